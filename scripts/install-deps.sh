@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the tests and the programs need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git \
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-sqlite libqt6svg6 \
+  qt6-qpa-plugins libgl-dev \
+  libavformat-dev libavcodec-dev libavfilter-dev libavdevice-dev libswscale-dev \
+  libswresample-dev libavutil-dev ffmpeg \
+  libfreeimage-dev \
+  googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  xvfb xauth x11-utils imagemagick \
+  xorriso handbrake-cli \
+  fonts-dejavu-core

@@ -1,0 +1,166 @@
+#include "app/services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include <memory>
+
+namespace kestrova {
+
+namespace {
+QString& caption()
+{
+    static QString value = "Kestrova!";
+    return value;
+}
+
+std::unique_ptr<ServiceHooks>& hooks()
+{
+    static std::unique_ptr<ServiceHooks> value;
+    return value;
+}
+
+int firstButtonAnswer(int style)
+{
+    switch (style & 7) {
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNoCancel:
+    case vbYesNo: return vbYes;
+    case vbRetryCancel: return vbRetry;
+    default: return vbOK;
+    }
+}
+
+struct ButtonRow { int style; QList<QPair<QMessageBox::StandardButton, int>> buttons; };
+
+QList<QPair<QMessageBox::StandardButton, int>> buttonsOf(int style)
+{
+    static const QList<ButtonRow> table = {
+        {vbOKOnly, {{QMessageBox::Ok, vbOK}}},
+        {vbOKCancel, {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}},
+        {vbAbortRetryIgnore, {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}},
+        {vbYesNoCancel, {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}},
+        {vbYesNo, {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}},
+        {vbRetryCancel, {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}},
+    };
+    for (const ButtonRow& row : table)
+        if (row.style == (style & 7))
+            return row.buttons;
+    return table.first().buttons;
+}
+
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+QString productCaption() { return caption(); }
+void setProductCaption(const QString& value) { caption() = value; }
+
+ServiceHooks& installServiceHooks()
+{
+    hooks() = std::make_unique<ServiceHooks>();
+    return *hooks();
+}
+void removeServiceHooks() { hooks().reset(); }
+ServiceHooks* serviceHooks() { return hooks().get(); }
+
+int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent)
+{
+    const QString shownTitle = title.isEmpty() ? QStringLiteral("Kestrova!") : title;
+    if (ServiceHooks* h = serviceHooks()) {
+        h->messages.append({shownTitle, prompt, style});
+        return h->messageAnswers.isEmpty() ? firstButtonAnswer(style) : h->messageAnswers.takeFirst();
+    }
+    QMessageBox box(iconOf(style), shownTitle, prompt, QMessageBox::NoButton, parent);
+    const auto buttons = buttonsOf(style);
+    for (const auto& [button, answer] : buttons)
+        box.addButton(button);
+    box.setDefaultButton(buttons.first().first);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& [button, answer] : buttons)
+        if (button == clicked)
+            return answer;
+    // Closed with Esc or the close box: Cancel where there is one, else the only button.
+    for (const auto& [button, answer] : buttons)
+        if (answer == vbCancel)
+            return vbCancel;
+    return buttons.size() == 1 ? buttons.first().second : vbCancel;
+}
+
+namespace {
+QString fileDialog(const QString& kind, const QString& title, const QString& folder,
+                   const QString& filter, QWidget* parent)
+{
+    if (ServiceHooks* h = serviceHooks()) {
+        h->dialogs.append({kind, title, folder, filter});
+        return h->fileAnswers.isEmpty() ? QString() : h->fileAnswers.takeFirst();
+    }
+    if (kind == "open")
+        return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+}
+} // namespace
+
+QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent)
+{
+    return fileDialog("open", title, folder, filter, parent);
+}
+
+QString GetSaveFileName(const QString& title, const QString& path, const QString& filter, QWidget* parent)
+{
+    return fileDialog("save", title, path, filter, parent);
+}
+
+void Beep()
+{
+    if (ServiceHooks* h = serviceHooks()) {
+        ++h->beeps;
+        return;
+    }
+    QApplication::beep();
+}
+
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    if (ServiceHooks* h = serviceHooks()) {
+        h->starts.append({program, arguments});
+        return h->startSucceeds;
+    }
+    return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+bool openWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return false;
+    if (ServiceHooks* h = serviceHooks()) {
+        h->openedAddresses.append(url.toString());
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool openFolder(const QString& folder)
+{
+    if (ServiceHooks* h = serviceHooks()) {
+        h->openedAddresses.append(folder);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+} // namespace kestrova

@@ -1,0 +1,67 @@
+#pragma once
+// Message boxes, file dialogs, beeps, program starts and web links go through these services,
+// so that flows can be tested end to end: with test hooks installed, nothing is shown or
+// started; calls are recorded and answers come from a script.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kestrova {
+
+// Buttons, icons and answers as the original message box numbers them.
+enum MsgBoxStyle {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+    vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+};
+enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// The product caption, title of most message boxes ("Kestrova!" until start-up sets it).
+QString productCaption();
+void setProductCaption(const QString& caption);
+
+// A message box; an empty title shows the program title "Kestrova!". Returns an MsgBoxResult.
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
+           QWidget* parent = nullptr);
+
+// File dialogs: the chosen path, empty when cancelled.
+QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
+                        QWidget* parent = nullptr);
+QString GetSaveFileName(const QString& title, const QString& path, const QString& filter,
+                        QWidget* parent = nullptr);
+
+void Beep();
+
+// Starts a program with an argument list (no shell) without waiting; false when it cannot start.
+bool startProgram(const QString& program, const QStringList& arguments = {},
+                  const QString& workingFolder = QString());
+
+// Opens a web address in the browser: only http and https addresses open.
+bool openWebAddress(const QString& address);
+// Shows a folder in the file manager.
+bool openFolder(const QString& folder);
+
+// What the services did while hooks were installed, and the answers they give.
+struct ServiceHooks {
+    struct Message { QString title, text; int style = 0; };
+    struct Dialog { QString kind, title, folder, filter; };
+    struct Start { QString program; QStringList arguments; };
+
+    QList<Message> messages;
+    QList<int> messageAnswers;    // consumed in order; when empty, the first button answers
+    QList<Dialog> dialogs;
+    QStringList fileAnswers;      // consumed in order; when empty, the dialog is cancelled
+    int beeps = 0;
+    QList<Start> starts;
+    bool startSucceeds = true;
+    QStringList openedAddresses;  // web addresses and folders
+    bool cancelProgress = false;  // a progress dialog is cancelled at its first step
+};
+
+// Installs fresh hooks (replacing any) and returns them; nullptr while not installed.
+ServiceHooks& installServiceHooks();
+void removeServiceHooks();
+ServiceHooks* serviceHooks();
+
+} // namespace kestrova

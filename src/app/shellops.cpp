@@ -1,0 +1,194 @@
+#include "app/shellops.h"
+
+#include "app/pathhelpers.h"
+#include "app/services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace kestrova {
+
+namespace {
+
+constexpr qint64 kChunkBytes = 4 << 20;
+
+struct CopyJob {
+    QStringList sources;
+    QStringList targets;
+    qint64 totalBytes = 0;
+};
+
+enum class Outcome { done, aborted, failed };
+
+// The files a source names: the file itself, or the files (not folders) matching its pattern.
+QStringList expandSource(const QString& source)
+{
+    const QString name = fileNameOf(source);
+    if (!name.contains('*') && !name.contains('?'))
+        return QFileInfo(source).isFile() ? QStringList{source} : QStringList{};
+    QDir folder(folderOf(source).isEmpty() ? QStringLiteral(".") : folderOf(source));
+    QStringList files;
+    for (const QFileInfo& info : folder.entryInfoList({name}, QDir::Files | QDir::Hidden, QDir::Name))
+        files << info.absoluteFilePath();
+    return files;
+}
+
+CopyJob planJob(const QString& source, const QString& destination)
+{
+    CopyJob job;
+    job.sources = expandSource(source);
+    const bool intoFolder = QFileInfo(destination).isDir() || job.sources.size() > 1;
+    for (const QString& file : job.sources) {
+        job.targets << (intoFolder ? QDir(destination).filePath(QFileInfo(file).fileName()) : destination);
+        job.totalBytes += QFileInfo(file).size();
+    }
+    return job;
+}
+
+class Progress {
+public:
+    explicit Progress(qint64 total)
+    {
+        if (serviceHooks())
+            return;
+        dialog_ = std::make_unique<QProgressDialog>(QString(), "Cancel", 0, 1000);
+        dialog_->setWindowTitle(productCaption());
+        dialog_->setMinimumDuration(500);
+        total_ = std::max<qint64>(total, 1);
+    }
+    // False when the user cancelled.
+    bool advance(qint64 bytes)
+    {
+        if (ServiceHooks* h = serviceHooks())
+            return !h->cancelProgress;
+        done_ += bytes;
+        dialog_->setValue(static_cast<int>(done_ * 1000 / total_));
+        QApplication::processEvents();
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+    qint64 total_ = 1;
+    qint64 done_ = 0;
+};
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+Outcome copyOne(const QString& from, const QString& to, Progress& progress)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return Outcome::failed;
+    const QString partial = to + ".partial";
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Outcome::failed;
+    auto abandon = [&](Outcome why) { out.close(); QFile::remove(partial); return why; };
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunkBytes);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return abandon(Outcome::failed);
+        if (out.write(chunk) != chunk.size())
+            return abandon(Outcome::failed);
+        if (!progress.advance(chunk.size()))
+            return abandon(Outcome::aborted);
+    }
+    if (!out.flush() || in.error() != QFileDevice::NoError)
+        return abandon(Outcome::failed);
+    out.close();
+    QFile::remove(to);
+    if (!QFile::rename(partial, to)) {
+        QFile::remove(partial);
+        return Outcome::failed;
+    }
+    return Outcome::done;
+}
+
+Outcome transferOne(int operation, const QString& from, const QString& to, Progress& progress)
+{
+    if (sameFile(from, to))
+        return Outcome::failed;
+    if (QFileInfo::exists(to)) {
+        const QString question = "The file \"" + to + "\" already exists.\nDo you want to replace it?";
+        if (MsgBox(question, vbYesNo | vbQuestion, productCaption()) != vbYes)
+            return Outcome::aborted;
+    }
+    if (operation == shellMove) {
+        QFile::remove(to);
+        if (QFile::rename(from, to)) // same file system: instant, nothing to cancel
+            return Outcome::done;
+    }
+    const Outcome copied = copyOne(from, to, progress);
+    if (copied == Outcome::done && operation == shellMove && !QFile::remove(from))
+        return Outcome::failed;
+    return copied;
+}
+
+} // namespace
+
+bool shellFileOperation(int operation, const QString& source, const QString& destination)
+{
+    const CopyJob job = planJob(source, destination);
+    if (job.sources.isEmpty())
+        return false;
+    Progress progress(job.totalBytes);
+    for (int i = 0; i < job.sources.size(); ++i) {
+        const Outcome outcome = transferOne(operation, job.sources[i], job.targets[i], progress);
+        if (outcome == Outcome::aborted)
+            MsgBox("The copy operation did not complete!", vbOKOnly, productCaption());
+        else if (outcome == Outcome::failed)
+            MsgBox("Cannot " + QString(operation == shellMove ? "move" : "copy") + " \""
+                       + job.sources[i] + "\" to \"" + job.targets[i] + "\".",
+                   vbOKOnly | vbCritical, productCaption());
+        if (outcome != Outcome::done)
+            return false;
+    }
+    return true;
+}
+
+bool copyFiles(const QString& source, const QString& destination)
+{
+    return shellFileOperation(shellCopy, source, destination);
+}
+
+bool moveFiles(const QString& source, const QString& destination)
+{
+    return shellFileOperation(shellMove, source, destination);
+}
+
+bool createShortcut(const QString& targetPath, const QString& linkFolder, const QString& linkName,
+                    const QString&, int, int)
+{
+    const QString link = QDir(linkFolder).filePath(fileNameOf(linkName) + ".lnk");
+    if (QFileInfo(link).isSymLink() || QFileInfo::exists(link))
+        QFile::remove(link);
+    return QFile::link(targetPath, link);
+}
+
+int ExecuteAndWait(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return -1;
+    // finished() is delivered by the event loop, so it cannot be missed before exec().
+    if (process.state() == QProcess::Running)
+        loop.exec();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace kestrova

@@ -1,0 +1,30 @@
+#pragma once
+// Handing work to the system: copy and move with progress and the replace question, shortcut
+// files (symbolic links) and starting a program and waiting for it to end.
+#include <QString>
+#include <QStringList>
+
+namespace kestrova {
+
+enum ShellOperation { shellMove = 1, shellCopy = 2 };
+
+// Copies or moves `source` (a file, or a pattern such as "/v/*.avi" matching files only) to
+// `destination` (a file name, or an existing folder to copy into). Each file is written under
+// a temporary name beside its target and renamed into place when complete; a move deletes a
+// source only after its copy is complete. Returns true when every file arrived. A cancel or a
+// "No" to the replace question shows "The copy operation did not complete!".
+bool shellFileOperation(int operation, const QString& source, const QString& destination);
+bool copyFiles(const QString& source, const QString& destination);
+bool moveFiles(const QString& source, const QString& destination);
+
+// Writes the shortcut `linkFolder`/`linkName`.lnk, a symbolic link to `targetPath`, replacing
+// an earlier one. The working folder, window style and icon have no meaning for a link.
+bool createShortcut(const QString& targetPath, const QString& linkFolder, const QString& linkName,
+                    const QString& workingDirectory, int windowStyle, int iconIndex);
+
+// Starts `program` with `arguments` (no shell: each argument arrives as given) and returns when
+// it has ended, serving window events meanwhile. Returns its exit code, -1 when it cannot start
+// or crashed.
+int ExecuteAndWait(const QString& program, const QStringList& arguments = {});
+
+} // namespace kestrova

@@ -1,0 +1,166 @@
+#include "app/services.h"
+#include "app/shellops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+
+namespace {
+class ShellOps : public ::testing::Test {
+protected:
+    void SetUp() override { hooks = &installServiceHooks(); }
+    void TearDown() override { removeServiceHooks(); }
+
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& m : hooks->messages)
+            texts << m.text;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    ServiceHooks* hooks = nullptr;
+};
+} // namespace
+
+TEST_F(ShellOps, CopyAndMoveReportSuccess)
+{
+    const QByteArray content(5 << 20, 'k'); // more than one chunk
+    const QString a = write("a.avi", content);
+    ASSERT_TRUE(copyFiles(a, dir.filePath("b.avi")));
+    EXPECT_EQ(read(dir.filePath("b.avi")), content);
+    EXPECT_TRUE(QFileInfo::exists(a));
+
+    QDir().mkpath(dir.filePath("into"));
+    ASSERT_TRUE(moveFiles(a, dir.filePath("into")));
+    EXPECT_EQ(read(dir.filePath("into/a.avi")), content);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+TEST_F(ShellOps, PatternsMatchFilesOnly)
+{
+    write("src/one.avi", "1");
+    write("src/two.avi", "2");
+    write("src/note.txt", "t");
+    QDir().mkpath(dir.filePath("src/folder.avi"));
+    QDir().mkpath(dir.filePath("dst"));
+    ASSERT_TRUE(copyFiles(dir.filePath("src/*.avi"), dir.filePath("dst")));
+    EXPECT_EQ(QDir(dir.filePath("dst")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"one.avi", "two.avi"}));
+    EXPECT_FALSE(moveFiles(dir.filePath("src/folder*"), dir.filePath("dst")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("src/folder.avi")).isDir());
+}
+
+TEST_F(ShellOps, FailuresAreReported)
+{
+    const QString a = write("a.avi", "data");
+    EXPECT_FALSE(copyFiles(dir.filePath("missing.avi"), dir.filePath("x.avi")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.avi")));
+
+    // A target whose folder is a file cannot be written, even by root.
+    write("plain.txt", "x");
+    EXPECT_FALSE(moveFiles(a, dir.filePath("plain.txt/a.avi")));
+    EXPECT_TRUE(QFileInfo::exists(a)) << "a failed move keeps its source";
+    EXPECT_EQ(hooks->messages.size(), 1);
+}
+
+TEST_F(ShellOps, ReplaceQuestionAndCancelAbortTheCopy)
+{
+    const QString a = write("a.avi", "new");
+    const QString b = write("b.avi", "old");
+    hooks->messageAnswers = {vbNo};
+    EXPECT_FALSE(copyFiles(a, b));
+    EXPECT_EQ(read(b), "old");
+    ASSERT_EQ(messageTexts().size(), 2);
+    EXPECT_TRUE(messageTexts()[0].contains("already exists"));
+    EXPECT_EQ(messageTexts()[1], "The copy operation did not complete!");
+    EXPECT_EQ(hooks->messages[1].title, "Kestrova!");
+
+    hooks->messages.clear();
+    hooks->cancelProgress = true;
+    EXPECT_FALSE(copyFiles(a, dir.filePath("c.avi")));
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("c.avi")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("c.avi.partial")));
+    EXPECT_EQ(messageTexts(), QStringList{"The copy operation did not complete!"});
+
+    hooks->messages.clear();
+    hooks->cancelProgress = false;
+    hooks->messageAnswers = {vbYes};
+    EXPECT_TRUE(copyFiles(a, b));
+    EXPECT_EQ(read(b), "new");
+}
+
+TEST_F(ShellOps, ShortcutIsASymbolicLink)
+{
+    const QString target = dir.filePath("Lessons");
+    QDir().mkpath(target);
+    ASSERT_TRUE(createShortcut(target, dir.path(), "My Lessons", target, 7, 1));
+    const QFileInfo link(dir.filePath("My Lessons.lnk"));
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), target);
+    // Made again, it replaces the old one.
+    EXPECT_TRUE(createShortcut(target, dir.path(), "My Lessons", target, 7, 1));
+}
+
+TEST(ExecuteAndWait, ArgumentsArriveUnchangedAndTheWaitEnds)
+{
+    const QString tricky = "two words \"quoted\" 'single' $HOME `x`; rm -rf /";
+    // ExecuteAndWait forwards the output, so the child writes it to a file.
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.txt");
+    EXPECT_EQ(ExecuteAndWait("sh", {"-c", "\"$0\" args \"$1\" > \"$2\"", KESTROVA_TEST_CHILD, tricky, out}), 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), tricky + "\n");
+
+    EXPECT_EQ(ExecuteAndWait(KESTROVA_TEST_CHILD, {"exit", "3"}), 3);
+    EXPECT_EQ(ExecuteAndWait("/no/such/program"), -1);
+}
+
+TEST(Services, WebAddressesOpenOnlyOverHttp)
+{
+    ServiceHooks& hooks = installServiceHooks();
+    EXPECT_TRUE(openWebAddress("https://example.com/form?a=1"));
+    EXPECT_TRUE(openWebAddress("http://example.com"));
+    EXPECT_FALSE(openWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(openWebAddress("javascript:alert(1)"));
+    EXPECT_FALSE(openWebAddress(""));
+    EXPECT_EQ(hooks.openedAddresses.size(), 2);
+    removeServiceHooks();
+}
+
+TEST(Services, MessageBoxRecordsAndAnswersFromScript)
+{
+    ServiceHooks& hooks = installServiceHooks();
+    hooks.messageAnswers = {vbNo};
+    EXPECT_EQ(MsgBox("Save?", vbYesNo, "Kestrova!"), vbNo);
+    EXPECT_EQ(MsgBox("Again?", vbYesNoCancel), vbYes); // script empty: the first button
+    EXPECT_EQ(hooks.messages[1].title, "Kestrova!");
+    hooks.fileAnswers = {"/v/a b.avi"};
+    EXPECT_EQ(GetOpenFileName("Open", "/v", "*.avi"), "/v/a b.avi");
+    EXPECT_EQ(GetSaveFileName("Save", "/v", "*.avi"), "");
+    EXPECT_EQ(hooks.dialogs.size(), 2);
+    removeServiceHooks();
+}

@@ -1,0 +1,86 @@
+#include "support/testvideo.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace kestrova::test {
+
+QString testMediaDir()
+{
+    return QStringLiteral(KESTROVA_TEST_MEDIA_DIR);
+}
+
+namespace {
+constexpr int kBlock = 16;
+
+QString barCodeFilter()
+{
+    // Luma of the top band: bit floor(X/16) of the frame number N; chroma neutral there.
+    return QStringLiteral(
+        "format=yuv420p,geq="
+        "lum='if(lt(Y,%1),255*mod(floor(N/pow(2,floor(X/%1))),2),lum(X,Y))':"
+        "cb='if(lt(Y,%1),128,cb(X,Y))':cr='if(lt(Y,%1),128,cr(X,Y))'")
+        .arg(kBlock);
+}
+} // namespace
+
+QString runAndRead(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString makeTestClip(const TestClip& clip)
+{
+    const QStringList source = {
+        "-f", "lavfi", "-i",
+        QString("testsrc2=size=%1x%2:rate=%3").arg(clip.width).arg(clip.height).arg(clip.rate)};
+    QStringList args = QStringList{"-hide_banner", "-loglevel", "error", "-y"} + source
+        + QStringList{"-vf", barCodeFilter(), "-frames:v", QString::number(clip.frames)}
+        + clip.encodeArgs;
+    const QByteArray key = QCryptographicHash::hash(args.join('\x1f').toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    const QString target = testMediaDir() + "/" + clip.name + "-" + key + "." + clip.extension;
+    if (QFileInfo(target).size() > 0)
+        return target;
+    QDir().mkpath(testMediaDir());
+    // Parallel tests may make the same clip: each writes its own file, the rename is atomic.
+    const QString partial = testMediaDir() + "/" + QUuid::createUuid().toString(QUuid::Id128)
+        + "." + clip.extension;
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", args << partial);
+    const bool finished = ffmpeg.waitForFinished(300000);
+    if (!finished || ffmpeg.exitCode() != 0) {
+        ADD_FAILURE() << "ffmpeg could not make " << clip.name.toStdString() << ": "
+                      << ffmpeg.readAll().toStdString();
+        QFile::remove(partial);
+        return QString();
+    }
+    QFile::remove(target);
+    QFile::rename(partial, target);
+    return target;
+}
+
+int readFrameIndex(const QImage& frame)
+{
+    if (frame.isNull() || frame.height() < kBlock)
+        return -1;
+    const int bits = std::min(frame.width() / kBlock, 24);
+    int index = 0;
+    for (int b = 0; b < bits; ++b) {
+        if (qGray(frame.pixel(b * kBlock + kBlock / 2, kBlock / 2)) > 128)
+            index |= 1 << b;
+    }
+    return index;
+}
+
+} // namespace kestrova::test

@@ -1,0 +1,32 @@
+#pragma once
+// Test clips made at test time with the ffmpeg program: every frame carries its own index as a
+// bar code, a row of 16x16 blocks across the top (block b white when bit b of the index is set).
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace kestrova::test {
+
+struct TestClip {
+    QString name;                 // base name in the media cache, e.g. "h264_bframes"
+    QString extension = "avi";    // container, chosen by ffmpeg from the extension
+    int width = 320;
+    int height = 240;
+    QString rate = "25";          // frames per second, as ffmpeg reads it ("30000/1001")
+    int frames = 50;
+    QStringList encodeArgs;       // codec options, e.g. {"-c:v", "mjpeg", "-q:v", "3"}
+};
+
+// The folder the clips are cached in (in the build folder).
+QString testMediaDir();
+
+// Makes the clip once and returns its path; empty (with a test failure) when ffmpeg fails.
+QString makeTestClip(const TestClip& clip);
+
+// The index a frame carries, read from its bar code; -1 for a picture without one.
+int readFrameIndex(const QImage& frame);
+
+// Runs a program and returns its standard output; empty on failure.
+QString runAndRead(const QString& program, const QStringList& arguments);
+
+} // namespace kestrova::test
