@@ -1,0 +1,45 @@
+#pragma once
+// Frame-exact reading of one video file: an index of every frame at open, then any frame by
+// its index. Frame i lies at i x D / N ms. Internal to the controls layer.
+// Not thread-safe: one owner at a time (the player serializes access from its worker).
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace kestrova {
+
+struct FrameSourceInfo {
+    qint64 frameCount = 0;    // N: every frame of the video stream (doubled for a 60 fps script)
+    qint64 durationMs = 0;    // D: the video stream's duration
+    int width = 0;            // native picture size, pixels
+    int height = 0;
+    double frameRate = 0;     // N / D x 1000
+    bool hasAudio = false;
+};
+
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual const FrameSourceInfo& info() const = 0;
+    // The decoded frame `index` (0 .. N-1) at native size, Format_RGB32; null on failure.
+    // Sequential indexes decode forward without a seek; repeats and recent frames come from
+    // the cache.
+    virtual QImage frame(qint64 index) = 0;
+    // Deinterlaces interlaced frames (progressive frames untouched); empties the cache.
+    virtual void setDeinterlace(bool on) = 0;
+    // Upper bound of the decoded-frame cache, bytes.
+    virtual void setCacheBudget(qint64 bytes) = 0;
+    virtual qint64 cacheBytes() const = 0;
+};
+
+// The frame shown for a time: round(ms x N / D) clamped to [0, N-1]; 0 for an empty video.
+qint64 frameIndexAtMs(double ms, qint64 frameCount, qint64 durationMs);
+// The time of a frame: i x D / N, ms.
+double msOfFrame(qint64 index, qint64 frameCount, qint64 durationMs);
+
+// Opens a regular local video or picture file, or a two-line 60 fps script (opened as its
+// source with a field-rate deinterlace). Null with `error` set when it cannot be opened.
+std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error = nullptr);
+
+} // namespace kestrova

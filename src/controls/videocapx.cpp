@@ -1,0 +1,110 @@
+#include "controls/videocapx.h"
+
+#include "controls/videowriter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+constexpr int kTwips = 15; // twips per logical pixel
+
+long toTwips(int pixels) { return static_cast<long>(pixels) * kTwips; }
+int toPixels(long twips) { return static_cast<int>(std::nearbyint(twips / double(kTwips))); }
+
+int buttonOf(Qt::MouseButtons buttons)
+{
+    // 1 left, 2 right, 4 middle, as the original events number them.
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+        | (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftOf(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+        | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+VideoCapX::VideoCapX(QWidget* parent) : QWidget(parent), writer_(std::make_unique<VideoWriter>())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+VideoCapX::~VideoCapX() = default;
+
+QString VideoCapX::OutputFileName() const { return writer_->outputFileName(); }
+void VideoCapX::setOutputFileName(const QString& fileName) { writer_->setOutputFileName(fileName); }
+void VideoCapX::SetVideoSize(long width, long height) { writer_->setVideoSize(width, height); }
+long VideoCapX::VideoWidthPixels() const { return writer_->width(); }
+long VideoCapX::VideoHeightPixels() const { return writer_->height(); }
+void VideoCapX::SetWriterFrameRate(double fps) { writer_->setFrameRate(fps); }
+void VideoCapX::WriterOption(bool on) { writer_->setWriterOption(on); }
+long VideoCapX::VideoCompressorCount() const { return videoCompressorNames().size(); }
+QString VideoCapX::VideoCompressorName(long index) const { return videoCompressorNames().value(index); }
+long VideoCapX::VideoCompressorIndex() const { return writer_->compressorIndex(); }
+void VideoCapX::setVideoCompressorIndex(long index) { writer_->setCompressorIndex(index); }
+bool VideoCapX::AddFrame(const QImage& picture) { return writer_->addFrame(picture); }
+bool VideoCapX::CloseWriter() { return writer_->close(); }
+
+long VideoCapX::SavePictureAsJpeg(const QImage& picture, const QString& fileName, long quality) const
+{
+    return savePictureAsJpeg(picture, fileName, quality);
+}
+
+long VideoCapX::Left() const { return toTwips(x()); }
+long VideoCapX::Top() const { return toTwips(y()); }
+long VideoCapX::Width() const { return toTwips(width()); }
+long VideoCapX::Height() const { return toTwips(height()); }
+void VideoCapX::setLeft(long twips) { move(toPixels(twips), y()); }
+void VideoCapX::setTop(long twips) { move(x(), toPixels(twips)); }
+void VideoCapX::setWidth(long twips) { resize(std::max(0, toPixels(twips)), height()); }
+void VideoCapX::setHeight(long twips) { resize(width(), std::max(0, toPixels(twips))); }
+
+void VideoCapX::Move(long left, long top, long width, long height)
+{
+    setGeometry(toPixels(left), toPixels(top), std::max(0, toPixels(width)), std::max(0, toPixels(height)));
+}
+
+void VideoCapX::showPicture(const QImage& picture)
+{
+    shown_ = picture;
+    update();
+}
+
+void VideoCapX::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (shown_.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(rect(), shown_);
+}
+
+void VideoCapX::mousePressEvent(QMouseEvent* event)
+{
+    emit MouseDown(buttonOf(event->button()), shiftOf(event->modifiers()),
+                   float(event->position().x() * kTwips), float(event->position().y() * kTwips));
+}
+
+void VideoCapX::mouseMoveEvent(QMouseEvent* event)
+{
+    emit MouseMove(buttonOf(event->buttons()), shiftOf(event->modifiers()),
+                   float(event->position().x() * kTwips), float(event->position().y() * kTwips));
+}
+
+void VideoCapX::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit MouseUp(buttonOf(event->button()), shiftOf(event->modifiers()),
+                 float(event->position().x() * kTwips), float(event->position().y() * kTwips));
+}
+
+void VideoCapX::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit DoubleClick();
+}
+
+} // namespace kestrova

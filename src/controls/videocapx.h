@@ -1,0 +1,109 @@
+#pragma once
+// The capture and playback control: players, camera views, the hidden writer and the JPEG
+// writer. The operations keep the names and argument order callers know; events are signals.
+// The control is a widget showing its picture; its place and size read in twips.
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace kestrova {
+
+class VideoWriter;
+
+class VideoCapX : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoCapX(QWidget* parent = nullptr);
+    ~VideoCapX() override;
+
+    // --- Playback -----------------------------------------------------------------------
+    // Opens a file; negative on failure (counts and sizes then read 0, the previous file is
+    // closed). An empty name releases the file.
+    virtual long OpenFile(const QString& fileName) = 0;
+    virtual void CloseFile() = 0;
+    virtual void Play() = 0;                    // at the set rate, from the shown frame
+    virtual void Pause() = 0;                   // stops; the position is kept
+    // Shows frame round(ms x N / D), clamped to [0, N-1]; when it returns, CurrentPicture,
+    // PositionMs and CurrentFrame refer to that frame.
+    virtual void SeekToMs(double ms) = 0;
+    virtual long PositionMs() const = 0;        // time of the shown frame, ms
+    virtual double CurrentFrame() const = 0;    // index of the shown frame
+    virtual void StepFrame() = 0;               // the next frame, decoded (not sought)
+    virtual void SetRate(double rate) = 0;      // 1.0 normal; native play 0.1 .. 1.0
+    virtual double FrameCount() const = 0;
+    virtual long DurationMs() const = 0;        // 0 = nothing playable
+    virtual void GetVideoSize(long& width, long& height) const = 0; // native size, pixels
+    virtual void SetDisplaySize(long& width, long& height) = 0;     // shown size, pixels
+    // The shown frame at native size; on the processing path with deinterlace, flip, the
+    // overlay bitmap and the text slots; in raw mode the bare frame.
+    virtual QImage CurrentPicture() const = 0;
+    virtual void SetMute(long mute) = 0;        // -1 silent, 0 sound
+    virtual void FullScreen(long mode) = 0;     // 1 = full screen
+    virtual void setFitToControl(bool fit) = 0;
+    virtual void setAudioDeviceIndex(long index) = 0; // -1 = default device
+    void setUseVmr9(int) {}                     // a renderer choice with no meaning here
+    virtual void setProcessingMode(long mode) = 0;    // 0 raw, 1 processing path
+    virtual void setDeinterlace(int on) = 0;          // 1 = deinterlace interlaced frames
+    virtual void setFlipMode(double mode) = 0;        // 0, -1 left-right, -2 upside down, -3 both
+    virtual long TapeCommand(long) { return -1; }     // no DV tape transport on a player
+
+    // --- Overlays: white (transparentColour) pixels are see-through; x, y in video pixels.
+    // A null picture removes the overlay.
+    virtual void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) = 0;
+    // Replaces the text of one numbered slot (x, y in picture pixels; colour 0xBBGGRR).
+    virtual void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
+                                long fontSize, long colour, long enabled) = 0;
+
+    // --- Writer and JPEG writer (shared by every kind of control) -------------------------
+    QString OutputFileName() const;
+    void setOutputFileName(const QString& fileName);
+    void SetVideoSize(long width, long height);       // the writer's output size
+    long VideoWidthPixels() const;
+    long VideoHeightPixels() const;
+    void SetWriterFrameRate(double framesPerSecond);
+    void WriterOption(bool on);
+    long VideoCompressorCount() const;
+    QString VideoCompressorName(long index) const;
+    long VideoCompressorIndex() const;                // -1 = no compression
+    void setVideoCompressorIndex(long index);
+    bool AddFrame(const QImage& picture);             // false when the frame was not written
+    bool CloseWriter();                               // harmless with nothing open
+    long SavePictureAsJpeg(const QImage& picture, const QString& fileName, long quality) const;
+
+    // --- Container properties, in twips ---------------------------------------------------
+    long Left() const;
+    long Top() const;
+    long Width() const;
+    long Height() const;
+    void setLeft(long twips);
+    void setTop(long twips);
+    void setWidth(long twips);
+    void setHeight(long twips);
+    void Move(long left, long top, long width, long height);
+    bool Visible() const { return isVisibleTo(parentWidget()) && !isHidden(); }
+    void setVisible(bool visible) override { QWidget::setVisible(visible); }
+    QString Tag;
+
+signals:
+    void DoubleClick();
+    void PlayEnded();
+    void MouseDown(int button, int shift, float x, float y);  // x, y in the control's twips
+    void MouseMove(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+
+protected:
+    // Implementations hand the picture to show (already at the display size or not: it is
+    // drawn scaled to the control).
+    void showPicture(const QImage& picture);
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QImage shown_;
+    std::unique_ptr<VideoWriter> writer_;
+};
+
+} // namespace kestrova

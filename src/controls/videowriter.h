@@ -1,0 +1,47 @@
+#pragma once
+// Writes AVI (ASF when the name ends in ".wmv") video from pictures, and JPEG pictures.
+// One ordered codec table serves every writer.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace kestrova {
+
+// The video codec names a writer offers, in table order, those this system can encode.
+// "DV Video Encoder" first, then MJPEG, HuffYUV, FFV1, MPEG-4 variants, WMV 7/8.
+QStringList videoCompressorNames();
+
+class VideoWriter {
+public:
+    VideoWriter();
+    ~VideoWriter();
+
+    void setOutputFileName(const QString& fileName);
+    QString outputFileName() const;
+    void setVideoSize(int width, int height);     // output size; 0 x 0 = the first frame's size
+    int width() const;
+    int height() const;
+    void setFrameRate(double framesPerSecond);
+    void setCompressorIndex(int index);           // position in videoCompressorNames(); -1 none
+    int compressorIndex() const;
+    void setWriterOption(bool on);
+
+    // Appends a frame, opening the file with the first one; frames of another size are scaled.
+    // DV output is conformed to 720x480 at 29.97 or 720x576 at 25. False when not written.
+    bool addFrame(const QImage& picture);
+    // Finishes the file; harmless with nothing open and callable twice. False when the file
+    // could not be completed.
+    bool close();
+    QString lastError() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Writes a JPEG picture, quality clamped to 0..100; nonzero when written, 0 on any failure.
+long savePictureAsJpeg(const QImage& picture, const QString& fileName, long quality);
+
+} // namespace kestrova
