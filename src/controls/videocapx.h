@@ -107,3 +107,8 @@ private:
 };
 
 } // namespace kestrova
+
+namespace kestrova {
+// The real control (players, views, writers) as every window creates it.
+VideoCapX* createVideoCapX(QWidget* parent = nullptr);
+} // namespace kestrova

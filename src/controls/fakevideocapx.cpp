@@ -1,0 +1,133 @@
+#include "controls/fakevideocapx.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace kestrova {
+
+FakeVideoCapX::FakeVideoCapX(QWidget* parent) : VideoCapX(parent) {}
+
+long FakeVideoCapX::OpenFile(const QString& fileName)
+{
+    log("OpenFile(" + fileName + ")");
+    playing_ = false;
+    frame_ = 0;
+    fileName_.clear();
+    open_ = {0, 0, 0, 0};
+    if (fileName.isEmpty())
+        return 0;
+    if (failingFiles.contains(fileName))
+        return -1;
+    open_ = script;
+    fileName_ = fileName;
+    showPicture(CurrentPicture());
+    return 0;
+}
+
+void FakeVideoCapX::CloseFile()
+{
+    log("CloseFile");
+    playing_ = false;
+    open_ = {0, 0, 0, 0};
+    fileName_.clear();
+}
+
+void FakeVideoCapX::Play()
+{
+    log("Play");
+    playing_ = open_.frameCount > 0;
+}
+
+void FakeVideoCapX::Pause()
+{
+    log("Pause");
+    playing_ = false;
+}
+
+void FakeVideoCapX::SeekToMs(double ms)
+{
+    log(QString("SeekToMs(%1)").arg(ms));
+    if (open_.frameCount <= 0 || open_.durationMs <= 0)
+        return;
+    const double frame = std::nearbyint(ms * open_.frameCount / open_.durationMs);
+    frame_ = std::clamp(frame, 0.0, open_.frameCount - 1);
+    showPicture(CurrentPicture());
+}
+
+long FakeVideoCapX::PositionMs() const
+{
+    if (open_.frameCount <= 0)
+        return 0;
+    return static_cast<long>(std::nearbyint(frame_ * open_.durationMs / open_.frameCount));
+}
+
+void FakeVideoCapX::StepFrame()
+{
+    log("StepFrame");
+    if (frame_ + 1 < open_.frameCount)
+        frame_ += 1;
+    showPicture(CurrentPicture());
+}
+
+void FakeVideoCapX::SetRate(double rate)
+{
+    log(QString("SetRate(%1)").arg(rate));
+    rate_ = rate;
+}
+
+void FakeVideoCapX::GetVideoSize(long& width, long& height) const
+{
+    width = open_.width;
+    height = open_.height;
+}
+
+void FakeVideoCapX::SetDisplaySize(long& width, long& height)
+{
+    log(QString("SetDisplaySize(%1,%2)").arg(width).arg(height));
+}
+
+QImage FakeVideoCapX::CurrentPicture() const
+{
+    if (open_.width <= 0 || open_.height <= 0)
+        return QImage();
+    QImage picture(open_.width, open_.height, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    const long index = static_cast<long>(frame_);
+    for (int bit = 0; bit < 20 && (bit + 1) * 16 <= open_.width; ++bit)
+        painter.fillRect(bit * 16, 0, 16, 16, (index >> bit) & 1 ? Qt::white : Qt::black);
+    if (!overlay_.isNull())
+        painter.drawImage(0, 0, overlay_);
+    return picture;
+}
+
+void FakeVideoCapX::SetMute(long mute) { log(QString("SetMute(%1)").arg(mute)); }
+void FakeVideoCapX::FullScreen(long mode) { log(QString("FullScreen(%1)").arg(mode)); }
+void FakeVideoCapX::setFitToControl(bool fit) { log(QString("FitToControl(%1)").arg(fit)); }
+void FakeVideoCapX::setAudioDeviceIndex(long index) { log(QString("AudioDeviceIndex(%1)").arg(index)); }
+void FakeVideoCapX::setProcessingMode(long mode) { log(QString("ProcessingMode(%1)").arg(mode)); }
+void FakeVideoCapX::setDeinterlace(int on) { log(QString("Deinterlace(%1)").arg(on)); }
+void FakeVideoCapX::setFlipMode(double mode) { log(QString("FlipMode(%1)").arg(mode)); }
+
+void FakeVideoCapX::SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour)
+{
+    log(QString("SetOverlayBitmap(%1,%2,%3)").arg(x).arg(y).arg(transparentColour));
+    overlay_ = bitmap;
+}
+
+void FakeVideoCapX::SetTextOverlay(long slot, const QString& text, long x, long y, const QString&,
+                                   long, long, long)
+{
+    log(QString("SetTextOverlay(%1,%2,%3,%4)").arg(slot).arg(text).arg(x).arg(y));
+}
+
+void FakeVideoCapX::finishPlayback()
+{
+    playing_ = false;
+    frame_ = std::max(0.0, open_.frameCount - 1);
+    QTimer::singleShot(0, this, &VideoCapX::PlayEnded);
+}
+
+} // namespace kestrova
