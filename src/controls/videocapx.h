@@ -38,6 +38,8 @@ public:
     // overlay bitmap and the text slots; in raw mode the bare frame.
     virtual QImage CurrentPicture() const = 0;
     virtual void SetMute(long mute) = 0;        // -1 silent, 0 sound
+    virtual void SetVolume(long level) { volume_ = level; } // 0 .. 100
+    long Volume() const { return volume_; }
     virtual void FullScreen(long mode) = 0;     // 1 = full screen
     virtual void setFitToControl(bool fit) = 0;
     virtual void setAudioDeviceIndex(long index) = 0; // -1 = default device
@@ -103,6 +105,7 @@ protected:
 
 private:
     QImage shown_;
+    long volume_ = 100;
     std::unique_ptr<VideoWriter> writer_;
 };
 

@@ -1,14 +1,14 @@
+#include "corvane/form1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Corvane");
-    QMainWindow window;
-    window.setWindowTitle("Kestrova! Tallisk");
-    window.resize(640, 520);
+    corvane::Form1 window;
+    window.Form_Load();
     window.show();
     return app.exec();
 }

@@ -1,0 +1,54 @@
+#pragma once
+// Plays a lesson's voice file (16-bit PCM WAV) beside the video, with the same commands as the
+// video player. Without a sound device it keeps time on its own clock, so the position still
+// follows play, pause and seeks.
+#include <QAudioFormat>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAudioSink;
+class QIODevice;
+
+namespace corvane {
+
+class VoicePlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit VoicePlayer(QObject* parent = nullptr);
+    ~VoicePlayer() override;
+
+    // Opens a WAV file; -1 when it is missing or not 16-bit PCM (the previous voice is closed
+    // either way). An empty name only closes.
+    long OpenFile(const QString& fileName);
+    void CloseFile();
+    bool isOpen() const { return durationMs_ > 0; }
+    QString fileName() const { return fileName_; }
+    void Play();
+    void Pause();
+    void SeekToMs(double ms);
+    long PositionMs() const;
+    long DurationMs() const { return durationMs_; }
+    bool playing() const { return playing_; }
+    void SetVolume(long level);  // 0 .. 100
+
+private:
+    void startSink();
+    void stopSink();
+
+    QString fileName_;
+    QAudioFormat format_;
+    qint64 dataStart_ = 0;      // byte offset of the samples in the file
+    qint64 dataBytes_ = 0;
+    long durationMs_ = 0;
+    bool playing_ = false;
+    double startMs_ = 0;        // position when the clock was last started
+    QElapsedTimer clock_;
+    double volume_ = 0.95;
+    std::unique_ptr<QIODevice> samples_;
+    std::unique_ptr<QAudioSink> sink_;
+};
+
+} // namespace corvane

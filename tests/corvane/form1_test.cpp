@@ -1,0 +1,180 @@
+#include "corvane/form1.h"
+#include "corvane/voiceplayer.h"
+
+#include "app/services.h"
+#include "controls/fakevideocapx.h"
+#include "support/testvideo.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using kestrova::FakeVideoCapX;
+
+namespace {
+
+QString makeTone(const QString& path, double seconds)
+{
+    kestrova::test::runAndRead("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+        QString("sine=frequency=440:duration=%1").arg(seconds), "-c:a", "pcm_s16le", path});
+    return path;
+}
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+}
+
+class LessonPlayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hooks = &kestrova::installServiceHooks();
+        video = new FakeVideoCapX;
+        window = std::make_unique<Form1>(video);
+    }
+    void TearDown() override { kestrova::removeServiceHooks(); }
+
+    // Opens a lesson through File > Open.
+    void open(const QString& path)
+    {
+        hooks->fileAnswers = {path};
+        window->Open_Click();
+    }
+
+    kestrova::ServiceHooks* hooks = nullptr;
+    FakeVideoCapX* video = nullptr;
+    std::unique_ptr<Form1> window;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(LessonPlayer, StartUpPointsToTheLessonsFolderThenOpens)
+{
+    window->Form_Load();
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].title, "Tallisk");
+    EXPECT_EQ(hooks->messages[0].text,
+              "Your video lessons should be located on your desktop in a folder named \"Video Lessons\".");
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(hooks->dialogs[0].title, "Open video file");
+    EXPECT_EQ(window->windowTitle(), "Kestrova! Tallisk"); // dialog cancelled: nothing opened
+    EXPECT_EQ(window->Command1->text(), "Play");
+}
+
+TEST_F(LessonPlayer, SliderCountsTenthsOfSecondsHalvesToEven)
+{
+    const std::pair<long, int> maxima[] = {{12345, 123}, {12350, 124}, {12250, 122}, {999, 10}};
+    for (auto [duration, maximum] : maxima) {
+        video->script.durationMs = duration;
+        open(dir.filePath("lesson.avi"));
+        EXPECT_EQ(window->pos->maximum(), maximum) << duration;
+    }
+    const std::pair<double, int> positions[] = {{6050, 60}, {6150, 62}, {6149.9, 61}, {0, 0}};
+    for (auto [ms, units] : positions)
+        EXPECT_EQ(positionUnits(ms), units) << ms;
+}
+
+TEST_F(LessonPlayer, VoiceComesFromTheLessonsOwnFolder)
+{
+    QDir(dir.path()).mkpath("lessons");
+    QDir(dir.path()).mkpath("elsewhere");
+    const QString lesson = dir.filePath("lessons/Ann 121426-101500-LESSON.avi");
+    touch(lesson);
+    makeTone(dir.filePath("lessons/Ann 121426-101500-LESSON.wav"), 2);
+    touch(dir.filePath("lessons/other.avi"));
+    touch(dir.filePath("lessons/clip.wmv"));
+    QDir::setCurrent(dir.filePath("elsewhere"));
+
+    open(lesson);
+    EXPECT_EQ(window->VideoCapX2->fileName(), dir.filePath("lessons/Ann 121426-101500-LESSON.wav"));
+    EXPECT_TRUE(window->VideoCapX2->playing());
+    EXPECT_EQ(window->windowTitle(), "Ann 121426-101500-LESSON.avi");
+    EXPECT_EQ(window->Command1->text(), "Pause");
+    QStringList listed;
+    for (int i = 0; i < window->Video_list->count(); ++i)
+        listed << window->Video_list->itemText(i);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"Ann 121426-101500-LESSON.avi", "other.avi"}));
+
+    // A lesson without its voice file never plays the previous lesson's voice.
+    emit window->Video_list->activated(listed.indexOf("other.avi"));
+    EXPECT_EQ(video->fileName(), dir.filePath("lessons/other.avi"));
+    EXPECT_FALSE(window->VideoCapX2->isOpen());
+    EXPECT_FALSE(window->VideoCapX2->playing());
+}
+
+TEST_F(LessonPlayer, LoopsAtTheEndAndKeepsTheVoiceWithTheVideo)
+{
+    const QString lesson = dir.filePath("a.avi");
+    makeTone(dir.filePath("a.wav"), 4);
+    open(lesson);
+    video->calls.clear();
+    video->finishPlayback();
+    QTest::qWait(20);
+    EXPECT_EQ(video->calls, QStringList({"SeekToMs(0)", "Play"}));
+    EXPECT_TRUE(video->playing());
+    EXPECT_LT(window->VideoCapX2->PositionMs(), 100);
+
+    // A voice that drifted more than 150 ms from the video is brought back on the next tick.
+    video->SeekToMs(2000);
+    window->Timer1_Timer();
+    EXPECT_NEAR(window->VideoCapX2->PositionMs(), 2000, 50);
+    EXPECT_EQ(window->pos->value(), 20);
+}
+
+TEST_F(LessonPlayer, PressOnTheSliderPausesAndScrollSeeksBoth)
+{
+    makeTone(dir.filePath("a.wav"), 4);
+    video->script.durationMs = 4000;
+    open(dir.filePath("a.avi"));
+    QTest::mousePress(window->pos, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(video->playing());
+    EXPECT_FALSE(window->VideoCapX2->playing());
+    EXPECT_EQ(window->Command1->text(), "Play");
+    QTest::mouseRelease(window->pos, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(video->playing()) << "stays paused after the release";
+
+    video->calls.clear();
+    window->pos->triggerAction(QSlider::SliderPageStepAdd);
+    EXPECT_TRUE(video->calls.contains(QString("SeekToMs(%1)").arg(window->pos->sliderPosition() * 100)));
+    EXPECT_EQ(window->VideoCapX2->PositionMs(), window->pos->sliderPosition() * 100);
+
+    window->Command1_Click();
+    EXPECT_TRUE(video->playing());
+    EXPECT_EQ(window->Command1->text(), "Pause");
+}
+
+TEST_F(LessonPlayer, ResetSizesTheViewToTheLesson)
+{
+    video->script.width = 320;
+    video->script.height = 240;
+    window->show();
+    open(dir.filePath("a.avi"));
+    window->resize(900, 700);
+    window->Reset_Click();
+    EXPECT_EQ(window->VideoCapX1->width(), 320);
+    EXPECT_EQ(window->VideoCapX1->height(), 240);
+    EXPECT_EQ(window->Command1->y(), 240 + 3);
+}
+
+TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
+{
+    QTemporaryDir dir;
+    VoicePlayer voice;
+    EXPECT_EQ(voice.OpenFile(dir.filePath("missing.wav")), -1);
+    touch(dir.filePath("empty.wav"));
+    EXPECT_EQ(voice.OpenFile(dir.filePath("empty.wav")), -1);
+    EXPECT_EQ(voice.OpenFile(makeTone(dir.filePath("tone.wav"), 1.5)), 0);
+    EXPECT_NEAR(voice.DurationMs(), 1500, 5);
+}
