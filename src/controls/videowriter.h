@@ -16,15 +16,16 @@ QStringList videoCompressorNames();
 class VideoWriter {
 public:
     VideoWriter();
-    ~VideoWriter();
+    ~VideoWriter();                               // finishes a file still open, as close() does
 
     void setOutputFileName(const QString& fileName);
     QString outputFileName() const;
     void setVideoSize(int width, int height);     // output size; 0 x 0 = the first frame's size
     int width() const;
     int height() const;
-    void setFrameRate(double framesPerSecond);
-    void setCompressorIndex(int index);           // position in videoCompressorNames(); -1 none
+    void setFrameRate(double framesPerSecond);    // default 30; 29.97 means 30000/1001; <= 0 ignored
+    void setCompressorIndex(int index);           // position in videoCompressorNames(); -1 (or
+                                                  // out of range) uncompressed
     int compressorIndex() const;
     void setWriterOption(bool on);
 

@@ -1,0 +1,57 @@
+#pragma once
+// The ordered codec table every writer offers, and the rules that turn a writer's settings into
+// the file it produces (container, encoder, pixel format, size, rate). No FFmpeg types here.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace kestrova {
+
+// Output must fit what a codec accepts: DV takes only two broadcast formats.
+enum class Conform { None, Dv };
+
+struct CodecEntry {
+    const char* displayName;
+    const char* encoder;      // FFmpeg encoder name
+    const char* pixelFormat;  // FFmpeg pixel format name the encoder is fed
+    bool evenSize;            // chroma subsampling needs even width and height
+    bool asf;                 // may be stored in an ASF (.wmv) file
+    Conform conform;
+    int qscale;               // fixed quantiser for the lossy encoders; 0 = encoder default
+};
+
+// Every entry in order, whether or not this FFmpeg build can encode it.
+std::span<const CodecEntry> codecTable();
+
+// The entries this FFmpeg build can encode, in table order: what videoCompressorNames() lists.
+QList<const CodecEntry*> availableCodecs();
+
+// Uncompressed video, used when no compressor is chosen.
+const CodecEntry& uncompressedCodec();
+
+struct FrameRate {
+    int num = 30;
+    int den = 1;
+    bool operator==(const FrameRate&) const = default;
+};
+
+// 29.97 and its kin become the exact NTSC rationals (30000/1001); other rates the nearest fraction.
+FrameRate frameRateFromDouble(double framesPerSecond);
+
+// What a writer produces for a given target name, compressor and sizes.
+struct OutputPlan {
+    const CodecEntry* codec = nullptr;
+    const char* container = "avi";   // FFmpeg muxer name
+    const char* pixelFormat = nullptr;
+    QSize size;
+    FrameRate rate;
+};
+
+// requested 0x0 means the first frame's size. compressorIndex is a position in
+// availableCodecs(); any other value means uncompressed (WMV 8 for an ASF target).
+OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize requested, QSize firstFrame,
+                      double framesPerSecond);
+
+} // namespace kestrova

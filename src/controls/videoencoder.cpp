@@ -1,0 +1,223 @@
+#include "controls/videoencoder.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace kestrova {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* format) const
+    {
+        if (format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+struct CodecFree {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+
+QString ffmpegError(const char* what, int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString("%1: %2").arg(QLatin1String(what), QString::fromUtf8(text));
+}
+
+// Sets *error and returns false, so failures read as one line.
+bool fail(QString* error, const QString& message)
+{
+    *error = message;
+    return false;
+}
+
+CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool globalHeader)
+{
+    CodecPtr context(avcodec_alloc_context3(codec));
+    if (!context)
+        return context;
+    context->width = plan.size.width();
+    context->height = plan.size.height();
+    context->pix_fmt = av_get_pix_fmt(plan.pixelFormat);
+    context->framerate = {plan.rate.num, plan.rate.den};
+    context->time_base = {plan.rate.den, plan.rate.num};   // one tick per frame
+    if (plan.codec->qscale > 0) {
+        context->flags |= AV_CODEC_FLAG_QSCALE;
+        context->global_quality = FF_QP2LAMBDA * plan.codec->qscale;
+    }
+    if (globalHeader)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return context;
+}
+
+FramePtr makeFrame(const AVCodecContext& codec)
+{
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return frame;
+    frame->format = codec.pix_fmt;
+    frame->width = codec.width;
+    frame->height = codec.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        frame.reset();
+    return frame;
+}
+
+} // namespace
+
+struct VideoEncoder::Private {
+    FormatPtr format;
+    CodecPtr codec;
+    AVStream* stream = nullptr;   // owned by format
+    FramePtr frame;
+    PacketPtr packet;
+    ScalerPtr scaler;
+    int64_t nextIndex = 0;        // sequence number of the next frame = its pts in codec ticks
+
+    bool setUp(const OutputPlan& plan, const QString& fileName, QString* error);
+    bool openCodec(const OutputPlan& plan, QString* error);
+    bool scaleInto(const QImage& picture, QString* error);
+    bool encode(const AVFrame* input, QString* error);
+};
+
+bool VideoEncoder::Private::setUp(const OutputPlan& plan, const QString& fileName, QString* error)
+{
+    AVFormatContext* raw = nullptr;
+    avformat_alloc_output_context2(&raw, nullptr, plan.container, nullptr);
+    format.reset(raw);
+    if (!format)
+        return fail(error, QString("no %1 muxer").arg(QLatin1String(plan.container)));
+    if (!openCodec(plan, error))
+        return false;
+    // "file:" keeps a name containing ':' from being read as another protocol.
+    const QByteArray url = "file:" + QFile::encodeName(fileName);
+    int result = avio_open(&format->pb, url.constData(), AVIO_FLAG_WRITE);
+    if (result < 0)
+        return fail(error, ffmpegError("cannot create the file", result));
+    result = avformat_write_header(format.get(), nullptr);
+    if (result < 0)
+        return fail(error, ffmpegError("cannot write the file header", result));
+    frame = makeFrame(*codec);
+    packet.reset(av_packet_alloc());
+    if (!frame || !packet)
+        return fail(error, "out of memory");
+    return true;
+}
+
+bool VideoEncoder::Private::openCodec(const OutputPlan& plan, QString* error)
+{
+    const AVCodec* encoder = avcodec_find_encoder_by_name(plan.codec->encoder);
+    if (!encoder)
+        return fail(error, QString("encoder %1 is not available").arg(QLatin1String(plan.codec->encoder)));
+    codec = makeCodecContext(plan, encoder, format->oformat->flags & AVFMT_GLOBALHEADER);
+    if (!codec)
+        return fail(error, "out of memory");
+    int result = avcodec_open2(codec.get(), encoder, nullptr);
+    if (result < 0)
+        return fail(error, ffmpegError(plan.codec->encoder, result));
+    stream = avformat_new_stream(format.get(), nullptr);
+    if (!stream)
+        return fail(error, "out of memory");
+    result = avcodec_parameters_from_context(stream->codecpar, codec.get());
+    if (result < 0)
+        return fail(error, ffmpegError("codec parameters", result));
+    stream->time_base = codec->time_base;
+    stream->avg_frame_rate = codec->framerate;
+    return true;
+}
+
+bool VideoEncoder::Private::scaleInto(const QImage& picture, QString* error)
+{
+    // RGB32 is 0xffRRGGBB in native order, which is what AV_PIX_FMT_RGB32 means.
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    scaler.reset(sws_getCachedContext(scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGB32,
+                                      codec->width, codec->height, codec->pix_fmt, SWS_BICUBIC,
+                                      nullptr, nullptr, nullptr));
+    if (!scaler)
+        return fail(error, "cannot scale the picture");
+    // The encoder may still hold the previous frame's buffer.
+    const int result = av_frame_make_writable(frame.get());
+    if (result < 0)
+        return fail(error, ffmpegError("frame buffer", result));
+    const uint8_t* planes[] = {source.constBits()};
+    const int strides[] = {int(source.bytesPerLine())};
+    sws_scale(scaler.get(), planes, strides, 0, source.height(), frame->data, frame->linesize);
+    return true;
+}
+
+// Sends one frame (null flushes) and writes every packet the encoder returns.
+bool VideoEncoder::Private::encode(const AVFrame* input, QString* error)
+{
+    int result = avcodec_send_frame(codec.get(), input);
+    if (result < 0)
+        return fail(error, ffmpegError("encoder refused the frame", result));
+    while ((result = avcodec_receive_packet(codec.get(), packet.get())) >= 0) {
+        av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        result = av_interleaved_write_frame(format.get(), packet.get());
+        if (result < 0)
+            return fail(error, ffmpegError("cannot write the file", result));
+    }
+    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+        return fail(error, ffmpegError("encoder failed", result));
+    return true;
+}
+
+VideoEncoder::VideoEncoder(std::unique_ptr<Private> d) : d(std::move(d)) {}
+VideoEncoder::~VideoEncoder() = default;
+
+std::unique_ptr<VideoEncoder> VideoEncoder::open(const OutputPlan& plan, const QString& fileName,
+                                                 QString* error)
+{
+    auto d = std::make_unique<Private>();
+    if (!d->setUp(plan, fileName, error))
+        return nullptr;
+    return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(d)));
+}
+
+bool VideoEncoder::write(const QImage& picture, QString* error)
+{
+    if (!d->scaleInto(picture, error))
+        return false;
+    d->frame->pts = d->nextIndex++;
+    return d->encode(d->frame.get(), error);
+}
+
+bool VideoEncoder::finish(QString* error)
+{
+    if (!d->encode(nullptr, error))
+        return false;
+    int result = av_write_trailer(d->format.get());
+    if (result < 0)
+        return fail(error, ffmpegError("cannot finish the file", result));
+    result = avio_closep(&d->format->pb);
+    if (result < 0)
+        return fail(error, ffmpegError("cannot close the file", result));
+    return true;
+}
+
+} // namespace kestrova

@@ -1,0 +1,223 @@
+#include "controls/videowriter.h"
+#include "support/testvideo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+// A frame carrying its index as the bar code, drawn so that it reads back correctly once the
+// writer has scaled the frame to outputSize.
+QImage barFrame(int index, QSize size, QSize outputSize)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(40, 110, 170));
+    QPainter painter(&image);
+    const double blockWidth = 16.0 * size.width() / outputSize.width();
+    const double blockHeight = 16.0 * size.height() / outputSize.height();
+    painter.fillRect(QRectF(0, 0, size.width(), blockHeight), Qt::black);
+    for (int bit = 0; bit < 8; ++bit) {
+        if (index & (1 << bit))
+            painter.fillRect(QRectF(bit * blockWidth, 0, blockWidth, blockHeight), Qt::white);
+    }
+    return image;
+}
+
+struct Probe {
+    QString codec;
+    QSize size;
+    QString rate;
+    int frames = -1;
+};
+
+Probe probe(const QString& path)
+{
+    const QString text = runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames",
+        "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path});
+    Probe result;
+    int width = 0;
+    int height = 0;
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+        const QString key = line.section('=', 0, 0);
+        const QString value = line.section('=', 1);
+        if (key == "codec_name") result.codec = value;
+        if (key == "width") width = value.toInt();
+        if (key == "height") height = value.toInt();
+        if (key == "r_frame_rate") result.rate = value;
+        if (key == "nb_read_frames") result.frames = value.toInt();
+    }
+    result.size = QSize(width, height);
+    return result;
+}
+
+// The index each decoded frame carries, in decode order.
+QList<int> decodedIndexes(const QString& path, const QTemporaryDir& scratch)
+{
+    runAndRead("ffmpeg", {"-loglevel", "error", "-i", path, "-vsync", "0", scratch.filePath("f%04d.png")});
+    QList<int> indexes;
+    for (int k = 1; QFile::exists(scratch.filePath(QString("f%1.png").arg(k, 4, 10, QChar('0')))); ++k)
+        indexes.append(readFrameIndex(QImage(scratch.filePath(QString("f%1.png").arg(k, 4, 10, QChar('0'))))));
+    return indexes;
+}
+
+QList<int> sequence(int count)
+{
+    QList<int> values;
+    for (int k = 0; k < count; ++k)
+        values.append(k);
+    return values;
+}
+
+int compressorIndex(const QString& name)
+{
+    return name.isEmpty() ? -1 : int(videoCompressorNames().indexOf(name));
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+struct RoundTrip {
+    const char* label;
+    const char* fileName;
+    const char* compressor;   // empty = none chosen
+    QSize input;
+    QSize requested;
+    double rate;
+    const char* codec;        // what ffprobe reports
+    QSize output;
+    const char* outputRate;   // empty = not checked (ASF keeps no frame rate of its own)
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.label; }
+
+class WriterRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+} // namespace
+
+// Each frame comes back, in order, with the codec, size and rate the file promises.
+TEST_P(WriterRoundTrip, FramesReadBackInOrder)
+{
+    const RoundTrip& c = GetParam();
+    const int index = compressorIndex(c.compressor);
+    ASSERT_TRUE(QString(c.compressor).isEmpty() || index >= 0) << "not in this build: " << c.compressor;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(c.fileName);
+    constexpr int kFrames = 12;
+    {
+        VideoWriter writer;
+        writer.setOutputFileName(target);
+        writer.setCompressorIndex(index);
+        writer.setVideoSize(c.requested.width(), c.requested.height());
+        writer.setFrameRate(c.rate);
+        for (int k = 0; k < kFrames; ++k)
+            ASSERT_TRUE(writer.addFrame(barFrame(k, c.input, c.output))) << writer.lastError().toStdString();
+        ASSERT_TRUE(writer.close()) << writer.lastError().toStdString();
+    }
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{c.fileName});
+
+    const Probe p = probe(target);
+    EXPECT_EQ(p.codec, c.codec);
+    EXPECT_EQ(p.size, c.output);
+    EXPECT_EQ(p.frames, kFrames);
+    if (*c.outputRate) {
+        EXPECT_EQ(p.rate, c.outputRate);
+    }
+    QTemporaryDir frames;
+    EXPECT_EQ(decodedIndexes(target, frames), sequence(kFrames));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, WriterRoundTrip, ::testing::Values(
+    RoundTrip{"mjpeg", "clip.avi", "MJPEG Compressor", {320, 240}, {0, 0}, 25, "mjpeg", {320, 240}, "25/1"},
+    RoundTrip{"dv_ntsc_from_small", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 29.97, "dvvideo", {720, 480}, "30000/1001"},
+    RoundTrip{"dv_ntsc_whatever_rate", "dv.avi", "DV Video Encoder", {640, 360}, {640, 360}, 12, "dvvideo", {720, 480}, "30000/1001"},
+    RoundTrip{"dv_pal_by_rate", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 25, "dvvideo", {720, 576}, "25/1"},
+    RoundTrip{"dv_pal_by_height", "dv.avi", "DV Video Encoder", {360, 288}, {720, 576}, 30, "dvvideo", {720, 576}, "25/1"},
+    RoundTrip{"mpeg4_odd_size_made_even", "m4.avi", "MPEG-4 Part 2 Video", {321, 241}, {0, 0}, 12.5, "mpeg4", {320, 240}, "25/2"},
+    RoundTrip{"ffv1_keeps_odd_size", "ffv1.avi", "FFV1 lossless codec", {321, 241}, {0, 0}, 30, "ffv1", {321, 241}, "30/1"},
+    RoundTrip{"huffyuv", "hy.avi", "Huffyuv v2.1.1", {320, 240}, {0, 0}, 30, "huffyuv", {320, 240}, "30/1"},
+    RoundTrip{"uncompressed_upright", "raw.avi", "", {320, 240}, {0, 0}, 30, "rawvideo", {320, 240}, "30/1"},
+    RoundTrip{"wmv_default", "clip.WMV", "", {320, 240}, {0, 0}, 30, "wmv2", {320, 240}, ""},
+    RoundTrip{"wmv_non_asf_codec", "clip.wmv", "MJPEG Compressor", {320, 240}, {0, 0}, 30, "wmv2", {320, 240}, ""},
+    RoundTrip{"wmv_asf_codec", "clip.wmv", "Windows Media Video 7", {320, 240}, {0, 0}, 30, "wmv1", {320, 240}, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Frames of another size than the file's are scaled to it, not dropped or stretched off.
+TEST(VideoWriter, ScalesFramesOfAnotherSize)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("mixed.avi");
+    const QSize output(320, 240);
+    const QList<QSize> sizes = {output, {160, 120}, {640, 480}, {320, 180}, output};
+    VideoWriter writer;
+    writer.setOutputFileName(target);
+    writer.setCompressorIndex(compressorIndex("MJPEG Compressor"));
+    for (int k = 0; k < sizes.size(); ++k)
+        ASSERT_TRUE(writer.addFrame(barFrame(k, sizes[k], output)));
+    ASSERT_TRUE(writer.close());
+    EXPECT_EQ(probe(target).size, output);
+    QTemporaryDir frames;
+    EXPECT_EQ(decodedIndexes(target, frames), sequence(sizes.size()));
+}
+
+// close() with nothing open, twice, and over an existing file: the target is replaced in one
+// step and no temporary is left beside it.
+TEST(VideoWriter, CloseIsHarmlessAndReplacesTarget)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("name with 'quotes' and blanks.avi");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+
+    VideoWriter writer;
+    EXPECT_TRUE(writer.close());
+    EXPECT_TRUE(writer.close());
+    writer.setOutputFileName(target);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(writer.addFrame(barFrame(k, {64, 48}, {64, 48})));
+    EXPECT_EQ(entriesOf(dir.path()).size(), 2) << "written beside the target until closed";
+    EXPECT_TRUE(writer.close());
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{QFileInfo(target).fileName()});
+    EXPECT_EQ(probe(target).frames, 3);
+}
+
+// Failures are results: no file name, a null picture, a folder that cannot exist.
+TEST(VideoWriter, FailuresAreResultsAndLeaveNothing)
+{
+    QTemporaryDir dir;
+    QFile regular(dir.filePath("regular"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    const QImage frame = barFrame(1, {64, 48}, {64, 48});
+
+    VideoWriter writer;
+    EXPECT_FALSE(writer.addFrame(frame));
+    EXPECT_FALSE(writer.lastError().isEmpty());
+
+    for (const QString& name : {dir.filePath("regular/out.avi"), dir.filePath("regular/out.wmv")}) {
+        VideoWriter inside;
+        inside.setOutputFileName(name);
+        EXPECT_FALSE(inside.addFrame(frame)) << name.toStdString();
+        EXPECT_FALSE(inside.lastError().isEmpty());
+        EXPECT_FALSE(inside.addFrame(frame));
+        EXPECT_TRUE(inside.close());
+    }
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"regular"});
+
+    writer.setOutputFileName(dir.filePath("ok.avi"));
+    EXPECT_FALSE(writer.addFrame(QImage()));
+    EXPECT_TRUE(writer.addFrame(frame)) << "a failure does not spoil the next file";
+    EXPECT_TRUE(writer.close());
+    EXPECT_TRUE(QFile::exists(dir.filePath("ok.avi")));
+}
