@@ -1,0 +1,211 @@
+#include "controls/videocapxplayer.h"
+
+#include "controls/syntheticframesource.h"
+#include "support/testvideo.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using kestrova::test::barCodeFrame;
+using kestrova::test::readFrameIndex;
+using kestrova::test::SyntheticFrameSource;
+using kestrova::test::SyntheticStats;
+
+namespace {
+
+// A player over synthetic sources; a name containing "missing" fails to open.
+class PlayerTest : public ::testing::Test {
+protected:
+    void open(qint64 frameCount, qint64 durationMs, std::chrono::milliseconds decodeTime = {})
+    {
+        info = {frameCount, durationMs, 320, 240, frameCount * 1000.0 / durationMs, false};
+        this->decodeTime = decodeTime;
+        ASSERT_EQ(player.OpenFile("clip.avi"), 0);
+    }
+    int shownIndex() const { return readFrameIndex(player.CurrentPicture()); }
+
+    std::shared_ptr<SyntheticStats> stats = std::make_shared<SyntheticStats>();
+    FrameSourceInfo info;
+    std::chrono::milliseconds decodeTime{0};
+    VideoCapXPlayer player{nullptr, [this](const QString& path, QString* error) -> std::unique_ptr<FrameSource> {
+                               if (path.contains("missing")) {
+                                   *error = "cannot open";
+                                   return nullptr;
+                               }
+                               return std::make_unique<SyntheticFrameSource>(info, stats, decodeTime);
+                           }};
+};
+
+} // namespace
+
+// Frame round(ms x N / D) clamped to the video, at time i x D / N rounded half to even; the
+// second and third rows have N and D that don't divide evenly.
+TEST_F(PlayerTest, SeekShowsTheFrameForTheTime)
+{
+    struct Case {
+        qint64 frames, durationMs;
+        double ms;
+        int frame;
+        long positionMs;
+    };
+    const Case cases[] = {
+        {10, 1000, 149, 1, 100}, {10, 1000, 150, 2, 200}, {10, 1000, 250, 2, 200}, // half to even
+        {7, 1000, 500, 4, 571},  {3, 1000, 600, 2, 667},  {3, 1000, 400, 1, 333},
+        {8, 100, 12, 1, 12},     {8, 100, 37, 3, 38},     // 12.5 ms -> 12, 37.5 ms -> 38
+        {10, 1000, 5000, 9, 900}, {10, 1000, -40, 0, 0},  // past the end, before the start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames in " << c.durationMs << " ms, seek " << c.ms);
+        open(c.frames, c.durationMs);
+        player.SeekToMs(c.ms);
+        EXPECT_EQ(player.CurrentFrame(), c.frame);
+        EXPECT_EQ(shownIndex(), c.frame);
+        EXPECT_EQ(player.PositionMs(), c.positionMs);
+        EXPECT_EQ(player.FrameCount(), c.frames);
+        EXPECT_EQ(player.DurationMs(), c.durationMs);
+    }
+}
+
+// Steps move one frame and stay on the last; the frame already shown is never decoded again.
+TEST_F(PlayerTest, StepsAndRepeatedSeeksDecodeOnlyNewFrames)
+{
+    open(3, 120);
+    EXPECT_EQ(shownIndex(), 0);
+    player.StepFrame();
+    player.StepFrame();
+    EXPECT_EQ(player.CurrentFrame(), 2);
+    EXPECT_EQ(shownIndex(), 2);
+    EXPECT_EQ(player.PositionMs(), 80);
+    const int decodes = stats->decodes;
+    player.StepFrame();
+    player.SeekToMs(80);
+    player.setFlipMode(-1);
+    EXPECT_EQ(player.CurrentFrame(), 2);
+    EXPECT_EQ(stats->decodes, decodes);
+    EXPECT_EQ(player.CurrentPicture(), barCodeFrame(2, 320, 240).mirrored(true, false));
+}
+
+TEST_F(PlayerTest, FailedOpenClosesThePreviousFile)
+{
+    open(10, 1000);
+    player.SeekToMs(500);
+    for (const QString name : {"missing.avi", ""}) {
+        SCOPED_TRACE(name.toStdString());
+        open(10, 1000);
+        EXPECT_EQ(player.OpenFile(name) < 0, !name.isEmpty());
+        long width = -1, height = -1;
+        player.GetVideoSize(width, height);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_EQ(player.FrameCount(), 0);
+        EXPECT_EQ(player.DurationMs(), 0);
+        EXPECT_EQ(player.CurrentFrame(), 0);
+        EXPECT_TRUE(player.CurrentPicture().isNull());
+        player.StepFrame(); // harmless with nothing open
+        player.Play();
+        EXPECT_FALSE(player.isPlaying());
+    }
+}
+
+// A line drawn on the key colour changes exactly the line's pixels, wherever the overlay sits;
+// the key is a 0xBBGGRR number.
+TEST_F(PlayerTest, OverlayKeysOutItsTransparentColour)
+{
+    struct Case {
+        int x, y;
+        QColor background;
+        long key;
+    };
+    const Case cases[] = {{20, 40, Qt::white, 0xFFFFFF}, {-15, 40, Qt::white, 0xFFFFFF}, {300, 200, Qt::blue, 0xFF0000}};
+    open(10, 1000);
+    player.SeekToMs(300);
+    const QImage plain = player.CurrentPicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "overlay at " << c.x << ", " << c.y);
+        QImage overlay(100, 50, QImage::Format_RGB32);
+        overlay.fill(c.background);
+        QImage expected = plain;
+        for (int x = 10; x < 60; ++x) {
+            overlay.setPixel(x, 30, qRgb(255, 0, 0));
+            if (QRect(QPoint(), plain.size()).contains(c.x + x, c.y + 30))
+                expected.setPixel(c.x + x, c.y + 30, qRgb(255, 0, 0));
+        }
+        player.SetOverlayBitmap(overlay, c.x, c.y, c.key);
+        EXPECT_EQ(player.CurrentPicture(), expected);
+        player.setProcessingMode(0);
+        EXPECT_EQ(player.CurrentPicture(), plain);
+        player.setProcessingMode(1);
+    }
+    player.SetOverlayBitmap(QImage(), 0, 0, 0xFFFFFF);
+    EXPECT_EQ(player.CurrentPicture(), plain);
+}
+
+// Raw mode shows the bare frame: no flip, and the source's deinterlace off.
+TEST_F(PlayerTest, RawModeBypassesTheProcessingPath)
+{
+    open(10, 1000);
+    player.setDeinterlace(1);
+    player.setFlipMode(-2);
+    EXPECT_TRUE(stats->deinterlace);
+    EXPECT_EQ(player.CurrentPicture(), barCodeFrame(0, 320, 240).mirrored(false, true));
+    player.setProcessingMode(0);
+    EXPECT_FALSE(stats->deinterlace);
+    EXPECT_EQ(player.CurrentPicture(), barCodeFrame(0, 320, 240));
+    player.setProcessingMode(1);
+    EXPECT_TRUE(stats->deinterlace);
+}
+
+// A text slot is drawn in its colour near its place; replacing or emptying it removes the old text.
+TEST_F(PlayerTest, TextSlotsAreDrawnReplacedAndCleared)
+{
+    open(10, 1000);
+    const QImage plain = player.CurrentPicture();
+    const auto changedArea = [&] {
+        QRect area;
+        const QImage picture = player.CurrentPicture();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != plain.pixel(x, y)) {
+                    EXPECT_EQ(picture.pixel(x, y), qRgb(255, 0, 0));
+                    area |= QRect(x, y, 1, 1);
+                }
+        return area;
+    };
+    player.SetTextOverlay(1, "Hi", 100, 120, "DejaVu Sans", 20, 0x0000FF, 1);
+    const QRect first = changedArea();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(QRect(100, 120, 60, 40).contains(first)) << first.x() << "," << first.y();
+    player.SetTextOverlay(2, "Yo", 10, 180, "DejaVu Sans", 20, 0x0000FF, 0); // disabled
+    player.SetTextOverlay(1, "Hi", 200, 30, "DejaVu Sans", 20, 0x0000FF, 1);
+    EXPECT_EQ(changedArea(), first.translated(100, -90));
+    player.SetTextOverlay(1, "", 0, 0, "", 0, 0, 1);
+    EXPECT_EQ(player.CurrentPicture(), plain);
+}
+
+TEST_F(PlayerTest, DisplaySizeIsClampedAndWrittenBack)
+{
+    const std::pair<QSize, QSize> cases[] = {{{640, 480}, {640, 480}}, {{-5, 100000}, {0, 8192}}, {{0, 0}, {0, 0}}};
+    open(10, 1000);
+    for (const auto& [asked, expected] : cases) {
+        long width = asked.width(), height = asked.height();
+        player.SetDisplaySize(width, height);
+        EXPECT_EQ(QSize(int(width), int(height)), expected);
+        EXPECT_EQ(player.CurrentPicture().size(), QSize(320, 240)); // the picture stays native
+    }
+}
+
+TEST_F(PlayerTest, MouseEventsComeInTwips)
+{
+    player.resize(200, 100);
+    QSignalSpy down(&player, &VideoCapX::MouseDown);
+    QSignalSpy up(&player, &VideoCapX::MouseUp);
+    QTest::mouseClick(&player, Qt::LeftButton, {}, QPoint(10, 20));
+    ASSERT_EQ(down.count(), 1);
+    ASSERT_EQ(up.count(), 1);
+    EXPECT_EQ(down[0], (QVariantList{1, 0, 150.0f, 300.0f}));
+    EXPECT_EQ(up[0], (QVariantList{1, 0, 150.0f, 300.0f}));
+}
