@@ -209,3 +209,107 @@ TEST_F(PlayerTest, MouseEventsComeInTwips)
     EXPECT_EQ(down[0], (QVariantList{1, 0, 150.0f, 300.0f}));
     EXPECT_EQ(up[0], (QVariantList{1, 0, 150.0f, 300.0f}));
 }
+
+// --- Native play ----------------------------------------------------------------------------
+
+// Ten frames at 100 ms play in about a second, each in turn, and end on the last frame with
+// one PlayEnded.
+TEST_F(PlayerTest, PlayRunsToTheEndOnce)
+{
+    open(10, 1000, std::chrono::milliseconds(3));
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    QList<int> shown{0};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shownIndex() != shown.last())
+            shown << shownIndex();
+    });
+    watch.start(5);
+    QElapsedTimer wall;
+    wall.start();
+    player.Play();
+    ASSERT_TRUE(ended.wait(5000));
+    const qint64 elapsed = wall.elapsed();
+    QTest::qWait(300);
+    EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_GE(elapsed, 950);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.CurrentFrame(), 9);
+    EXPECT_EQ(shownIndex(), 9);
+    EXPECT_FALSE(stats->overlapped);
+}
+
+// At half rate the last three frames take twice their 300 ms.
+TEST_F(PlayerTest, RateStretchesPlay)
+{
+    open(10, 1000);
+    player.SeekToMs(700);
+    player.SetRate(0.5);
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    QElapsedTimer wall;
+    wall.start();
+    player.Play();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_GE(wall.elapsed(), 580);
+    EXPECT_EQ(player.CurrentFrame(), 9);
+}
+
+TEST_F(PlayerTest, RateIsClampedToNativePlay)
+{
+    const std::pair<double, double> cases[] = {{0.5, 0.5}, {0.01, 0.1}, {-1, 0.1}, {4, 1.0}, {1.0, 1.0}};
+    for (const auto& [asked, kept] : cases) {
+        player.SetRate(asked);
+        EXPECT_DOUBLE_EQ(player.rate(), kept) << asked;
+    }
+}
+
+TEST_F(PlayerTest, PauseKeepsThePosition)
+{
+    open(10, 1000, std::chrono::milliseconds(3));
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    player.Play();
+    QTest::qWait(350);
+    player.Pause();
+    const double paused = player.CurrentFrame();
+    EXPECT_GE(paused, 2);
+    EXPECT_LE(paused, 5);
+    QTest::qWait(300);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.CurrentFrame(), paused);
+    EXPECT_EQ(shownIndex(), paused);
+    EXPECT_EQ(player.PositionMs(), long(paused) * 100);
+    EXPECT_EQ(ended.count(), 0);
+}
+
+// A seek while playing shows its frame at once and plays on from there, sharing the source
+// with the worker one call at a time.
+TEST_F(PlayerTest, SeekWhilePlayingPlaysOnFromThere)
+{
+    open(20, 1000, std::chrono::milliseconds(5));
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    player.Play();
+    QTest::qWait(120);
+    player.SeekToMs(800);
+    EXPECT_EQ(player.CurrentFrame(), 16);
+    EXPECT_EQ(shownIndex(), 16);
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(ended.wait(2000));
+    QTest::qWait(100);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(player.CurrentFrame(), 19);
+    EXPECT_FALSE(stats->overlapped);
+}
+
+// Play starts from the shown frame: from the last one it ends after that frame's time.
+TEST_F(PlayerTest, PlayFromTheLastFrameEndsAtOnce)
+{
+    open(10, 1000);
+    player.SeekToMs(5000);
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    player.Play();
+    EXPECT_EQ(ended.count(), 0); // queued, never from inside Play
+    ASSERT_TRUE(ended.wait(1000));
+    EXPECT_EQ(player.CurrentFrame(), 9);
+}
