@@ -39,6 +39,7 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
         return -1;
     source_ = std::move(source);
     info_ = source_->info();
+    audio_.setFile(info_.hasAudio ? fileName : QString());
     applyDeinterlace();
     showFrame(0);
     return 0;
@@ -48,6 +49,7 @@ void VideoCapXPlayer::CloseFile()
 {
     stopPlayback();
     source_.reset();
+    audio_.setFile(QString());
     info_ = FrameSourceInfo();
     current_ = 0;
     frame_ = QImage();
@@ -202,21 +204,36 @@ void VideoCapXPlayer::Pause()
 
 void VideoCapXPlayer::SetRate(double rate)
 {
-    rate_ = std::clamp(rate, kMinRate, kMaxRate);
+    rate = std::clamp(rate, kMinRate, kMaxRate);
+    if (rate == rate_)
+        return;
+    rate_ = rate;
     if (isPlaying()) {
         clock_.start(clock_.nowMs(), rate_);
+        syncAudio();
         scheduleTick(clock_.nowMs());
     }
 }
 
 void VideoCapXPlayer::SetMute(long mute)
 {
-    muted_ = mute != 0;
+    audio_.setMuted(mute != 0);
 }
 
 void VideoCapXPlayer::setAudioDeviceIndex(long index)
 {
-    audioDevice_ = index;
+    audio_.setDeviceIndex(index);
+    if (isPlaying())
+        syncAudio();
+}
+
+// Sound plays from the clock's time at the normal rate only; other rates are silent.
+void VideoCapXPlayer::syncAudio()
+{
+    if (rate_ == kMaxRate)
+        audio_.start(clock_.nowMs());
+    else
+        audio_.stop();
 }
 
 // Plays on from the shown frame `fromIndex`: the worker decodes from the next one.
@@ -231,12 +248,14 @@ void VideoCapXPlayer::startPlayback(qint64 fromIndex)
     }
     worker_->restart(fromIndex + 1);
     clock_.start(msOfFrame(fromIndex, info_.frameCount, info_.durationMs), rate_);
+    syncAudio();
     scheduleTick(clock_.nowMs());
 }
 
 void VideoCapXPlayer::stopPlayback()
 {
     tick_.stop();
+    audio_.stop();
     worker_.reset();
 }
 

@@ -2,6 +2,7 @@
 // The video control as a file player: frame-exact seeks and steps over a FrameSource, the
 // composed picture (flip, overlay, texts), display scaling, native play and full screen.
 // Everything here runs on the window thread except the decode-ahead worker.
+#include "controls/audioplayback.h"
 #include "controls/displayscaler.h"
 #include "controls/picturecomposer.h"
 #include "controls/framesource.h"
@@ -69,6 +70,7 @@ private:
     void onTick();
     void scheduleTick(double nowMs);
     void finishPlayback();
+    void syncAudio();
 
     FrameSourceFactory openSource_;
     FrameSourceInfo info_;              // of the open file; zeros when none
@@ -88,8 +90,7 @@ private:
     QPointer<FullScreenView> fullScreen_;
 
     double rate_ = 1.0;
-    bool muted_ = false;
-    long audioDevice_ = -1;
+    AudioPlayback audio_;               // sound only while playing at rate 1.0
     PlayClock clock_;
     QTimer tick_;                       // fires at the next frame's time while playing
     std::unique_ptr<PlaybackWorker> worker_; // exists while playing; declared after source_

@@ -1,9 +1,15 @@
 #include "controls/videocapxplayer.h"
 
+#include "controls/fullscreenview.h"
+
 #include "controls/syntheticframesource.h"
 #include "support/testvideo.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,11 +26,12 @@ namespace {
 // A player over synthetic sources; a name containing "missing" fails to open.
 class PlayerTest : public ::testing::Test {
 protected:
-    void open(qint64 frameCount, qint64 durationMs, std::chrono::milliseconds decodeTime = {})
+    void open(qint64 frameCount, qint64 durationMs, std::chrono::milliseconds decodeTime = {},
+              const QString& soundFile = QString())
     {
-        info = {frameCount, durationMs, 320, 240, frameCount * 1000.0 / durationMs, false};
+        info = {frameCount, durationMs, 320, 240, frameCount * 1000.0 / durationMs, !soundFile.isEmpty()};
         this->decodeTime = decodeTime;
-        ASSERT_EQ(player.OpenFile("clip.avi"), 0);
+        ASSERT_EQ(player.OpenFile(soundFile.isEmpty() ? "clip.avi" : soundFile), 0);
     }
     int shownIndex() const { return readFrameIndex(player.CurrentPicture()); }
 
@@ -312,4 +319,78 @@ TEST_F(PlayerTest, PlayFromTheLastFrameEndsAtOnce)
     EXPECT_EQ(ended.count(), 0); // queued, never from inside Play
     ASSERT_TRUE(ended.wait(1000));
     EXPECT_EQ(player.CurrentFrame(), 9);
+}
+
+// Sound follows play at the normal rate with whatever output the machine has, or none; muting,
+// other rates and a device index that does not exist never stop the pictures.
+TEST_F(PlayerTest, PlaysWithSoundOrSilently)
+{
+    QTemporaryDir dir;
+    const QString tone = dir.filePath("tone.wav");
+    kestrova::test::runAndRead("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=1", tone});
+    ASSERT_TRUE(QFileInfo(tone).isFile());
+    open(10, 1000, {}, tone);
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    player.setAudioDeviceIndex(99);
+    player.Play();
+    QTest::qWait(150);
+    player.SetMute(-1);
+    player.SeekToMs(400);
+    player.SetRate(0.5);
+    player.SetRate(1.0);
+    player.SetMute(0);
+    player.setAudioDeviceIndex(-1);
+    ASSERT_TRUE(ended.wait(3000));
+    EXPECT_EQ(player.CurrentFrame(), 9);
+    player.Play();
+    player.OpenFile(QString()); // closes while playing with sound
+    EXPECT_FALSE(player.isPlaying());
+}
+
+namespace {
+
+FullScreenView* fullScreenView()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<FullScreenView*>(window); view && view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// The frame index the view shows: its picture area, back at the video's size.
+int indexShownBy(FullScreenView* view, QSize videoSize)
+{
+    const QImage screen = view->grab().toImage();
+    QRect area(QPoint(), videoSize.scaled(screen.size(), Qt::KeepAspectRatio));
+    area.moveCenter(screen.rect().center());
+    return readFrameIndex(screen.copy(area).scaled(videoSize));
+}
+
+} // namespace
+
+// Full screen shows the frames the control shows, frameless, until a click, Esc or FullScreen(0).
+TEST_F(PlayerTest, FullScreenFollowsTheFramesUntilClosed)
+{
+    const std::pair<const char*, std::function<void(VideoCapXPlayer&, FullScreenView*)>> closers[] = {
+        {"Esc", [](VideoCapXPlayer&, FullScreenView* view) { QTest::keyClick(view, Qt::Key_Escape); }},
+        {"click", [](VideoCapXPlayer&, FullScreenView* view) { QTest::mouseClick(view, Qt::LeftButton); }},
+        {"FullScreen(0)", [](VideoCapXPlayer& player, FullScreenView*) { player.FullScreen(0); }},
+    };
+    open(10, 1000);
+    for (const auto& [how, close] : closers) {
+        SCOPED_TRACE(how);
+        player.SeekToMs(300);
+        player.FullScreen(1);
+        FullScreenView* view = fullScreenView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isFullScreen());
+        EXPECT_TRUE(view->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(indexShownBy(view, {320, 240}), 3);
+        player.StepFrame();
+        EXPECT_EQ(indexShownBy(view, {320, 240}), 4);
+        close(player, view);
+        EXPECT_EQ(fullScreenView(), nullptr);
+    }
+    player.FullScreen(0); // nothing to close
 }
