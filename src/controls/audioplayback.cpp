@@ -132,6 +132,8 @@ void AudioPlayback::setMuted(bool muted)
         sink_->setVolume(muted_ ? 0.0 : 1.0);
 }
 
+// The sound stream is opened at the first start, once per file, on the window thread (a header
+// read); the feeder thread does the seeking and decoding.
 bool AudioPlayback::ensureDecoder()
 {
     if (!decoderTried_ && !path_.isEmpty()) {

@@ -40,7 +40,7 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
     source_ = std::move(source);
     info_ = source_->info();
     audio_.setFile(info_.hasAudio ? fileName : QString());
-    applyDeinterlace();
+    setSourceDeinterlace(deinterlace_ && processing());
     showFrame(0);
     return 0;
 }
@@ -131,19 +131,25 @@ void VideoCapXPlayer::setDeinterlace(int on)
     applyDeinterlace();
 }
 
-// Deinterlace belongs to the processing path; a change decodes the shown frame again.
+// Deinterlace belongs to the processing path. Switching it empties the source's cache and
+// decodes the shown frame again; a mode change that leaves it as it was only recomposes.
 void VideoCapXPlayer::applyDeinterlace()
 {
-    if (!isOpen()) {
+    const bool on = deinterlace_ && processing();
+    if (!isOpen() || on == sourceDeinterlaced_) {
         recompose();
         return;
     }
-    {
-        std::lock_guard lock(sourceMutex_);
-        source_->setDeinterlace(deinterlace_ && processing());
-    }
+    setSourceDeinterlace(on);
     frame_ = QImage();
     showFrame(current_);
+}
+
+void VideoCapXPlayer::setSourceDeinterlace(bool on)
+{
+    std::lock_guard lock(sourceMutex_);
+    source_->setDeinterlace(on);
+    sourceDeinterlaced_ = on;
 }
 
 void VideoCapXPlayer::setFlipMode(double mode)

@@ -64,6 +64,7 @@ private:
     void showFrame(qint64 index);
     void recompose();
     void applyDeinterlace();
+    void setSourceDeinterlace(bool on);
     // Play
     void startPlayback(qint64 fromIndex);
     void stopPlayback();
@@ -82,7 +83,8 @@ private:
     QImage picture_;                    // frame_ composed (processing path) or frame_ (raw)
     Composition composition_;
     long processingMode_ = 1;           // 0 raw, 1 processing path
-    bool deinterlace_ = false;
+    bool deinterlace_ = false;          // asked for; applies on the processing path only
+    bool sourceDeinterlaced_ = false;   // what source_ was last told
 
     QSize displaySize_;                 // shown size, pixels; empty = native
     DisplayScaler scaler_;
