@@ -1,11 +1,10 @@
-#include "controls/fakevideocapx.h"
+#include "controls/videocapxplayer.h"
 
 namespace kestrova {
 
-// Until the FFmpeg player lands, windows get the stand-in.
 VideoCapX* createVideoCapX(QWidget* parent)
 {
-    return new FakeVideoCapX(parent);
+    return new VideoCapXPlayer(parent);
 }
 
 } // namespace kestrova

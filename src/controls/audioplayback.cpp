@@ -1,0 +1,186 @@
+#include "controls/audioplayback.h"
+
+#include "controls/audiodecoder.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace kestrova {
+
+// PCM bytes between the decoding thread and the sink, bounded: push waits while the queue is
+// full, until bytes are taken or the queue is closed.
+class PcmQueue {
+public:
+    static constexpr qint64 kCapacity = 256 * 1024; // about 1.4 s at 48 kHz stereo 16-bit
+
+    bool push(QByteArray pcm)
+    {
+        std::unique_lock lock(mutex_);
+        space_.wait(lock, [&] { return closed_ || bytes_ < kCapacity; });
+        if (closed_)
+            return false;
+        bytes_ += pcm.size();
+        chunks_.push_back(std::move(pcm));
+        return true;
+    }
+
+    qint64 take(char* data, qint64 max)
+    {
+        qint64 taken = 0;
+        {
+            std::lock_guard lock(mutex_);
+            while (taken < max && !chunks_.empty()) {
+                QByteArray& front = chunks_.front();
+                const qint64 n = std::min<qint64>(max - taken, front.size() - offset_);
+                std::memcpy(data + taken, front.constData() + offset_, size_t(n));
+                taken += n;
+                offset_ += n;
+                if (offset_ == front.size()) {
+                    chunks_.pop_front();
+                    offset_ = 0;
+                }
+            }
+            bytes_ -= taken;
+        }
+        space_.notify_all();
+        return taken;
+    }
+
+    qint64 available() const
+    {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+    void close()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        space_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable space_;
+    std::deque<QByteArray> chunks_;
+    qint64 offset_ = 0; // bytes of the front chunk already taken
+    qint64 bytes_ = 0;  // not yet taken
+    bool closed_ = false;
+};
+
+// The sink's side of the queue: a sequential device that never blocks; when the decoder falls
+// behind the sink gets less and plays on.
+class PcmDevice : public QIODevice {
+public:
+    explicit PcmDevice(std::shared_ptr<PcmQueue> queue) : queue_(std::move(queue)) { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return queue_->available() + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override { return queue_->take(data, max); }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::shared_ptr<PcmQueue> queue_;
+};
+
+namespace {
+
+QAudioDevice outputDevice(long index)
+{
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    if (index >= 0 && index < outputs.size())
+        return outputs[index];
+    return QMediaDevices::defaultAudioOutput(); // also for an index that is gone
+}
+
+} // namespace
+
+AudioPlayback::AudioPlayback(QObject* parent) : QObject(parent) {}
+
+AudioPlayback::~AudioPlayback()
+{
+    stop();
+}
+
+void AudioPlayback::setFile(const QString& path)
+{
+    stop();
+    path_ = path;
+    decoder_.reset();
+    decoderTried_ = false;
+}
+
+void AudioPlayback::setDeviceIndex(long index)
+{
+    deviceIndex_ = index;
+}
+
+void AudioPlayback::setMuted(bool muted)
+{
+    muted_ = muted;
+    if (sink_)
+        sink_->setVolume(muted_ ? 0.0 : 1.0);
+}
+
+// The sound stream is opened at the first start, once per file, on the window thread (a header
+// read); the feeder thread does the seeking and decoding.
+bool AudioPlayback::ensureDecoder()
+{
+    if (!decoderTried_ && !path_.isEmpty()) {
+        decoderTried_ = true;
+        auto decoder = std::make_shared<AudioDecoder>();
+        if (decoder->open(path_))
+            decoder_ = std::move(decoder);
+    }
+    return decoder_ != nullptr;
+}
+
+void AudioPlayback::start(double fromMs)
+{
+    stop();
+    const QAudioDevice device = outputDevice(deviceIndex_);
+    if (device.isNull() || !ensureDecoder())
+        return;
+    QAudioFormat format;
+    format.setSampleRate(decoder_->sampleRate());
+    format.setChannelCount(AudioDecoder::kChannels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format))
+        return;
+    queue_ = std::make_shared<PcmQueue>();
+    feeder_ = std::thread([decoder = decoder_, queue = queue_, fromMs] {
+        if (!decoder->seek(fromMs))
+            return;
+        for (QByteArray pcm = decoder->next(); !pcm.isEmpty() && queue->push(pcm); pcm = decoder->next()) {
+        }
+    });
+    device_ = std::make_unique<PcmDevice>(queue_);
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setVolume(muted_ ? 0.0 : 1.0);
+    sink_->start(device_.get());
+}
+
+void AudioPlayback::stop()
+{
+    if (sink_)
+        sink_->stop();
+    sink_.reset();
+    if (queue_)
+        queue_->close();
+    if (feeder_.joinable())
+        feeder_.join();
+    device_.reset();
+    queue_.reset();
+}
+
+} // namespace kestrova

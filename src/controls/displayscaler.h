@@ -1,0 +1,33 @@
+#pragma once
+// Scales the composed picture to the shown size (window thread only).
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+struct SwsContext;
+
+namespace kestrova {
+
+// The largest shown size per side, pixels.
+constexpr long kMaxDisplaySide = 8192;
+
+// Clamps a requested display side to 0 .. kMaxDisplaySide.
+long clampDisplaySide(long side);
+
+class DisplayScaler {
+public:
+    DisplayScaler();
+    ~DisplayScaler();
+    // The picture at `size` (Format_RGB32); the picture itself when the size is empty or
+    // already the picture's; null when scaling fails.
+    QImage scale(const QImage& picture, QSize size);
+
+private:
+    struct SwsFree {
+        void operator()(SwsContext* context) const;
+    };
+    std::unique_ptr<SwsContext, SwsFree> context_; // reused while the sizes stay the same
+};
+
+} // namespace kestrova

@@ -1,0 +1,80 @@
+#include "controls/picturecomposer.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+QImage flipped(const QImage& frame, FlipMode flip)
+{
+    const bool leftRight = flip == FlipMode::LeftRight || flip == FlipMode::Both;
+    const bool upsideDown = flip == FlipMode::UpsideDown || flip == FlipMode::Both;
+    QImage picture = frame.convertToFormat(QImage::Format_RGB32);
+    if (leftRight || upsideDown)
+        picture.mirror(leftRight, upsideDown);
+    return picture;
+}
+
+// Copies every overlay pixel that is not the key colour: a hard key with no blending, so a
+// drawn line keeps its exact colour on any frame.
+void keyOverlay(QImage& picture, const QImage& overlay, QPoint at, QRgb key)
+{
+    const QImage source = overlay.convertToFormat(QImage::Format_RGB32);
+    const int x0 = std::max(0, at.x());
+    const int y0 = std::max(0, at.y());
+    const int x1 = std::min(picture.width(), at.x() + source.width());
+    const int y1 = std::min(picture.height(), at.y() + source.height());
+    for (int y = y0; y < y1; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb pixel = in[x - at.x()] | 0xFF000000u;
+            if (pixel != key)
+                out[x] = pixel;
+        }
+    }
+}
+
+// Text in its exact colour with no blended edges, like the overlay; sizes in points at 96 dpi.
+void drawText(QPainter& painter, const TextSlot& slot)
+{
+    QFont font(slot.fontName);
+    font.setPixelSize(std::max(1, int(std::nearbyint(slot.fontSize * 96.0 / 72.0))));
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(QColor(rgbOfColourNumber(slot.colour)));
+    painter.drawText(QRect(slot.at, QSize(1 << 15, 1 << 15)), Qt::AlignLeft | Qt::AlignTop, slot.text);
+}
+
+} // namespace
+
+QRgb rgbOfColourNumber(long colour)
+{
+    return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+QImage composePicture(const QImage& frame, const Composition& composition)
+{
+    if (frame.isNull())
+        return QImage();
+    QImage picture = flipped(frame, composition.flip);
+    if (!composition.overlay.isNull())
+        keyOverlay(picture, composition.overlay, composition.overlayAt,
+                   rgbOfColourNumber(composition.transparentColour));
+    const auto shown = [](const TextSlot& slot) { return slot.enabled && !slot.text.isEmpty(); };
+    if (std::none_of(composition.texts.begin(), composition.texts.end(), shown))
+        return picture; // no painter: an untouched frame stays shared, not copied
+    QPainter painter(&picture);
+    for (const TextSlot& slot : composition.texts) {
+        if (shown(slot))
+            drawText(painter, slot);
+    }
+    return picture;
+}
+
+} // namespace kestrova

@@ -1,0 +1,305 @@
+#include "controls/videocapxplayer.h"
+
+#include "controls/fullscreenview.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+constexpr double kMinRate = 0.1;
+constexpr double kMaxRate = 1.0;
+// Guards the frame-time comparisons against rounding in i x D / N.
+constexpr double kEpsilonMs = 1e-6;
+} // namespace
+
+VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
+    : VideoCapX(parent), openSource_(std::move(openSource))
+{
+    tick_.setSingleShot(true);
+    tick_.setTimerType(Qt::PreciseTimer);
+    connect(&tick_, &QTimer::timeout, this, &VideoCapXPlayer::onTick);
+}
+
+VideoCapXPlayer::~VideoCapXPlayer()
+{
+    CloseFile();
+    delete fullScreen_.data();
+}
+
+long VideoCapXPlayer::OpenFile(const QString& fileName)
+{
+    CloseFile();
+    if (fileName.isEmpty())
+        return 0;
+    QString error;
+    std::unique_ptr<FrameSource> source = openSource_(fileName, &error);
+    if (!source || source->info().frameCount <= 0)
+        return -1;
+    source_ = std::move(source);
+    info_ = source_->info();
+    audio_.setFile(info_.hasAudio ? fileName : QString());
+    setSourceDeinterlace(deinterlace_ && processing());
+    showFrame(0);
+    return 0;
+}
+
+void VideoCapXPlayer::CloseFile()
+{
+    stopPlayback();
+    source_.reset();
+    audio_.setFile(QString());
+    info_ = FrameSourceInfo();
+    current_ = 0;
+    frame_ = QImage();
+    recompose();
+}
+
+QImage VideoCapXPlayer::decode(qint64 index)
+{
+    std::lock_guard lock(sourceMutex_);
+    return source_->frame(index);
+}
+
+// Shows `index` now; the frame already shown is only composed again, not decoded.
+void VideoCapXPlayer::showFrame(qint64 index)
+{
+    if (!isOpen())
+        return;
+    index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
+    if (index != current_ || frame_.isNull()) {
+        frame_ = decode(index);
+        current_ = index;
+    }
+    recompose();
+    if (isPlaying())
+        startPlayback(current_);
+}
+
+void VideoCapXPlayer::recompose()
+{
+    picture_ = processing() ? composePicture(frame_, composition_) : frame_;
+    const QImage shown = scaler_.scale(picture_, displaySize_);
+    showPicture(shown);
+    if (fullScreen_)
+        fullScreen_->setPicture(shown);
+}
+
+void VideoCapXPlayer::SeekToMs(double ms)
+{
+    showFrame(frameIndexAtMs(ms, info_.frameCount, info_.durationMs));
+}
+
+long VideoCapXPlayer::PositionMs() const
+{
+    return long(std::nearbyint(msOfFrame(current_, info_.frameCount, info_.durationMs)));
+}
+
+void VideoCapXPlayer::StepFrame()
+{
+    showFrame(current_ + 1);
+}
+
+void VideoCapXPlayer::GetVideoSize(long& width, long& height) const
+{
+    width = info_.width;
+    height = info_.height;
+}
+
+void VideoCapXPlayer::SetDisplaySize(long& width, long& height)
+{
+    width = clampDisplaySide(width);
+    height = clampDisplaySide(height);
+    displaySize_ = QSize(int(width), int(height));
+    recompose();
+}
+
+void VideoCapXPlayer::setProcessingMode(long mode)
+{
+    if (mode == processingMode_)
+        return;
+    processingMode_ = mode;
+    applyDeinterlace();
+}
+
+void VideoCapXPlayer::setDeinterlace(int on)
+{
+    if ((on != 0) == deinterlace_)
+        return;
+    deinterlace_ = on != 0;
+    applyDeinterlace();
+}
+
+// Deinterlace belongs to the processing path. Switching it empties the source's cache and
+// decodes the shown frame again; a mode change that leaves it as it was only recomposes.
+void VideoCapXPlayer::applyDeinterlace()
+{
+    const bool on = deinterlace_ && processing();
+    if (!isOpen() || on == sourceDeinterlaced_) {
+        recompose();
+        return;
+    }
+    setSourceDeinterlace(on);
+    frame_ = QImage();
+    showFrame(current_);
+}
+
+void VideoCapXPlayer::setSourceDeinterlace(bool on)
+{
+    std::lock_guard lock(sourceMutex_);
+    source_->setDeinterlace(on);
+    sourceDeinterlaced_ = on;
+}
+
+void VideoCapXPlayer::setFlipMode(double mode)
+{
+    const long flip = std::lround(mode);
+    composition_.flip = flip >= -3 && flip <= 0 ? FlipMode(flip) : FlipMode::None;
+    recompose();
+}
+
+void VideoCapXPlayer::SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour)
+{
+    composition_.overlay = bitmap;
+    composition_.overlayAt = QPoint(int(x), int(y));
+    composition_.transparentColour = transparentColour;
+    recompose();
+}
+
+void VideoCapXPlayer::SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
+                                     long fontSize, long colour, long enabled)
+{
+    if (text.isEmpty())
+        composition_.texts.remove(slot);
+    else
+        composition_.texts[slot] = {text, QPoint(int(x), int(y)), fontName, int(fontSize), colour, enabled != 0};
+    recompose();
+}
+
+void VideoCapXPlayer::FullScreen(long mode)
+{
+    if (mode != 1) {
+        if (fullScreen_)
+            fullScreen_->close();
+        return;
+    }
+    if (!fullScreen_)
+        fullScreen_ = new FullScreenView();
+    fullScreen_->setPicture(scaler_.scale(picture_, displaySize_));
+    fullScreen_->showFullScreen();
+    fullScreen_->activateWindow();
+}
+
+// --- Play ------------------------------------------------------------------------------
+
+void VideoCapXPlayer::Play()
+{
+    if (!isOpen() || isPlaying())
+        return;
+    if (info_.durationMs <= 0) // a still picture: nothing to play through
+        finishPlayback();
+    else
+        startPlayback(current_);
+}
+
+void VideoCapXPlayer::Pause()
+{
+    stopPlayback();
+}
+
+void VideoCapXPlayer::SetRate(double rate)
+{
+    rate = std::clamp(rate, kMinRate, kMaxRate);
+    if (rate == rate_)
+        return;
+    rate_ = rate;
+    if (isPlaying()) {
+        clock_.start(clock_.nowMs(), rate_);
+        syncAudio();
+        scheduleTick(clock_.nowMs());
+    }
+}
+
+void VideoCapXPlayer::SetMute(long mute)
+{
+    audio_.setMuted(mute != 0);
+}
+
+void VideoCapXPlayer::setAudioDeviceIndex(long index)
+{
+    audio_.setDeviceIndex(index);
+    if (isPlaying())
+        syncAudio();
+}
+
+// Sound plays from the clock's time at the normal rate only; other rates are silent.
+void VideoCapXPlayer::syncAudio()
+{
+    if (rate_ == kMaxRate)
+        audio_.start(clock_.nowMs());
+    else
+        audio_.stop();
+}
+
+// Plays on from the shown frame `fromIndex`: the worker decodes from the next one.
+void VideoCapXPlayer::startPlayback(qint64 fromIndex)
+{
+    if (!worker_) {
+        worker_ = std::make_unique<PlaybackWorker>(*source_, sourceMutex_, info_.frameCount);
+        connect(worker_.get(), &PlaybackWorker::frameQueued, this, [this] {
+            if (isPlaying() && !tick_.isActive())
+                onTick();
+        });
+    }
+    worker_->restart(fromIndex + 1);
+    clock_.start(msOfFrame(fromIndex, info_.frameCount, info_.durationMs), rate_);
+    syncAudio();
+    scheduleTick(clock_.nowMs());
+}
+
+void VideoCapXPlayer::stopPlayback()
+{
+    tick_.stop();
+    audio_.stop();
+    worker_.reset();
+}
+
+void VideoCapXPlayer::onTick()
+{
+    if (!isPlaying())
+        return;
+    const double now = clock_.nowMs();
+    const auto due = qint64(std::floor(now * double(info_.frameCount) / double(info_.durationMs) + kEpsilonMs));
+    if (auto frame = worker_->takeLatestUpTo(std::min(due, info_.frameCount - 1))) {
+        current_ = frame->index;
+        frame_ = std::move(frame->image);
+        recompose();
+    }
+    if (current_ == info_.frameCount - 1 && now + kEpsilonMs >= double(info_.durationMs))
+        finishPlayback();
+    else
+        scheduleTick(now);
+}
+
+// Arms the timer for the next frame's time; when that time has passed the frame is still
+// being decoded, and the worker's frameQueued signal ticks instead.
+void VideoCapXPlayer::scheduleTick(double nowMs)
+{
+    const qint64 next = current_ + 1;
+    const double nextMs = next < info_.frameCount ? msOfFrame(next, info_.frameCount, info_.durationMs)
+                                                  : double(info_.durationMs);
+    if (nextMs <= nowMs && next < info_.frameCount) {
+        tick_.stop();
+        return;
+    }
+    tick_.start(int(std::ceil(std::max(0.0, nextMs - nowMs) / clock_.rate())));
+}
+
+void VideoCapXPlayer::finishPlayback()
+{
+    stopPlayback();
+    QMetaObject::invokeMethod(this, &VideoCapX::PlayEnded, Qt::QueuedConnection);
+}
+
+} // namespace kestrova

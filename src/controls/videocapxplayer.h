@@ -1,0 +1,101 @@
+#pragma once
+// The video control as a file player: frame-exact seeks and steps over a FrameSource, the
+// composed picture (flip, overlay, texts), display scaling, native play and full screen.
+// Everything here runs on the window thread except the decode-ahead worker.
+#include "controls/audioplayback.h"
+#include "controls/displayscaler.h"
+#include "controls/picturecomposer.h"
+#include "controls/framesource.h"
+#include "controls/playbackworker.h"
+#include "controls/videocapx.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kestrova {
+
+class FullScreenView;
+
+using FrameSourceFactory = std::function<std::unique_ptr<FrameSource>(const QString& path, QString* error)>;
+
+class VideoCapXPlayer : public VideoCapX {
+    Q_OBJECT
+public:
+    explicit VideoCapXPlayer(QWidget* parent = nullptr, FrameSourceFactory openSource = openFrameSource);
+    ~VideoCapXPlayer() override;
+
+    long OpenFile(const QString& fileName) override;
+    void CloseFile() override;
+    void Play() override;
+    void Pause() override;
+    void SeekToMs(double ms) override;
+    long PositionMs() const override;
+    double CurrentFrame() const override { return double(current_); }
+    void StepFrame() override;
+    void SetRate(double rate) override;
+    double FrameCount() const override { return double(info_.frameCount); }
+    long DurationMs() const override { return long(info_.durationMs); }
+    void GetVideoSize(long& width, long& height) const override;
+    void SetDisplaySize(long& width, long& height) override;
+    QImage CurrentPicture() const override { return picture_; }
+    void SetMute(long mute) override;
+    void FullScreen(long mode) override;
+    void setFitToControl(bool fit) override { fitToControl_ = fit; }
+    void setAudioDeviceIndex(long index) override;
+    void setProcessingMode(long mode) override;
+    void setDeinterlace(int on) override;
+    void setFlipMode(double mode) override;
+    void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) override;
+    void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
+                        long fontSize, long colour, long enabled) override;
+
+    bool isPlaying() const { return worker_ != nullptr; }
+    double rate() const { return rate_; }
+    bool fitToControl() const { return fitToControl_; }
+
+private:
+    bool isOpen() const { return source_ != nullptr; }
+    bool processing() const { return processingMode_ != 0; }
+    QImage decode(qint64 index);
+    void showFrame(qint64 index);
+    void recompose();
+    void applyDeinterlace();
+    void setSourceDeinterlace(bool on);
+    // Play
+    void startPlayback(qint64 fromIndex);
+    void stopPlayback();
+    void onTick();
+    void scheduleTick(double nowMs);
+    void finishPlayback();
+    void syncAudio();
+
+    FrameSourceFactory openSource_;
+    FrameSourceInfo info_;              // of the open file; zeros when none
+    std::mutex sourceMutex_;            // serializes every call on source_ (window thread, worker)
+    std::unique_ptr<FrameSource> source_;
+
+    qint64 current_ = 0;                // index of the shown frame
+    QImage frame_;                      // the shown frame as decoded
+    QImage picture_;                    // frame_ composed (processing path) or frame_ (raw)
+    Composition composition_;
+    long processingMode_ = 1;           // 0 raw, 1 processing path
+    bool deinterlace_ = false;          // asked for; applies on the processing path only
+    bool sourceDeinterlaced_ = false;   // what source_ was last told
+
+    QSize displaySize_;                 // shown size, pixels; empty = native
+    DisplayScaler scaler_;
+    bool fitToControl_ = false;
+    QPointer<FullScreenView> fullScreen_;
+
+    double rate_ = 1.0;
+    AudioPlayback audio_;               // sound only while playing at rate 1.0
+    PlayClock clock_;
+    QTimer tick_;                       // fires at the next frame's time while playing
+    std::unique_ptr<PlaybackWorker> worker_; // exists while playing; declared after source_
+};
+
+} // namespace kestrova
