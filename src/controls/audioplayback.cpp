@@ -1,5 +1,7 @@
 #include "controls/audioplayback.h"
 
+#include <algorithm>
+
 #include "controls/audiodecoder.h"
 
 #include <QAudioDevice>
@@ -125,11 +127,18 @@ void AudioPlayback::setDeviceIndex(long index)
     deviceIndex_ = index;
 }
 
+void AudioPlayback::setVolume(double volume)
+{
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (sink_)
+        sink_->setVolume(muted_ ? 0.0 : volume_);
+}
+
 void AudioPlayback::setMuted(bool muted)
 {
     muted_ = muted;
     if (sink_)
-        sink_->setVolume(muted_ ? 0.0 : 1.0);
+        sink_->setVolume(muted_ ? 0.0 : volume_);
 }
 
 // The sound stream is opened at the first start, once per file, on the window thread (a header
@@ -166,7 +175,7 @@ void AudioPlayback::start(double fromMs)
     });
     device_ = std::make_unique<PcmDevice>(queue_);
     sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->setVolume(muted_ ? 0.0 : 1.0);
+    sink_->setVolume(muted_ ? 0.0 : volume_);
     sink_->start(device_.get());
 }
 

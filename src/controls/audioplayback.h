@@ -25,6 +25,7 @@ public:
     void setFile(const QString& path); // "" = no sound; stops
     void setDeviceIndex(long index);   // -1 the default output, else an index into the outputs
     void setMuted(bool muted);
+    void setVolume(double volume);     // 0 .. 1
     void start(double fromMs);         // (re)starts the sound at a time of the file, ms
     void stop();
     bool isRunning() const { return sink_ != nullptr; }
@@ -37,6 +38,7 @@ private:
     std::shared_ptr<AudioDecoder> decoder_; // used by the feeder thread while it runs
     long deviceIndex_ = -1;
     bool muted_ = false;
+    double volume_ = 1.0;
 
     std::shared_ptr<PcmQueue> queue_;       // between the feeder thread and the sink
     std::thread feeder_;

@@ -221,6 +221,12 @@ void VideoCapXPlayer::SetRate(double rate)
     }
 }
 
+void VideoCapXPlayer::SetVolume(long level)
+{
+    VideoCapX::SetVolume(level);
+    audio_.setVolume(level / 100.0);
+}
+
 void VideoCapXPlayer::SetMute(long mute)
 {
     audio_.setMuted(mute != 0);

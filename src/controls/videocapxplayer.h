@@ -43,6 +43,7 @@ public:
     void SetDisplaySize(long& width, long& height) override;
     QImage CurrentPicture() const override { return picture_; }
     void SetMute(long mute) override;
+    void SetVolume(long level) override;
     void FullScreen(long mode) override;
     void setFitToControl(bool fit) override { fitToControl_ = fit; }
     void setAudioDeviceIndex(long index) override;
