@@ -1,14 +1,20 @@
+#include "app/form1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Kestrova");
-    QMainWindow window;
-    window.setWindowTitle("Kestrova!");
-    window.resize(800, 600);
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(KESTROVA_VERSION_MAJOR)
+                                            .arg(KESTROVA_VERSION_MINOR)
+                                            .arg(KESTROVA_VERSION_PATCH));
+    kestrova::form1 window;
+    // Closing the main window ends the program, whatever other windows are still loaded.
+    QObject::connect(&window, &kestrova::form1::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.Form_Load();
     window.show();
     return app.exec();
 }

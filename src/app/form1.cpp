@@ -1,0 +1,304 @@
+#include "app/form1.h"
+
+#include "app/about.h"
+#include "app/hiddenlists.h"
+#include "app/msgform.h"
+#include "app/panelholder.h"
+#include "app/paths.h"
+#include "app/pictureform.h"
+#include "app/product.h"
+#include "app/twips.h"
+#include "app/vbcompat.h"
+#include "controls/videocapx.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+template <typename W>
+W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QFrame* frame(QWidget* parent, const QString& name, unsigned int bgr)
+{
+    auto* f = named(new QFrame(parent), name);
+    f->setAutoFillBackground(true);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, colorFromBgr(bgr));
+    f->setPalette(pal);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = named(new QLabel(text, parent), name);
+    l->adjustSize();
+    return l;
+}
+} // namespace
+
+form1::form1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("form1");
+    setWindowTitle(programTitle() + " : ");
+    buildControls();
+    buildMenus();
+}
+
+form1::~form1() = default;
+
+void form1::buildControls()
+{
+    auto* central = named(new QWidget(this), "centralArea");
+    setCentralWidget(central);
+
+    Drive1 = named(new DriveListBox(central), "Drive1");
+    Drive1->Drive = driveRoot();
+    Dir = named(new DirListBox(central), "Dir");
+    File1 = named(new FileListBox(central), "File1");
+
+    // Background frame with the tool rows and the console.
+    frameGen[0] = frame(central, "frameGen(0)", 0xE0E0E0);
+    moveTwips(frameGen[0], -120, 0);
+    Frame1 = frame(frameGen[0], "Frame1", 0xE0E0E0);
+    placeTwips(Frame1, 120, 0, 1080, 360);
+    dtoolsframe = frame(frameGen[0], "dtoolsframe", 0xE0E0E0);
+    placeTwips(dtoolsframe, 1200, 0, 5160, 360);
+    FilmCanFrame = frame(frameGen[0], "FilmCanFrame", 0xE0E0E0);
+    placeTwips(FilmCanFrame, 6360, 0, 2490, 360);
+    Frame5 = frame(frameGen[0], "Frame5", 0xE0E0E0);
+    placeTwips(Frame5, 8850, 0, 1500, 360);
+    VeryTopFrame = frame(frameGen[0], "VeryTopFrame", 0x808080);
+    placeTwips(VeryTopFrame, 90, 360, 12000, 45);
+
+    LineWidth = named(new QScrollBar(Qt::Horizontal, dtoolsframe), "LineWidth");
+    LineWidth->setRange(1, 10);
+    placeTwips(LineWidth, 60, 60, 1200, 240);
+    LineWidthText = named(new QLabel(dtoolsframe), "LineWidthText");
+    LineWidthText->setAutoFillBackground(true);
+    placeTwips(LineWidthText, 1320, 90, 280, 180);
+    connect(LineWidth, &QScrollBar::valueChanged, this, [this] { LineWidth_Change(); });
+
+    FilmstripButton = named(new QPushButton("Strip", FilmCanFrame), "FilmstripButton");
+    placeTwips(FilmstripButton, 60, 30, 600, 300);
+    kiteTailOpt = named(new QPushButton("Kite", FilmCanFrame), "kiteTailOpt");
+    placeTwips(kiteTailOpt, 690, 30, 600, 300);
+    KiteTailLengthText = named(new QLineEdit(FilmCanFrame), "KiteTailLengthText");
+    placeTwips(KiteTailLengthText, 1320, 30, 450, 300);
+    KiteTailScrollBar = named(new QScrollBar(Qt::Horizontal, FilmCanFrame), "KiteTailScrollBar");
+    placeTwips(KiteTailScrollBar, 1800, 60, 630, 240);
+    for (QWidget* w : std::initializer_list<QWidget*>{FilmstripButton, kiteTailOpt, KiteTailLengthText, KiteTailScrollBar})
+        w->setEnabled(false);
+
+    // The console: panel buttons, transport, sliders and the status bar.
+    Frame11 = frame(frameGen[0], "Frame11", 0xD8D8D8);
+    placeTwips(Frame11, 40, 6000, 12000, 1365);
+    const std::array<QString, 3> captions{"Film Canister", "Video Analysis", "Capture New Video"};
+    const std::array<unsigned int, 3> backs{0xEFFFEA, 0xFFFFFF, 0xFEE4E6};
+    auto* optionGroup = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        Option1[i] = named(new QPushButton(captions[i], Frame11), QString("Option1(%1)").arg(i));
+        Option1[i]->setCheckable(true);
+        Option1[i]->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid gray; }"
+                                          "QPushButton:checked { font-weight: bold; border: 2px inset black; }")
+                                      .arg(colorFromBgr(backs[i]).name()));
+        placeTwips(Option1[i], 180 + 1710 * i, 120, 1710, 285);
+        optionGroup->addButton(Option1[i], i);
+    }
+    connect(optionGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            Option1_Click(id);
+    });
+    Pause = named(new QPushButton("Play", Frame11), "Pause");
+    placeTwips(Pause, 5490, 120, 900, 285);
+    Slider1 = named(new QSlider(Qt::Horizontal, Frame11), "Slider1");
+    placeTwips(Slider1, 180, 480, 9000, 285);
+    Slider3 = named(new QSlider(Qt::Horizontal, Frame11), "Slider3");
+    placeTwips(Slider3, 180, 780, 9000, 240);
+    Slider3->hide();
+    HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
+    HScroll1->hide();
+    caplabel = label(Frame11, "caplabel", "Capture New Video");
+    placeTwips(caplabel, 6600, 150, 2400, 255);
+    caplabel->hide();
+    StatusFrame = frame(Frame11, "StatusFrame", 0x400000);
+    placeTwips(StatusFrame, 0, 1030, 12000, 285);
+    QPalette statusText = StatusFrame->palette();
+    statusText.setColor(QPalette::WindowText, Qt::white);
+    StatusFrame->setPalette(statusText);
+    foldername = label(StatusFrame, "foldername", "");
+    PlayerSpeed = label(StatusFrame, "PlayerSpeed", "Player Speed = 1x");
+    ZoomText = label(StatusFrame, "ZoomText", "Zoom = 1");
+
+    ProgressBar1 = named(new QProgressBar(central), "ProgressBar1");
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(toPixels(255));
+
+    // The hidden frame of the panel holder.
+    frameGen[2] = frame(central, "frameGen(2)", 0xE0E0E0);
+    frameGen[2]->hide();
+    SStab = named(new PanelHolder(frameGen[2]), "SStab");
+    connect(SStab, &PanelHolder::Click, this, &form1::SStab_Click);
+
+    // The three panels, all at (0, 400).
+    videoFrame = frame(central, "videoFrame", 0xFFFFFF);
+    VideoCapX1 = named(createVideoCapX(videoFrame), "VideoCapX1");
+    VideoCapX1->Move(0, 0, 10800, 7200);
+    VideoCapX3 = named(createVideoCapX(videoFrame), "VideoCapX3");
+    VideoCapX3->Move(10800, 0, 10800, 7200);
+    Picture1 = named(new QLabel(videoFrame), "Picture1");
+    Picture1->hide();
+    Picture2 = named(new QLabel(central), "Picture2");
+    Picture2->hide();
+
+    ImageContentFrame = frame(central, "ImageContentFrame", 0xF7FFF2);
+    frm = frame(ImageContentFrame, "frm", 0xF7FFF2);
+    Image1 = named(new QLabel(frm), "Image1");
+    LaunchMon1 = named(new QLabel(ImageContentFrame), "LaunchMon1");
+
+    RecorderBox = frame(central, "RecorderBox", 0xFFF4F5);
+    for (int i = 0; i < 2; ++i) {
+        VideoCapX2[i] = named(createVideoCapX(RecorderBox), QString("VideoCapX2(%1)").arg(i));
+        VideoCapX2[i]->Move(10800 * i, 0, 10800, 7200);
+    }
+    for (QWidget* panel : std::initializer_list<QWidget*>{videoFrame, ImageContentFrame, RecorderBox}) {
+        moveTwips(panel, 0, 400);
+        panel->hide();
+    }
+
+    RecorderControlsFrame = frame(central, "RecorderControlsFrame", 0xFFF4F5);
+    placeTwips(RecorderControlsFrame, 0, 0, 12000, 600);
+    RecorderControlsFrame->hide();
+    ShowCamControls = named(new QCheckBox("Show Camera Controls", Frame11), "ShowCamControls");
+    placeTwips(ShowCamControls, 9300, 480, 2400, 285);
+    ShowCamControls->hide();
+    GoRecorder = named(new QPushButton("Record", RecorderControlsFrame), "GoRecorder");
+    placeTwips(GoRecorder, 120, 120, 1200, 360);
+    GoRecorder->setEnabled(false);
+
+    frameGen[3] = frame(central, "frameGen(3)", 0xE6E4FE);
+    placeTwips(frameGen[3], 0, 0, 12000, 600);
+    frameGen[3]->hide();
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    AutoCoachTimer = named(new QTimer(this), "AutoCoachTimer");
+    AutoCoachTimer->setInterval(2000);
+
+    frameGen[2]->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{videoFrame, ImageContentFrame, RecorderBox,
+                                                      RecorderControlsFrame, frameGen[3], ProgressBar1})
+        w->raise();
+}
+
+void form1::buildMenus()
+{
+    auto action = [this](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    auto menu = [this](QMenu* parentMenu, const QString& name, const QString& caption) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name + "Item");
+        return m;
+    };
+    auto tick = [](QAction* a, bool enabled) {
+        a->setCheckable(true);
+        a->setEnabled(enabled);
+        return a;
+    };
+
+    FileMenu = menu(nullptr, "FileMenu", "&File");
+    CaptureMenu = action(FileMenu, "CaptureMenu", "Capture New Video File");
+    nada = menu(FileMenu, "nada", "Open Recent File on Left Side");
+    for (int i = 0; i < 4; ++i)
+        LastFile[i] = action(nada, QString("LastFile%1").arg(i + 1), "");
+    OpenRight = menu(FileMenu, "OpenRight", "Open Recent File on Right Side");
+    OpenRight->menuAction()->setEnabled(false);
+    for (int i = 4; i < 8; ++i)
+        LastFile[i] = action(OpenRight, QString("LastFile%1").arg(i + 1), "");
+    ExitMenu = action(FileMenu, "ExitMenu", "Exit");
+
+    ViewMenu = menu(nullptr, "ViewMenu", "&View");
+    PlayerMenu = action(ViewMenu, "PlayerMenu", "Video Analysis Panel");
+    ImageAnalysisPanelMenu = menu(ViewMenu, "ImageAnalysisPanelMenu", "Film Canister Panel");
+    FilmStripMenu = action(ImageAnalysisPanelMenu, "FilmStripMenu", "Film Strip Display");
+    FilmStripMenu->setEnabled(false);
+    ShowMenu = action(ViewMenu, "ShowMenu", "Hide/Show Console [Ctrl-T]");
+
+    AdvancedMenu1 = menu(nullptr, "AdvancedMenu1", "&Advanced");
+    QMenu* automation = menu(AdvancedMenu1, "AdvancedMenu(0)", "Automation");
+    AutoRecord = tick(action(automation, "AutoRecord", "AutoRecord Mode"), false);
+    AutoCoach = tick(action(automation, "AutoCoach", "AutoCoach Mode (Hands Off)"), false);
+    AudioTrigger = tick(action(automation, "AudioTrigger", "Audio Trigger Mode"), false);
+    AutoZoomMenu = tick(action(automation, "AutoZoomMenu", "AutoZoom Mode"), false);
+    AutoSeekMenu = tick(action(automation, "AutoSeekMenu", "AutoSeek Mode"), false);
+    QMenu* camera = menu(AdvancedMenu1, "AdvancedMenu(1)", "Camera Options");
+    MagicMirrorMenu = tick(action(camera, "MagicMirrorMenu", "Magic Mirror Mode"), false);
+    DualCam = tick(action(camera, "DualCam", "Dual Camera Mode"), false);
+    QMenu* settings = menu(AdvancedMenu1, "AdvancedMenu(8)", "Settings");
+    FullScreenAuto = tick(action(settings, "FullScreenAuto", "Use Full Screen During AutoCoach Sessions"), false);
+    BrowseOrNot = tick(action(settings, "BrowseOrNot", "Use Video Explorer"), true);
+
+    HelpMenu = menu(nullptr, "HelpMenu", "&Help");
+    visit = action(HelpMenu, "visit", "Help");
+    visitwebsite = action(HelpMenu, "visitwebsite", "Visit " + kPublisherWebHost + " Online");
+    visitVendor = action(HelpMenu, "visitVendor", "Visit Vendor");
+    visitVendor->setVisible(false);
+    About = action(HelpMenu, "About", "About Kestrova!");
+
+    connect(CaptureMenu, &QAction::triggered, this, [this] { CaptureMenu_Click(); });
+    connect(ExitMenu, &QAction::triggered, this, [this] { ExitMenu_Click(); });
+    connect(PlayerMenu, &QAction::triggered, this, [this] { PlayerMenu_Click(); });
+    connect(ShowMenu, &QAction::triggered, this, [this] { ShowMenu_Click(); });
+    connect(visit, &QAction::triggered, this, [this] { visit_Click(); });
+    connect(visitwebsite, &QAction::triggered, this, [this] { visitwebsite_Click(); });
+    connect(visitVendor, &QAction::triggered, this, [this] { visitVendor_Click(); });
+    connect(About, &QAction::triggered, this, [this] { About_Click(); });
+}
+
+frmAbout* form1::aboutForm()
+{
+    if (!about_) {
+        about_ = new frmAbout(this);
+        about_->setWindowIcon(windowIcon());
+    }
+    return about_;
+}
+
+MsgForm* form1::msgForm()
+{
+    if (!msgForm_) {
+        msgForm_ = new MsgForm(this);
+        msgForm_->setWindowIcon(windowIcon());
+    }
+    return msgForm_;
+}
+
+PictureForm* form1::pictureForm()
+{
+    if (!pictureForm_) {
+        pictureForm_ = new PictureForm(this);
+        pictureForm_->setWindowIcon(windowIcon());
+    }
+    return pictureForm_;
+}
+
+} // namespace kestrova

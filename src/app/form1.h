@@ -1,0 +1,425 @@
+#pragma once
+// The main window: its state record, which every subsystem reads and writes, its controls and
+// its procedures. Procedures of other subsystems are defined in their own folders.
+#include "app/instancelock.h"
+#include "app/layout.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTimer;
+
+namespace kestrova {
+
+class DirListBox;
+class DriveListBox;
+class FileListBox;
+class MsgForm;
+class PanelHolder;
+class PictureForm;
+class VideoCapX;
+class frmAbout;
+
+class form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit form1(QWidget* parent = nullptr);
+    ~form1() override;
+
+    // ===== State record ========================================================================
+    // Whole numbers keep the original field widths in mind: Integer fields hold 16-bit values.
+
+    // Main window and frame
+    bool folderLocked = false;        // this instance holds the instance lock
+    QString filepath;
+    QString fileDrive;
+    QString execpath;
+    bool filmStripOk = true;
+    bool FilmCanOk = true;        // false in a second instance
+    int origSliderLen = 0;            // twips
+    bool unloading = false;
+    QString vendorProduct = QStringLiteral("Kestrova!");
+    int defaultImageTop = 0;          // twips
+    int defaultImageLeft = 0;         // twips
+
+    // Analysis player
+    int zoomLevel = 1;
+    int ImageZoomLevel = 1;
+    bool forwardMotion = true;
+    int frameSkip = 0;
+    int superSkip = 0;
+    int DoAutoReverse = 0;
+    int autoreverseStart = 0;
+    int autoreverseStop = 0;
+    bool allowAutoReverse = true;
+    bool filmStripMode = false;
+    int firstFilmStripImage = 0;
+    int filmStripCount = 0;
+    QString filmZoom = QStringLiteral("none");
+    QString lastFolder;
+    double framerate = 1.0;
+    double vcxRate = 0;
+    double vcx3Rate = 0;
+    QString lastImageLibrary;
+    int kitetailindex = 0;
+    int fsnumframes = 0;
+    bool somethingchanged = true;
+    bool useStep = false;
+    bool useStep3 = false;
+    bool HadToHack = false;
+    double video_framerate = 0;
+    double video3_framerate = 0;
+    double markin = 0;                // frames
+    double markin3 = 0;
+    double markout = 0;
+    double markout3 = 0;
+    double videolength = 0;           // ms
+    double numframes = 0;
+    bool playing = false;
+    long playerVideoWidth = 0;        // pixels
+    long playerVideoHeight = 0;
+    long origVidWidth = 720;          // pixels, until a video is open
+    long origVidHeight = 480;
+    QString lastVideoFile;
+    QString lastVideoFile3;
+    long offsetX3 = 0;
+    bool loadingCompare = false;
+    long origVid3Width = 0;
+    long origVid3Height = 0;
+    bool converting60 = false;
+    double frameLenMS = 0;            // ms
+    double frameLenMS3 = 0;
+    bool player2selected = false;
+    long curpos = 0;
+    bool noPromptCompare = false;
+    long dualGap = 0;                 // frames
+    bool MarkedOut = false;
+    bool MarkedIn = false;
+    int logFileNum = 0;
+    bool logActive = false;
+    int currentLogClip = 0;
+    QString overlaysecondvideo;
+
+    // Drawing and measurement tools
+    int maxLines = 20;
+    int maxShapes = 20;
+    int maxDrawings = 40;
+    QString lastDraw;
+    long toolColor = 65280;           // 0xBBGGRR: green
+    bool lineInProgress = false;
+    int currentLine = 0;
+    int currentShape = 0;
+    int lastPx = 0;
+    int lastPy = 0;
+    bool FreeHandDrawing = false;
+    QString toolSelection = QStringLiteral("step");
+    bool refreshNeeded = false;
+    int currentKiteTail = 0;
+    float panstartx = 0;
+    float panstarty = 0;
+    int nextDrawing = 0;
+    int KiteTailLength = 0;
+    bool kitetailsunderway = false;
+    bool drawingsSaved = false;
+    bool KiteTailExists = false;
+    bool returnToCan = false;
+    float lastMouseX = 0;
+    double baseballDistance = 60.5;
+    long TennisOpponentDistance = 78;
+    bool gridOn = false;
+    long gridColor = 0;
+    QString Angle1String;
+    long Angle1Color = 0;
+    bool Angle2Present = false;
+    bool pictureRefreshNeeded = false;
+    long lightMouseColor = 0;
+    bool lightMouseLeft = false;
+    float lightMouseX = 0;
+    float lightMouseY = 0;
+    bool lightMouseOn = false;
+    bool clockVisible = false;
+    float circlinetop = 0;
+    float circlineleft = 0;
+    float circlinecenter = 0;
+    float circlinemiddle = 0;
+    float circlineWidth = 0;
+    int circlineshape = -1;           // -1: no shape in use
+    float circlinecolor = 0;
+    float circlineHeight = 0;
+    bool SaveSpeedInfo = false;
+    long currentspeedcolor = 0;
+    long SpeedFont = 17;
+    bool circleconfirmed = false;
+
+    // Capture and recording
+    long dropped = 0;
+    double Current = 0;
+    int AutoSeekTime = 6;             // seconds
+    int PostTriggerTime = 2;          // seconds
+    bool isMonitoring = false;
+    int msDVIndex = 0;
+    bool CodecsCanceled = false;
+    QString UserCodec = QStringLiteral("DV Video Encoder");
+    long defaultaudiodevice = -1;     // -1: the system's default device
+    bool do_connect = false;
+
+    // Video lessons and clips
+    long LessonStartTime = 0;         // ms tick count
+    long LessonNextTime = 0;
+    long LessonMissedFrames = 0;
+    long LessonFPS = 8;
+    long lastslider1 = 0;
+    long lastslider3 = 0;
+    long lessonmsdelay = 0;
+    bool lessonActive = false;
+    QString lessonfilename;
+    QString audiofilename;
+    long LessonFrames = 0;
+    QObject* rec = nullptr;           // the audio recorder; none in a second instance
+    bool recCreated = false;          // true in the first instance once the recorder exists
+
+    // Export, sharing and video library
+    bool extractingVideo = false;
+    QString destination;
+    bool killit = false;
+    int nextim = 0;
+    long newVidWidth = 0;             // pixels
+    long newVidHeight = 0;
+    QString lastExportFolder;
+    bool merging = false;
+    QString cdStagingFolder;
+    bool cdAvailable = false;
+    QString currentStudent;
+    QString currentStudentDir;
+    long WWW = 0;                     // twips
+    long hhh = 0;
+    bool DoAVI = false;
+    int bmporjpg_canceled = 0;
+
+    // Sport modules
+    long clipnum = 0;
+    double Hockeystart = 2.0;         // units of 1800 ms
+    double Hockeylength = 2.0;
+    QString tempdatabasefile = QStringLiteral("c:\\tag1.mdb");
+    QString tagfile;
+
+    // Declared fields that no operation depends on
+    int num = 0;
+    QString path;
+    QString firstImage;
+    int lastFilecount = 0;
+    long timelimit = 0;
+    bool convertingColors = false;
+    int lastFormHeight = 0;
+    int filehandle = 0;
+    bool initialized = false;
+    bool noBrowser = false;
+    bool AbortIt = false;
+    int NewIndex = 0;
+    bool doCapture = false;
+    double cpos = 0;
+    double setrange = 0;
+    double lastSavedPos = 0;
+    float lastMouseX1 = 0;
+    float lastMouseX3 = 0;
+    bool lastMouseVid1 = false;
+    long lastpos = 0;
+    long lessonredraw = 0;
+    QString defaultCodec;
+    int Angle1X1 = 0;
+    int Angle1Y2 = 0;
+    QString Angle2String;
+    bool divxInstalled = false;
+    int DivXIndex = 0;
+
+    // The window's caption as last set (the original's tag of the window).
+    QString Tag;
+
+    // ===== Controls ============================================================================
+    // Hidden lists of where the program last looked.
+    DriveListBox* Drive1 = nullptr;
+    DirListBox* Dir = nullptr;
+    FileListBox* File1 = nullptr;
+
+    // Frames: 0 the background with the tool rows and the console, 2 the hidden frame of the
+    // panel holder, 3 the lesson recorder strip. Index 1 is not used on this window.
+    std::array<QFrame*, 4> frameGen{};
+    QFrame* Frame1 = nullptr;
+    QFrame* dtoolsframe = nullptr;
+    QFrame* FilmCanFrame = nullptr;
+    QFrame* Frame5 = nullptr;
+    QFrame* VeryTopFrame = nullptr;
+    QFrame* Frame11 = nullptr;        // the console
+    QFrame* StatusFrame = nullptr;
+    QLabel* foldername = nullptr;
+    QLabel* PlayerSpeed = nullptr;
+    QLabel* ZoomText = nullptr;
+    QLabel* caplabel = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // Panels and the panel holder.
+    PanelHolder* SStab = nullptr;
+    std::array<QPushButton*, 3> Option1{};
+    QFrame* videoFrame = nullptr;
+    QFrame* ImageContentFrame = nullptr;
+    QFrame* frm = nullptr;
+    QFrame* RecorderBox = nullptr;
+    QFrame* RecorderControlsFrame = nullptr;
+    QCheckBox* ShowCamControls = nullptr;
+    QPushButton* GoRecorder = nullptr;
+
+    // Players, camera views and pictures.
+    VideoCapX* VideoCapX1 = nullptr;
+    VideoCapX* VideoCapX3 = nullptr;
+    std::array<VideoCapX*, 2> VideoCapX2{};
+    QLabel* Image1 = nullptr;
+    QLabel* LaunchMon1 = nullptr;
+    QLabel* Picture1 = nullptr;       // overlay canvas (hidden)
+    QLabel* Picture2 = nullptr;       // free-hand layer (hidden)
+
+    // Console and tool controls.
+    QPushButton* Pause = nullptr;
+    QSlider* Slider1 = nullptr;
+    QSlider* Slider3 = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* LineWidth = nullptr;
+    QLabel* LineWidthText = nullptr;
+    QPushButton* FilmstripButton = nullptr;
+    QPushButton* kiteTailOpt = nullptr;
+    QLineEdit* KiteTailLengthText = nullptr;
+    QScrollBar* KiteTailScrollBar = nullptr;
+
+    // Timers.
+    QTimer* Timer1 = nullptr;         // Film Canister sequencer, 32 ms
+    QTimer* AutoCoachTimer = nullptr;
+
+    // Menus and the items the frame sets up.
+    QMenu* FileMenu = nullptr;
+    QAction* CaptureMenu = nullptr;
+    QMenu* nada = nullptr;            // "Open Recent File on Left Side"
+    QMenu* OpenRight = nullptr;       // "Open Recent File on Right Side"
+    std::array<QAction*, 8> LastFile{}; // LastFile1..LastFile8 at 0..7
+    QAction* ExitMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QAction* PlayerMenu = nullptr;
+    QMenu* ImageAnalysisPanelMenu = nullptr;
+    QAction* FilmStripMenu = nullptr;
+    QAction* ShowMenu = nullptr;
+    QMenu* AdvancedMenu1 = nullptr;
+    QAction* AutoRecord = nullptr;
+    QAction* AutoCoach = nullptr;
+    QAction* AudioTrigger = nullptr;
+    QAction* AutoZoomMenu = nullptr;
+    QAction* AutoSeekMenu = nullptr;
+    QAction* MagicMirrorMenu = nullptr;
+    QAction* DualCam = nullptr;
+    QAction* FullScreenAuto = nullptr;
+    QAction* BrowseOrNot = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* visit = nullptr;
+    QAction* visitwebsite = nullptr;
+    QAction* visitVendor = nullptr;
+    QAction* About = nullptr;
+
+    // ===== Main window and frame ===============================================================
+    void Form_Load();
+    void enableAdvancedControls();
+    void acquireInstanceLock(const QString& folder);
+    void refreshCaption();            // caption := About title + " : " + currentStudent
+
+    void Form_Resize();
+    void toggleConsole();
+    void ShowMenu_Click();
+    void PlayerMenu_Click();
+    void CaptureMenu_Click();
+
+    void Option1_Click(int index);
+    void SStab_Click(int previousTab);
+    void layoutPanels();
+    void setupControlsForTab();
+
+    void About_Click();
+    void visit_Click();
+    void visitwebsite_Click();
+    void visitVendor_Click();
+    bool OpenWebpage(const QString& address);
+
+    void ExitMenu_Click();
+    void Form_Unload();
+
+    // Windows of the frame, loaded on first use and kept until shutdown.
+    frmAbout* aboutForm();
+    MsgForm* msgForm();
+    PictureForm* pictureForm();
+
+    // The outer size in twips, as the layout reads it.
+    LayoutInput layoutInput() const;
+
+    // ===== Analysis player (src/player) ========================================================
+    void StepOpt_Click();
+    void autoZoomVideo();
+    void layoutFilmStrip();
+
+    // ===== Drawing and measurement tools (src/drawing) =========================================
+    void eraseAllDrawings();
+    void LineWidth_Change();
+    void refreshPicturebox();
+
+    // ===== Capture and recording (src/capture) =================================================
+    void RecFilename_Change();
+    void autoZoomCapture();
+    void API_StopCapturing();
+
+    // ===== Video lessons and clips (src/lessons) ===============================================
+    bool createAudioRecorder();       // false when the recorder cannot be created
+
+signals:
+    // Shutdown has finished: the program may end.
+    void Unloaded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void showSplash();
+    void applyIcon();
+    void becomeSecondInstance();
+
+    // Drawing tools' bookkeeping.
+    std::array<int, 21> shapeStartLeft{};
+    std::array<int, 21> shapeStartTop{};
+    std::array<bool, 21> savedLineVisible{};
+    std::array<bool, 21> savedShapeVisible{};
+    std::array<int, 41> drawingHistory{};
+    // Capture: the device and size list indexes each camera was last connected with.
+    std::array<int, 3> cameraDeviceIndex{};
+    std::array<int, 3> cameraSizeIndex{};
+    // Film Canister: the next tick holds instead of stepping.
+    bool canisterHoldStep = false;
+    // The reseller's web address opened by Help > vendor caption (outside text).
+    QString vendorLink;
+    // Lines of the open clip list.
+    std::array<QString, 1001> clipListLines;
+
+    InstanceLock instanceLock_;
+    frmAbout* about_ = nullptr;
+    MsgForm* msgForm_ = nullptr;
+    PictureForm* pictureForm_ = nullptr;
+};
+
+} // namespace kestrova

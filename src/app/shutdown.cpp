@@ -1,0 +1,46 @@
+// Shutdown: every other window is unloaded (twice over, for windows that an unload step loads
+// again), open writers and captures are finished, and the instance lock is released, so the
+// process can end and the next start is a first instance.
+#include "app/form1.h"
+
+#include "controls/videocapx.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace kestrova {
+
+void form1::ExitMenu_Click() { close(); }
+
+void form1::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void form1::Form_Unload()
+{
+    if (unloading)
+        return;
+    unloading = true;
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->objectName().compare("form1", Qt::CaseInsensitive) != 0)
+                window->close();
+        }
+    }
+
+    Timer1->stop();
+    AutoCoachTimer->stop();
+    API_StopCapturing();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* control = qobject_cast<VideoCapX*>(widget))
+            control->CloseWriter();
+    }
+    instanceLock_.release();
+    folderLocked = false;
+    emit Unloaded();
+}
+
+} // namespace kestrova

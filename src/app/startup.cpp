@@ -1,0 +1,264 @@
+// Start-up: the splash, the settings, the window's size and tools, the single-instance lock and
+// the difference between the first instance and a later one.
+#include "app/form1.h"
+
+#include "app/about.h"
+#include "app/hiddenlists.h"
+#include "app/panelholder.h"
+#include "app/paths.h"
+#include "app/services.h"
+#include "app/settings.h"
+#include "app/splash.h"
+#include "app/startsettings.h"
+#include "app/twips.h"
+#include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "export/videoexplorer.h"
+#include "lessons/videocllpping.h"
+#include "sports/tagtime.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+QIcon builtInIcon()
+{
+    QPixmap picture(32, 32);
+    picture.fill(QColor(0, 96, 48));
+    QPainter p(&picture);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(24);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(picture.rect(), Qt::AlignCenter, "K");
+    return QIcon(picture);
+}
+
+void setRecentCaption(QAction* item, const QString& path)
+{
+    item->setData(path);
+    item->setText(QString(path).replace('&', "&&"));
+}
+} // namespace
+
+void form1::Form_Load()
+{
+    Hockeystart = 2.0;
+    Hockeylength = 2.0;
+    defaultaudiodevice = -1;
+    SpeedFont = 17;
+    baseballDistance = 60.5;
+    videocllpping::instance().tagtime = 2;
+    tagtime::instance().TagTimeNum = " 2";
+    TennisOpponentDistance = 78;
+    tempdatabasefile = "c:\\tag1.mdb";
+    if (unloading)
+        return;
+    execpath = ::kestrova::execpath();
+
+    showSplash();
+
+    circlineshape = -1;
+    VideoCapX3->hide();
+    LaunchMon1->hide();
+    moveTwips(frameGen[0], -140, 0);
+    VideoCapX2[0]->Move(0, 0, VideoCapX2[0]->Width(), VideoCapX2[0]->Height());
+    VideoCapX2[1]->setTop(0);
+    cdStagingFolder = nativePath("\\KestrovaCD");
+
+    const StartSettings s = readStartSettings();
+    AutoSeekTime = s.AutoSeekTime;
+    PostTriggerTime = s.PostTriggerTime;
+    LessonFPS = s.LessonFPS;
+    vendorLink = s.vendorLink;
+    vendorProduct = s.vendorProduct;
+    setProductCaption(vendorProduct);
+    About->setText("About " + QString(vendorProduct).replace('&', "&&"));
+    visitVendor->setText(s.vendorCaption);
+    visitVendor->setVisible(!s.vendorCaption.isEmpty() && !vendorLink.isEmpty());
+
+    applyIcon();
+    for (int i = 0; i < 4; ++i) {
+        setRecentCaption(LastFile[i], s.recentFiles[i]);
+        setRecentCaption(LastFile[i + 4], s.recentFiles[i]);
+    }
+    VideoExplorer::instance().rootdir = s.rootFolder;
+    layoutPanels();
+
+    FilmCanOk = true;
+    origSliderLen = int(widthTwips(Slider1));
+    origVidWidth = 720;
+    origVidHeight = 480;
+    KiteTailExists = false;
+    setCursor(Qt::WaitCursor);
+    toolColor = 65280;
+
+    // The outer size, frame and caption included, is 800 x 600 pixels.
+    resize(QSize(800, 600) - (frameGeometry().size() - geometry().size()));
+    Form_Resize();
+    moveTwips(Image1, 0, 0);
+    HScroll1->setGeometry(Slider1->geometry());
+    Slider3->resize(Slider3->width(), Slider1->height());
+    Pause->setEnabled(false);
+    Timer1->setInterval(32);
+    maxShapes = 20;
+    maxLines = 20;
+    maxDrawings = 40;
+    defaultImageTop = int(topTwips(Image1));
+    defaultImageLeft = int(leftTwips(Image1));
+
+    Option1[1]->setChecked(true);
+    SStab->setTabEnabled(0, false);
+    aboutForm();
+
+    filmStripOk = true;
+    eraseAllDrawings();
+    LineWidth->setValue(5);
+    LineWidth_Change();
+
+    for (QAction* feature : {DualCam, MagicMirrorMenu, AutoZoomMenu, AutoSeekMenu, AutoCoach, AutoRecord, FullScreenAuto})
+        feature->setEnabled(true);
+    AutoZoomMenu->setChecked(true);
+    File1->Pattern = "swing*.bmp";
+    FilmStripMenu->setEnabled(true);
+    AutoSeekMenu->setChecked(s.autoSeekOn);
+    AutoRecord->setChecked(s.autoRecordOn);
+    if (AutoRecord->isChecked()) {
+        GoRecorder->setEnabled(true);
+        AutoCoachTimer->start();
+    }
+    bmporjpg::instance().do60FPSVisible = s.show60fps;
+    enableAdvancedControls();
+    // Registering the capture control and the image library has no counterpart here.
+
+    refreshCaption();
+    aboutForm()->setWindowIcon(windowIcon());
+
+    DoAutoReverse = 0;
+    autoreverseStart = 0;
+    autoreverseStop = 0;
+    currentLine = 0;
+    currentShape = 0;
+    zoomLevel = 1;
+    ImageZoomLevel = 1;
+    filmZoom = "none";
+    eraseAllDrawings();
+    StepOpt_Click();
+    toolColor = 65280;
+    LineWidthText->setStyleSheet("background-color: #00ff00");
+    forwardMotion = true;
+    framerate = 1.0;
+    superSkip = 0;
+    Image1->setScaledContents(false);
+    allowAutoReverse = true;
+    filmStripMode = false;
+    num = 0;
+    convertingColors = false;
+    initialized = true;
+    fileDrive = Drive1->Drive;
+
+    folderLocked = false;
+    acquireInstanceLock("\\VantrelData1");
+    if (folderLocked) {
+        if (!createAudioRecorder())
+            MsgBox("The audio recorder could not be started. Voice recording and the audio "
+                   "trigger are not available in this session.",
+                   vbOKOnly, vendorProduct, this);
+        MarkedOut = false;
+        MarkedIn = false;
+        SStab->setTabEnabled(0, FilmCanOk);
+        ImageAnalysisPanelMenu->menuAction()->setEnabled(FilmCanOk);
+        filepath = File1->Path;
+        HScroll1->setMaximum(1);
+        lastFolder = File1->Path;
+    } else {
+        becomeSecondInstance();
+    }
+
+    Pause->setEnabled(true);
+    unsetCursor();
+    setupControlsForTab();
+    UserCodec = s.preferredCodec;
+    if (s.firstRun) {
+        writeSetting("firstRun", "0");
+        RecFilename_Change();
+    }
+}
+
+void form1::becomeSecondInstance()
+{
+    File1->Path = driveRoot();
+    lastFolder = File1->Path;
+    MsgBox("Another analyzer is running. You may only use the Video Analysis panel.", vbOKOnly,
+           vendorProduct, this);
+    Option1[0]->setEnabled(false);
+    Option1[2]->setEnabled(false);
+    SStab->setTabEnabled(2, false);
+    CaptureMenu->setEnabled(false);
+    FilmCanOk = false;
+    FilmCanFrame->setEnabled(false);
+}
+
+void form1::showSplash()
+{
+    frmSplash splash(this);
+    // Under test hooks nothing waits for a person: the splash closes at its first chance.
+    if (serviceHooks())
+        splash.Timer1->setInterval(0);
+    splash.exec();
+}
+
+void form1::applyIcon()
+{
+    // The later file that loads wins; none that loads keeps the built-in icon.
+    QIcon icon = builtInIcon();
+    for (const QString& file : {execpath + "/icon.ico", nativePath("c:\\program files\\vantrel\\kestrova.ico")}) {
+        const QPixmap picture(file);
+        if (!picture.isNull())
+            icon = QIcon(picture);
+    }
+    setWindowIcon(icon);
+}
+
+void form1::enableAdvancedControls()
+{
+    AudioTrigger->setEnabled(true);
+    BrowseOrNot->setChecked(readAsTruth(readSetting("useBrowser", "True"), false));
+    for (QWidget* w : std::initializer_list<QWidget*>{FilmstripButton, KiteTailLengthText, KiteTailScrollBar, kiteTailOpt})
+        w->setEnabled(true);
+    FilmStripMenu->setEnabled(true);
+}
+
+void form1::acquireInstanceLock(const QString& folder)
+{
+    // Making and pointing at the folder may fail; the lock below then fails as well.
+    const QString dataFolder = nativePath(folder);
+    QDir().mkpath(dataFolder);
+    Dir->Path = dataFolder;
+    File1->Path = Dir->Path;
+
+    if (!QDir::setCurrent(dataFolder))
+        return;
+    if (!instanceLock_.acquire(dataFolder + "/lockfile.txt"))
+        return;
+    folderLocked = true;
+}
+
+void form1::refreshCaption()
+{
+    setWindowTitle(aboutForm()->lblTitle->text() + " : " + currentStudent);
+    Tag = windowTitle();
+}
+
+} // namespace kestrova

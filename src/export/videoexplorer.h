@@ -1,0 +1,19 @@
+#pragma once
+// The video library window's public fields that the frame sets; the full window comes with
+// the video library and keeps these members.
+#include <QString>
+
+namespace kestrova {
+
+struct VideoExplorer {
+    QString rootdir;      // the library's root folder, Windows form ("\KestrovaVideos")
+    QString filename;     // the file chosen, empty when none
+    QString currentName;  // the student or pro chosen
+    static VideoExplorer& instance()
+    {
+        static VideoExplorer window;
+        return window;
+    }
+};
+
+} // namespace kestrova
