@@ -88,7 +88,8 @@ ClipRecord clipRecord(const QString& line, ClipListForm form, int clip, int last
     if (v1)
         record.text = field(fields, 1) + " Clip" + numericText(clip + 1) + ":" + field(fields, 2);
     else
-        record.text = QStringList{field(fields, 1), field(fields, 2), field(fields, 3), field(fields, 4)}.join(',');
+        record.text = QStringList{field(fields, 1), field(fields, 2), field(fields, 3), field(fields, 4)}
+                          .join(',');
     record.hasMarks = fields.size() > inField + 1;
     if (record.hasMarks) {
         // Lists come from outside: keep their marks inside the video.

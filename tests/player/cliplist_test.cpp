@@ -32,12 +32,14 @@ TEST(ClipList, KnownByLowerCaseCsvExtension)
 TEST(ClipList, VersionOneForm)
 {
     const ClipListFile list = readClipListText(
-        "C:\\Videos\\swing.avi\r\nsaved by coach\r\nVersion:1\r\n0:Anna:grip:10:40\r\n\r\n0:Ben:stance:50:90\r\n");
+        "C:\\Videos\\swing.avi\r\nsaved by coach\r\nVersion:1\r\n"
+        "0:Anna:grip:10:40\r\n\r\n0:Ben:stance:50:90\r\n");
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(list.form, ClipListForm::VersionOne);
     EXPECT_EQ(list.videoPath, nativePath("C:\\Videos\\swing.avi"));
     EXPECT_EQ(list.lines, QStringList({"0:Anna:grip:10:40", "", "0:Ben:stance:50:90"}));
-    EXPECT_EQ(clipListItems(list.lines), QStringList({"Clip 0:Anna:grip:10:40", "Clip ", "Clip 0:Ben:stance:50:90"}));
+    EXPECT_EQ(clipListItems(list.lines),
+              QStringList({"Clip 0:Anna:grip:10:40", "Clip ", "Clip 0:Ben:stance:50:90"}));
 
     const ClipRecord clip = clipRecord(list.lines[0], list.form, 0, 300);
     EXPECT_TRUE(clip.hasMarks);
@@ -78,7 +80,8 @@ TEST(ClipList, HeaderWithoutClipsAndTrailingCarriageReturn)
 
 TEST(ClipList, KeepsFirstThousandClipLines)
 {
-    const ClipListFile list = readClipListText("/v/s.avi\r\nx\r\nVersion:1\r\n" + clipLines(1200, "0:n%1:t:1:2"));
+    const QString header = "/v/s.avi\r\nx\r\nVersion:1\r\n";
+    const ClipListFile list = readClipListText(header + clipLines(1200, "0:n%1:t:1:2"));
     ASSERT_EQ(list.lines.size(), kMaxClipLines);
     EXPECT_EQ(list.lines.first(), "0:n0:t:1:2");
     EXPECT_EQ(list.lines.last(), "0:n999:t:1:2");

@@ -25,7 +25,8 @@ TEST(FrameModel, FromCountAndDuration)
     };
     for (const Case& c : cases) {
         const FrameModel m = computeFrameModel(c.frames, c.durationMs, c.converting60, c.versionOne);
-        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.durationMs << " ms");
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.durationMs << " ms "
+                                        << c.converting60 << c.versionOne);
         EXPECT_TRUE(m.valid);
         EXPECT_NEAR(m.numframes, c.numframes, 1e-9);
         EXPECT_NEAR(m.frameLenMS, c.frameLenMS, 1e-9);
@@ -48,7 +49,8 @@ TEST(FrameModel, NothingDecodableIsInvalid)
 
 TEST(FrameModel, OpenIntervalIsRoundedFrameLengthAtLeast16)
 {
-    const std::pair<double, int> cases[] = {{10, 16}, {33.4, 33}, {33.362, 33}, {16.5, 16}, {40, 40}, {0, 16}};
+    const std::pair<double, int> cases[] = {
+        {10, 16}, {33.4, 33}, {33.362, 33}, {16.5, 16}, {40, 40}, {0, 16}};
     for (auto [frameLen, interval] : cases)
         EXPECT_EQ(openTimerInterval(frameLen), interval) << frameLen;
 }

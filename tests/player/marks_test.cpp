@@ -14,7 +14,8 @@ TEST(Marks, MarkToSliderRoundsAndStaysOnTheSlider)
 TEST(Marks, RangeButtonCyclesInOutAll)
 {
     const long dualGap = 4;
-    MarkRangeStep s = cycleMarkRange({dualGap, 390, false, false, RangeButtonImage::MarkInImage}, 80, 390, dualGap);
+    const MarkRange fresh{dualGap, 390, false, false, RangeButtonImage::MarkInImage};
+    MarkRangeStep s = cycleMarkRange(fresh, 80, 390, dualGap);
     EXPECT_EQ(s.marks.markin, 80);
     EXPECT_EQ(s.marks.markout, 390);
     EXPECT_TRUE(s.marks.MarkedIn);
