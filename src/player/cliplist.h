@@ -1,0 +1,56 @@
+#pragma once
+// Clip-list files: a ".csv" text that names one video and lists clips of it (frame ranges
+// with a short text), in the colon "Version:1" form or the older comma form. Read only.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kestrova {
+
+constexpr int kMaxClipLines = 1000;
+
+// A name is taken for a clip list when its extension is exactly "csv" (".CSV" is a video).
+bool isClipListName(const QString& fileName);
+
+enum class ClipListForm {
+    VersionOne,   // line 1 the video path, line 3 "Version:1", clips from line 4, fields by ":"
+    Comma,        // line 1 path and more by ",", lines 2-5 unused, clips from line 6, fields by ","
+};
+
+enum class ClipListProblem {
+    None,
+    CannotRead,       // the file could not be opened
+    HeaderTooShort,   // the file ends inside the header of its form
+    NoVideoPath,      // the header names no video
+};
+
+struct ClipListFile {
+    ClipListProblem problem = ClipListProblem::None;
+    ClipListForm form = ClipListForm::Comma;
+    QString videoPath;      // native form of the path the list names
+    QStringList lines;      // clip lines in file order, at most kMaxClipLines; empty lines kept
+    bool ok() const { return problem == ClipListProblem::None; }
+};
+
+// Lines may end in CR LF or LF alone; a CR left at the end of a line is dropped.
+ClipListFile readClipListText(const QString& text);
+ClipListFile readClipListFile(const QString& path);
+
+// One clip line taken apart.
+struct ClipRecord {
+    double markin = 0;      // frames, within 0 .. lastFrame
+    double markout = 0;
+    QString text;           // "Anna Clip 1:grip" (version 1) or the four texts joined by ","
+    bool hasMarks = false;  // the line holds both mark fields; without them the marks stay as they are
+};
+ClipRecord clipRecord(const QString& line, ClipListForm form, int clip, int lastFrame);
+
+// The clip after `current` (-1: none yet), or nothing at the last storable line or before an
+// empty line.
+std::optional<int> nextClipIndex(const QStringList& lines, int current);
+
+// Items of the clip-list window: "Clip " followed by the line.
+QStringList clipListItems(const QStringList& lines);
+
+} // namespace kestrova
