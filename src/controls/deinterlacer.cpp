@@ -65,7 +65,12 @@ FramePtr Deinterlacer::pull()
     if (!graph_)
         return nullptr;
     FramePtr frame = newFrame();
-    return av_buffersink_get_frame(sink_, frame.get()) >= 0 ? std::move(frame) : nullptr;
+    if (av_buffersink_get_frame(sink_, frame.get()) < 0)
+        return nullptr;
+    // The filter counts in its own time base; make pts the index at the output frame rate.
+    const AVRational outputRate{1, mode_ == Mode::EveryField ? 2 : 1};
+    frame->pts = av_rescale_q(frame->pts, av_buffersink_get_time_base(sink_), outputRate);
+    return frame;
 }
 
 } // namespace kestrova::av

@@ -188,8 +188,7 @@ void FfmpegFrameSource::endOfStream()
 {
     if (filtering()) {
         deinterlacer_.drain();
-        while (FramePtr out = deinterlacer_.pull())
-            store(out->pts, std::move(out));
+        storeFiltered();
     }
     decoded_ = -1;
 }
@@ -206,8 +205,15 @@ void FfmpegFrameSource::deliver(int64_t source, FramePtr frame)
             store(source * fieldsPerFrame_ + field, FramePtr(av_frame_clone(frame.get())));
         return;
     }
-    while (FramePtr out = deinterlacer_.pull())
-        store(out->pts, std::move(out));
+    storeFiltered();
+}
+
+void FfmpegFrameSource::storeFiltered()
+{
+    while (FramePtr out = deinterlacer_.pull()) {
+        const int64_t output = out->pts;
+        store(output, std::move(out));
+    }
 }
 
 void FfmpegFrameSource::store(int64_t output, FramePtr frame)

@@ -38,6 +38,7 @@ private:
     void restartAt(int64_t point);
     void endOfStream();
     void deliver(int64_t source, FramePtr frame);
+    void storeFiltered();
     void store(int64_t output, FramePtr frame);
     void emptyCache();
     bool filtering() const { return fieldsPerFrame_ == 2 || deinterlace_; }

@@ -31,7 +31,7 @@ constexpr qint64 kMaxScriptBytes = 64 * 1024;
 void quietenFfmpeg()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(qEnvironmentVariableIsSet("KDEBUG") ? AV_LOG_DEBUG : AV_LOG_FATAL); });
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 std::unique_ptr<FrameSource> openScript(const QString& path, QString* error, const FrameSourceOptions& options)
