@@ -112,7 +112,7 @@ QImage FfmpegFrameSource::frame(qint64 index)
         if (!found) // undecodable, or past the readable end: the nearest frame there is
             found = cache_.nearest(index);
     }
-    shown_ = found ? converter_.toImage(*found) : QImage();
+    shown_ = found ? converter_.toImage(*found, std::move(shown_)) : QImage();
     shownIndex_ = shown_.isNull() ? -1 : index;
     return shown_;
 }

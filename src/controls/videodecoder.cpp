@@ -5,6 +5,14 @@
 
 namespace kestrova::av {
 
+namespace {
+bool codecIsIntraOnly(AVCodecID id)
+{
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(id);
+    return codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+} // namespace
+
 bool VideoDecoder::open(AVFormatContext* format, int stream, const FrameIndex* index, int threads,
                         QString* error)
 {
@@ -16,7 +24,10 @@ bool VideoDecoder::open(AVFormatContext* format, int stream, const FrameIndex* i
     if (rc >= 0) {
         codec_->pkt_timebase = st->time_base;
         codec_->thread_count = threads;
-        codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // Frame threads hold back a frame per thread after every seek; pictures that stand alone
+        // gain nothing from them, so those decode in slices only.
+        const bool intraOnly = decoder->type == AVMEDIA_TYPE_VIDEO && codecIsIntraOnly(st->codecpar->codec_id);
+        codec_->thread_type = intraOnly ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
         codec_->max_pixels = int64_t(kMaxPictureSide) * kMaxPictureSide;
         rc = avcodec_open2(codec_.get(), decoder, nullptr);
     }
