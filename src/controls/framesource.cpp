@@ -1,9 +1,15 @@
 #include "controls/framesource.h"
 
+#include "controls/ffmpegframesource_p.h"
+#include "controls/sourcescript_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
-// Placeholder until the FFmpeg reader lands: the frame arithmetic only.
 namespace kestrova {
 
 qint64 frameIndexAtMs(double ms, qint64 frameCount, qint64 durationMs)
@@ -19,11 +25,55 @@ double msOfFrame(qint64 index, qint64 frameCount, qint64 durationMs)
     return frameCount <= 0 ? 0.0 : double(index) * double(durationMs) / double(frameCount);
 }
 
-std::unique_ptr<FrameSource> openFrameSource(const QString&, QString* error)
+namespace {
+constexpr qint64 kMaxScriptBytes = 64 * 1024;
+
+void quietenFfmpeg()
 {
-    if (error)
-        *error = "video reading is not available";
-    return nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+std::unique_ptr<FrameSource> openScript(const QString& path, QString* error, const FrameSourceOptions& options)
+{
+    QFile file(path);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(kMaxScriptBytes) : QByteArray();
+    const auto script = av::parseSourceScript(text, QFileInfo(path).absolutePath());
+    if (!script) {
+        if (error)
+            *error = QString("not a valid 60 fps script: %1").arg(path);
+        return nullptr;
+    }
+    if (av::looksLikeScript(script->videoPath)) {
+        if (error)
+            *error = QString("a script cannot name another script: %1").arg(script->videoPath);
+        return nullptr;
+    }
+    auto source = std::make_unique<av::FfmpegFrameSource>();
+    const auto order = script->topFieldFirst ? av::Deinterlacer::FieldOrder::TopFirst
+                                             : av::Deinterlacer::FieldOrder::BottomFirst;
+    if (!source->open(script->videoPath, order, options, error))
+        return nullptr;
+    return source;
+}
+} // namespace
+
+std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error)
+{
+    return openFrameSource(path, error, FrameSourceOptions());
+}
+
+std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error, const FrameSourceOptions& options)
+{
+    quietenFfmpeg();
+    if (!av::isRegularLocalFile(path, error))
+        return nullptr;
+    if (av::looksLikeScript(path))
+        return openScript(path, error, options);
+    auto source = std::make_unique<av::FfmpegFrameSource>();
+    if (!source->open(path, std::nullopt, options, error))
+        return nullptr;
+    return source;
 }
 
 } // namespace kestrova

@@ -38,8 +38,14 @@ qint64 frameIndexAtMs(double ms, qint64 frameCount, qint64 durationMs);
 // The time of a frame: i x D / N, ms.
 double msOfFrame(qint64 index, qint64 frameCount, qint64 durationMs);
 
+struct FrameSourceOptions {
+    int decoderThreads = 0; // 0 = one per core; 1 = decode on the calling thread only
+};
+
 // Opens a regular local video or picture file, or a two-line 60 fps script (opened as its
 // source with a field-rate deinterlace). Null with `error` set when it cannot be opened.
 std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error = nullptr);
+std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error,
+                                             const FrameSourceOptions& options);
 
 } // namespace kestrova

@@ -1,0 +1,227 @@
+#include "controls/ffmpegframesource_p.h"
+
+#include <algorithm>
+
+namespace kestrova::av {
+
+namespace {
+// How far ahead a target may lie and still be reached by decoding on instead of seeking.
+constexpr int64_t kForwardFrames = 16;
+// Seeks to ever earlier key frames when the demuxer lands after the target.
+constexpr int kSeekAttempts = 4;
+constexpr std::chrono::seconds kOpenTime{10};
+constexpr std::chrono::seconds kFrameTime{20};
+} // namespace
+
+bool FfmpegFrameSource::open(const QString& path, std::optional<Deinterlacer::FieldOrder> fieldRate,
+                             const FrameSourceOptions& options, QString* error)
+{
+    close();
+    if (fieldRate) {
+        fieldsPerFrame_ = 2;
+        deinterlacer_.setMode(Deinterlacer::Mode::EveryField, *fieldRate);
+    }
+    if (!openStream(path, options, error) || frame(0).isNull()) {
+        if (error && error->isEmpty())
+            *error = QString("no readable frame in %1").arg(path);
+        close();
+        return false;
+    }
+    return true;
+}
+
+int FfmpegFrameSource::openDemuxer(QString* error)
+{
+    format_.reset();
+    if (!isRegularLocalFile(path_, error))
+        return -1;
+    deadline_.arm(kOpenTime);
+    format_ = openInput(path_, &deadline_, error);
+    deadline_.disarm();
+    const int stream = format_ ? findVideoStream(format_.get(), error) : -1;
+    for (unsigned i = 0; stream >= 0 && i < format_->nb_streams; ++i) {
+        AVStream* st = format_->streams[i];
+        info_.hasAudio = info_.hasAudio || st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        if (int(i) != stream)
+            st->discard = AVDISCARD_ALL; // only the video is read here
+    }
+    return stream;
+}
+
+bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions& options, QString* error)
+{
+    path_ = path;
+    const int stream = openDemuxer(error);
+    if (stream < 0)
+        return false;
+    index_ = std::make_unique<FrameIndex>(buildFrameIndex(format_.get(), stream, &deadline_));
+    if (index_->size() == 0 || !decoder_.open(format_.get(), stream, index_.get(), options.decoderThreads, error))
+        return false;
+    const AVCodecParameters* par = format_->streams[stream]->codecpar;
+    info_.frameCount = index_->size() * fieldsPerFrame_;
+    info_.durationMs = index_->durationMs();
+    info_.width = par->width;
+    info_.height = par->height;
+    info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
+    return true;
+}
+
+void FfmpegFrameSource::close()
+{
+    decoder_.close();
+    emptyCache();
+    deinterlacer_.reset();
+    format_.reset();
+    index_.reset();
+    info_ = FrameSourceInfo();
+    decoded_ = -1;
+    lastOutput_ = -1;
+}
+
+void FfmpegFrameSource::emptyCache()
+{
+    cache_.clear();
+    shownIndex_ = -1;
+    shown_ = QImage();
+}
+
+void FfmpegFrameSource::setDeinterlace(bool on)
+{
+    if (fieldsPerFrame_ == 2 || on == deinterlace_)
+        return; // a field-rate source is deinterlaced already
+    deinterlace_ = on;
+    deinterlacer_.setMode(Deinterlacer::Mode::InterlacedFrames, Deinterlacer::FieldOrder::Auto);
+    emptyCache();
+    decoded_ = -1; // the next frame is sought, so the filter starts from a clean state
+}
+
+QImage FfmpegFrameSource::frame(qint64 index)
+{
+    if (!format_ || info_.frameCount <= 0)
+        return QImage();
+    index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
+    if (index == shownIndex_)
+        return shown_;
+    cache_.setPlayhead(index);
+    SharedFrame found = cache_.find(index);
+    if (!found) {
+        deadline_.arm(kFrameTime);
+        produce(index);
+        deadline_.disarm();
+        found = cache_.find(index);
+        if (!found) // undecodable, or past the readable end: the nearest frame there is
+            found = cache_.nearest(index);
+    }
+    shown_ = found ? converter_.toImage(*found, std::move(shown_)) : QImage();
+    shownIndex_ = shown_.isNull() ? -1 : index;
+    return shown_;
+}
+
+void FfmpegFrameSource::produce(int64_t wanted)
+{
+    const int64_t target = wanted / fieldsPerFrame_;
+    const bool decodeOn = decoded_ >= 0 && wanted > lastOutput_
+        && (target - decoded_ <= kForwardFrames
+            || index_->seekPoint(index_->seekPointBefore(target)).firstIndex <= decoded_);
+    if (decodeOn && decodeUntil(wanted))
+        return;
+    if (!cache_.find(wanted))
+        seekAndDecode(wanted);
+}
+
+void FfmpegFrameSource::seekAndDecode(int64_t wanted)
+{
+    const int64_t target = wanted / fieldsPerFrame_;
+    int64_t point = index_->seekPointBefore(target);
+    for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
+        restartAt(point);
+        decodeUntil(wanted);
+        const int64_t start = decoder_.startIndex();
+        if (start < 0 && attempt == 0) { // the demuxer could not go back (e.g. a JPEG): read it again
+            if (reopen())
+                decodeUntil(wanted);
+            return;
+        }
+        if (start < 0 || start <= target || point == 0)
+            return;
+        point = std::min(point, decoder_.startPoint()) - 1; // the demuxer landed past the target
+    }
+}
+
+bool FfmpegFrameSource::reopen()
+{
+    decoded_ = -1;
+    lastOutput_ = -1;
+    deinterlacer_.reset();
+    const int stream = openDemuxer(nullptr);
+    if (stream >= 0)
+        decoder_.restartOn(format_.get());
+    else
+        decoder_.close();
+    return stream >= 0;
+}
+
+void FfmpegFrameSource::restartAt(int64_t point)
+{
+    decoder_.seekTo(point);
+    deinterlacer_.reset();
+    decoded_ = -1;
+    lastOutput_ = -1;
+}
+
+bool FfmpegFrameSource::decodeUntil(int64_t wanted)
+{
+    while (lastOutput_ < wanted) {
+        int64_t source = -1;
+        FramePtr frame = decoder_.next(&source);
+        if (!frame) {
+            endOfStream();
+            return lastOutput_ >= wanted;
+        }
+        decoded_ = source;
+        deliver(source, std::move(frame));
+    }
+    return true;
+}
+
+void FfmpegFrameSource::endOfStream()
+{
+    if (filtering()) {
+        deinterlacer_.drain();
+        storeFiltered();
+    }
+    decoded_ = -1;
+}
+
+void FfmpegFrameSource::deliver(int64_t source, FramePtr frame)
+{
+    if (!filtering()) {
+        store(source, std::move(frame));
+        return;
+    }
+    frame->pts = source;
+    if (!deinterlacer_.push(*frame)) { // no filter for this picture: show it as it is
+        for (int field = 0; field < fieldsPerFrame_; ++field)
+            store(source * fieldsPerFrame_ + field, FramePtr(av_frame_clone(frame.get())));
+        return;
+    }
+    storeFiltered();
+}
+
+void FfmpegFrameSource::storeFiltered()
+{
+    while (FramePtr out = deinterlacer_.pull()) {
+        const int64_t output = out->pts;
+        store(output, std::move(out));
+    }
+}
+
+void FfmpegFrameSource::store(int64_t output, FramePtr frame)
+{
+    if (!frame || output < 0 || output >= info_.frameCount)
+        return;
+    cache_.insert(output, share(std::move(frame)));
+    lastOutput_ = std::max(lastOutput_, output);
+}
+
+} // namespace kestrova::av

@@ -1,0 +1,63 @@
+#pragma once
+// The frame source over FFmpeg: the frame index, one frame-exact seek routine, the
+// decoded-frame cache, and optional deinterlacing.
+#include "controls/deinterlacer_p.h"
+#include "controls/framecache_p.h"
+#include "controls/frameindex_p.h"
+#include "controls/framesource.h"
+#include "controls/imageconvert_p.h"
+#include "controls/mediainput_p.h"
+#include "controls/videodecoder_p.h"
+
+#include <memory>
+
+namespace kestrova::av {
+
+class FfmpegFrameSource final : public FrameSource {
+public:
+    ~FfmpegFrameSource() override { close(); }
+
+    // `fieldRate`: every field becomes a frame (a 60 fps script), in the given order.
+    bool open(const QString& path, std::optional<Deinterlacer::FieldOrder> fieldRate,
+              const FrameSourceOptions& options, QString* error);
+    void close();
+
+    const FrameSourceInfo& info() const override { return info_; }
+    QImage frame(qint64 index) override;
+    void setDeinterlace(bool on) override;
+    void setCacheBudget(qint64 bytes) override { cache_.setBudget(bytes); }
+    qint64 cacheBytes() const override { return cache_.bytes(); }
+
+private:
+    int openDemuxer(QString* error);
+    bool reopen();
+    bool openStream(const QString& path, const FrameSourceOptions& options, QString* error);
+    void produce(int64_t wanted);
+    bool decodeUntil(int64_t wanted);
+    void seekAndDecode(int64_t wanted);
+    void restartAt(int64_t point);
+    void endOfStream();
+    void deliver(int64_t source, FramePtr frame);
+    void storeFiltered();
+    void store(int64_t output, FramePtr frame);
+    void emptyCache();
+    bool filtering() const { return fieldsPerFrame_ == 2 || deinterlace_; }
+
+    QString path_;
+    Deadline deadline_; // attached to format_, so declared before it
+    FormatPtr format_;
+    std::unique_ptr<FrameIndex> index_;
+    VideoDecoder decoder_;
+    Deinterlacer deinterlacer_;
+    FrameCache cache_;
+    ImageConverter converter_;
+    FrameSourceInfo info_;
+    int fieldsPerFrame_ = 1;  // 2 for a 60 fps script: output frame = source frame x 2 + field
+    bool deinterlace_ = false;
+    int64_t decoded_ = -1;    // source index of the decoder's last frame; -1 after a seek or at the end
+    int64_t lastOutput_ = -1; // highest output index produced since the last seek
+    int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
+    QImage shown_;
+};
+
+} // namespace kestrova::av

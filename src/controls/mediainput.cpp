@@ -1,0 +1,111 @@
+#include "controls/mediainput_p.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace kestrova::av {
+
+namespace {
+// The containers the program reads: AVI, ASF/WMV, MOV/MP4/M4V, MPEG-PS/VOB/MOD,
+// MPEG-TS/MTS/M2TS, DV, and single JPEG or BMP pictures.
+constexpr const char* kDemuxers = "avi,asf,mov,mpeg,mpegts,dv,image2,jpeg_pipe,bmp_pipe";
+constexpr const char* kProbeBytes = "10000000";
+constexpr const char* kAnalyzeMicroseconds = "10000000";
+
+int interrupted(void* opaque)
+{
+    return static_cast<const Deadline*>(opaque)->expired() ? 1 : 0;
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+} // namespace
+
+void Deadline::arm(std::chrono::milliseconds budget)
+{
+    until_ = std::chrono::steady_clock::now() + budget;
+    armed_ = true;
+}
+
+bool Deadline::expired() const
+{
+    return armed_ && std::chrono::steady_clock::now() > until_;
+}
+
+AVIOInterruptCB Deadline::callback()
+{
+    return AVIOInterruptCB{&interrupted, this};
+}
+
+bool isRegularLocalFile(const QString& path, QString* error)
+{
+    if (path.isEmpty() || path.contains("://")) {
+        setError(error, QString("not a local file: %1").arg(path));
+        return false;
+    }
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        setError(error, QString("file not found: %1").arg(path));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        setError(error, QString("not a regular file: %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+QString errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+FormatPtr openInput(const QString& path, Deadline* deadline, QString* error)
+{
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return nullptr;
+    raw->interrupt_callback = deadline->callback();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kDemuxers, 0);
+    av_dict_set(&options, "probesize", kProbeBytes, 0);
+    av_dict_set(&options, "analyzeduration", kAnalyzeMicroseconds, 0);
+    av_dict_set(&options, "pattern_type", "none", 0); // a "%d" in a picture's name is literal
+    // The "file:" prefix keeps a name such as "concat:x" from selecting another protocol.
+    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    int rc = avformat_open_input(&raw, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    FormatPtr format(raw);
+    if (rc >= 0)
+        rc = avformat_find_stream_info(format.get(), nullptr);
+    if (rc < 0) {
+        setError(error, QString("cannot open %1: %2").arg(path, errorText(rc)));
+        return nullptr;
+    }
+    return format;
+}
+
+int findVideoStream(AVFormatContext* format, QString* error)
+{
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        setError(error, "the file has no video stream");
+        return -1;
+    }
+    const AVCodecParameters* par = format->streams[index]->codecpar;
+    if (par->width <= 0 || par->height <= 0 || par->width > kMaxPictureSide
+        || par->height > kMaxPictureSide) {
+        setError(error, QString("unsupported picture size %1x%2").arg(par->width).arg(par->height));
+        return -1;
+    }
+    return index;
+}
+
+} // namespace kestrova::av

@@ -1,0 +1,41 @@
+#pragma once
+// Opening a local media file for reading, with the input safety rules of the media layer.
+#include "controls/avowners_p.h"
+
+#include <QString>
+
+#include <chrono>
+
+namespace kestrova::av {
+
+// Largest picture side accepted, pixels; bigger pictures are refused before decoding.
+constexpr int kMaxPictureSide = 8192;
+
+// A time limit that FFmpeg's interrupt callback checks, so no blocking read outlives it.
+// Must outlive the format context it is attached to.
+class Deadline {
+public:
+    void arm(std::chrono::milliseconds budget);
+    void disarm() { armed_ = false; }
+    bool expired() const;
+    AVIOInterruptCB callback();
+
+private:
+    std::chrono::steady_clock::time_point until_;
+    bool armed_ = false;
+};
+
+// True for an existing regular local file; URLs, FIFOs, devices and folders are refused.
+bool isRegularLocalFile(const QString& path, QString* error);
+
+// FFmpeg's message for an error code.
+QString errorText(int code);
+
+// Opens `path` with the file protocol only and the whitelisted demuxers, and reads the
+// stream parameters; null with `error` set on failure.
+FormatPtr openInput(const QString& path, Deadline* deadline, QString* error);
+
+// The video stream to read, or -1 (with `error` set) when there is none or it is too large.
+int findVideoStream(AVFormatContext* format, QString* error);
+
+} // namespace kestrova::av

@@ -1,0 +1,144 @@
+#include "controls/videodecoder_p.h"
+
+#include "controls/frameindex_p.h"
+#include "controls/mediainput_p.h"
+
+namespace kestrova::av {
+
+namespace {
+bool codecIsIntraOnly(AVCodecID id)
+{
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(id);
+    return codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+} // namespace
+
+bool VideoDecoder::open(AVFormatContext* format, int stream, const FrameIndex* index, int threads,
+                        QString* error)
+{
+    close();
+    const AVStream* st = format->streams[stream];
+    const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    codec_.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+    int rc = codec_ ? avcodec_parameters_to_context(codec_.get(), st->codecpar) : AVERROR_DECODER_NOT_FOUND;
+    if (rc >= 0) {
+        codec_->pkt_timebase = st->time_base;
+        codec_->thread_count = threads;
+        // Frame threads hold back a frame per thread after every seek; pictures that stand alone
+        // gain nothing from them, so those decode in slices only.
+        const bool intraOnly = decoder->type == AVMEDIA_TYPE_VIDEO && codecIsIntraOnly(st->codecpar->codec_id);
+        codec_->thread_type = intraOnly ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+        codec_->max_pixels = int64_t(kMaxPictureSide) * kMaxPictureSide;
+        rc = avcodec_open2(codec_.get(), decoder, nullptr);
+    }
+    if (rc < 0) {
+        if (error)
+            *error = QString("cannot decode the video: %1").arg(errorText(rc));
+        codec_.reset();
+        return false;
+    }
+    format_ = format;
+    stream_ = stream;
+    index_ = index;
+    const int flags = format->iformat->flags;
+    byteSeek_ = (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
+    packet_ = newPacket();
+    return true;
+}
+
+void VideoDecoder::close()
+{
+    codec_.reset();
+    packet_.reset();
+    format_ = nullptr;
+    index_ = nullptr;
+}
+
+bool VideoDecoder::seekTo(int64_t point)
+{
+    if (!codec_)
+        return false;
+    const SeekPoint& f = index_->seekPoint(point);
+    int rc = -1;
+    if (byteSeek_ && f.pos >= 0)
+        rc = av_seek_frame(format_, stream_, f.pos, AVSEEK_FLAG_BYTE);
+    if (rc < 0) {
+        const int64_t ts = f.dts != AV_NOPTS_VALUE ? f.dts : f.pts;
+        rc = av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+    }
+    if (rc < 0) // a demuxer without seeking: read again from the start
+        rc = av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE);
+    restartOn(format_);
+    return rc >= 0;
+}
+
+void VideoDecoder::restartOn(AVFormatContext* format)
+{
+    format_ = format;
+    avcodec_flush_buffers(codec_.get());
+    awaitingKey_ = true;
+    flushed_ = false;
+    startPoint_ = -1;
+    startIndex_ = -1;
+}
+
+FramePtr VideoDecoder::next(int64_t* index)
+{
+    if (!codec_)
+        return nullptr;
+    FramePtr frame = newFrame();
+    while (true) {
+        const int rc = avcodec_receive_frame(codec_.get(), frame.get());
+        if (rc == 0) {
+            *index = identify(*frame);
+            if (*index >= 0 && *index >= startIndex_)
+                return frame;
+            av_frame_unref(frame.get()); // not in the index, or a leading picture of an open GOP
+        } else if (rc != AVERROR(EAGAIN) || !sendNextPacket()) {
+            return nullptr;
+        }
+    }
+}
+
+int64_t VideoDecoder::identify(const AVFrame& frame)
+{
+    if (index_->counted())
+        return counter_++;
+    const int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
+    return index_->indexOfPts(pts);
+}
+
+bool VideoDecoder::acceptAsStart(const AVPacket& packet)
+{
+    if (!(packet.flags & AV_PKT_FLAG_KEY))
+        return false;
+    const int64_t point = index_->seekPointOf(packet);
+    if (point < 0)
+        return false;
+    startPoint_ = point;
+    startIndex_ = index_->seekPoint(point).firstIndex;
+    counter_ = startIndex_;
+    awaitingKey_ = false;
+    return true;
+}
+
+bool VideoDecoder::sendNextPacket()
+{
+    if (flushed_)
+        return false;
+    while (true) {
+        if (av_read_frame(format_, packet_.get()) < 0) {
+            flushed_ = true;
+            return avcodec_send_packet(codec_.get(), nullptr) >= 0;
+        }
+        const AVPacket& p = *packet_;
+        // Packets an edit list hides are decoded too: later frames may refer to them.
+        const bool wanted = p.stream_index == stream_ && p.size > 0 && (!awaitingKey_ || acceptAsStart(p));
+        const int rc = wanted ? avcodec_send_packet(codec_.get(), packet_.get()) : -1;
+        av_packet_unref(packet_.get());
+        if (rc >= 0)
+            return true; // damaged packets are skipped; the decoder conceals what it can
+    }
+}
+
+} // namespace kestrova::av

@@ -1,0 +1,115 @@
+#include "controls/framesource.h"
+#include "readerclips.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+struct ConformanceCase {
+    const char* label;
+    TestClip clip;
+    QStringList remux; // when set: ffmpeg stream-copies the clip with these input options
+};
+
+void PrintTo(const ConformanceCase& c, std::ostream* os) { *os << c.label; }
+
+const ConformanceCase kCases[] = {
+    {"h264_bframes_mp4", h264BFramesClip(), {}},
+    {"mpeg2_open_gop_ps",
+     {"mpeg2_opengop", "mpg", 320, 240, "25", 60,
+      {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-q:v", "2", "-f", "vob"}}, {}},
+    {"mjpeg_avi", {"mjpeg", "avi", 320, 240, "25", 40, {"-c:v", "mjpeg", "-q:v", "3"}}, {}},
+    {"dv_avi", dvClip(), {}},
+    {"wmv2_asf", {"wmv2", "wmv", 320, 240, "25", 50, {"-c:v", "wmv2", "-q:v", "2", "-g", "12"}}, {}},
+    {"h264_interlaced_ts", interlacedTsClip(), {}},
+    // Frame durations grow from 20 ms to 60 ms, with B-frames.
+    {"h264_vfr_mp4",
+     {"h264_vfr", "mp4", 320, 240, "25", 60,
+      {"-c:v", "libx264", "-bf", "2", "-g", "12", "-crf", "18", "-bsf:v",
+       "setts=pts=PTS+PTS*PTS/30720:dts=DTS+DTS*DTS/30720"}}, {}},
+    // Cut mid-GOP by stream copy: an edit list hides the frames before 1.1 s.
+    {"h264_edit_list_mp4", h264BFramesClip(), {"-ss", "1.1"}},
+    {"jpeg_picture", {"picture", "jpg", 320, 240, "25", 1, {"-c:v", "mjpeg", "-q:v", "2"}}, {}},
+    {"bmp_picture", {"picture", "bmp", 320, 240, "25", 1, {}}, {}},
+};
+
+QString remuxed(const QString& source, const QStringList& inputOptions, const QString& name)
+{
+    const QString target = testMediaDir() + "/" + name + "-" + QFileInfo(source).completeBaseName() + ".mp4";
+    if (!QFileInfo::exists(target))
+        runAndRead("ffmpeg", QStringList{"-loglevel", "error", "-y"} + inputOptions
+                                 + QStringList{"-i", source, "-c", "copy", target});
+    return target;
+}
+
+// The bar code of the first frame ffmpeg shows: the number the reader's frame 0 must carry.
+int firstShownCode(const QString& path)
+{
+    QTemporaryDir dir;
+    runAndRead("ffmpeg", {"-loglevel", "error", "-i", path, "-frames:v", "1", dir.filePath("first.png")});
+    return readFrameIndex(QImage(dir.filePath("first.png")));
+}
+
+// Jumps forward, back and at random, steps both ways, then asks for the end.
+QList<qint64> visitOrder(qint64 n)
+{
+    QList<qint64> order = {0, n / 4, n / 2, n - 2, n / 2 - 1, n / 4 + 3, 1};
+    std::mt19937 random(7);
+    for (int i = 0; i < 20; ++i)
+        order << qint64(random() % quint64(n));
+    for (qint64 i = n / 3; i < n / 3 + 15; ++i)
+        order << i;
+    for (qint64 i = 2 * n / 3; i > 2 * n / 3 - 15; --i)
+        order << i;
+    order << n - 1 << 0;
+    for (qint64& i : order)
+        i = std::clamp<qint64>(i, 0, n - 1);
+    return order;
+}
+
+class FrameSourceConformance : public ::testing::TestWithParam<ConformanceCase> {};
+
+TEST_P(FrameSourceConformance, ShowsEveryFrameExactly)
+{
+    const ConformanceCase& c = GetParam();
+    QString path = makeTestClip(c.clip);
+    ASSERT_FALSE(path.isEmpty());
+    if (!c.remux.isEmpty())
+        path = remuxed(path, c.remux, c.label);
+    const qint64 expectedCount = decodedFrameCount(path);
+    const int firstCode = firstShownCode(path);
+    ASSERT_GT(expectedCount, 0);
+    ASSERT_GE(firstCode, 0);
+
+    QString error;
+    const auto source = openFrameSource(path, &error);
+    ASSERT_TRUE(source) << error.toStdString();
+    const FrameSourceInfo& info = source->info();
+    EXPECT_EQ(info.frameCount, expectedCount);
+    EXPECT_EQ(QSize(info.width, info.height), QSize(c.clip.width, c.clip.height));
+    ASSERT_GT(info.durationMs, 0);
+    const qint64 n = info.frameCount;
+    EXPECT_EQ(frameIndexAtMs(double(info.durationMs), n, info.durationMs), n - 1);
+
+    QStringList wrong;
+    for (qint64 i : visitOrder(n)) {
+        const QImage picture = source->frame(i);
+        if (picture.format() != QImage::Format_RGB32 || readFrameIndex(picture) != firstCode + i)
+            wrong << QString("%1->%2").arg(i).arg(readFrameIndex(picture));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "asked->shown: " << wrong.join(' ').toStdString();
+    EXPECT_GT(source->cacheBytes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FrameSourceConformance, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
