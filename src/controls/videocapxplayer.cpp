@@ -17,6 +17,8 @@ constexpr double kEpsilonMs = 1e-6;
 VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
     : VideoCapX(parent), openSource_(std::move(openSource))
 {
+    if (!openSource_)
+        openSource_ = [](const QString& path, QString* error) { return openFrameSource(path, error); };
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &VideoCapXPlayer::onTick);

@@ -25,7 +25,7 @@ using FrameSourceFactory = std::function<std::unique_ptr<FrameSource>(const QStr
 class VideoCapXPlayer : public VideoCapX {
     Q_OBJECT
 public:
-    explicit VideoCapXPlayer(QWidget* parent = nullptr, FrameSourceFactory openSource = openFrameSource);
+    explicit VideoCapXPlayer(QWidget* parent = nullptr, FrameSourceFactory openSource = {}); // default: openFrameSource
     ~VideoCapXPlayer() override;
 
     long OpenFile(const QString& fileName) override;
