@@ -25,6 +25,11 @@ bool truthSetting(const QString& key, const QString& defaultValue)
 }
 } // namespace
 
+bool is60fpsConverterInstalled()
+{
+    return readSetting("60FPSINSTALLED") == "1";
+}
+
 StartSettings readStartSettings()
 {
     StartSettings s;
@@ -39,7 +44,7 @@ StartSettings readStartSettings()
     s.rootFolder = readSetting("RootFolder", "\\KestrovaVideos");
     s.autoSeekOn = truthSetting("AutoSeekOnOff", "false");
     s.autoRecordOn = truthSetting("AutoRecord", "false");
-    s.show60fps = readSetting("60FPSINSTALLED") == "1";
+    s.show60fps = is60fpsConverterInstalled();
     s.preferredCodec = readSetting("preferredCodec", "DV Video Encoder");
     s.firstRun = readSetting("firstRun", "1") == "1";
     return s;

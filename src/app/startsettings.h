@@ -24,6 +24,9 @@ struct StartSettings {
 
 StartSettings readStartSettings();
 
+// The 60 fps converter is installed: "60FPSINSTALLED" is exactly "1" (absent reads empty).
+bool is60fpsConverterInstalled();
+
 // A setting read as a whole number: the leading number of its text rounded half to even and
 // clamped to [low, high] (a value too large for its field is clamped rather than overflowing).
 long long wholeNumberSetting(const QString& text, long long low, long long high);

@@ -138,7 +138,9 @@ void form1::Form_Load()
         GoRecorder->setEnabled(true);
         AutoCoachTimer->start();
     }
-    bmporjpg::instance().do60FPSVisible = s.show60fps;
+    // The export options window offers the 60 fps conversion when "60FPSINSTALLED" is "1";
+    // it reads that setting when it loads, with this window as its owner.
+    bmporjpg::setOwner(this);
     enableAdvancedControls();
     // Registering the capture control and the image library has no counterpart here.
 

@@ -6,6 +6,8 @@
 #include "app/startsettings.h"
 #include "export/bmporjpg.h"
 #include "export/videoexplorer.h"
+
+#include <QRadioButton>
 #include "lessons/videocllpping.h"
 #include "sports/tagtime.h"
 
@@ -75,7 +77,7 @@ TEST_F(Startup, FirstStartWithNoSettings)
     EXPECT_EQ(VideoExplorer::instance().rootdir, "\\KestrovaVideos");
     EXPECT_EQ(videocllpping::instance().tagtime, 2);
     EXPECT_EQ(tagtime::instance().TagTimeNum, " 2");
-    EXPECT_FALSE(bmporjpg::instance().do60FPSVisible);
+    EXPECT_TRUE(bmporjpg::instance()->do60FPS->isHidden());
 
     // Only the first-run flag is written.
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
@@ -161,7 +163,7 @@ TEST_F(Startup, StoredSettingsAreAppliedWithTheirConversions)
     EXPECT_EQ(w.UserCodec, "Motion JPEG");
     EXPECT_EQ(w.LastFile[0]->data().toString(), "/videos/a&b.avi");
     EXPECT_EQ(w.LastFile[4]->data().toString(), "/videos/a&b.avi");
-    EXPECT_TRUE(bmporjpg::instance().do60FPSVisible);
+    EXPECT_FALSE(bmporjpg::instance()->do60FPS->isHidden());
 }
 
 TEST_F(Startup, VisitVendorShownOnlyWithCaptionAndLink)
