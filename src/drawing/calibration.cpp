@@ -66,8 +66,9 @@ long speedFontFromText(const QString& text)
 
 long long unzoomTwips(long long twips, int zoomLevel)
 {
-    // The players grow by 1/0.9 per zoom step, and zoom level 1 is shown at 0.9 x 0.9 of the
-    // pointer's twips (0.81 at no zoom): that factor is part of the measured speeds.
+    // Each zoom step scales the picture by 0.9 or 1.1. Zoom level 1 is no zoom, yet its
+    // coordinates are scaled by 0.9 twice (0.81): the speeds have always been measured with that
+    // factor, so it stays.
     int times = 0;
     double factor = 1.0;
     if (zoomLevel >= 1) {

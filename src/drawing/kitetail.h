@@ -48,7 +48,7 @@ public:
     int currentKiteTail = 0;    // the segment opened by the last click, still in progress
     bool KiteTailExists = false;
     bool kitetailsunderway = false;
-    int KiteTailLength = 0;     // frames a segment stays visible
+    int KiteTailLength = 9;     // frames a segment stays visible; the tail-length bar starts at 91 of 100
     unsigned int currentspeedcolor = kKiteSpeedOrange;
 
     // Starts an entry on the frame the canister slider shows.
