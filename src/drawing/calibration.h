@@ -1,0 +1,102 @@
+#pragma once
+// Calibration turns screen lengths into inches: a reference line drawn along an object of known
+// size gives the screen length per inch. With the frame length it turns each kite-tail segment
+// into a swing speed in miles per hour, written next to the segment over the video.
+#include "drawing/speedtextslots.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kestrova {
+
+class KiteTail;
+
+inline const QString kCalibrationNeedsLine = QStringLiteral(
+    "First you need to draw a horizontal line tracing an object, then go back and set the "
+    "calibration. For best results, choose an object that is as close to the individual as possible "
+    "and perpendicular to the camera.");
+inline const QString kCalibrationOnAnalysisOnly =
+    QStringLiteral("You must be on the Video Analysis Screen to set Calibration.");
+inline const QString kCalibrationDone = QStringLiteral("Calibration was Successfully");
+inline const QString kCalibrationLineEmpty = QStringLiteral(
+    "The calibration line has no length. Draw a horizontal line tracing an object, then set the "
+    "calibration again.");
+inline const QString kCalibrationDistanceRefused =
+    QStringLiteral("Enter the length of the object in inches, as a number greater than 0.");
+inline const QString kCalibrationNoFrameLength = QStringLiteral(
+    "The frame length of the video is 0, so no speed can be measured. Open the video, draw the "
+    "calibration line and set the calibration again.");
+inline const QString kSwingSpeedNeedsCalibration = QStringLiteral(
+    "Please set your Calibration before proceeding. Advanced -> Swing Speed -> Set Calibration");
+inline const QString kSwingSpeedNeedsKiteTail =
+    QStringLiteral("You must have a current KiteTail drawn in order to use this feature");
+
+// Labels of the calibration and speed font windows.
+inline const QString kCalibrationUnitLabel = QStringLiteral("Enter the number in Inches.");
+inline const QString kCalibrationExplanation = QStringLiteral(
+    "Enter distance of the object you are measuring. For best results, choose an object that is as "
+    "close to the individual as possible and  perpendicular to the camera.\"");
+inline const QString kSpeedFontLabel = QStringLiteral("Enter a Font size from 8 to 20, the Default is 17.");
+
+// The public fields of the calibration window; they outlive the window.
+struct CalibrationState {
+    long x1 = 0, y1 = 0, x2 = 0, y2 = 0; // reference line, twips: the line drawn or restored last
+    double frameLenMS = 0;               // frame length when that line was sent
+    double calibratedPixels = 0;         // screen length of the reference line
+    double userDistance = 0;             // inches typed by the user
+    double PixelsPerUnit = 0;            // screen length per inch; 0 = not calibrated
+    bool calibrationSet = false;
+    long speedindex = 0;                 // index of the next swing speed text
+    unsigned int nextSpeedColour = kSpeedTextOrange;
+    long swingSlotsWritten = 0;          // swing speed slots written since the last clear
+};
+
+// Screen length of a line in twips; vertical distances count 1.11 times.
+long long screenLength(long long x1, long long y1, long long x2, long long y2);
+
+// The line tool, undo and redo hand over the line drawn or restored last.
+void sendLineToCalibration(CalibrationState& cal, double X1, double Y1, double X2, double Y2,
+                           double frameLenMS);
+
+// Why Set Calibration cannot open its window (empty: it can). Panel 0 is the Film Canister.
+QString calibrateRefusal(const CalibrationState& cal, int panelIndex);
+
+// OK of the calibration window. Applied: PixelsPerUnit is set, `message` is the success text and
+// the caller removes the reference line with an undo step. Refused: nothing changes.
+struct CalibrationOutcome {
+    bool applied = false;
+    QString message;
+};
+CalibrationOutcome applyCalibration(CalibrationState& cal, const QString& distanceText);
+
+// The speed font window's OK: its number made whole.
+long speedFontFromText(const QString& text);
+
+// A kite-tail coordinate (twips, zoomed picture) taken back to the unzoomed picture.
+long long unzoomTwips(long long twips, int zoomLevel);
+
+// Miles per hour over one frame: frames per second times inches per frame, 17.6 in/s to 1 mph.
+double speedMph(double lengthTwips, double pixelsPerUnit, double frameLenMS);
+
+// Why Show Speed cannot turn on (empty: it can).
+QString showSpeedRefusal(const CalibrationState& cal, bool kiteTailExists);
+
+// The speed of one kite-tail segment and its text, if one is written this turn; the colour
+// alternates orange and red, and an orange turn with speed 0 writes nothing.
+struct SegmentSpeed {
+    double mph = 0;
+    std::optional<TextSlotWrite> text;
+};
+SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long y2, int zoomLevel,
+                         long speedFont);
+
+// The speeds of every entered segment before the open one, as text writes.
+QList<TextSlotWrite> speedCalculation(CalibrationState& cal, const KiteTail& tail, int zoomLevel,
+                                      long speedFont);
+
+// Turning the speed display off: clears every swing speed slot written since the last clear.
+QList<TextSlotWrite> swingSpeedClearWrites(CalibrationState& cal);
+
+} // namespace kestrova
