@@ -1,0 +1,49 @@
+#include "drawing/drawingmodel.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+const std::array<PaletteColour, 6> kPalette = {{
+    {"GreenOpt", 0x00FF00},
+    {"RedOpt", 0x0000FF},
+    {"YellowOpt", 0x00FFFF},
+    {"BlueOpt", 0xFF0000},
+    {"BlackOpt", 0x000000},
+    {"GrayOpt", 0xC0C0C0},
+}};
+
+void DrawingModel::resizeCanvas(int widthPixels, int heightPixels)
+{
+    const QSize size(std::max(1, widthPixels), std::max(1, heightPixels));
+    Picture1 = QImage(size, QImage::Format_RGB32);
+    Picture1.fill(Qt::white);
+    Picture2 = QImage(size, QImage::Format_RGB32);
+    Picture2.fill(Qt::white);
+}
+
+void DrawingModel::clearLayer()
+{
+    if (!Picture2.isNull())
+        Picture2.fill(Qt::white);
+}
+
+void DrawingModel::recordDrawing(int kind)
+{
+    drawingHistory[nextDrawing] = kind;
+    nextDrawing = ringNext(nextDrawing, maxDrawings);
+    undoableDrawings = std::min(undoableDrawings + 1, maxDrawings + 1);
+    redoableDrawings = 0;
+}
+
+int penWidthFromScroll(int LineWidth)
+{
+    return std::clamp(10 - LineWidth + 1, 1, 10);
+}
+
+int lineWidthTextWidth(int LineWidth)
+{
+    return 100 + (10 - LineWidth) * 20;
+}
+
+} // namespace kestrova

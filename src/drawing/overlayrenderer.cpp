@@ -1,0 +1,234 @@
+#include "drawing/overlayrenderer.h"
+
+#include "app/vbcompat.h"
+#include "controls/videocapx.h"
+#include "drawing/overlaytext.h"
+
+#include <QPainter>
+
+namespace kestrova {
+
+namespace {
+
+QPointF px(double x, double y) { return {twipsToPixels(x), twipsToPixels(y)}; }
+
+class ItemPainter {
+public:
+    ItemPainter(QImage& canvas, int penWidth) : painter(&canvas), width(penWidth)
+    {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setBrush(Qt::NoBrush);
+    }
+    void line(double x1, double y1, double x2, double y2, long colour)
+    {
+        usePen(colour);
+        painter.drawLine(QLineF(px(x1, y1), px(x2, y2)));
+    }
+    void rectangle(double left, double top, double right, double bottom, long colour)
+    {
+        usePen(colour);
+        painter.drawRect(QRectF(px(left, top), px(right, bottom)));
+    }
+    void circle(double cx, double cy, double radius, long colour)
+    {
+        usePen(colour);
+        painter.drawEllipse(px(cx, cy), twipsToPixels(radius), twipsToPixels(radius));
+    }
+
+    QPainter painter;
+    int width;
+
+private:
+    void usePen(long colour)
+    {
+        painter.setPen(QPen(colorFromBgr(static_cast<unsigned>(colour)), width, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+    }
+};
+
+bool paintArrow(ItemPainter& p, const DrawingModel& m)
+{
+    if (!m.lightMouseOn)
+        return false;
+    const double x = m.lightMouseX, y = m.lightMouseY, s = m.lightMouseLeft ? 1 : -1;
+    p.line(x + 200 * s, y + 100, x, y, m.lightMouseColor);
+    p.line(x + 200 * s, y - 100, x, y, m.lightMouseColor);
+    p.line(x + 400 * s, y, x, y, m.lightMouseColor);
+    return true;
+}
+
+bool paintAngle(ItemPainter& p, const DrawingModel& m)
+{
+    if (!m.angle1.Visible)
+        return false;
+    for (const LineItem* arm : {&m.angle1, &m.angle2})
+        p.line(arm->X1, arm->Y1, arm->X2, arm->Y2, m.angle1.BorderColor);
+    return true;
+}
+
+bool paintLines(ItemPainter& p, const DrawingModel& m)
+{
+    bool any = false;
+    for (const LineItem& line : m.Lines) {
+        if (!line.Visible)
+            continue;
+        p.line(line.X1, line.Y1, line.X2, line.Y2, line.BorderColor);
+        any = true;
+    }
+    return any;
+}
+
+void paintGuideLines(ItemPainter& p, const DrawingModel& m)
+{
+    if (m.circlineshape < 0 || m.circlineshape > DrawingModel::maxShapes || !m.Shape1[m.circlineshape].Visible)
+        return;
+    const long colour = long(roundHalfEven(m.circlinecolor));
+    for (double x : {m.circlinecenter - m.circlineWidth / 2.0, m.circlinecenter + m.circlineWidth / 2.0})
+        p.line(x, m.circlinemiddle, x, double(m.circlinemiddle) + m.circlineHeight, colour);
+}
+
+bool paintShapes(ItemPainter& p, const DrawingModel& m)
+{
+    bool any = false;
+    for (const ShapeItem& s : m.Shape1) {
+        if (!s.Visible)
+            continue;
+        if (s.Shape == 0) {
+            p.rectangle(s.Left, s.Top, double(s.Left) + s.Width, double(s.Top) + s.Height, s.BorderColor);
+        } else {
+            p.circle(double(roundHalfEven(s.Left + s.Width / 2.0)), double(roundHalfEven(s.Top + s.Height / 2.0)),
+                     double(roundHalfEven(s.Height / 2.0)), s.BorderColor);
+        }
+        any = true;
+    }
+    return any;
+}
+
+bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t)
+{
+    if (t.PictureText.isEmpty() && t.AngleText.isEmpty() && t.TimerText.isEmpty())
+        return false;
+    CanvasTextWriter pen(p.painter);
+    pen.setFontSize(t.fontsz);
+    const QString angleAndTimer = t.AngleText + QLatin1Char(' ') + t.TimerText;
+    if (t.textColour != 0) {
+        pen.moveTo(1.5f * t.fontsz, 1.5f * t.fontsz);
+        pen.setColour(0);
+        pen.write(t.PictureText);
+        pen.write(angleAndTimer);
+    }
+    long colour = m.toolColor;
+    pen.moveTo(0, 0);
+    if (m.Angle2Present) {
+        pen.setColour(m.Angle1Color);
+        pen.write(m.Angle1String);
+        pen.moveTo(20, 20);
+        colour = m.angle1.BorderColor;
+    }
+    pen.setColour(colour);
+    pen.write(t.PictureText);
+    pen.write(angleAndTimer);
+    return true;
+}
+
+bool paintGrid(ItemPainter& p, const DrawingModel& m)
+{
+    if (!m.gridOn)
+        return false;
+    p.width = 1;
+    const double width = pixelsToTwips(m.Picture1.width()), height = pixelsToTwips(m.Picture1.height());
+    for (double v = 0; v <= width; v += 500) {
+        p.line(v, 0, v, height, m.gridColor);
+        p.line(0, v, width, v, m.gridColor);
+    }
+    return true;
+}
+
+void paintVendorLink(ItemPainter& p, const OverlayTexts& t, const OverlayStyle& style)
+{
+    const float h = float(pixelsToTwips(style.origVidHeight));
+    CanvasTextWriter pen(p.painter);
+    pen.setFontSize(12);
+    pen.moveTo(105, h - 400 + 5);
+    pen.setColour(0);
+    pen.write(style.vendorLink);
+    pen.moveTo(100, h - 400);
+    pen.setColour(t.textColour);
+    pen.write(style.vendorLink);
+}
+
+// SRCAND: the layer's white leaves the canvas as it is, any other colour darkens it.
+void andLayerInto(QImage& canvas, const QImage& layer)
+{
+    const int w = std::min(canvas.width(), layer.width()), h = std::min(canvas.height(), layer.height());
+    for (int y = 0; y < h; ++y) {
+        auto* target = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+        const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            target[x] &= source[x];
+    }
+}
+
+} // namespace
+
+QString angleTextFromReadout(const QString& readout)
+{
+    return numericText(double(roundHalfEven(readAsNumber(readout)))) + QStringLiteral(" degrees");
+}
+
+std::optional<QString> angleTextForRedraw(const DrawingModel& model)
+{
+    if (!model.angle1.Visible || !model.angle1.Tag.isEmpty())
+        return std::nullopt;
+    return angleTextFromReadout(model.AngleText);
+}
+
+bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle& style)
+{
+    bool drawn = m.FreeHandDrawing || m.clockVisible;
+    if (m.Picture1.isNull())
+        return drawn;
+    m.Picture1.fill(Qt::white);
+    {
+        ItemPainter p(m.Picture1, penWidthFromScroll(style.LineWidth));
+        drawn |= paintArrow(p, m);
+        drawn |= paintAngle(p, m);
+        drawn |= paintLines(p, m);
+        paintGuideLines(p, m);
+        drawn |= paintShapes(p, m);
+        drawn |= paintTexts(p, m, texts);
+        drawn |= paintGrid(p, m);
+        if (!style.vendorLink.isEmpty() && drawn)
+            paintVendorLink(p, texts, style);
+        m.canvasPenWidth = p.width;
+    }
+    if (drawn && !m.Picture2.isNull())
+        andLayerInto(m.Picture1, m.Picture2);
+    return drawn;
+}
+
+void handOverOverlay(const QImage& canvas, bool drawn, int panelIndex, const OverlayViews& v)
+{
+    const bool capturePanel = panelIndex == 2;
+    if (drawn) {
+        const long key = long(kOverlayTransparentBgr);
+        if (capturePanel && v.VideoCapX2_0)
+            v.VideoCapX2_0->SetOverlayBitmap(canvas, 0, 0, key);
+        if (v.VideoCapX1)
+            v.VideoCapX1->SetOverlayBitmap(canvas, 0, 0, key);
+        const bool sameSize = v.origVidWidth == v.origVid3Width && v.origVidHeight == v.origVid3Height;
+        if (v.VideoCapX3 && v.VideoCapX3Visible && sameSize)
+            v.VideoCapX3->SetOverlayBitmap(canvas, -v.offsetX3, 0, key);
+        return;
+    }
+    if (v.VideoCapX1)
+        v.VideoCapX1->SetOverlayBitmap(QImage(), 0, 0, 0);
+    if (v.VideoCapX3 && v.VideoCapX3Visible)
+        v.VideoCapX3->SetOverlayBitmap(QImage(), 0, 0, 0);
+    if (capturePanel && v.VideoCapX2_0)
+        v.VideoCapX2_0->SetOverlayBitmap(QImage(), 0, 0, 0);
+}
+
+} // namespace kestrova

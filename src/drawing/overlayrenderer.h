@@ -1,0 +1,55 @@
+#pragma once
+// Paints every drawing item into the overlay canvas (white = transparent, no antialiasing, so
+// no item pixel is a blend with white) and hands the canvas to the video views.
+#include "drawing/drawingmodel.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace kestrova {
+
+class VideoCapX;
+
+// The texts of the text window as the redraw reads them.
+struct OverlayTexts {
+    QString PictureText;       // several lines
+    QString AngleText;
+    QString TimerText;         // the stopwatch
+    int fontsz = 12;           // points
+    long textColour = 0x0000FF; // Label1's colour: decides the shadow and the vendor link's colour
+};
+
+struct OverlayStyle {
+    int LineWidth = 5;         // the line-width scroll bar's value
+    QString vendorLink;        // empty when not set
+    long origVidHeight = 480;  // pixels
+};
+
+// The angle text the redraw writes while an angle is being drawn (angle1 shown, its Tag empty):
+// the readout made whole with " degrees"; nothing otherwise.
+std::optional<QString> angleTextForRedraw(const DrawingModel& model);
+QString angleTextFromReadout(const QString& readout);
+
+// Clears model.Picture1 to white and paints the items, texts, grid and vendor link, then ANDs
+// the free-hand layer in. Returns whether anything counts as drawn (the vendor link alone
+// does not); model.canvasPenWidth is left as the last pen used.
+bool paintOverlay(DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style);
+
+// The views that show the overlay and what decides whether the right player gets it.
+struct OverlayViews {
+    VideoCapX* VideoCapX1 = nullptr;    // left player
+    VideoCapX* VideoCapX3 = nullptr;    // right player
+    bool VideoCapX3Visible = false;
+    VideoCapX* VideoCapX2_0 = nullptr;  // camera 1's view, used on the capture panel
+    long origVidWidth = 720, origVidHeight = 480;  // source sizes, pixels
+    long origVid3Width = 0, origVid3Height = 0;
+    long offsetX3 = 0;                  // the right player's left position, pixels
+};
+
+// Gives the canvas to the views (panel index 2 = capture), or clears their overlays when
+// nothing is drawn.
+void handOverOverlay(const QImage& canvas, bool drawn, int panelIndex, const OverlayViews& views);
+
+} // namespace kestrova

@@ -1,0 +1,50 @@
+#include "drawing/overlaytext.h"
+
+#include "app/vbcompat.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kestrova {
+
+QFont canvasFont(int pointSize)
+{
+    QFont font(QStringLiteral("Arial Black"));
+    font.setBold(true);
+    font.setPixelSize(std::max(1, int(roundHalfEven(pointSize * 96.0 / 72.0))));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    return font;
+}
+
+void CanvasTextWriter::setFontSize(int points)
+{
+    font_ = canvasFont(points);
+}
+
+float CanvasTextWriter::lineHeightTwips() const
+{
+    return float(pixelsToTwips(QFontMetrics(font_).height()));
+}
+
+void CanvasTextWriter::write(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& line : text.split(lineBreak))
+        writeLine(line);
+}
+
+void CanvasTextWriter::writeLine(const QString& line)
+{
+    if (!line.isEmpty()) {
+        painter_.setFont(font_);
+        painter_.setPen(colorFromBgr(static_cast<unsigned>(colour_)));
+        const QFontMetrics metrics(font_);
+        painter_.drawText(QPointF(twipsToPixels(currentX), twipsToPixels(currentY) + metrics.ascent()), line);
+    }
+    currentX = 0;
+    currentY += lineHeightTwips();
+}
+
+} // namespace kestrova
