@@ -55,6 +55,7 @@ const PanelControl kPanelControls[] = {
     {"RecorderControlsFrame", A::Shown, {R::Off, R::Off, R::CameraControls}},
     {"ShowCamControls", A::Shown, {R::Off, R::Off, R::On}},
     {"Slider1", A::Shown, {R::Keep, R::Keep, R::Off}},
+    {"HScroll1", A::Shown, {R::Keep, R::Keep, R::Off}},   // the canister slider belongs to panel 0 only
     {"ZoomIn", A::Enabled, {R::On, R::On, R::On}},
     {"ZoomOut", A::Enabled, {R::On, R::On, R::On}},
     {"LoadCan", A::Enabled, {R::On, R::On, R::Off}},

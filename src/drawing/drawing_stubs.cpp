@@ -11,6 +11,7 @@ namespace kestrova {
 // The full version also hides every line, shape and angle and clears the free-hand layer.
 void form1::eraseAllDrawings()
 {
+    noteCall("eraseAllDrawings");
     somethingchanged = true;
     FreeHandDrawing = false;
     savedLineVisible.fill(false);
