@@ -138,7 +138,7 @@ void form1::buildControls()
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
     HScroll1->hide();
     caplabel = label(Frame11, "caplabel", "Capture New Video");
-    placeTwips(caplabel, 6600, 150, 2400, 255);
+    placeTwips(caplabel, 7800, 150, 1900, 255);
     caplabel->hide();
     StatusFrame = frame(Frame11, "StatusFrame", 0x400000);
     placeTwips(StatusFrame, 0, 1030, 12000, 285);

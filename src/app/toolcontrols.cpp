@@ -42,8 +42,9 @@ void form1::buildToolControls()
 {
     // Open, save and compare.
     videoOpenFile = tool(Frame1, "videoOpenFile", "O", "Open a video file ", 60);
-    SaveVideo = tool(Frame1, "SaveVideo", "S", "Save Current Video Selection", 390);
-    compare = box(Frame1, "compare", "Cmp", 720, 45, 360);
+    SaveVideo = tool(Frame1, "SaveVideo", "", "Save Current Video Selection", 390);
+    compare = box(Frame1, "compare", "", 720, 45, 300);
+    compare->setToolTip("Compare");
 
     // Drawing tools, after the line width bar and its swatch.
     long x = 1650;
@@ -95,10 +96,10 @@ void form1::buildToolControls()
     AutoReverse->setToolTip("Mark In / Mark Out / Mark All");
     dualLock = box(Frame11, "dualLock", "Lock Videos", 9300, 780, 1350);
     ReSync = named(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 285);
-    loadtag = named(new QComboBox(Frame11), "loadtag", 9300, 120, 1500, 285);
+    loadtag = named(new QComboBox(Frame11), "loadtag", 9800, 120, 1500, 285);
     loadtag->setToolTip("Select Tag to Load");
-    settagcapture = named(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 120, 1200, 285);
-    LabelGen[0] = named(new QLabel(Frame11), "LabelGen(0)", 10900, 150, 1000, 255);
+    settagcapture = named(new QPushButton("Set Tag", Frame11), "settagcapture", 9800, 120, 1100, 285);
+    LabelGen[0] = named(new QLabel(Frame11), "LabelGen(0)", 11000, 150, 900, 255);
     for (QWidget* w : std::initializer_list<QWidget*>{dualLock, ReSync, loadtag, settagcapture, LabelGen[0]})
         w->hide();
 
