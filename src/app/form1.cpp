@@ -12,12 +12,12 @@
 #include "controls/videocapx.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -58,7 +58,10 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     setObjectName("form1");
     setWindowTitle(programTitle() + " : ");
     buildControls();
+    buildToolControls();
     buildMenus();
+    // The window sees every key before the control that has the focus (Form_KeyPress).
+    qApp->installEventFilter(this);
 }
 
 form1::~form1() = default;
@@ -135,7 +138,7 @@ void form1::buildControls()
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
     HScroll1->hide();
     caplabel = label(Frame11, "caplabel", "Capture New Video");
-    placeTwips(caplabel, 6600, 150, 2400, 255);
+    placeTwips(caplabel, 7800, 150, 1900, 255);
     caplabel->hide();
     StatusFrame = frame(Frame11, "StatusFrame", 0x400000);
     placeTwips(StatusFrame, 0, 1030, 12000, 285);
@@ -204,74 +207,6 @@ void form1::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{videoFrame, ImageContentFrame, RecorderBox,
                                                       RecorderControlsFrame, frameGen[3], ProgressBar1})
         w->raise();
-}
-
-void form1::buildMenus()
-{
-    auto action = [this](QMenu* menu, const QString& name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        return a;
-    };
-    auto menu = [this](QMenu* parentMenu, const QString& name, const QString& caption) {
-        QMenu* m = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name + "Item");
-        return m;
-    };
-    auto tick = [](QAction* a, bool enabled) {
-        a->setCheckable(true);
-        a->setEnabled(enabled);
-        return a;
-    };
-
-    FileMenu = menu(nullptr, "FileMenu", "&File");
-    CaptureMenu = action(FileMenu, "CaptureMenu", "Capture New Video File");
-    nada = menu(FileMenu, "nada", "Open Recent File on Left Side");
-    for (int i = 0; i < 4; ++i)
-        LastFile[i] = action(nada, QString("LastFile%1").arg(i + 1), "");
-    OpenRight = menu(FileMenu, "OpenRight", "Open Recent File on Right Side");
-    OpenRight->menuAction()->setEnabled(false);
-    for (int i = 4; i < 8; ++i)
-        LastFile[i] = action(OpenRight, QString("LastFile%1").arg(i + 1), "");
-    ExitMenu = action(FileMenu, "ExitMenu", "Exit");
-
-    ViewMenu = menu(nullptr, "ViewMenu", "&View");
-    PlayerMenu = action(ViewMenu, "PlayerMenu", "Video Analysis Panel");
-    ImageAnalysisPanelMenu = menu(ViewMenu, "ImageAnalysisPanelMenu", "Film Canister Panel");
-    FilmStripMenu = action(ImageAnalysisPanelMenu, "FilmStripMenu", "Film Strip Display");
-    FilmStripMenu->setEnabled(false);
-    ShowMenu = action(ViewMenu, "ShowMenu", "Hide/Show Console [Ctrl-T]");
-
-    AdvancedMenu1 = menu(nullptr, "AdvancedMenu1", "&Advanced");
-    QMenu* automation = menu(AdvancedMenu1, "AdvancedMenu(0)", "Automation");
-    AutoRecord = tick(action(automation, "AutoRecord", "AutoRecord Mode"), false);
-    AutoCoach = tick(action(automation, "AutoCoach", "AutoCoach Mode (Hands Off)"), false);
-    AudioTrigger = tick(action(automation, "AudioTrigger", "Audio Trigger Mode"), false);
-    AutoZoomMenu = tick(action(automation, "AutoZoomMenu", "AutoZoom Mode"), false);
-    AutoSeekMenu = tick(action(automation, "AutoSeekMenu", "AutoSeek Mode"), false);
-    QMenu* camera = menu(AdvancedMenu1, "AdvancedMenu(1)", "Camera Options");
-    MagicMirrorMenu = tick(action(camera, "MagicMirrorMenu", "Magic Mirror Mode"), false);
-    DualCam = tick(action(camera, "DualCam", "Dual Camera Mode"), false);
-    QMenu* settings = menu(AdvancedMenu1, "AdvancedMenu(8)", "Settings");
-    FullScreenAuto = tick(action(settings, "FullScreenAuto", "Use Full Screen During AutoCoach Sessions"), false);
-    BrowseOrNot = tick(action(settings, "BrowseOrNot", "Use Video Explorer"), true);
-
-    HelpMenu = menu(nullptr, "HelpMenu", "&Help");
-    visit = action(HelpMenu, "visit", "Help");
-    visitwebsite = action(HelpMenu, "visitwebsite", "Visit " + kPublisherWebHost + " Online");
-    visitVendor = action(HelpMenu, "visitVendor", "Visit Vendor");
-    visitVendor->setVisible(false);
-    About = action(HelpMenu, "About", "About Kestrova!");
-
-    connect(CaptureMenu, &QAction::triggered, this, [this] { CaptureMenu_Click(); });
-    connect(ExitMenu, &QAction::triggered, this, [this] { ExitMenu_Click(); });
-    connect(PlayerMenu, &QAction::triggered, this, [this] { PlayerMenu_Click(); });
-    connect(ShowMenu, &QAction::triggered, this, [this] { ShowMenu_Click(); });
-    connect(visit, &QAction::triggered, this, [this] { visit_Click(); });
-    connect(visitwebsite, &QAction::triggered, this, [this] { visitwebsite_Click(); });
-    connect(visitVendor, &QAction::triggered, this, [this] { visitVendor_Click(); });
-    connect(About, &QAction::triggered, this, [this] { About_Click(); });
 }
 
 frmAbout* form1::aboutForm()

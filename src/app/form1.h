@@ -10,7 +10,9 @@
 #include <array>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -333,6 +335,72 @@ public:
     QAction* visitVendor = nullptr;
     QAction* About = nullptr;
 
+    // ----- Panels, menus and keys: tool controls and menu items -----------------------------
+    // Tool row and console controls that the panel set-up enables and shows.
+    QPushButton* videoOpenFile = nullptr;
+    QPushButton* SaveVideo = nullptr;
+    QCheckBox* compare = nullptr;
+    QPushButton* StepOpt = nullptr;
+    QPushButton* PanOpt = nullptr;
+    QPushButton* LineOpt = nullptr;
+    QPushButton* LineButton = nullptr;
+    QPushButton* SquareOpt = nullptr;
+    QPushButton* CircleOpt = nullptr;
+    QPushButton* AngleOpt = nullptr;
+    QPushButton* OpenText = nullptr;
+    QPushButton* UndoOpt = nullptr;
+    QPushButton* ClearOpt = nullptr;
+    QFrame* ColorPalette = nullptr;
+    QCheckBox* StopWatch = nullptr;
+    QPushButton* ZoomIn = nullptr;
+    QPushButton* ZoomOut = nullptr;
+    QPushButton* FullScreen1 = nullptr;
+    QPushButton* Flip = nullptr;
+    QPushButton* trim = nullptr;
+    QCheckBox* deinterlace = nullptr;
+    QCheckBox* dontusefilter = nullptr;   // raw player mode
+    QPushButton* LoadCan = nullptr;
+    QLineEdit* FilmSkip = nullptr;
+    QScrollBar* FilmSkipScroll = nullptr;
+    QPushButton* Direction = nullptr;
+    QPushButton* AutoReverse = nullptr;   // the mark-range button
+    QCheckBox* dualLock = nullptr;
+    QPushButton* ReSync = nullptr;
+    QComboBox* loadtag = nullptr;
+    QPushButton* settagcapture = nullptr;
+    std::array<QLabel*, 4> LabelGen{};    // 0: the tag label of the console
+    QCheckBox* RecLines = nullptr;        // "Embed Drawings"
+    QLabel* AudTrigFrame = nullptr;
+    // The three panel buttons sit in this holder, and the menu items that select a panel in
+    // panelSwitches, so the navigation lock can disable them without losing their own state.
+    QWidget* panelButtons = nullptr;
+    QActionGroup* panelSwitches = nullptr;
+
+    // Menus and items beyond those above; every item is also found by its name.
+    QAction* MnuOpen = nullptr;
+    QAction* BrowseMemoryStick = nullptr;
+    QAction* ExportLibrary = nullptr;
+    QAction* LoadPics = nullptr;
+    QAction* VideoMenu = nullptr;
+    QAction* LoadCanMnu = nullptr;
+    QAction* SwapCompare = nullptr;
+    QAction* ShowCamCon = nullptr;
+    QMenu* MotionMenu = nullptr;
+    QAction* reverseMenu = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QAction* StepMenu = nullptr;
+    QAction* GridMenu = nullptr;
+    QMenu* ImageMenu = nullptr;
+    QMenu* ZoomMenu = nullptr;
+    QAction* FlipMenu = nullptr;
+    QAction* PanMenu = nullptr;
+    QAction* StudentManager = nullptr;
+    QAction* kitetailspeed = nullptr;     // "Show Speed"
+    QAction* showBallSpeed = nullptr;
+    QMenu* LessonRecorderMenu = nullptr;  // "Instructor"
+    QAction* LessonRecorder = nullptr;
+    QAction* tagmode = nullptr;           // "Capture Tag Mode"
+
     // ===== Main window and frame ===============================================================
     void Form_Load();
     void enableAdvancedControls();
@@ -367,6 +435,123 @@ public:
     // The outer size in twips, as the layout reads it.
     LayoutInput layoutInput() const;
 
+    // ----- Panels, menus and keys ----------------------------------------------------------
+    void enterAnalysisTab(int previousTab);
+    void enterCanisterTab();
+    void lockSessionControls(bool lock);
+    void Form_KeyPress(int& KeyAscii);  // KeyAscii: the character code; 0 cancels the key
+    void SetAutoSeek_Click(int index);
+    void BrowseOrNot_Click();
+    void addRecentFile(const QString& path);
+    void LastFile1_Click();
+    void LastFile2_Click();
+    void LastFile3_Click();
+    void LastFile4_Click();
+    void LastFile5_Click();
+    void LastFile6_Click();
+    void LastFile7_Click();
+    void LastFile8_Click();
+
+    // Analysis player handlers (src/player)
+    struct { QString FileName; } dlg;   // the open dialog's file, handed to loadNewFile
+    void Start(QString& fileName);
+    void loadNewFile();
+    void MnuOpen_Click();
+    void BrowseMemoryStick_Click();
+    void PLAYDVD_Click(int index);
+    void stopPlayback();
+    void Pause_Click();
+    void Slower_Click();
+    void Faster_Click();
+    void StartMenu_Click(int index);
+    void Direction_Click();
+    void reverseMenu_Click();
+    void showPlayerSpeed();
+    void AutoSeekMenu_Click();
+    void Slider1_Scroll();
+    void StepMenu_Click();
+    void jumpstart_Click();
+    void AutoReverse_Click();
+    void cycleMarkRange();
+
+    // Operations of the later player parts, the drawing tools, capture, lessons, export and the
+    // sport modules that the panels, menus and keys reach; each lives in its own folder.
+    void clearFilmCanister();
+    void reloadFilmCanister();
+    void LoadPics_Click();
+    void LoadCanMnu_Click();
+    void VideoMenu_Click();
+    void FilmStripMenu_Click();
+    void layoutNudgeBar();
+    void openRightVideo(const QString& fileName);
+    void compare_Click();
+    void dualLock_Click();
+    void SwapCompare_Click();
+    void imagereset_Click();
+    void ZoomIn_Click();
+    void zoomout_Click();
+    void ZoomInMenu_Click();
+    void ZoomOutMenu_Click();
+    void AutoZoomMenu_Click();
+    void FullScreenVideo_Click();
+    void PanMenu_Click();
+    void FlipMenu_Click();
+    void dontusefilter_Click();
+
+    void SaveDrawingState();
+    void SaveAndHideAllDrawing();
+    void RestoreAllDrawing();
+    void restoreCanState();
+    void addKiteTailPoint(float x, float y, int button);
+    void NinePoints_Click();
+    void LineMenu_Click();
+    void SquareMenu_Click();
+    void CircleMenu_Click();
+    void GridMenu_Click();
+    void anglemenu_Click();
+    void toggleClockMenu_Click();
+    void textEditMenu_Click();
+    void SportsSensor_Click();
+    void ClearLastMenu_Click();
+    void Redo_Click();
+    void ClearMenu_Click();
+    void calculatespeed_Click();
+    void setdistance_Click();
+    void TennisSpeed1_Click(int index);
+    void kitetailspeed_Click();
+    void Calibrate_Click(int index);
+    void showBallSpeed_Click();
+    void BallSpeed_Click(int index);
+
+    void initRecorder();
+    void ConnectButton_Click();
+    void disconnectCamera1();
+    void resetTape();
+    void RecordButton_Click();
+    void ShowCamCon_Click();
+    void AutoRecord_Click();
+    void AutoCoach_Click();
+    void AudioTrigger_Click();
+    void MagicMirrorMenu_Click();
+    void DualCam_Click();
+    void FullScreenAuto_Click();
+
+    void LessonRecorder_Click();
+    void AdvancedMenu_Click(int index);
+
+    void quickSnapshot();
+    void ExportLibrary_Click();
+    void StudentManager_Click();
+    void emailrequest_Click();
+    void BurnCD_Click(int index);
+
+    void SetTag();
+    void load_tag_info();
+    void tagmode_Click();
+    void Bowlingballtracker_Click();
+    void axisrotation_Click();
+    void Speed_Click(int index);
+
     // ===== Analysis player (src/player) ========================================================
     void StepOpt_Click();
     void autoZoomVideo();
@@ -399,6 +584,13 @@ private:
     void showSplash();
     void applyIcon();
     void becomeSecondInstance();
+    // Panels, menus and keys.
+    void buildToolControls();
+    void enterCaptureTab(int serial);
+    void openRecentLeft(int entry);
+    void openRecentRight(int entry);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int switchCount_ = 0;             // panel switches so far: a switch sees when a nested one overtook it
 
     // Drawing tools' bookkeeping.
     std::array<int, 21> shapeStartLeft{};

@@ -1,14 +1,51 @@
-// The panel holder and the panel buttons. The full switch between panels (stopping playback,
-// hiding drawings, reloading the canister, connecting cameras) builds on these.
+// The three panels and the switch between them. Every part of the program selects a panel by
+// selecting its option button; the hidden holder SStab keeps the index and raises one switch.
 #include "app/form1.h"
 
 #include "app/panelholder.h"
+#include "app/pathhelpers.h"
+#include "app/pictureform.h"
 #include "app/twips.h"
+#include "capture/audioform.h"
+#include "controls/videocapx.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QFrame>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
 
 namespace kestrova {
+
+namespace {
+void setBackColor(QWidget* w, unsigned int bgr)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colorFromBgr(bgr));
+    w->setPalette(pal);
+}
+
+void focusIfShown(QWidget* w)
+{
+    if (!w->isHidden())
+        w->setFocus();
+}
+
+// The original waits here with the thread asleep; events other than user input keep being served.
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
 
 void form1::Option1_Click(int index)
 {
@@ -18,17 +55,17 @@ void form1::Option1_Click(int index)
         Option1[SStab->Tab()]->setChecked(true);
 }
 
-void form1::SStab_Click(int /*previousTab*/)
-{
-    layoutPanels();
-    Form_Resize();
-}
+void form1::PlayerMenu_Click() { Option1[1]->setChecked(true); }
+
+void form1::CaptureMenu_Click() { Option1[2]->setChecked(true); }
 
 void form1::layoutPanels()
 {
     switch (SStab->Tab()) {
     case 0:
         moveTwips(ImageContentFrame, 0, 400);
+        setBackColor(ImageContentFrame, 0xF7FFF2);
+        setBackColor(frm, 0xF7FFF2);
         ImageContentFrame->show();
         videoFrame->hide();
         RecorderBox->hide();
@@ -36,6 +73,7 @@ void form1::layoutPanels()
     case 1:
         ImageContentFrame->hide();
         moveTwips(videoFrame, 0, 400);
+        setBackColor(videoFrame, 0xFFFFFF);
         videoFrame->show();
         RecorderBox->hide();
         Option1[0]->setEnabled(true);
@@ -43,8 +81,10 @@ void form1::layoutPanels()
     case 2:
         ImageContentFrame->hide();
         videoFrame->hide();
+        setBackColor(RecorderBox, 0xFFF4F5);
         moveTwips(RecorderBox, 0, 400);
         RecorderBox->show();
+        // The Film Canister cannot be clicked from the capture panel (code may still select it).
         Option1[0]->setEnabled(false);
         break;
     default:
@@ -52,16 +92,199 @@ void form1::layoutPanels()
     }
 }
 
-void form1::setupControlsForTab()
+void form1::SStab_Click(int previousTab)
 {
-    // The per-panel table of enabled and shown controls comes with the panel switch.
-    lineInProgress = false;
-    StepOpt_Click();
-    enableAdvancedControls();
+    // A step below may select another panel (the canister reload does with no video open); that
+    // nested switch then owns the window, and this one stops where it noticed.
+    const int serial = ++switchCount_;
+    const int tab = SStab->Tab();
+    stopPlayback();
+    layoutPanels();
+    Form_Resize();
+    Direction->setEnabled(true);
+    disconnectCamera1();
+    if (toolSelection == "kitetail")
+        addKiteTailPoint(0, 0, 2);
+    if (tab != 0) {
+        clearFilmCanister();
+        somethingchanged = true;   // the canister reloads when it is entered again
+    }
+
+    if (tab == 0) {
+        if (tagmode->isChecked()) {
+            loadtag->hide();
+            settagcapture->hide();
+            LabelGen[0]->hide();
+        }
+        SaveAndHideAllDrawing();
+        if (Frame11->isHidden())
+            toggleConsole();
+        if (dontusefilter->isChecked())
+            dontusefilter->setChecked(false);
+        if (playing)
+            Pause_Click();
+        if (somethingchanged)
+            reloadFilmCanister();
+        if (switchCount_ != serial)
+            return;
+        HScroll1->show();
+        Slider1->hide();
+        Slider3->hide();
+        allowAutoReverse = !filmStripMode;
+        AutoReverse->setEnabled(allowAutoReverse);
+        enterCanisterTab();
+        if (filmStripMode)
+            focusIfShown(HScroll1);
+        else
+            focusIfShown(Pause);
+    } else if (tab == 1) {
+        if (tagmode->isChecked()) {
+            loadtag->show();
+            loadtag->clear();
+            load_tag_info();
+            settagcapture->hide();
+            LabelGen[0]->hide();
+        }
+        layoutNudgeBar();
+        RestoreAllDrawing();
+        setupControlsForTab();
+        HScroll1->hide();
+        Slider1->show();
+        if (previousTab == 0) {
+            Slider1->setValue(int(roundHalfEven(HScroll1->value() + markin)));
+            Slider1_Scroll();
+        }
+        Form_Resize();
+        enterAnalysisTab(previousTab);
+        jumpstart_Click();
+        if (AutoRecord->isChecked())
+            focusIfShown(GoRecorder);
+        else
+            focusIfShown(Pause);
+    } else if (tab == 2) {
+        enterCaptureTab(serial);
+    }
 }
 
-void form1::PlayerMenu_Click() { Option1[1]->setChecked(true); }
+// Entering Capture New Video: the players let go of their files and the cameras connect.
+void form1::enterCaptureTab(int serial)
+{
+    if (tagmode->isChecked()) {
+        settagcapture->show();
+        loadtag->hide();
+        LabelGen[0]->setText(" ");
+    }
+    initRecorder();
+    // With no capture device the recorder has marked this panel not selectable.
+    const bool cameraFound = SStab->TabEnabled(2);
+    imagereset_Click();
+    SaveDrawingState();
+    foldername->clear();
+    stopPlayback();
+    VideoCapX1->CloseFile();
+    VideoCapX1->OpenFile("");
+    if (DualCam->isChecked()) {
+        VideoCapX3->CloseFile();
+        VideoCapX3->OpenFile("");
+    }
+    setupControlsForTab();
+    ConnectButton_Click();
+    resetTape();
+    if (AudioTrigger->isChecked())
+        AudioForm::instance().monitorSound();
+    Form_Resize();
+    RestoreAllDrawing();
+    playerVideoWidth = VideoCapX2[0]->Width() / kTwipsPerPixel;
+    playerVideoHeight = VideoCapX2[0]->Height() / kTwipsPerPixel;
+    refreshPicturebox();
+    if (!Direction->isHidden())
+        Direction->setFocus();
+    else if (!GoRecorder->isHidden() && GoRecorder->isEnabled())
+        GoRecorder->setFocus();
+    if (AutoRecord->isChecked() && cameraFound) {
+        waitMs(1000);
+        if (switchCount_ == serial)
+            Direction_Click();   // records on this panel
+    }
+}
 
-void form1::CaptureMenu_Click() { Option1[2]->setChecked(true); }
+void form1::enterAnalysisTab(int previousTab)
+{
+    if (lastVideoFile.isEmpty())
+        return;
+    VideoCapX1->SeekToMs(Slider1->value() * frameLenMS);
+    AutoReverse->setIcon(pictureForm()->MarkAllImage);
+    Pause->setEnabled(true);
+    Direction->setEnabled(true);
+    AutoReverse->setEnabled(true);
+    foldername->setText(fileNameOf(lastVideoFile));
+    foldername->adjustSize();
+    if (previousTab == 2) {
+        // Back from a capture: open the recording (and camera 2's) afresh.
+        imagereset_Click();
+        VideoCapX1->CloseFile();
+        Start(lastVideoFile);
+        VideoCapX1->show();
+        if (DualCam->isChecked()) {
+            VideoCapX3->CloseFile();
+            noPromptCompare = true;
+            compare->setChecked(false);
+            noPromptCompare = true;
+            compare->setChecked(true);
+            openRightVideo(lastVideoFile3);
+            loadingCompare = false;
+            if (!AutoSeekMenu->isChecked()) {
+                Slider1->setValue(int(dualGap));
+                dualLock->setChecked(false);
+                Slider1_Scroll();
+                cycleMarkRange();
+                cycleMarkRange();
+                dualLock->setChecked(true);
+            }
+        }
+    }
+    layoutNudgeBar();
+    Form_Resize();
+    RestoreAllDrawing();
+    refreshPicturebox();
+    showPlayerSpeed();
+}
+
+void form1::enterCanisterTab()
+{
+    stopPlayback();
+    // With no video the panel shows, and the controls keep the previous panel's state.
+    if (lastVideoFile.isEmpty())
+        return;
+    setupControlsForTab();
+    foldername->setText("Film Canister: " + numericText(fsnumframes) + " frames.");
+    foldername->adjustSize();
+    Frame11->setEnabled(true);
+    restoreCanState();
+    HScroll1->show();
+    showPlayerSpeed();
+    frm->resize(Image1->size());
+    if (filmStripMode)
+        FilmStripMenu_Click();
+}
+
+void form1::lockSessionControls(bool lock)
+{
+    const bool enabled = !lock;
+    SStab->setTabEnabled(0, enabled);
+    SStab->setTabEnabled(2, enabled);
+    StepOpt->setEnabled(true);
+    MnuOpen->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{compare, FullScreen1, LoadCan, SaveVideo, videoOpenFile,
+                                                      FilmstripButton, kiteTailOpt, dontusefilter})
+        w->setEnabled(enabled);
+    ExportLibrary->setEnabled(enabled);
+    for (QMenu* m : {FileMenu, ViewMenu, MotionMenu, ImageMenu, AdvancedMenu1, LessonRecorderMenu, HelpMenu})
+        m->menuAction()->setEnabled(enabled);
+    // A running lesson or AutoCoach session must not be left by a click on a panel button or a
+    // panel menu item; their own enabled states return with the unlock.
+    panelButtons->setEnabled(enabled);
+    panelSwitches->setEnabled(enabled);
+}
 
 } // namespace kestrova

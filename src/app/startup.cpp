@@ -6,6 +6,7 @@
 #include "app/hiddenlists.h"
 #include "app/panelholder.h"
 #include "app/paths.h"
+#include "app/recentfiles.h"
 #include "app/services.h"
 #include "app/settings.h"
 #include "app/splash.h"
@@ -43,12 +44,6 @@ QIcon builtInIcon()
     p.setFont(f);
     p.drawText(picture.rect(), Qt::AlignCenter, "K");
     return QIcon(picture);
-}
-
-void setRecentCaption(QAction* item, const QString& path)
-{
-    item->setData(path);
-    item->setText(QString(path).replace('&', "&&"));
 }
 } // namespace
 
@@ -90,8 +85,8 @@ void form1::Form_Load()
 
     applyIcon();
     for (int i = 0; i < 4; ++i) {
-        setRecentCaption(LastFile[i], s.recentFiles[i]);
-        setRecentCaption(LastFile[i + 4], s.recentFiles[i]);
+        setRecentEntry(LastFile[i], s.recentFiles[i]);
+        setRecentEntry(LastFile[i + 4], s.recentFiles[i]);
     }
     VideoExplorer::instance().rootdir = s.rootFolder;
     layoutPanels();

@@ -1,5 +1,6 @@
 // What the frame needs of the lesson recorder until it lands.
 #include "app/form1.h"
+#include "app/standins.h"
 
 namespace kestrova {
 
@@ -9,5 +10,11 @@ bool form1::createAudioRecorder()
     recCreated = true;
     return true;
 }
+
+// The full version opens the lesson recorder.
+void form1::LessonRecorder_Click() { noteCall("LessonRecorder_Click"); }
+
+// The full version pauses playback and shows the clip cutter for index 2; other indexes do nothing.
+void form1::AdvancedMenu_Click(int index) { noteCall(QString("AdvancedMenu_Click(%1)").arg(index)); }
 
 } // namespace kestrova

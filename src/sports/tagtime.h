@@ -7,6 +7,7 @@ namespace kestrova {
 
 struct tagtime {
     QString TagTimeNum;  // lead time in seconds, as text
+    void showModal();
     static tagtime& instance()
     {
         static tagtime window;

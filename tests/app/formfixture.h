@@ -4,12 +4,14 @@
 #include "app/form1.h"
 #include "app/paths.h"
 #include "app/services.h"
+#include "app/standins.h"
 
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace kestrova::test {
 
@@ -28,6 +30,7 @@ protected:
     {
         clearSettings();
         hooks = &installServiceHooks();
+        standIns() = StandIns{};
     }
     void TearDown() override
     {
@@ -40,6 +43,8 @@ protected:
         form->Form_Load();
         return *form;
     }
+    // The operations the stand-ins saw since the last call.
+    QStringList takeCalls() { return std::exchange(standIns().calls, {}); }
 
     ServiceHooks* hooks = nullptr;
     std::unique_ptr<form1> form;

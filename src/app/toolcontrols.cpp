@@ -1,0 +1,117 @@
+// The tool row and console controls that the panels enable and show, and the holder of the
+// panel buttons.
+#include "app/form1.h"
+
+#include "app/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace kestrova {
+
+namespace {
+template <typename W>
+W* named(W* widget, const QString& name, long left, long top, long width, long height)
+{
+    widget->setObjectName(name);
+    placeTwips(widget, left, top, width, height);
+    return widget;
+}
+
+// A small tool button: a short caption, the tool's name as its tip.
+QPushButton* tool(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
+                  long left, long top = 30, long width = 300)
+{
+    auto* b = named(new QPushButton(caption, parent), name, left, top, width, 300);
+    b->setToolTip(tip);
+    return b;
+}
+
+QCheckBox* box(QWidget* parent, const QString& name, const QString& caption, long left, long top, long width)
+{
+    return named(new QCheckBox(caption, parent), name, left, top, width, 285);
+}
+} // namespace
+
+void form1::buildToolControls()
+{
+    // Open, save and compare.
+    videoOpenFile = tool(Frame1, "videoOpenFile", "O", "Open a video file ", 60);
+    SaveVideo = tool(Frame1, "SaveVideo", "", "Save Current Video Selection", 390);
+    compare = box(Frame1, "compare", "", 720, 45, 300);
+    compare->setToolTip("Compare");
+
+    // Drawing tools, after the line width bar and its swatch.
+    long x = 1650;
+    auto next = [&x](long width = 290) { const long left = x; x += width; return left; };
+    StepOpt = tool(dtoolsframe, "StepOpt", "St", "Video Step Tool", next(), 30, 290);
+    PanOpt = tool(dtoolsframe, "PanOpt", "Pn", "Pan", next(), 30, 290);
+    LineOpt = tool(dtoolsframe, "LineOpt", "Ln", "Line", next(), 30, 290);
+    LineButton = tool(dtoolsframe, "LineButton", "Ar", "Arrow", next(), 30, 290);
+    SquareOpt = tool(dtoolsframe, "SquareOpt", "Sq", "Rectangle", next(), 30, 290);
+    CircleOpt = tool(dtoolsframe, "CircleOpt", "Ci", "Circle", next(), 30, 290);
+    AngleOpt = tool(dtoolsframe, "AngleOpt", "An", "Angle Measurement", next(), 30, 290);
+    OpenText = tool(dtoolsframe, "OpenText", "Tx", "Onscreen Text Editor", next(), 30, 290);
+    UndoOpt = tool(dtoolsframe, "UndoOpt", "Un", "Erase Last Line or Shape", next(), 30, 290);
+    ClearOpt = tool(dtoolsframe, "ClearOpt", "Cl", "Erase All Lines and Shapes", next(), 30, 290);
+    StopWatch = box(dtoolsframe, "StopWatch", "", next(), 45, 290);
+    StopWatch->setToolTip("Stopwatch");
+    ColorPalette = named(new QFrame(dtoolsframe), "ColorPalette", next(), 30, 290, 300);
+    ColorPalette->setFrameShape(QFrame::Box);
+    for (QPushButton* b : {StepOpt, PanOpt, LineOpt, SquareOpt, CircleOpt, AngleOpt})
+        b->setCheckable(true);
+
+    // Display and canister buttons.
+    x = 60;
+    ZoomIn = tool(Frame5, "ZoomIn", "+", "Zoom In", next());
+    ZoomOut = tool(Frame5, "ZoomOut", "-", "Zoom Out", next());
+    FullScreen1 = tool(Frame5, "FullScreen1", "F", "Full Screen", next());
+    Flip = tool(Frame5, "Flip", "Fl", "Flip Video Horizontally", next());
+    trim = tool(Frame5, "trim", "Tr", "Trim", next());
+    deinterlace = box(Frame5, "deinterlace", "", next(), 45, 290);
+    deinterlace->setToolTip("Deinterlace");
+    dontusefilter = box(Frame5, "dontusefilter", "", next(), 45, 290);
+    dontusefilter->setToolTip("Raw Mode");
+    LoadCan = tool(Frame5, "LoadCan", "LC", "Load/Reload Film Canister", next());
+    FilmSkip = named(new QLineEdit("1", Frame5), "FilmSkip", next(), 30, 300, 300);
+    FilmSkipScroll = named(new QScrollBar(Qt::Vertical, Frame5), "FilmSkipScroll", next(), 30, 200, 300);
+
+    // The panel buttons move into their holder, at the same places in the console.
+    panelButtons = named(new QWidget(Frame11), "panelButtons", 0, 0, 180 + 3 * 1710, 405);
+    for (QPushButton* b : Option1) {
+        const QRect place = b->geometry();
+        b->setParent(panelButtons);
+        b->setGeometry(place);
+        b->show();
+    }
+
+    // Transport, comparison and tag controls of the console.
+    Direction = named(new QPushButton(Frame11), "Direction", 6450, 120, 600, 285);
+    AutoReverse = named(new QPushButton(Frame11), "AutoReverse", 7110, 120, 600, 285);
+    AutoReverse->setToolTip("Mark In / Mark Out / Mark All");
+    dualLock = box(Frame11, "dualLock", "Lock Videos", 9300, 780, 1350);
+    ReSync = named(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 285);
+    loadtag = named(new QComboBox(Frame11), "loadtag", 9800, 120, 1500, 285);
+    loadtag->setToolTip("Select Tag to Load");
+    settagcapture = named(new QPushButton("Set Tag", Frame11), "settagcapture", 9800, 120, 1100, 285);
+    LabelGen[0] = named(new QLabel(Frame11), "LabelGen(0)", 11000, 150, 900, 255);
+    for (QWidget* w : std::initializer_list<QWidget*>{dualLock, ReSync, loadtag, settagcapture, LabelGen[0]})
+        w->hide();
+
+    // Capture settings strip.
+    RecLines = named(new QCheckBox("Embed Drawings", RecorderControlsFrame), "RecLines", 1500, 150, 2000, 285);
+    AudTrigFrame = named(new QLabel(RecorderControlsFrame), "AudTrigFrame", 3700, 120, 1500, 360);
+    AudTrigFrame->hide();
+
+    // Ticking or clearing these from code runs their handlers, as a user's click does.
+    connect(compare, &QCheckBox::toggled, this, [this] { compare_Click(); });
+    connect(dualLock, &QCheckBox::toggled, this, [this] { dualLock_Click(); });
+    connect(dontusefilter, &QCheckBox::toggled, this, [this] { dontusefilter_Click(); });
+}
+
+} // namespace kestrova

@@ -1,0 +1,23 @@
+// What the frame needs of export, sharing and the video library until they land.
+#include "app/form1.h"
+
+#include "app/standins.h"
+
+namespace kestrova {
+
+// The full version puts the picture now shown on the clipboard and into a snapshot window.
+void form1::quickSnapshot() { noteCall("quickSnapshot"); }
+
+// The full version exports the marked selection.
+void form1::ExportLibrary_Click() { noteCall("ExportLibrary_Click"); }
+
+// The full version chooses the default student or pro.
+void form1::StudentManager_Click() { noteCall("StudentManager_Click"); }
+
+// The full version opens the maker's e-mail request form.
+void form1::emailrequest_Click() { noteCall("emailrequest_Click"); }
+
+// The full version hands the lessons to the disc burner (0) or resets its file list (1).
+void form1::BurnCD_Click(int index) { noteCall(QString("BurnCD_Click(%1)").arg(index)); }
+
+} // namespace kestrova

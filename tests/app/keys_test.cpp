@@ -1,0 +1,95 @@
+#include "app/panelholder.h"
+
+#include "formfixture.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kestrova;
+
+namespace {
+struct KeyCase {
+    const char* label;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* reached;   // the operation the key runs; empty: none
+};
+
+const KeyCase kKeys[] = {
+    {"Ctrl-A", Qt::Key_A, Qt::ControlModifier, "SetTag"},
+    {"Ctrl-C", Qt::Key_C, Qt::ControlModifier, "quickSnapshot"},
+    {"Ctrl-E", Qt::Key_E, Qt::ControlModifier, "eraseAllDrawings"},
+    {"Ctrl-F", Qt::Key_F, Qt::ControlModifier, "Faster_Click"},
+    {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "Pause_Click"},
+    {"Ctrl-R", Qt::Key_R, Qt::ControlModifier, "Direction_Click"},
+    {"Ctrl-S", Qt::Key_S, Qt::ControlModifier, "Slower_Click"},
+    {"Ctrl-W", Qt::Key_W, Qt::ControlModifier, "SwapCompare_Click"},
+    {"+", Qt::Key_Plus, Qt::NoModifier, "ZoomIn_Click"},
+    {"=", Qt::Key_Equal, Qt::NoModifier, "ZoomIn_Click"},
+    {"-", Qt::Key_Minus, Qt::NoModifier, "zoomout_Click"},
+    {"x", Qt::Key_X, Qt::NoModifier, ""},
+    {"Ctrl-B", Qt::Key_B, Qt::ControlModifier, ""},
+};
+
+void type(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const QString text = modifiers & Qt::ControlModifier ? QString() : QString(QChar(QTest::keyToAscii(key)));
+    QTest::sendKeyEvent(QTest::KeyAction::Click, target, key, text, modifiers);
+}
+} // namespace
+
+using Keys = test::StartedForm;
+
+TEST_F(Keys, EachKeyReachesItsOperationAndNoControlGetsTheCharacter)
+{
+    form1& w = start();
+    // Typed into a text box of the window, which never sees the character.
+    QLineEdit* box = w.FilmSkip;
+    for (const KeyCase& k : kKeys) {
+        takeCalls();
+        type(box, k.key, k.modifiers);
+        const QStringList expected = *k.reached ? QStringList{k.reached} : QStringList{};
+        EXPECT_EQ(takeCalls(), expected) << k.label;
+        EXPECT_EQ(box->text(), "1") << k.label;
+    }
+}
+
+TEST_F(Keys, CtrlTTogglesTheConsoleFromATextBox)
+{
+    form1& w = start();
+    type(w.FilmSkip, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(w.Frame11->isHidden());
+    type(w.FilmSkip, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(w.Frame11->isHidden());
+}
+
+TEST_F(Keys, CtrlRRecordsOnTheCapturePanel)
+{
+    form1& w = start();
+    w.Option1[2]->click();
+    takeCalls();
+    type(&w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(takeCalls(), QStringList{"RecordButton_Click"});
+}
+
+TEST_F(Keys, AnyKeyEndsAutoCoachModeAndDoesNothingElse)
+{
+    form1& w = start();
+    w.AutoCoach->setChecked(true);
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_X}) {
+        takeCalls();
+        type(w.Pause, key, key == Qt::Key_P ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(takeCalls(), QStringList{"AutoCoach_Click"});
+    }
+}
+
+TEST_F(Keys, KeysThatTypeNoCharacterPass)
+{
+    form1& w = start();
+    w.FilmSkip->setCursorPosition(1);
+    type(w.FilmSkip, Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(w.FilmSkip->cursorPosition(), 0);
+}

@@ -1,0 +1,283 @@
+#include "app/panelholder.h"
+
+#include "formfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "controls/videocapx.h"
+
+using namespace kestrova;
+
+namespace {
+enum Aspect { Enabled, Shown };
+
+// A control's own state, as the original reads Enabled and Visible (a hidden parent does not count).
+bool state(form1& w, const char* name, Aspect aspect)
+{
+    QObject* o = w.findChild<QObject*>(name);
+    if (auto* menu = qobject_cast<QMenu*>(o))
+        o = menu->menuAction();
+    if (auto* a = qobject_cast<QAction*>(o))
+        return aspect == Enabled ? a->isEnabled() : a->isVisible();
+    auto* widget = qobject_cast<QWidget*>(o);
+    if (!widget)
+        ADD_FAILURE() << "no control " << name;
+    return widget && (aspect == Enabled ? widget->isEnabled() : !widget->isHidden());
+}
+
+// Each panel's controls with the modes off: no right player, Magic Mirror off, no lesson.
+const struct { const char* name; Aspect aspect; bool canister, analysis, capture; } kPanelStates[] = {
+    {"LoadPics", Enabled, true, false, false},
+    {"dualLock", Shown, false, false, false},
+    {"ReSync", Shown, false, false, false},
+    {"Slider3", Shown, false, false, false},
+    {"trim", Shown, false, true, false},
+    {"FullScreen1", Enabled, false, true, true},
+    {"PanOpt", Enabled, true, false, false},
+    {"dontusefilter", Enabled, false, true, false},
+    {"frameGen(3)", Shown, false, false, false},
+    {"RecorderControlsFrame", Shown, false, false, false},
+    {"ShowCamControls", Shown, false, false, true},
+    {"Slider1", Shown, false, true, false},
+    {"HScroll1", Shown, true, false, false},
+    {"ZoomIn", Enabled, true, true, true},
+    {"ZoomOut", Enabled, true, true, true},
+    {"LoadCan", Enabled, true, true, false},
+    {"MnuOpen", Enabled, true, true, false},
+    {"ExportLibrary", Enabled, true, true, false},
+    {"SaveVideo", Enabled, true, true, false},
+    {"StatusFrame", Shown, true, true, false},
+    {"compare", Enabled, true, true, false},
+    {"StopWatch", Enabled, true, true, false},
+    {"deinterlace", Enabled, true, true, false},
+    {"FilmSkipScroll", Enabled, true, true, false},
+    {"FilmSkip", Enabled, true, true, false},
+    {"FilmCanFrame", Shown, true, true, true},
+    {"frameGen(0)", Shown, true, true, true},
+    {"foldername", Shown, true, true, false},
+    {"caplabel", Shown, false, false, true},
+    {"StepOpt", Enabled, true, true, true},
+    {"OpenText", Enabled, true, true, false},
+    {"AngleOpt", Enabled, true, true, false},
+    {"LineWidthText", Enabled, true, true, false},
+    {"LineWidth", Enabled, true, true, false},
+    {"ClearOpt", Enabled, true, true, false},
+    {"UndoOpt", Enabled, true, true, false},
+    {"CircleOpt", Enabled, true, true, false},
+    {"SquareOpt", Enabled, true, true, false},
+    {"LineOpt", Enabled, true, true, false},
+    {"LineButton", Enabled, true, true, false},
+    {"ToolsMenu", Enabled, true, true, false},
+    {"ImageMenu", Enabled, true, true, false},
+    {"Flip", Enabled, true, true, false},
+    {"ColorPalette", Enabled, false, false, false},
+    {"KiteTailScrollBar", Enabled, true, true, false},
+    {"KiteTailLengthText", Enabled, true, true, false},
+    {"MotionMenu", Enabled, true, true, false},
+    {"kiteTailOpt", Enabled, true, true, false},
+    {"FilmstripButton", Enabled, true, true, false},
+    {"videoOpenFile", Enabled, true, true, false},
+    {"Option1(0)", Enabled, true, true, false},
+    {"AudTrigFrame", Shown, false, false, false},
+    {"videoFrame", Shown, false, true, false},
+    {"ImageContentFrame", Shown, true, false, false},
+    {"RecorderBox", Shown, false, false, true},
+};
+
+class Panels : public test::StartedForm {
+protected:
+    // A started window with a video "open", so every panel sets its controls up.
+    form1& startWithVideo()
+    {
+        form1& w = start();
+        w.lastVideoFile = driveRoot() + "/swing.avi";
+        takeCalls();
+        return w;
+    }
+    void expectPanel(form1& w, int panel)
+    {
+        ASSERT_EQ(w.SStab->Tab(), panel);
+        EXPECT_TRUE(w.Option1[panel]->isChecked());
+        for (const auto& c : kPanelStates) {
+            const bool expected = panel == 0 ? c.canister : panel == 1 ? c.analysis : c.capture;
+            EXPECT_EQ(state(w, c.name, c.aspect), expected) << c.name << " on panel " << panel;
+        }
+    }
+};
+} // namespace
+
+TEST_F(Panels, EachPanelSetsItsControlsWhenItsButtonOrMenuItemIsClicked)
+{
+    form1& w = startWithVideo();
+    expectPanel(w, 1);
+    w.Option1[0]->click();
+    expectPanel(w, 0);
+    EXPECT_EQ(w.foldername->text(), "Film Canister:  0 frames.");
+    w.CaptureMenu->trigger();
+    expectPanel(w, 2);
+    EXPECT_EQ(w.Direction->toolTip(), "Start/Stop Recording");
+    w.PlayerMenu->trigger();
+    expectPanel(w, 1);
+    EXPECT_EQ(w.Direction->toolTip(), "Reverse Direction");
+    w.Option1[2]->click();
+    expectPanel(w, 2);
+    w.Option1[1]->click();
+    expectPanel(w, 1);
+}
+
+TEST_F(Panels, ModesWidenWhatAPanelOffers)
+{
+    form1& w = startWithVideo();
+    // The right player brings its slider, the dual lock and ReSync.
+    w.VideoCapX3->show();
+    w.Option1[2]->click();
+    w.Option1[1]->click();
+    for (const char* name : {"Slider3", "dualLock", "ReSync"})
+        EXPECT_TRUE(state(w, name, Shown)) << name;
+
+    // Magic Mirror Mode gives the capture panel the drawing tools; the camera controls follow their box.
+    w.MagicMirrorMenu->setChecked(true);
+    w.ShowCamControls->setChecked(true);
+    w.Option1[2]->click();
+    for (const char* name : {"OpenText", "LineOpt", "LineWidth", "ToolsMenu", "ImageMenu", "Flip", "RecLines"})
+        EXPECT_TRUE(state(w, name, Enabled)) << name;
+    EXPECT_TRUE(state(w, "RecorderControlsFrame", Shown));
+
+    // On the canister the pan tool is off in film-strip mode.
+    w.Option1[1]->click();
+    w.filmStripMode = true;
+    w.Option1[0]->click();
+    EXPECT_FALSE(w.PanOpt->isEnabled());
+    EXPECT_FALSE(w.AutoReverse->isEnabled());
+}
+
+TEST_F(Panels, EnteringTheCanisterWithNoVideoEndsOnVideoAnalysisWithItsControls)
+{
+    form1& w = start();
+    ASSERT_TRUE(w.somethingchanged);
+    w.Option1[0]->click();
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "You must open or record a video file first");
+    expectPanel(w, 1);
+
+    // A canister that is not stale is shown, with the controls the previous panel left.
+    w.somethingchanged = false;
+    w.Option1[0]->click();
+    EXPECT_EQ(w.SStab->Tab(), 0);
+    EXPECT_FALSE(state(w, "LoadPics", Enabled));
+    EXPECT_TRUE(state(w, "HScroll1", Shown));
+}
+
+TEST_F(Panels, SwitchStepsReachTheirOperations)
+{
+    form1& w = startWithVideo();
+    w.toolSelection = "kitetail";
+    w.markin = 10;
+    w.Option1[0]->click();
+    QStringList calls = takeCalls();
+    EXPECT_TRUE(calls.contains("addKiteTailPoint(0, 0, 2)"));
+    for (const char* op : {"SaveAndHideAllDrawing", "reloadFilmCanister", "restoreCanState"})
+        EXPECT_TRUE(calls.contains(op)) << op;
+    EXPECT_FALSE(calls.contains("clearFilmCanister"));
+
+    // Back to Video Analysis: the slider goes to the canister frame plus Mark In, then to Mark In.
+    w.HScroll1->setMaximum(50);
+    w.HScroll1->setValue(5);
+    w.Slider1->setMaximum(100);
+    w.Option1[1]->click();
+    EXPECT_EQ(w.Slider1->value(), 15);
+    calls = takeCalls();
+    EXPECT_TRUE(calls.contains("clearFilmCanister"));
+    EXPECT_LT(calls.indexOf("Slider1_Scroll"), calls.indexOf("jumpstart_Click"));
+}
+
+TEST_F(Panels, BackFromADualCameraRecordingOpensBothAndLocksThem)
+{
+    form1& w = startWithVideo();
+    w.lastVideoFile3 = driveRoot() + "/swing-CAM2.avi";
+    w.DualCam->setChecked(true);
+    w.dualGap = 7;
+    w.Slider1->setMaximum(100);
+    w.Option1[2]->click();
+    takeCalls();
+    w.Option1[1]->click();
+    const QStringList calls = takeCalls();
+    EXPECT_TRUE(calls.contains("Start " + w.lastVideoFile));
+    EXPECT_TRUE(calls.contains("openRightVideo " + w.lastVideoFile3));
+    EXPECT_EQ(calls.count("cycleMarkRange"), 2);
+    EXPECT_TRUE(w.compare->isChecked());
+    EXPECT_TRUE(w.dualLock->isChecked());
+    EXPECT_EQ(w.Slider1->value(), 7);
+    EXPECT_FALSE(w.loadingCompare);
+}
+
+TEST_F(Panels, CapturePanelStartsTheModesThatAreTicked)
+{
+    form1& w = startWithVideo();
+    w.AudioTrigger->setChecked(true);
+    w.AutoRecord->setChecked(true);
+    w.Option1[2]->click();
+    const QStringList calls = takeCalls();
+    EXPECT_TRUE(calls.contains("AudioForm.monitorSound"));
+    EXPECT_TRUE(calls.contains("Direction_Click"));
+    EXPECT_TRUE(calls.indexOf("ConnectButton_Click") < calls.indexOf("Direction_Click"));
+}
+
+TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
+{
+    form1& w = startWithVideo();
+    standIns().cameraFound = false;
+    w.AutoRecord->setChecked(true);
+    w.Option1[2]->click();
+    EXPECT_EQ(hooks->messages.size(), 1);
+    EXPECT_FALSE(takeCalls().contains("Direction_Click"));
+    EXPECT_FALSE(w.SStab->TabEnabled(2));
+    // The empty capture panel is still shown.
+    EXPECT_EQ(w.SStab->Tab(), 2);
+}
+
+TEST_F(Panels, TheLockHoldsTheSessionOnItsPanel)
+{
+    form1& w = startWithVideo();
+    w.Option1[2]->click();
+    w.lockSessionControls(true);
+    for (QMenu* m : {w.FileMenu, w.ViewMenu, w.MotionMenu, w.ImageMenu, w.AdvancedMenu1, w.LessonRecorderMenu, w.HelpMenu})
+        EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{w.compare, w.FullScreen1, w.LoadCan, w.SaveVideo, w.videoOpenFile,
+                                                      w.FilmstripButton, w.kiteTailOpt, w.dontusefilter,
+                                                      w.Option1[0], w.Option1[1], w.Option1[2]})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    for (QAction* a : {w.PlayerMenu, w.CaptureMenu, w.ImageAnalysisPanelMenu->menuAction(), w.ExportLibrary})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.StepOpt->isEnabled());
+    EXPECT_TRUE(w.MnuOpen->isEnabled());
+    EXPECT_FALSE(w.SStab->TabEnabled(0));
+    EXPECT_FALSE(w.SStab->TabEnabled(2));
+
+    // A click on a panel button is refused. Unlocked on the capture panel, the Film Canister
+    // button keeps that panel's state.
+    w.Option1[1]->click();
+    EXPECT_EQ(w.SStab->Tab(), 2);
+    w.lockSessionControls(false);
+    EXPECT_FALSE(w.Option1[0]->isEnabled());
+    EXPECT_TRUE(w.Option1[1]->isEnabled());
+    EXPECT_TRUE(w.PlayerMenu->isEnabled());
+    EXPECT_TRUE(w.FileMenu->menuAction()->isEnabled());
+
+    // The session itself still moves to Video Analysis, and that panel's enabling does not
+    // break the lock.
+    w.lockSessionControls(true);
+    w.Option1[1]->setChecked(true);
+    EXPECT_EQ(w.SStab->Tab(), 1);
+    EXPECT_FALSE(w.Option1[0]->isEnabled());
+    w.lockSessionControls(false);
+    EXPECT_TRUE(w.Option1[0]->isEnabled());
+    EXPECT_TRUE(w.SStab->TabEnabled(0));
+}
