@@ -55,8 +55,11 @@ void form1::ex_timer_Timer()
         Slider1->setValue(f.slider1);
         if (f.slider3)
             Slider3->setValue(*f.slider3);
-        if (f.restartLeft)
+        if (f.restartLeft) {
+            // The counter shows Mark In at once, not the Mark Out frame the player left.
+            Slider1->setValue(markToSlider(markin, Slider1->maximum()));
             VideoCapX1->SeekToMs(markin * frameLenMS);
+        }
         if (f.restartRight) {
             VideoCapX3->SeekToMs(markin3 * frameLenMS3);
             VideoCapX3->Play();
