@@ -395,6 +395,7 @@ public:
     ClipListWindow* ClipList = nullptr;
     // The range button's state is the picture it shows.
     RangeButtonImage rangeImage = RangeButtonImage::MarkInImage;
+    bool engineInTick = false;        // an ex_timer tick is running
     // The form of the loaded clip list (read when a clip is selected).
     ClipListForm clipListForm = ClipListForm::Comma;
     // The main window's file dialogs: the file last chosen, and where the next one starts.

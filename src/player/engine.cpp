@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace kestrova {
@@ -29,7 +30,13 @@ void movePlayer(VideoCapX* player, const TrackStep& step, double frameLen)
 
 void form1::ex_timer_Timer()
 {
-    ex_timer->stop();
+    // While playing, the timer keeps running so that ticks follow a fixed clock and the
+    // engine keeps the chosen rate whatever a seek costs; a tick still never re-enters itself.
+    if (engineInTick)
+        return;
+    const QScopedValueRollback inTick(engineInTick, true);
+    if (!playing)
+        ex_timer->stop();
     updatePosition();
     if (!playing) {
         paintExportFrame();
@@ -81,10 +88,10 @@ void form1::ex_timer_Timer()
     }
     }
     updateStopwatchText();
-    // A stop during this tick (a handler run while a player was busy) leaves the timer off:
-    // with playing false the next tick would belong to the export painter.
-    if (playing)
-        ex_timer->start();
+    // A stop during this tick (a handler run while a player was busy) must leave the timer
+    // off: with playing false the next tick would belong to the export painter.
+    if (!playing)
+        ex_timer->stop();
 }
 
 void form1::VideoCapX1_PlayEnded()
