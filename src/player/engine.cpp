@@ -87,6 +87,8 @@ void form1::ex_timer_Timer()
         break;
     }
     }
+    // The label follows the step, so the counter always names the frame shown.
+    updatePosition();
     updateStopwatchText();
     // A stop during this tick (a handler run while a player was busy) must leave the timer
     // off: with playing false the next tick would belong to the export painter.

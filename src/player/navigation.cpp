@@ -145,12 +145,14 @@ void form1::updatePosition()
 {
     if (SStab->Tab() == 0) {
         foldername->setText(canisterPositionText(HScroll1->value(), fsnumframes));
+        foldername->adjustSize();
         return;
     }
     if (SStab->Tab() != 1 || lessonActive)
         return;   // during a lesson the lesson recorder refreshes the label itself
     const auto right = VideoCapX3->Visible() ? std::optional(lastVideoFile3) : std::nullopt;
     foldername->setText(positionText(lastVideoFile, Slider1->value(), numframes, right));
+    foldername->adjustSize();
 }
 
 void form1::jumpstart_Click()

@@ -87,6 +87,7 @@ void form1::Start(QString& fileName)
 
     lastVideoFile = fileName;
     foldername->setText(fileNameOf(fileName));
+    foldername->adjustSize();
     ex_timer->setInterval(openTimerInterval(frameLenMS));
     if (!dontusefilter->isChecked() && !logActive)
         decreasePlaybackRate();

@@ -186,8 +186,13 @@ void form1::showPlayerSpeed()
 {
     if (SStab->Tab() != VideoAnalysis)
         return;   // the canister's label comes with the canister speed ladder
-    if (const auto text = playerSpeedText(frameLenMS, vcxRate))
+    if (const auto text = playerSpeedText(frameLenMS, vcxRate)) {
+        // The label sits left of the zoom text: it grows to the left.
+        const int right = PlayerSpeed->geometry().right();
         PlayerSpeed->setText(*text);
+        PlayerSpeed->adjustSize();
+        PlayerSpeed->move(right + 1 - PlayerSpeed->width(), PlayerSpeed->y());
+    }
 }
 
 void form1::SpeedBar_MouseDown()
