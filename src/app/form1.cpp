@@ -10,6 +10,7 @@
 #include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
+#include "player/positionslider.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,9 +131,9 @@ void form1::buildControls()
     });
     Pause = named(new QPushButton("Play", Frame11), "Pause");
     placeTwips(Pause, 5490, 120, 900, 285);
-    Slider1 = named(new QSlider(Qt::Horizontal, Frame11), "Slider1");
+    Slider1 = named(new PositionSlider(Frame11), "Slider1");
     placeTwips(Slider1, 180, 480, 9000, 285);
-    Slider3 = named(new QSlider(Qt::Horizontal, Frame11), "Slider3");
+    Slider3 = named(new PositionSlider(Frame11), "Slider3");
     placeTwips(Slider3, 180, 780, 9000, 240);
     Slider3->hide();
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
@@ -161,9 +162,10 @@ void form1::buildControls()
 
     // The three panels, all at (0, 400).
     videoFrame = frame(central, "videoFrame", 0xFFFFFF);
-    VideoCapX1 = named(createVideoCapX(videoFrame), "VideoCapX1");
+    const auto makePlayer = playerFactory ? playerFactory : +[](QWidget* parent) { return createVideoCapX(parent); };
+    VideoCapX1 = named(makePlayer(videoFrame), "VideoCapX1");
     VideoCapX1->Move(0, 0, 10800, 7200);
-    VideoCapX3 = named(createVideoCapX(videoFrame), "VideoCapX3");
+    VideoCapX3 = named(makePlayer(videoFrame), "VideoCapX3");
     VideoCapX3->Move(10800, 0, 10800, 7200);
     Picture1 = named(new QLabel(videoFrame), "Picture1");
     Picture1->hide();
@@ -202,6 +204,8 @@ void form1::buildControls()
     Timer1 = named(new QTimer(this), "Timer1");
     AutoCoachTimer = named(new QTimer(this), "AutoCoachTimer");
     AutoCoachTimer->setInterval(2000);
+
+    buildPlayerControls();
 
     frameGen[2]->raise();
     for (QWidget* w : std::initializer_list<QWidget*>{videoFrame, ImageContentFrame, RecorderBox,

@@ -3,6 +3,9 @@
 // its procedures. Procedures of other subsystems are defined in their own folders.
 #include "app/instancelock.h"
 #include "app/layout.h"
+#include "player/cliplist.h"
+#include "player/marks.h"
+#include "player/positionslider.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -31,6 +34,7 @@ class FileListBox;
 class MsgForm;
 class PanelHolder;
 class PictureForm;
+class ClipListWindow;
 class VideoCapX;
 class frmAbout;
 
@@ -293,8 +297,8 @@ public:
 
     // Console and tool controls.
     QPushButton* Pause = nullptr;
-    QSlider* Slider1 = nullptr;
-    QSlider* Slider3 = nullptr;
+    PositionSlider* Slider1 = nullptr;
+    PositionSlider* Slider3 = nullptr;
     QScrollBar* HScroll1 = nullptr;
     QScrollBar* LineWidth = nullptr;
     QLabel* LineWidthText = nullptr;
@@ -337,7 +341,6 @@ public:
 
     // ----- Panels, menus and keys: tool controls and menu items -----------------------------
     // Tool row and console controls that the panel set-up enables and shows.
-    QPushButton* videoOpenFile = nullptr;
     QPushButton* SaveVideo = nullptr;
     QCheckBox* compare = nullptr;
     QPushButton* StepOpt = nullptr;
@@ -356,15 +359,9 @@ public:
     QPushButton* ZoomOut = nullptr;
     QPushButton* FullScreen1 = nullptr;
     QPushButton* Flip = nullptr;
-    QPushButton* trim = nullptr;
-    QCheckBox* deinterlace = nullptr;
-    QCheckBox* dontusefilter = nullptr;   // raw player mode
     QPushButton* LoadCan = nullptr;
     QLineEdit* FilmSkip = nullptr;
     QScrollBar* FilmSkipScroll = nullptr;
-    QPushButton* Direction = nullptr;
-    QPushButton* AutoReverse = nullptr;   // the mark-range button
-    QCheckBox* dualLock = nullptr;
     QPushButton* ReSync = nullptr;
     QComboBox* loadtag = nullptr;
     QPushButton* settagcapture = nullptr;
@@ -452,42 +449,17 @@ public:
     void LastFile7_Click();
     void LastFile8_Click();
 
-    // Analysis player handlers (src/player)
-    struct { QString FileName; } dlg;   // the open dialog's file, handed to loadNewFile
-    void Start(QString& fileName);
-    void loadNewFile();
-    void MnuOpen_Click();
-    void BrowseMemoryStick_Click();
-    void PLAYDVD_Click(int index);
-    void stopPlayback();
-    void Pause_Click();
-    void Slower_Click();
-    void Faster_Click();
-    void StartMenu_Click(int index);
-    void Direction_Click();
-    void reverseMenu_Click();
-    void showPlayerSpeed();
-    void AutoSeekMenu_Click();
-    void Slider1_Scroll();
-    void StepMenu_Click();
-    void jumpstart_Click();
-    void AutoReverse_Click();
-    void cycleMarkRange();
-
     // Operations of the later player parts, the drawing tools, capture, lessons, export and the
     // sport modules that the panels, menus and keys reach; each lives in its own folder.
-    void clearFilmCanister();
     void reloadFilmCanister();
     void LoadPics_Click();
     void LoadCanMnu_Click();
     void VideoMenu_Click();
     void FilmStripMenu_Click();
-    void layoutNudgeBar();
     void openRightVideo(const QString& fileName);
     void compare_Click();
     void dualLock_Click();
     void SwapCompare_Click();
-    void imagereset_Click();
     void ZoomIn_Click();
     void zoomout_Click();
     void ZoomInMenu_Click();
@@ -553,9 +525,121 @@ public:
     void Speed_Click(int index);
 
     // ===== Analysis player (src/player) ========================================================
+    // Makes the players; tests put a scriptable stand-in here before the window is built.
+    static inline VideoCapX* (*playerFactory)(QWidget* parent) = nullptr;
+
+    // Controls of the players' transport, marks and modes (made by buildPlayerControls).
+    QTimer* ex_timer = nullptr;       // the frame-step engine, precise, re-armed per tick
+    QTimer* Timer3 = nullptr;         // speed bar repeat
+    QPushButton* Slower = nullptr;
+    QPushButton* Faster = nullptr;
+    QPushButton* Direction = nullptr;
+    QPushButton* AutoReverse = nullptr;   // the range button: Mark In / Mark Out / Mark All
+    QPushButton* jumpstart = nullptr;
+    QPushButton* JumpStop = nullptr;
+    QPushButton* mark3in = nullptr;
+    QPushButton* videoOpenFile = nullptr;
+    QPushButton* trim = nullptr;
+    QScrollBar* SpeedBar = nullptr;       // -1 .. 1, 0 at rest
+    QCheckBox* dualLock = nullptr;
+    QCheckBox* dontusefilter = nullptr;   // raw player mode
+    QCheckBox* deinterlace = nullptr;
+    QCheckBox* Sound = nullptr;
+    ClipListWindow* ClipList = nullptr;
+    // The range button's state is the picture it shows.
+    RangeButtonImage rangeImage = RangeButtonImage::MarkInImage;
+    bool engineInTick = false;        // an ex_timer tick is running
+    // The form of the loaded clip list (read when a clip is selected).
+    ClipListForm clipListForm = ClipListForm::Comma;
+    // The main window's file dialogs: the file last chosen, and where the next one starts.
+    struct CommonDialog {
+        QString FileName;
+        QString InitDir;
+    };
+    CommonDialog dlg;
+    CommonDialog CommonDialog1;
+
+    // Opening a video and clip lists.
+    void Start(QString& fileName);
+    void loadNewFile();
+    void clearClipList();
+    void nextClip();
+    void setLogSelection(int clip);
+
+    // Media entry points.
+    void MnuOpen_Click();
+    void videoOpenFile_Click();
+    void videoFrame_OLEDragDrop(const QStringList& files);
+    void BrowseMemoryStick_Click();
+    void PLAYDVD_Click(int index);
+    bool PlayWAV(const QString& filename, bool sync = false);
+
+    // Frame-step engine.
+    void ex_timer_Timer();
+    void VideoCapX1_PlayEnded();
+    void VideoCapX3_PlayEnded();
+    void stopPlayback();
+
+    // Play, pause, rate and direction.
+    void Pause_Click();
+    void playStopVideo();
+    void Slower_Click();
+    void Faster_Click();
+    void StartMenu_Click(int index);
+    void Direction_Click();
+    void reverseMenu_Click();
+    void increasePlaybackRate();
+    void decreasePlaybackRate();
+    void showPlayerSpeed();
+    void SpeedBar_MouseDown();
+    void SpeedBar_MouseUp();
+    void SpeedBar_Scroll();
+    void Timer3_Timer();
+    void AutoSeekMenu_Click();
+
+    // Position, stepping and marks.
+    void Slider1_Scroll();
+    void Slider3_Scroll();
+    void Slider1_MouseDown();
+    void stepVideoForward();
+    void stepVideoBackward();
+    void stepCompareVideoForward();
+    void stepCompareVideoBackward();
+    void StepMenu_Click();
     void StepOpt_Click();
+    void refreshPlayer();
+    void updatePosition();
+    void jumpstart_Click();
+    void JumpStop_Click();
+    void mark3in_Click();
+    void AutoReverse_Click();
+    void cycleMarkRange();
+    void VideoCapX1_DoubleClick();
+    void VideoCapX3_DoubleClick();
+    void setRangeImage(RangeButtonImage picture);
+
+    // Later parts of the player (minimal bodies until they land).
     void autoZoomVideo();
     void layoutFilmStrip();
+    void imagereset_Click();
+    void deinterlace_Click();
+    void Sound_Click();
+    void applySoundSetting();
+    void layoutNudgeBar();
+    void resetCanisterSelection();
+    void clearFilmCanister();
+    void paintExportFrame();
+    void Timer1_Timer();
+    void HScroll1_scroll();
+    void canisterFaster();
+    void canisterSlower();
+    void canisterRange();
+
+    // Operations of other subsystems the player calls (minimal bodies until they land).
+    void clearKiteTail();
+    void updateStopwatchText();
+    void Image1_DblClick();
+    void PlayTape_Click();
 
     // ===== Drawing and measurement tools (src/drawing) =========================================
     void eraseAllDrawings();
@@ -580,6 +664,9 @@ protected:
 
 private:
     void buildControls();
+    void buildPlayerControls();
+    void showCodecFailure();
+    bool readClipListInto(QString& fileName);
     void buildMenus();
     void showSplash();
     void applyIcon();

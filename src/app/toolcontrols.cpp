@@ -36,12 +36,25 @@ QCheckBox* box(QWidget* parent, const QString& name, const QString& caption, lon
 {
     return named(new QCheckBox(caption, parent), name, left, top, width, 285);
 }
+
+// A control the player made, placed in the row it belongs to with its caption and tip.
+template <typename W>
+W* adopt(W* widget, QWidget* parent, const QString& caption, const QString& tip, long left, long top,
+         long width, long height)
+{
+    widget->setParent(parent);
+    placeTwips(widget, left, top, width, height);
+    widget->setText(caption);
+    widget->setToolTip(tip);
+    widget->show();
+    return widget;
+}
 } // namespace
 
 void form1::buildToolControls()
 {
     // Open, save and compare.
-    videoOpenFile = tool(Frame1, "videoOpenFile", "O", "Open a video file ", 60);
+    adopt(videoOpenFile, Frame1, "O", "Open a video file ", 60, 30, 300, 300);
     SaveVideo = tool(Frame1, "SaveVideo", "", "Save Current Video Selection", 390);
     compare = box(Frame1, "compare", "", 720, 45, 300);
     compare->setToolTip("Compare");
@@ -72,11 +85,9 @@ void form1::buildToolControls()
     ZoomOut = tool(Frame5, "ZoomOut", "-", "Zoom Out", next());
     FullScreen1 = tool(Frame5, "FullScreen1", "F", "Full Screen", next());
     Flip = tool(Frame5, "Flip", "Fl", "Flip Video Horizontally", next());
-    trim = tool(Frame5, "trim", "Tr", "Trim", next());
-    deinterlace = box(Frame5, "deinterlace", "", next(), 45, 290);
-    deinterlace->setToolTip("Deinterlace");
-    dontusefilter = box(Frame5, "dontusefilter", "", next(), 45, 290);
-    dontusefilter->setToolTip("Raw Mode");
+    adopt(trim, Frame5, "Tr", "Trim", next(), 30, 300, 300);
+    adopt(deinterlace, Frame5, "", "Deinterlace", next(), 45, 290, 285);
+    adopt(dontusefilter, Frame5, "", "Raw Mode", next(), 45, 290, 285);
     LoadCan = tool(Frame5, "LoadCan", "LC", "Load/Reload Film Canister", next());
     FilmSkip = named(new QLineEdit("1", Frame5), "FilmSkip", next(), 30, 300, 300);
     FilmSkipScroll = named(new QScrollBar(Qt::Vertical, Frame5), "FilmSkipScroll", next(), 30, 200, 300);
@@ -91,10 +102,7 @@ void form1::buildToolControls()
     }
 
     // Transport, comparison and tag controls of the console.
-    Direction = named(new QPushButton(Frame11), "Direction", 6450, 120, 600, 285);
-    AutoReverse = named(new QPushButton(Frame11), "AutoReverse", 7110, 120, 600, 285);
-    AutoReverse->setToolTip("Mark In / Mark Out / Mark All");
-    dualLock = box(Frame11, "dualLock", "Lock Videos", 9300, 780, 1350);
+    adopt(dualLock, Frame11, "Lock Videos", QString(), 9300, 780, 1350, 285);
     ReSync = named(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 285);
     loadtag = named(new QComboBox(Frame11), "loadtag", 9800, 120, 1500, 285);
     loadtag->setToolTip("Select Tag to Load");

@@ -49,27 +49,26 @@ bool deinterlaceAtOpen(long origVidWidth)
 }
 
 OpenRange rangeAtOpen(double numframes, bool converting60, bool selectionWasOn, double markin,
-                      double markout, int sliderMax, long dualGap)
+                      double markout, long dualGap)
 {
     OpenRange range;
+    range.sliderMax = std::max(roundToInt(numframes), 0);
     if (selectionWasOn) {
-        range.sliderMax = sliderMax;
         range.markin = markin;
         range.markout = markout;
         range.picture = RangeButtonImage::MarkAllImage;
-        return range;
-    }
-    range.sliderMax = std::max(roundToInt(numframes), 0);
-    range.largeChange = roundToInt(range.sliderMax / 25.0);
-    if (converting60) {
-        range.markin = markin * 2;
-        range.markout = markout * 2;
-        if (range.markout > range.sliderMax)
-            range.markout = range.sliderMax - 1;
-        range.seekToMarkin = true;
     } else {
-        range.markin = dualGap;
-        range.markout = range.sliderMax;
+        range.largeChange = roundToInt(range.sliderMax / 25.0);
+        if (converting60) {
+            range.markin = markin * 2;
+            range.markout = markout * 2;
+            if (range.markout > range.sliderMax)
+                range.markout = range.sliderMax - 1;
+            range.seekToMarkin = true;
+        } else {
+            range.markin = dualGap;
+            range.markout = range.sliderMax;
+        }
     }
     // Stored marks or a comparison gap may not fit this video.
     const double last = range.sliderMax;

@@ -54,12 +54,13 @@ struct OpenRange {
     bool seekToMarkin = false;   // 60 fps conversion: show the doubled Mark In at once
 };
 
-// selectionWasOn: the slider still had its selection range on, so the marks and range stay as
-// they are. Otherwise Mark In starts at dualGap and Mark Out at the last frame, or, for the
-// 60 fps conversion, the stored marks are doubled (it has twice the frames). Marks never lie
-// outside 0 .. sliderMax.
+// selectionWasOn: the slider still had its selection range on, so the marks stay as they are.
+// Otherwise Mark In starts at dualGap and Mark Out at the last frame, or, for the 60 fps
+// conversion, the stored marks are doubled (it has twice the frames). The slider's end always
+// comes from this video, and the marks never lie outside 0 .. sliderMax, so a shorter file
+// opened over a longer one cannot leave them past its end.
 OpenRange rangeAtOpen(double numframes, bool converting60, bool selectionWasOn, double markin,
-                      double markout, int sliderMax, long dualGap);
+                      double markout, long dualGap);
 
 // AutoSeek: the frame autoSeekTime seconds before the end, or nothing when the video is not
 // longer than that. autoSeekTime is taken within its setting range 1 .. 60 s.

@@ -1,15 +1,16 @@
-// What the frame needs of the analysis player until the player lands.
+// Later parts of the analysis player: what the opening, the engine and the transport call of
+// them, with minimal bodies until they land.
 #include "app/form1.h"
 
 #include "app/services.h"
 #include "app/standins.h"
+#include "controls/videocapx.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace kestrova {
-
-// The full version also highlights the step tool's button and ends other tools' input.
-void form1::StepOpt_Click() { toolSelection = QStringLiteral("step"); }
 
 // The full version fits the players to the Video Analysis panel.
 void form1::autoZoomVideo() {}
@@ -17,14 +18,43 @@ void form1::autoZoomVideo() {}
 // The full version tiles the film strip over the Film Canister panel.
 void form1::layoutFilmStrip() {}
 
-} // namespace kestrova
+// The full version resets zoom, pan and the players' display sizes.
+void form1::imagereset_Click() { zoomLevel = 1; }
+
+// The full version also sets the processing path and redraws the overlay.
+void form1::deinterlace_Click()
+{
+    VideoCapX1->setDeinterlace(deinterlace->isChecked() ? 1 : 0);
+    if (VideoCapX3->Visible())
+        VideoCapX3->setDeinterlace(deinterlace->isChecked() ? 1 : 0);
+}
+
+void form1::Sound_Click() { applySoundSetting(); }
+
+void form1::applySoundSetting()
+{
+    const long mute = Sound->isChecked() ? 0 : -1;
+    VideoCapX1->SetMute(mute);
+    if (VideoCapX3->Visible())
+        VideoCapX3->SetMute(mute);
+}
+
+// The full version places the nudge bar under the two players.
+void form1::layoutNudgeBar() {}
+
+// The full versions come with the Film Canister.
+void form1::resetCanisterSelection() {}
+void form1::clearFilmCanister() { fsnumframes = 0; }
+void form1::Timer1_Timer() {}
+void form1::HScroll1_scroll() {}
+void form1::canisterFaster() {}
+void form1::canisterSlower() {}
+void form1::canisterRange() {}
+
+// The full version composes and writes one frame of a running export.
+void form1::paintExportFrame() {}
 
 // Later player parts: comparison, zoom, display modes and the Film Canister.
-namespace kestrova {
-
-// The full version empties every canister slot.
-void form1::clearFilmCanister() { noteCall("clearFilmCanister"); }
-
 // The full version stops, goes to Mark In and loads the canister from the left video; with no
 // video open it says so and selects the Video Analysis panel.
 void form1::reloadFilmCanister()
@@ -48,9 +78,6 @@ void form1::VideoMenu_Click() { noteCall("VideoMenu_Click"); }
 // The full version shows the canister as a film strip.
 void form1::FilmStripMenu_Click() { noteCall("FilmStripMenu_Click"); }
 
-// The full version places the nudge bar under the players.
-void form1::layoutNudgeBar() { noteCall("layoutNudgeBar"); }
-
 // The full version opens the file in the right player and lays out the comparison.
 void form1::openRightVideo(const QString& fileName) { noteCall("openRightVideo " + fileName); }
 
@@ -62,9 +89,6 @@ void form1::dualLock_Click() { noteCall("dualLock_Click"); }
 
 // The full version swaps the two comparison videos.
 void form1::SwapCompare_Click() { noteCall("SwapCompare_Click"); }
-
-// The full version returns zoom and pan to their start.
-void form1::imagereset_Click() { noteCall("imagereset_Click"); }
 
 // The full version zooms the current panel in one step.
 void form1::ZoomIn_Click() { noteCall("ZoomIn_Click"); }

@@ -75,7 +75,7 @@ TEST(FrameModel, PortraitWmvIsTurnedBack)
 
 TEST(FrameModel, FreshRangeRunsFromGapToLastFrame)
 {
-    const OpenRange r = rangeAtOpen(300.4, false, false, 77, 88, 0, 5);
+    const OpenRange r = rangeAtOpen(300.4, false, false, 77, 88, 5);
     EXPECT_EQ(r.sliderMax, 300);
     EXPECT_EQ(r.largeChange, 12);
     EXPECT_EQ(r.markin, 5);
@@ -84,27 +84,33 @@ TEST(FrameModel, FreshRangeRunsFromGapToLastFrame)
     EXPECT_FALSE(r.seekToMarkin);
 
     // A comparison gap larger than this video cannot put Mark In past its end.
-    EXPECT_EQ(rangeAtOpen(100, false, false, 0, 0, 0, 250).markin, 100);
+    EXPECT_EQ(rangeAtOpen(100, false, false, 0, 0, 250).markin, 100);
 }
 
 TEST(FrameModel, SixtyFpsConversionDoublesStoredMarks)
 {
-    OpenRange r = rangeAtOpen(390, true, false, 10, 200, 0, 0);
+    OpenRange r = rangeAtOpen(390, true, false, 10, 200, 0);
     EXPECT_EQ(r.markin, 20);
     EXPECT_EQ(r.markout, 389);
     EXPECT_TRUE(r.seekToMarkin);
 
-    r = rangeAtOpen(390, true, false, 10, 150, 0, 0);
+    r = rangeAtOpen(390, true, false, 10, 150, 0);
     EXPECT_EQ(r.markout, 300);
 }
 
 TEST(FrameModel, RangeStaysWhileSelectionIsOn)
 {
-    const OpenRange r = rangeAtOpen(900, false, true, 40, 60, 300, 0);
-    EXPECT_EQ(r.sliderMax, 300);
+    const OpenRange r = rangeAtOpen(900, false, true, 40, 60, 0);
+    EXPECT_EQ(r.sliderMax, 900);
     EXPECT_EQ(r.markin, 40);
     EXPECT_EQ(r.markout, 60);
     EXPECT_EQ(r.picture, RangeButtonImage::MarkAllImage);
+
+    // A shorter file opened with the range on: the end comes from it and the marks fit it.
+    const OpenRange shorter = rangeAtOpen(50, false, true, 40, 60, 0);
+    EXPECT_EQ(shorter.sliderMax, 50);
+    EXPECT_EQ(shorter.markin, 40);
+    EXPECT_EQ(shorter.markout, 50);
 }
 
 TEST(FrameModel, AutoSeekStartsTheSetTimeBeforeTheEnd)

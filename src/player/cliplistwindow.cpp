@@ -1,0 +1,50 @@
+#include "player/cliplistwindow.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+ClipListWindow::ClipListWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName("ClipList");
+    setWindowTitle("Clip List");
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    ShowText = new QCheckBox("Show Text on Video", this);
+    ShowText->setObjectName("ShowText");
+    previousClip = new QPushButton("<", this);
+    nextClip = new QPushButton(">", this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ShowText);
+    buttons->addStretch();
+    buttons->addWidget(previousClip);
+    buttons->addWidget(nextClip);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List1);
+    layout->addLayout(buttons);
+    resize(360, 300);
+
+    connect(List1, &QListWidget::itemClicked, this, [this] { emit clipChosen(List1->currentRow()); });
+    connect(ShowText, &QCheckBox::clicked, this, [this] {
+        if (List1->currentRow() >= 0)
+            emit clipChosen(List1->currentRow());
+    });
+    connect(previousClip, &QPushButton::clicked, this, [this] { moveSelection(-1); });
+    connect(nextClip, &QPushButton::clicked, this, [this] { moveSelection(1); });
+}
+
+void ClipListWindow::moveSelection(int by)
+{
+    const int row = List1->currentRow() + by;
+    if (row < 0 || row >= List1->count())
+        return;
+    List1->setCurrentRow(row);
+    emit clipChosen(row);
+}
+
+} // namespace kestrova

@@ -1,0 +1,260 @@
+// Opening a video in the left player: the frame model, the slider range and marks, and the
+// clip lists that name the video to open.
+#include "app/form1.h"
+
+#include "app/panelholder.h"
+#include "app/pathhelpers.h"
+#include "app/product.h"
+#include "app/services.h"
+#include "app/twips.h"
+#include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "player/cliplistwindow.h"
+#include "player/framemodel.h"
+#include "player/positionslider.h"
+
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+
+QString codecMessage()
+{
+    return "You are missing a Codec that is preventing Kestrova from playing your video.\n"
+           "You simply have to install a Free codec. Go to http://" + kPublisherWebHost
+        + "/codecs for further details";
+}
+
+} // namespace
+
+void form1::Start(QString& fileName)
+{
+    clearClipList();
+    ClipList->hide();
+    const bool clipList = isClipListName(fileName);
+    logActive = false;
+    if (clipList && !readClipListInto(fileName)) {
+        MsgBox("This clip list cannot be read:\n" + fileName, vbOKOnly | vbExclamation, vendorProduct, this);
+        lastVideoFile.clear();
+        foldername->clear();
+        return;
+    }
+
+    OpenRight->menuAction()->setEnabled(true);
+    VideoCapX1->show();
+    forwardMotion = true;
+    player2selected = false;
+    Slider1->Tag = "0";
+    VideoCapX1->setAudioDeviceIndex(defaultaudiodevice);
+    VideoCapX1->OpenFile(fileName);
+    applySoundSetting();
+    VideoCapX1->setUseVmr9(0);
+    VideoCapX1->SetRate(1.0);
+    vcxRate = 1.0;
+    VideoCapX1->setProcessingMode(dontusefilter->isChecked() ? 0 : 1);
+    VideoCapX1->setDeinterlace(deinterlace->isChecked() ? 1 : 0);
+
+    const FrameModel m = computeFrameModel(VideoCapX1->FrameCount(), VideoCapX1->DurationMs(), converting60,
+                                           logActive && clipListForm == ClipListForm::VersionOne);
+    numframes = m.numframes;
+    HadToHack = m.HadToHack;
+    useStep = m.useStep;
+    trim->setEnabled(m.trimEnabled);
+    if (!m.valid) {
+        if (logActive) {
+            // The list was read; its video is what cannot be shown.
+            MsgBox("The video named in this clip list cannot be opened:\n" + fileName, vbOKOnly | vbExclamation,
+                   vendorProduct, this);
+            VideoCapX1->CloseFile();
+            lastVideoFile.clear();
+            foldername->clear();
+            logActive = false;
+            ClipList->hide();
+        } else {
+            showCodecFailure();
+        }
+        return;
+    }
+    frameLenMS = m.frameLenMS;
+    video_framerate = m.video_framerate;
+    bmporjpg::instance()->newframeratetxt->setText(QString::number(video_framerate));
+
+    lastVideoFile = fileName;
+    foldername->setText(fileNameOf(fileName));
+    foldername->adjustSize();
+    ex_timer->setInterval(openTimerInterval(frameLenMS));
+    if (!dontusefilter->isChecked() && !logActive)
+        decreasePlaybackRate();
+    showPlayerSpeed();
+    SStab->setTabEnabled(0, FilmCanOk);
+    ImageAnalysisPanelMenu->menuAction()->setEnabled(FilmCanOk);
+    VideoCapX1->Play();
+    VideoCapX1->Pause();
+    VideoCapX1->SeekToMs(0);
+
+    // The layer reports the true size of every file, portrait ones included.
+    VideoCapX1->GetVideoSize(playerVideoWidth, playerVideoHeight);
+    origVidWidth = playerVideoWidth;
+    origVidHeight = playerVideoHeight;
+    deinterlace->setChecked(deinterlaceAtOpen(origVidWidth));
+    deinterlace_Click();
+
+    VideoCapX1->setWidth(toTwips(int(playerVideoWidth)));
+    VideoCapX1->setHeight(toTwips(int(playerVideoHeight)));
+    Image1->resize(VideoCapX1->size());
+    Picture1->resize(VideoCapX1->width() * (VideoCapX3->Visible() ? 2 : 1), VideoCapX1->height());
+    Picture2->resize(Picture1->size());
+    VideoCapX1->show();
+    Slider1->setValue(0);
+
+    videolength = VideoCapX1->DurationMs();
+    if (videolength == 0) {
+        MsgBox("No video frames found!", vbOKOnly | vbCritical, vendorProduct, this);
+        VideoCapX1->CloseFile();
+        lastVideoFile.clear();
+        foldername->clear();
+        return;
+    }
+
+    const bool selectionWasOn = Slider1->selectRange();
+    const OpenRange r = rangeAtOpen(numframes, converting60, selectionWasOn, markin, markout, dualGap);
+    Slider1->setMaximum(r.sliderMax);
+    markin = r.markin;
+    markout = r.markout;
+    if (!selectionWasOn) {
+        Slider1->setValue(0);
+        Slider1->setPageStep(r.largeChange);
+        if (r.seekToMarkin)
+            VideoCapX1->SeekToMs(markin * frameLenMS);
+    }
+    const SliderSelection sel = selectionOf(markin, markout);
+    Slider1->setSelStart(sel.selStart);
+    Slider1->setSelLength(sel.selLength);
+    Slider1->setSelectRange(true);
+    setRangeImage(r.picture);
+    Slider1->setValue(markToSlider(markin, Slider1->maximum()));
+    VideoCapX1->SeekToMs(Slider1->value() * frameLenMS);
+
+    if (AutoSeekMenu->isChecked()) {
+        if (const auto p = autoSeekStart(Slider1->maximum(), frameLenMS, AutoSeekTime)) {
+            Slider1->setValue(*p);
+            AutoReverse_Click();
+            Slider1_Scroll();
+        }
+    }
+    imagereset_Click();
+    if (logActive) {
+        currentLogClip = -1;
+        nextClip();
+    }
+    if (HadToHack) {
+        Sound->setChecked(false);
+        Sound_Click();
+    }
+    updatePosition();
+}
+
+void form1::showCodecFailure()
+{
+    Beep();
+    MsgBox(codecMessage(), vbOKOnly, QString(), this);
+    VideoCapX1->CloseFile();
+    lastVideoFile.clear();
+    foldername->clear();
+}
+
+void form1::loadNewFile()
+{
+    if (dlg.FileName.isEmpty())
+        return;
+    somethingchanged = true;
+    if (!MagicMirrorMenu->isChecked())
+        eraseAllDrawings();
+    imagereset_Click();
+    Image1->setScaledContents(false);
+    ImageZoomLevel = 1;
+    SStab->setTabEnabled(0, false);
+    ImageAnalysisPanelMenu->menuAction()->setEnabled(false);
+    filmStripMode = false;
+    Slider1->setSelectRange(false);
+    resetCanisterSelection();
+    clearKiteTail();
+    clearFilmCanister();
+    QString fileName = dlg.FileName;
+    Start(fileName);
+    addRecentFile(dlg.FileName);
+    if (VideoCapX3->Visible()) {
+        Slider3->setValue(0);
+        layoutNudgeBar();
+        if (vcxRate == 1.0)
+            decreasePlaybackRate();
+    }
+}
+
+// Reads the clip list at fileName; on success fileName becomes the video it names.
+bool form1::readClipListInto(QString& fileName)
+{
+    const ClipListFile list = readClipListFile(fileName);
+    if (!list.ok())
+        return false;
+    fileName = list.videoPath;
+    for (int i = 0; i < list.lines.size(); ++i)
+        clipListLines[i] = list.lines[i];
+    clipListForm = list.form;
+    logActive = true;
+    currentLogClip = 0;
+    ClipList->setWindowTitle("Clip List for " + list.videoPath);
+    ClipList->List1->clear();
+    ClipList->List1->addItems(clipListItems(list.lines));
+    ClipList->show();
+    return true;
+}
+
+void form1::clearClipList()
+{
+    for (int i = 0; i < kMaxClipLines; ++i)
+        clipListLines[i].clear();
+    currentLogClip = -1;
+}
+
+void form1::nextClip()
+{
+    const QStringList lines(clipListLines.begin(), clipListLines.begin() + kMaxClipLines);
+    if (const auto n = nextClipIndex(lines, currentLogClip)) {
+        currentLogClip = *n;
+        setLogSelection(*n);
+    }
+}
+
+void form1::setLogSelection(int clip)
+{
+    if (clip < 0 || clip >= kMaxClipLines)
+        return;
+    const bool wasPlaying = playing;
+    if (wasPlaying)
+        playStopVideo();
+    const ClipRecord c = clipRecord(clipListLines[clip], clipListForm, clip, Slider1->maximum());
+    if (c.hasMarks) {
+        markin = c.markin;
+        markout = c.markout;
+    }
+    ClipList->List1->setCurrentRow(clip);
+    Slider1->setSelectRange(false);
+    const SliderSelection sel = selectionOf(markin, markout);
+    Slider1->setSelStart(sel.selStart);
+    Slider1->setSelLength(sel.selLength);
+    Slider1->setValue(markToSlider(markin, Slider1->maximum()));
+    Slider1->setSelectRange(true);
+    Slider1_Scroll();
+    if (wasPlaying)
+        playStopVideo();
+}
+
+} // namespace kestrova

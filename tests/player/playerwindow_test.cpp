@@ -1,0 +1,466 @@
+// The analysis player on the main window, driven through its handlers with stand-in players:
+// opening, the labels, the engine's loop, the rate ladder, the marks, clip lists and drops.
+#include "app/formfixture.h"
+#include "controls/fakevideocapx.h"
+#include "player/cliplistwindow.h"
+#include "player/positionslider.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace kestrova::test {
+namespace {
+
+// A stand-in player that can run code in the middle of a seek, as a busy player lets other
+// events run.
+class HookedPlayer : public FakeVideoCapX {
+public:
+    using FakeVideoCapX::FakeVideoCapX;
+    std::function<void()> onSeek;
+    void SeekToMs(double ms) override
+    {
+        FakeVideoCapX::SeekToMs(ms);
+        if (onSeek)
+            std::exchange(onSeek, nullptr)();
+    }
+};
+
+// 300 frames at 29.97 fps.
+const FakeVideoCapX::Script kClip{300, 10010, 320, 240};
+
+class PlayerWindow : public StartedForm {
+protected:
+    void SetUp() override
+    {
+        form1::playerFactory = [](QWidget* parent) -> VideoCapX* { return new HookedPlayer(parent); };
+        StartedForm::SetUp();
+        start();
+        BrowseOrNot().setChecked(false);
+    }
+    void TearDown() override
+    {
+        StartedForm::TearDown();
+        form1::playerFactory = nullptr;
+    }
+
+    HookedPlayer& left() { return *static_cast<HookedPlayer*>(form->VideoCapX1); }
+    QAction& BrowseOrNot() { return *form->BrowseOrNot; }
+
+    void open(const QString& name, const FakeVideoCapX::Script& script = kClip)
+    {
+        left().script = script;
+        form->dlg.FileName = name;
+        form->loadNewFile();
+    }
+    int slider() const { return form->Slider1->value(); }
+    int shown() { return int(left().CurrentFrame()); }
+
+    // One engine tick, as the timer runs it.
+    void tick() { form->ex_timer_Timer(); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PlayerWindow, OpeningSetsLabelsRangeAndFirstFrame)
+{
+    open("/clips/clip.avi");
+    EXPECT_EQ(form->lastVideoFile, "/clips/clip.avi");
+    EXPECT_EQ(form->foldername->text(), "clip.avi:  0 of 300 frames.");
+    EXPECT_NEAR(form->frameLenMS, 33.3667, 1e-4);
+    // The processing path starts one step slower, stepped by the engine.
+    EXPECT_EQ(form->vcxRate, 0.9);
+    EXPECT_EQ(form->PlayerSpeed->text(), "Speed = 26.97fps  .9x");
+    EXPECT_EQ(form->ex_timer->interval(), 37);
+    EXPECT_EQ(form->Slider1->maximum(), 300);
+    EXPECT_EQ(form->markin, 0);
+    EXPECT_EQ(form->markout, 300);
+    EXPECT_TRUE(form->Slider1->selectRange());
+    EXPECT_EQ(form->Slider1->selLength(), 300);
+    EXPECT_EQ(form->rangeImage, RangeButtonImage::MarkInImage);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(form->HadToHack);
+    EXPECT_TRUE(form->trim->isEnabled());
+    EXPECT_FALSE(form->ex_timer->isActive());
+
+    // Raw player mode keeps the native rate.
+    form->dontusefilter->setChecked(true);
+    open("/clips/clip.avi");
+    EXPECT_EQ(form->PlayerSpeed->text(), "Speed = 29.97fps  1x");
+    EXPECT_EQ(form->ex_timer->interval(), 33);
+}
+
+TEST_F(PlayerWindow, FewerMillisecondsThanFramesFallsBackToStepMode)
+{
+    open("/clips/odd.avi", {3000, 100, 320, 240});
+    EXPECT_TRUE(form->HadToHack);
+    EXPECT_TRUE(form->useStep);
+    EXPECT_DOUBLE_EQ(form->frameLenMS, 33.362);
+    EXPECT_EQ(form->Slider1->maximum(), 3);
+    EXPECT_FALSE(form->trim->isEnabled());
+    EXPECT_FALSE(form->Sound->isChecked());
+    EXPECT_TRUE(left().calls.contains("SetMute(-1)"));
+
+    // Step mode has no mark bound but never passes the slider's end.
+    for (int i = 0; i < 5; ++i)
+        form->stepVideoForward();
+    EXPECT_EQ(slider(), 3);
+}
+
+TEST_F(PlayerWindow, UndecodableFileShowsTheCodecMessage)
+{
+    open("/clips/clip.avi");
+    open("/clips/broken.avi", {0, 0, 0, 0});
+    EXPECT_EQ(hooks->beeps, 1);
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.startsWith("You are missing a Codec that is preventing Kestrova"));
+    EXPECT_EQ(form->lastVideoFile, "");
+    EXPECT_EQ(form->foldername->text(), "");
+    // Play with no video beeps and does nothing.
+    form->Pause_Click();
+    EXPECT_FALSE(form->playing);
+    EXPECT_EQ(hooks->beeps, 2);
+}
+
+TEST_F(PlayerWindow, AutoSeekStartsBeforeTheEndAndMarksIn)
+{
+    form->AutoSeekMenu->setChecked(true);
+    form->AutoSeekTime = 6;
+    open("/clips/long.avi", {1000, 33362, 320, 240});
+    EXPECT_EQ(slider(), 820);
+    EXPECT_EQ(shown(), 820);
+    EXPECT_EQ(form->markin, 820);
+    EXPECT_EQ(form->rangeImage, RangeButtonImage::MarkOutImage);
+
+    // Shorter than the AutoSeek time: stays at Mark In.
+    open("/clips/short.avi", {100, 3336, 320, 240});
+    EXPECT_EQ(slider(), 0);
+}
+
+TEST_F(PlayerWindow, RangeButtonCyclesMarkInMarkOutAndAll)
+{
+    open("/clips/clip.avi");
+    form->Slider1->setValue(80);
+    form->AutoReverse_Click();
+    EXPECT_EQ(form->markin, 80);
+    EXPECT_TRUE(form->MarkedIn);
+    EXPECT_EQ(form->rangeImage, RangeButtonImage::MarkOutImage);
+
+    // Mark Out before Mark In swaps the ends.
+    form->Slider1->setValue(30);
+    form->AutoReverse_Click();
+    EXPECT_EQ(form->markin, 30);
+    EXPECT_EQ(form->markout, 80);
+    EXPECT_TRUE(form->MarkedOut);
+    EXPECT_EQ(form->rangeImage, RangeButtonImage::MarkAllImage);
+    EXPECT_EQ(form->Slider1->selStart(), 30);
+    EXPECT_EQ(form->Slider1->selLength(), 50);
+
+    form->AutoReverse_Click();
+    EXPECT_EQ(form->markin, 0);
+    EXPECT_EQ(form->markout, 300);
+    EXPECT_FALSE(form->MarkedIn);
+    EXPECT_FALSE(form->MarkedOut);
+    EXPECT_EQ(form->rangeImage, RangeButtonImage::MarkInImage);
+
+    // Jumps go to the marks and show them.
+    form->markin = 12;
+    form->markout = 40;
+    form->JumpStop_Click();
+    EXPECT_EQ(slider(), 40);
+    EXPECT_EQ(shown(), 40);
+    form->jumpstart_Click();
+    EXPECT_EQ(slider(), 12);
+    EXPECT_EQ(shown(), 12);
+}
+
+TEST_F(PlayerWindow, SingleStepsStayWithinTheMarks)
+{
+    open("/clips/clip.avi");
+    form->markin = 10;
+    form->markout = 12;
+    form->jumpstart_Click();
+    form->stepVideoBackward();
+    EXPECT_EQ(slider(), 10);
+    form->stepVideoForward();
+    form->stepVideoForward();
+    left().calls.clear();
+    form->stepVideoForward();
+    EXPECT_EQ(slider(), 12);
+    EXPECT_EQ(shown(), 12);
+    // At Mark Out the player is sought to the same frame again.
+    EXPECT_EQ(left().calls, QStringList{"SeekToMs(400.4)"});
+    EXPECT_EQ(form->foldername->text(), "clip.avi:  12 of 300 frames.");
+}
+
+TEST_F(PlayerWindow, EngineWrapsAtTheMarksAndShowsTheSliderFrame)
+{
+    open("/clips/clip.avi");
+    form->markin = 5;
+    form->markout = 8;
+    form->jumpstart_Click();
+    form->Pause_Click();
+    ASSERT_TRUE(form->playing);
+    EXPECT_TRUE(form->ex_timer->isActive());
+
+    QList<int> forward;
+    for (int i = 0; i < 5; ++i) {
+        tick();
+        EXPECT_EQ(shown(), slider());
+        forward << slider();
+    }
+    EXPECT_EQ(forward, (QList<int>{6, 7, 8, 5, 6}));
+
+    form->Direction_Click();
+    QList<int> backward;
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        EXPECT_EQ(shown(), slider());
+        backward << slider();
+    }
+    EXPECT_EQ(backward, (QList<int>{5, 8, 7, 6}));
+    EXPECT_TRUE(form->ex_timer->isActive());
+
+    // Native play at 1.0 forward: the slider follows the player and both restart at Mark In.
+    form->Direction_Click();
+    form->Faster_Click();
+    ASSERT_EQ(form->vcxRate, 1.0);
+    EXPECT_TRUE(left().playing());
+    left().SeekToMs(8 * form->frameLenMS);
+    tick();
+    EXPECT_EQ(slider(), 5);
+    EXPECT_EQ(shown(), 5);
+
+    form->Pause_Click();
+    EXPECT_FALSE(form->playing);
+    EXPECT_FALSE(form->ex_timer->isActive());
+    EXPECT_FALSE(left().playing());
+}
+
+TEST_F(PlayerWindow, StopDuringATickLeavesTheTimerOff)
+{
+    open("/clips/clip.avi");
+    form->Pause_Click();
+    left().onSeek = [this] { form->stopPlayback(); };
+    tick();
+    EXPECT_FALSE(form->playing);
+    EXPECT_FALSE(form->ex_timer->isActive());
+}
+
+TEST_F(PlayerWindow, RateLadderReachesExactlyOneAndNativePlay)
+{
+    open("/clips/clip.avi");
+    form->Pause_Click();
+    for (int i = 0; i < 12; ++i)
+        form->Slower_Click();
+    EXPECT_EQ(form->vcxRate, 0.1);
+    EXPECT_EQ(form->ex_timer->interval(), 334);
+    EXPECT_FALSE(left().playing());
+
+    for (int i = 0; i < 8; ++i)
+        form->Faster_Click();
+    EXPECT_EQ(form->vcxRate, 0.9);
+    EXPECT_FALSE(left().playing());
+    form->Faster_Click();
+    form->Faster_Click();
+    EXPECT_EQ(form->vcxRate, 1.0);
+    EXPECT_TRUE(left().playing());
+    EXPECT_EQ(form->ex_timer->interval(), 33);
+    EXPECT_EQ(form->PlayerSpeed->text(), "Speed = 29.97fps  1x");
+
+    // Reversing pauses native play; turning forward again resumes it.
+    form->Direction_Click();
+    EXPECT_FALSE(form->forwardMotion);
+    EXPECT_FALSE(left().playing());
+    form->Direction_Click();
+    EXPECT_TRUE(left().playing());
+}
+
+TEST_F(PlayerWindow, ShorterFileOpenedWithTheRangeOnKeepsMarksInside)
+{
+    open("/clips/clip.avi");
+    form->markin = 100;
+    form->markout = 250;
+    left().script = {50, 1668, 320, 240};
+    QString name = "/clips/short.avi";
+    form->Start(name);
+    EXPECT_EQ(form->Slider1->maximum(), 50);
+    EXPECT_EQ(form->markin, 50);
+    EXPECT_EQ(form->markout, 50);
+    EXPECT_EQ(slider(), 50);
+    EXPECT_EQ(shown(), 49);   // the player's last frame
+}
+
+TEST_F(PlayerWindow, ClipListsOfBothFormsSelectTheirFirstClip)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        double markin, markout;
+        double frameLen;
+        QString firstItem;
+    };
+    const QByteArray v1 = "/clips/swing.avi\r\nx\r\nVersion:1\r\n0:Anna:grip:20:40\r\n0:Bob:stance:50:60\r\n";
+    // The comma form's path ends at the first comma; outside marks are kept inside the video.
+    const QByteArray comma = "/clips/swing.avi,more\r\n\r\n\r\n\r\n\r\nc,a,b,c,d,30,9999\r\n";
+    const Case cases[] = {
+        {"v1.csv", v1, 20, 40, 33, "Clip 0:Anna:grip:20:40"},
+        {"comma.csv", comma, 30, 300, 10010 / 300.0, "Clip c,a,b,c,d,30,9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(writeFile(c.name, c.text));
+        EXPECT_EQ(form->lastVideoFile, "/clips/swing.avi");
+        EXPECT_TRUE(form->logActive);
+        EXPECT_EQ(form->currentLogClip, 0);
+        EXPECT_EQ(form->markin, c.markin);
+        EXPECT_EQ(form->markout, c.markout);
+        EXPECT_EQ(slider(), int(c.markin));
+        EXPECT_EQ(shown(), int(c.markin));
+        EXPECT_DOUBLE_EQ(form->frameLenMS, c.frameLen);
+        EXPECT_EQ(form->vcxRate, 1.0);   // a clip list keeps the native rate
+        EXPECT_TRUE(form->ClipList->isVisible());
+        EXPECT_EQ(form->ClipList->windowTitle(), "Clip List for /clips/swing.avi");
+        EXPECT_EQ(form->ClipList->List1->item(0)->text(), c.firstItem);
+    }
+
+    // The window's next button selects the next clip.
+    open(writeFile("v1.csv", v1));
+    form->ClipList->nextClip->click();
+    EXPECT_EQ(form->markin, 50);
+    EXPECT_EQ(form->markout, 60);
+
+    // Any other file ends the list.
+    open("/clips/clip.avi");
+    EXPECT_FALSE(form->logActive);
+    EXPECT_FALSE(form->ClipList->isVisible());
+    EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+TEST_F(PlayerWindow, BrokenClipListsGetTheirOwnMessage)
+{
+    open(writeFile("short.csv", "/clips/swing.avi\r\nx\r\n"));
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.startsWith("This clip list cannot be read:"));
+    EXPECT_EQ(form->lastVideoFile, "");
+    EXPECT_TRUE(left().calls.filter("OpenFile").isEmpty());
+
+    left().failingFiles << "/clips/gone.avi";
+    open(writeFile("gone.csv", "/clips/gone.avi\r\nx\r\nVersion:1\r\n0:a:b:1:2\r\n"));
+    ASSERT_EQ(hooks->messages.size(), 2);
+    EXPECT_EQ(hooks->messages[1].text, "The video named in this clip list cannot be opened:\n/clips/gone.avi");
+    EXPECT_EQ(hooks->beeps, 0);
+    EXPECT_FALSE(form->logActive);
+    EXPECT_FALSE(form->ClipList->isVisible());
+}
+
+TEST_F(PlayerWindow, DroppingOneFileOpensItDroppingTwoDoesNothing)
+{
+    open("/clips/clip.avi");
+    form->Pause_Click();
+    const auto drop = [this](const QStringList& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        // A drop reaches a widget only after it accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->videoFrame, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->videoFrame, &event);
+    };
+    drop({"/clips/a.avi", "/clips/b.avi"});
+    EXPECT_EQ(form->lastVideoFile, "/clips/clip.avi");
+    EXPECT_TRUE(form->playing);
+
+    drop({"/clips/one.avi"});
+    EXPECT_EQ(form->lastVideoFile, "/clips/one.avi");
+    EXPECT_FALSE(form->playing);
+    EXPECT_FALSE(form->ex_timer->isActive());
+}
+
+TEST_F(PlayerWindow, FileOpenNamesTheStudentAndPicturesOpenAViewer)
+{
+    hooks->fileAnswers << "/clips/Jones Bob/swing.avi";
+    form->MnuOpen_Click();
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(hooks->dialogs[0].title, "Open video file or picture file");
+    EXPECT_TRUE(hooks->dialogs[0].filter.startsWith("Video files|*.avi;*.AVI;*.wmv;*.WMV*;"));
+    EXPECT_EQ(form->currentStudentDir, "/clips/Jones Bob");
+    EXPECT_EQ(form->currentStudent, "Jones_Bob");
+    EXPECT_TRUE(form->windowTitle().endsWith(" : Jones_Bob"));
+    EXPECT_EQ(form->lastVideoFile, "/clips/Jones Bob/swing.avi");
+
+    // The next dialog starts in the student's folder; a picture (any letter case) opens a viewer.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString shot = dir.filePath("shot.JPG");
+    ASSERT_TRUE(picture.save(shot, "JPG"));
+    hooks->fileAnswers << shot;
+    form->MnuOpen_Click();
+    EXPECT_EQ(hooks->dialogs[1].folder, "/clips/Jones Bob");
+    EXPECT_EQ(form->lastVideoFile, "/clips/Jones Bob/swing.avi");
+    EXPECT_EQ(form->dlg.FileName, "");
+    QWidget* viewer = form->findChild<QWidget*>("Export");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), "Picture Viewer");
+    EXPECT_TRUE(viewer->isVisible());
+}
+
+TEST_F(PlayerWindow, MemoryStickBrowseStartsInTheCardFolder)
+{
+    const QString dcim = driveRoot() + "/DCIM";
+    QDir().mkpath(dcim + "/100CANON");
+    form->BrowseMemoryStick_Click();
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(hooks->dialogs[0].folder, dcim + "/100CANON");
+    QDir(dcim).removeRecursively();
+
+    form->BrowseMemoryStick_Click();
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text,
+              "No digital camera memory stick was located. You may need to browse for it manually");
+}
+
+TEST(PositionSlider, OnlyTheUserScrolls)
+{
+    PositionSlider slider;
+    slider.setMaximum(10);
+    int scrolls = 0;
+    QObject::connect(&slider, &PositionSlider::Scroll, [&] { ++scrolls; });
+    slider.setValue(4);
+    EXPECT_EQ(scrolls, 0);
+    slider.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(slider.value(), 5);
+    EXPECT_EQ(scrolls, 1);
+    // An action that cannot move the value raises nothing, and leaves no pending scroll.
+    slider.setValue(10);
+    slider.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    slider.setValue(3);
+    EXPECT_EQ(scrolls, 1);
+}
+
+} // namespace
+} // namespace kestrova::test
