@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 
 #include <algorithm>
@@ -95,18 +96,25 @@ int loadOnce(const QString& path, int skip)
     sequencer.state.autoreverseStop = r.fsnumframes - 1;
     sequencer.state.interval = 1;
     QImage screen(stored.size(), QImage::Format_RGB32);
-    std::vector<double> ms;
-    for (int k = 0; k < 1000; ++k) {
-        timer.restart();
-        const int frame = sequencer.tick(true);
-        QPainter painter(&screen);
-        painter.drawImage(0, 0, canister.picture(frame));
-        painter.end();
-        ms.push_back(msSince(timer));
+    // Drawn as a QImage, and handed over as a QPixmap (as a picture label takes it).
+    for (const bool viaPixmap : {false, true}) {
+        std::vector<double> ms;
+        for (int k = 0; k < 1000; ++k) {
+            timer.restart();
+            const int frame = sequencer.tick(true);
+            QPainter painter(&screen);
+            if (viaPixmap)
+                painter.drawPixmap(0, 0, QPixmap::fromImage(canister.picture(frame)));
+            else
+                painter.drawImage(0, 0, canister.picture(frame));
+            painter.end();
+            ms.push_back(msSince(timer));
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("  frame change while playing (%s): mean %.3f ms, p95 %.3f ms, max %.3f ms\n",
+                    viaPixmap ? "as QPixmap" : "as QImage",
+                    std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size()), ms[950], ms.back());
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("  frame change while playing: mean %.3f ms, p95 %.3f ms, max %.3f ms\n",
-                std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size()), ms[950], ms.back());
     return 0;
 }
 
