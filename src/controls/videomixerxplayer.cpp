@@ -1,6 +1,5 @@
 #include "controls/videomixerxplayer.h"
 
-#include "controls/displayscaler.h"
 #include "controls/mixcapture.h"
 #include "controls/mixcomposer.h"
 #include "controls/playbackworker.h"
@@ -29,6 +28,13 @@ int toPixels(float value, int low, int high)
     if (std::isnan(value))
         return 0;
     return int(std::clamp(double(std::nearbyint(value)), double(low), double(high)));
+}
+
+// Qt's smooth scale averages areas when it shrinks (the usual case: 1080p into a few hundred
+// pixels) and is several times faster than swscale on RGB32 pictures; it runs once per new frame.
+QImage scaledToRect(const QImage& frame, QSize size)
+{
+    return frame.size() == size ? frame : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A name in the codec table, or the first word of one ("DV"); -1 = uncompressed.
@@ -69,7 +75,6 @@ struct VideoMixerXPlayer::Layer {
     qint64 workerFrom = 0;                  // first index the worker was last asked for
     QImage frame;                           // the shown frame at native size
     QImage scaled;                          // frame at rect's size; null = to be scaled again
-    DisplayScaler scaler;
 
     std::unique_ptr<PlaybackWorker> worker; // exists while playing; declared after source
 };
@@ -132,7 +137,7 @@ long VideoMixerXPlayer::AddVideoLayer(const QString& Filename, long)
     added->info = added->source->info();
     added->rect = QRect(0, 0, std::min(added->info.width, kMaxLayerSide), std::min(added->info.height, kMaxLayerSide));
     layers_.push_back(std::move(added));
-    show(*layers_.back(), 0);
+    showFrame(*layers_.back(), 0);
     compose();
     return long(layers_.size()) - 1;
 }
@@ -180,7 +185,7 @@ double VideoMixerXPlayer::positionOf(const Layer& layer) const
 }
 
 // Shows frame `index` now, decoded on this thread; the frame already shown is kept.
-void VideoMixerXPlayer::show(Layer& layer, qint64 index)
+void VideoMixerXPlayer::showFrame(Layer& layer, qint64 index)
 {
     index = std::clamp<qint64>(index, 0, layer.info.frameCount - 1);
     if (index == layer.shown && !layer.frame.isNull())
@@ -228,7 +233,7 @@ void VideoMixerXPlayer::halt(Layer& layer)
         layer.scaled = QImage();
     }
     layer.worker.reset();
-    show(layer, frameIndexAtMs(layer.positionMs, layer.info.frameCount, layer.info.durationMs));
+    showFrame(layer, frameIndexAtMs(layer.positionMs, layer.info.frameCount, layer.info.durationMs));
     updateTicking();
     compose();
 }
@@ -252,7 +257,7 @@ double VideoMixerXPlayer::VLSeek(long LayerID, double NewPosMS)
     if (NewPosMS == -1)
         return positionOf(*target);
     const double ms = std::isnan(NewPosMS) ? 0 : std::clamp(NewPosMS, 0.0, double(target->info.durationMs));
-    show(*target, frameIndexAtMs(ms, target->info.frameCount, target->info.durationMs));
+    showFrame(*target, frameIndexAtMs(ms, target->info.frameCount, target->info.durationMs));
     if (target->playing) {
         target->anchorMs = ms;
         target->anchorClockMs = clock_();
@@ -332,8 +337,8 @@ void VideoMixerXPlayer::compose()
 {
     std::vector<MixLayerPicture> pictures;
     for (const auto& each : layers_) {
-        if (each->scaled.isNull() && !each->frame.isNull())
-            each->scaled = each->scaler.scale(each->frame, each->rect.size());
+        if (each->scaled.isNull() && !each->frame.isNull() && !each->rect.isEmpty())
+            each->scaled = scaledToRect(each->frame, each->rect.size());
         pictures.push_back({each->scaled, each->rect, each->opacity});
     }
     const QSize canvas(std::clamp(width(), 1, kMaxLayerSide), std::clamp(height(), 1, kMaxLayerSide));

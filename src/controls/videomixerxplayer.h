@@ -66,7 +66,7 @@ private:
     struct Layer;
     Layer* layer(long id) const;
     double positionOf(const Layer& layer) const;
-    void show(Layer& layer, qint64 index);
+    void showFrame(Layer& layer, qint64 index);
     void halt(Layer& layer);
     void restartWorker(Layer& layer);
     void compose();

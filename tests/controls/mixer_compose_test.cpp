@@ -1,6 +1,4 @@
 // The mixed picture: opacity blending, layer place and size, seeks of halted layers.
-#include "controls/displayscaler.h"
-
 #include "controls/mixerfixture.h"
 
 #include <QDir>
@@ -105,8 +103,7 @@ TEST_F(MixerFixture, LayerTakesThePlaceAndSizeGiven)
         QImage expected(mixer.size(), QImage::Format_RGB32);
         expected.fill(Qt::black);
         if (!c.rect.isEmpty()) {
-            DisplayScaler scaler;
-            const QImage scaled = scaler.scale(frame, c.rect.size());
+            const QImage scaled = frame.scaled(c.rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             for (int y = 0; y < expected.height(); ++y) {
                 for (int x = 0; x < expected.width(); ++x) {
                     if (c.rect.contains(x, y))
