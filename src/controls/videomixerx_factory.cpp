@@ -1,0 +1,10 @@
+#include "controls/videomixerxplayer.h"
+
+namespace kestrova {
+
+VideoMixerX* createVideoMixerX(QWidget* parent)
+{
+    return new VideoMixerXPlayer(parent);
+}
+
+} // namespace kestrova
