@@ -64,12 +64,13 @@ void form1::buildDrawingControls()
     connect(Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
     frameGen[3]->setProperty("Tag", QStringLiteral("0"));
 
-    // The extra tool bar drops below the tool row from the "More tools..." button.
+    // The extra tool bar drops below the tool row (a row lower than the palette) from the
+    // "More tools..." button.
     extraToolBar = new QFrame(centralWidget());
     extraToolBar->setObjectName("frameGen(4)");
     extraToolBar->setFrameShape(QFrame::Box);
     extraToolBar->setAutoFillBackground(true);
-    placeTwips(extraToolBar, leftTwips(dtoolsframe) + leftTwips(LineButton), 360, 8 * 480 + 60, 360);
+    placeTwips(extraToolBar, leftTwips(dtoolsframe) + leftTwips(LineButton), 720, 8 * 480 + 60, 360);
     extraToolBar->hide();
     for (int i = 0; i < int(DrawGridOrBox.size()); ++i) {
         DrawGridOrBox[i] = button(extraToolBar, QString("DrawGridOrBox(%1)").arg(i), kExtraTools[i].caption,
