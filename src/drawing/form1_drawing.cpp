@@ -87,8 +87,10 @@ void form1::restoreCanState() { canister.restoreCanState(); }
 // Loaded on first use (the first redraw reads it) and kept for the life of the window.
 TextForm* form1::textForm()
 {
-    if (!textForm_)
+    if (!textForm_) {
         textForm_ = new TextForm(*this);
+        textForm_->Form_Load();
+    }
     return textForm_;
 }
 

@@ -30,7 +30,6 @@ TextForm::TextForm(form1& owner)
 {
     setObjectName("TextForm");
     setWindowTitle("Text Entry");
-    setWindowIcon(owner.windowIcon());
     setFixedSize(toPixels(4800), toPixels(4200));
 
     PictureText = placed(new QPlainTextEdit(this), "PictureText", 120, 120, 4560, 1200);
@@ -63,7 +62,11 @@ TextForm::TextForm(form1& owner)
     connect(TimerText, &QLineEdit::textChanged, this, redraw);
     connect(fontsz, &QScrollBar::valueChanged, this, [this] { fontsz_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
 
+void TextForm::Form_Load()
+{
+    setWindowIcon(owner_.windowIcon());
     Option1[1]->setChecked(true);
 }
 

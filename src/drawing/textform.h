@@ -36,6 +36,9 @@ public:
     static void setText(QLineEdit* box, const QString& text);
     static void setText(QPlainTextEdit* box, const QString& text);
 
+    // Takes the main window's icon and selects red, which redraws: the window must be
+    // reachable as the owner's text window by then.
+    void Form_Load();
     void Option1_Click(int index);
     void fontsz_Change();
     void Command1_Click();
