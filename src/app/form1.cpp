@@ -61,6 +61,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildToolControls();
     buildMenus();
+    buildDrawingControls();
     // The window sees every key before the control that has the focus (Form_KeyPress).
     qApp->installEventFilter(this);
 }
@@ -167,10 +168,6 @@ void form1::buildControls()
     VideoCapX1->Move(0, 0, 10800, 7200);
     VideoCapX3 = named(makePlayer(videoFrame), "VideoCapX3");
     VideoCapX3->Move(10800, 0, 10800, 7200);
-    Picture1 = named(new QLabel(videoFrame), "Picture1");
-    Picture1->hide();
-    Picture2 = named(new QLabel(central), "Picture2");
-    Picture2->hide();
 
     ImageContentFrame = frame(central, "ImageContentFrame", 0xF7FFF2);
     frm = frame(ImageContentFrame, "frm", 0xF7FFF2);

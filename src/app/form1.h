@@ -6,6 +6,7 @@
 #include "player/cliplist.h"
 #include "player/marks.h"
 #include "player/positionslider.h"
+#include "drawing/form1hosts.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -14,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -35,6 +37,7 @@ class MsgForm;
 class PanelHolder;
 class PictureForm;
 class ClipListWindow;
+class TextForm;
 class VideoCapX;
 class frmAbout;
 
@@ -119,51 +122,60 @@ public:
     QString overlaysecondvideo;
 
     // Drawing and measurement tools
-    int maxLines = 20;
-    int maxShapes = 20;
-    int maxDrawings = 40;
+    // The drawing core owns every drawing field; the names below are views of it, so other
+    // subsystems keep the window's names and no second copy can drift.
+    DrawingModel drawing;
+    Form1DrawingHosts drawingHosts{*this};
+    DrawingTools tools{drawing, drawingHosts};
+    DrawingHistory history{drawing, drawingHosts};
+    OverlayRedraw overlay{drawing, drawingHosts};
+    PointerRouter router{drawing, tools, history, drawingHosts};
+    CanisterHandOver canister{drawingHosts};
+    static constexpr int maxLines = DrawingModel::maxLines;
+    static constexpr int maxShapes = DrawingModel::maxShapes;
+    static constexpr int maxDrawings = DrawingModel::maxDrawings;
+    long& toolColor = drawing.toolColor;             // 0xBBGGRR
+    bool& lineInProgress = drawing.lineInProgress;
+    int& currentLine = drawing.currentLine;
+    int& currentShape = drawing.currentShape;
+    int& lastPx = drawing.lastPx;
+    int& lastPy = drawing.lastPy;
+    bool& FreeHandDrawing = drawing.FreeHandDrawing;
+    QString& toolSelection = drawing.toolSelection;
+    float& panstartx = drawing.panstartx;
+    float& panstarty = drawing.panstarty;
+    int& nextDrawing = drawing.nextDrawing;
+    bool& drawingsSaved = drawing.drawingsSaved;
+    bool& returnToCan = canister.returnToCan;
+    float& lastMouseX = drawing.lastMouseX;
+    bool& gridOn = drawing.gridOn;
+    long& gridColor = drawing.gridColor;
+    QString& Angle1String = drawing.Angle1String;
+    long& Angle1Color = drawing.Angle1Color;
+    bool& Angle2Present = drawing.Angle2Present;
+    bool& pictureRefreshNeeded = drawing.pictureRefreshNeeded;
+    long& lightMouseColor = drawing.lightMouseColor;
+    bool& lightMouseLeft = drawing.lightMouseLeft;
+    float& lightMouseX = drawing.lightMouseX;
+    float& lightMouseY = drawing.lightMouseY;
+    bool& lightMouseOn = drawing.lightMouseOn;
+    bool& clockVisible = drawing.clockVisible;
+    float& circlinetop = drawing.circlinetop;
+    float& circlineleft = drawing.circlineleft;
+    float& circlinecenter = drawing.circlinecenter;
+    float& circlinemiddle = drawing.circlinemiddle;
+    float& circlineWidth = drawing.circlineWidth;
+    int& circlineshape = drawing.circlineshape;      // -1: no shape in use
+    float& circlinecolor = drawing.circlinecolor;
+    float& circlineHeight = drawing.circlineHeight;
     QString lastDraw;
-    long toolColor = 65280;           // 0xBBGGRR: green
-    bool lineInProgress = false;
-    int currentLine = 0;
-    int currentShape = 0;
-    int lastPx = 0;
-    int lastPy = 0;
-    bool FreeHandDrawing = false;
-    QString toolSelection = QStringLiteral("step");
     bool refreshNeeded = false;
     int currentKiteTail = 0;
-    float panstartx = 0;
-    float panstarty = 0;
-    int nextDrawing = 0;
     int KiteTailLength = 0;
     bool kitetailsunderway = false;
-    bool drawingsSaved = false;
     bool KiteTailExists = false;
-    bool returnToCan = false;
-    float lastMouseX = 0;
     double baseballDistance = 60.5;
     long TennisOpponentDistance = 78;
-    bool gridOn = false;
-    long gridColor = 0;
-    QString Angle1String;
-    long Angle1Color = 0;
-    bool Angle2Present = false;
-    bool pictureRefreshNeeded = false;
-    long lightMouseColor = 0;
-    bool lightMouseLeft = false;
-    float lightMouseX = 0;
-    float lightMouseY = 0;
-    bool lightMouseOn = false;
-    bool clockVisible = false;
-    float circlinetop = 0;
-    float circlineleft = 0;
-    float circlinecenter = 0;
-    float circlinemiddle = 0;
-    float circlineWidth = 0;
-    int circlineshape = -1;           // -1: no shape in use
-    float circlinecolor = 0;
-    float circlineHeight = 0;
     bool SaveSpeedInfo = false;
     long currentspeedcolor = 0;
     long SpeedFont = 17;
@@ -292,8 +304,6 @@ public:
     std::array<VideoCapX*, 2> VideoCapX2{};
     QLabel* Image1 = nullptr;
     QLabel* LaunchMon1 = nullptr;
-    QLabel* Picture1 = nullptr;       // overlay canvas (hidden)
-    QLabel* Picture2 = nullptr;       // free-hand layer (hidden)
 
     // Console and tool controls.
     QPushButton* Pause = nullptr;
@@ -637,14 +647,59 @@ public:
 
     // Operations of other subsystems the player calls (minimal bodies until they land).
     void clearKiteTail();
-    void updateStopwatchText();
-    void Image1_DblClick();
     void PlayTape_Click();
 
     // ===== Drawing and measurement tools (src/drawing) =========================================
-    void eraseAllDrawings();
-    void LineWidth_Change();
+    // Controls of the tools beyond the tool row.
+    QTimer* Timer4 = nullptr;                 // redraw while free hand or the clock is dragged, 20 ms
+    QFrame* extraToolBar = nullptr;           // frameGen(4): grid, guide-line circle, free hand, ...
+    std::array<QPushButton*, 7> DrawGridOrBox{};
+    QPushButton* CircLineOpt = nullptr;
+    QPushButton* NoToolOpt = nullptr;         // hidden: the selection while no tool button applies
+    QPushButton* RedoButton = nullptr;
+    QButtonGroup* toolOptions = nullptr;      // the tool option buttons, one selected at a time
+    std::array<QPushButton*, 6> colourButtons{}; // GreenOpt .. GrayOpt in ColorPalette
+
+    // The overlay picture and the items.
     void refreshPicturebox();
+    void Timer4_Timer();
+    void sizeOverlayCanvas();                 // the left player's size, twice as wide with the right one
+    void placeLine(float x1, float y1, float x2, float y2, int index, long colour);
+    void lineToolClick(float x, float y);
+    void shapeToolClick(float x, float y);
+    void updateAngleReadout();
+
+    // Tool choice, colours and width.
+    void CircLineOpt_Click();
+    void DrawGridOrBox_Click(int index);
+    void colourOpt_Click(int index);          // index into the palette: GreenOpt .. GrayOpt
+    void LineWidthText_Click();
+    void LineButton_Click();
+    void LineWidth_Change();
+
+    // Pointer input of every view.
+    void videoMouseDown(int button, int shift, float x, float y);
+    void videoMouseMove(int button, int shift, float x, float y);
+    void VideoCapX1_MouseUp(int button, int shift, float x, float y);
+    void Image1_MouseDown(int button, int shift, float x, float y);
+    void Image1_MouseMove(int button, int shift, float x, float y);
+    void Image1_MouseUp(int button, int shift, float x, float y);
+    void Image1_DblClick();
+
+    // History, erasing and the hand-over between panels.
+    void UndoOpt_Click();
+    void RedoButton_Click();
+    void ClearOpt_Click();
+    void eraseAllDrawings();
+    void saveCanState();
+
+    // On-screen text and the stopwatch.
+    TextForm* textForm();
+    void OpenText_Click();
+    void StopWatch_Click();
+    void updateStopwatchText();
+
+    // Player operations the drawing calls (minimal bodies until the player's land).
 
     // ===== Capture and recording (src/capture) =================================================
     void RecFilename_Change();
@@ -679,12 +734,11 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int switchCount_ = 0;             // panel switches so far: a switch sees when a nested one overtook it
 
-    // Drawing tools' bookkeeping.
-    std::array<int, 21> shapeStartLeft{};
-    std::array<int, 21> shapeStartTop{};
-    std::array<bool, 21> savedLineVisible{};
-    std::array<bool, 21> savedShapeVisible{};
-    std::array<int, 41> drawingHistory{};
+    // Drawing tools: the controls and windows they build, and their adapters read private state.
+    friend class Form1DrawingHosts;
+    void buildDrawingControls();
+    void connectPointerInput();
+    TextForm* textForm_ = nullptr;
     // Capture: the device and size list indexes each camera was last connected with.
     std::array<int, 3> cameraDeviceIndex{};
     std::array<int, 3> cameraSizeIndex{};

@@ -107,9 +107,6 @@ void form1::Form_Load()
     Slider3->resize(Slider3->width(), Slider1->height());
     Pause->setEnabled(false);
     Timer1->setInterval(32);
-    maxShapes = 20;
-    maxLines = 20;
-    maxDrawings = 40;
     defaultImageTop = int(topTwips(Image1));
     defaultImageLeft = int(leftTwips(Image1));
 

@@ -94,7 +94,6 @@ void form1::MnuOpen_Click()
         dlg.FileName.clear();
         return;
     }
-    Picture1->hide();
     VideoCapX1->show();
     dualGap = 0;
     if (!loadingCompare) {

@@ -109,8 +109,7 @@ void form1::Start(QString& fileName)
     VideoCapX1->setWidth(toTwips(int(playerVideoWidth)));
     VideoCapX1->setHeight(toTwips(int(playerVideoHeight)));
     Image1->resize(VideoCapX1->size());
-    Picture1->resize(VideoCapX1->width() * (VideoCapX3->Visible() ? 2 : 1), VideoCapX1->height());
-    Picture2->resize(Picture1->size());
+    sizeOverlayCanvas();
     VideoCapX1->show();
     Slider1->setValue(0);
 

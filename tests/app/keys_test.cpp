@@ -21,7 +21,6 @@ struct KeyCase {
 const KeyCase kKeys[] = {
     {"Ctrl-A", Qt::Key_A, Qt::ControlModifier, "SetTag"},
     {"Ctrl-C", Qt::Key_C, Qt::ControlModifier, "quickSnapshot"},
-    {"Ctrl-E", Qt::Key_E, Qt::ControlModifier, "eraseAllDrawings"},
     {"Ctrl-F", Qt::Key_F, Qt::ControlModifier, "Faster_Click"},
     {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "Pause_Click"},
     {"Ctrl-R", Qt::Key_R, Qt::ControlModifier, "Direction_Click"},

@@ -151,7 +151,7 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
     const std::pair<const char*, const char*> cases[] = {
         {"MnuOpen", "MnuOpen_Click"}, {"PLAYDVD(2)", "PLAYDVD_Click(2)"},
         {"StartMenu(1)", "StartMenu_Click(1)"}, {"reverseMenu", "reverseMenu_Click"},
-        {"ZoomInMenu", "ZoomInMenu_Click"}, {"ClearMenu", "ClearMenu_Click"},
+        {"ZoomInMenu", "ZoomInMenu_Click"}, {"NinePoints", "NinePoints_Click"},
         {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"}, {"TennisSpeed1(3)", "TennisSpeed1_Click(3)"},
         {"speed(1)", "Speed_Click(1)"}, {"BallSpeed(0)", "BallSpeed_Click(0)"},
         {"BurnCD(1)", "BurnCD_Click(1)"}, {"tagmode", "tagmode_Click"},

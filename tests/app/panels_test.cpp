@@ -180,10 +180,12 @@ TEST_F(Panels, SwitchStepsReachTheirOperations)
     form1& w = startWithVideo();
     w.toolSelection = "kitetail";
     w.markin = 10;
+    w.returnToCan = true;   // so that restoring the canister shows in the canister's scroll
     w.Option1[0]->click();
     QStringList calls = takeCalls();
     EXPECT_TRUE(calls.contains("addKiteTailPoint(0, 0, 2)"));
-    for (const char* op : {"SaveAndHideAllDrawing", "reloadFilmCanister", "restoreCanState"})
+    EXPECT_TRUE(w.drawingsSaved);   // the drawings were saved and hidden
+    for (const char* op : {"reloadFilmCanister", "HScroll1_scroll"})
         EXPECT_TRUE(calls.contains(op)) << op;
     EXPECT_FALSE(calls.contains("clearFilmCanister"));
 

@@ -1,0 +1,133 @@
+// The drawing tools' controls beyond the tool row the frame builds: the extra tool bar, the
+// hidden option buttons, the colour palette, the drag timer, and what each control runs.
+#include "app/form1.h"
+
+#include "app/twips.h"
+#include "app/vbcompat.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace kestrova {
+
+namespace {
+// A label has no click signal: a release over it runs the action.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            action_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& tip, long left)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    placeTwips(b, left, 30, 450, 300);
+    return b;
+}
+
+struct ExtraTool { const char* caption; const char* tip; };
+const ExtraTool kExtraTools[] = {
+    {"Grid", "Grid"},
+    {"CL", "Circle with guide lines"},
+    {"FH", "Free hand"},
+    {"<-", "Arrow pointing left"},
+    {"An", "Angle Measurement"},
+    {"->", "Arrow pointing right"},
+    {"Ck", "Clock face"},
+};
+} // namespace
+
+void form1::buildDrawingControls()
+{
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName("Timer4");
+    Timer4->setInterval(20);
+    connect(Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+    frameGen[3]->setProperty("Tag", QStringLiteral("0"));
+
+    // The extra tool bar drops below the tool row (a row lower than the palette) from the
+    // "More tools..." button.
+    extraToolBar = new QFrame(centralWidget());
+    extraToolBar->setObjectName("frameGen(4)");
+    extraToolBar->setFrameShape(QFrame::Box);
+    extraToolBar->setAutoFillBackground(true);
+    placeTwips(extraToolBar, leftTwips(dtoolsframe) + leftTwips(LineButton), 720, 8 * 480 + 60, 360);
+    extraToolBar->hide();
+    for (int i = 0; i < int(DrawGridOrBox.size()); ++i) {
+        DrawGridOrBox[i] = button(extraToolBar, QString("DrawGridOrBox(%1)").arg(i), kExtraTools[i].caption,
+                                  kExtraTools[i].tip, 30 + i * 480);
+        connect(DrawGridOrBox[i], &QPushButton::clicked, this, [this, i] { DrawGridOrBox_Click(i); });
+    }
+    RedoButton = button(extraToolBar, "RedoButton", "Re", "Redraw Erased Line or Shape", 30 + 7 * 480);
+    connect(RedoButton, &QPushButton::clicked, this, [this] { RedoButton_Click(); });
+    LineButton->setToolTip("More tools...");
+    connect(LineButton, &QPushButton::clicked, this, [this] { LineButton_Click(); });
+
+    // One tool button is selected at a time; a button's action runs when it becomes selected.
+    CircLineOpt = button(extraToolBar, "CircLineOpt", "", "", 0);
+    NoToolOpt = button(extraToolBar, "NoToolOpt", "", "", 0);
+    toolOptions = new QButtonGroup(this);
+    const std::pair<QPushButton*, void (form1::*)()> options[] = {
+        {StepOpt, &form1::StepOpt_Click}, {PanOpt, nullptr},
+        {LineOpt, &form1::LineMenu_Click}, {SquareOpt, &form1::SquareMenu_Click},
+        {CircleOpt, &form1::CircleMenu_Click}, {AngleOpt, &form1::anglemenu_Click},
+        {CircLineOpt, &form1::CircLineOpt_Click}, {NoToolOpt, nullptr},
+    };
+    for (const auto& [option, click] : options) {
+        option->setCheckable(true);
+        toolOptions->addButton(option);
+        if (click)
+            connect(option, &QPushButton::toggled, this, [this, click = click](bool on) {
+                if (on)
+                    (this->*click)();
+            });
+    }
+    CircLineOpt->hide();
+    NoToolOpt->hide();
+
+    // The palette opens below the colour swatch; a colour closes it.
+    ColorPalette->setParent(centralWidget());
+    placeTwips(ColorPalette, leftTwips(dtoolsframe) + leftTwips(LineWidthText), 360, 6 * 300 + 60, 360);
+    ColorPalette->hide();
+    ColorPalette->setEnabled(false);
+    for (int i = 0; i < int(kPalette.size()); ++i) {
+        auto* b = button(ColorPalette, kPalette[i].button, "", "", 30 + i * 300);
+        setWidthTwips(b, 270);
+        b->setStyleSheet("background-color: " + colorFromBgr(unsigned(kPalette[i].toolColor)).name());
+        colourButtons[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { colourOpt_Click(i); });
+    }
+    LineWidthText->installEventFilter(new ClickFilter(this, [this] { LineWidthText_Click(); }));
+
+    OpenText->setToolTip("Overlay text on top of video");
+    UndoOpt->setToolTip("Erase Last Line or Shape Drawn");
+    StopWatch->setToolTip("Display Elapsed Time from Mark In");
+    connect(OpenText, &QPushButton::clicked, this, [this] { OpenText_Click(); });
+    connect(UndoOpt, &QPushButton::clicked, this, [this] { UndoOpt_Click(); });
+    connect(ClearOpt, &QPushButton::clicked, this, [this] { ClearOpt_Click(); });
+    connect(StopWatch, &QCheckBox::toggled, this, [this] { StopWatch_Click(); });
+
+    sizeOverlayCanvas();
+    connectPointerInput();
+}
+
+} // namespace kestrova
