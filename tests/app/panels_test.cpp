@@ -298,3 +298,32 @@ TEST_F(Panels, TheLockHoldsTheSessionOnItsPanel)
     EXPECT_TRUE(w.Option1[0]->isEnabled());
     EXPECT_TRUE(w.SStab->TabEnabled(0));
 }
+
+TEST_F(Panels, ConsoleControlsShownTogetherDoNotOverlap)
+{
+    form1& w = startWithVideo();
+    const struct { int panel; bool tagMode; } cases[] = {
+        {0, false}, {1, false}, {2, false}, {1, true}, {2, true},
+    };
+    for (const auto& c : cases) {
+        w.tagmode->setChecked(c.tagMode);
+        w.Option1[c.panel == 1 ? 0 : 1]->click();
+        w.Option1[c.panel]->click();
+        ASSERT_EQ(w.SStab->Tab(), c.panel);
+        QList<QWidget*> shown;
+        for (QObject* o : w.Frame11->children()) {
+            auto* control = qobject_cast<QWidget*>(o);
+            if (control && !control->isHidden())
+                shown << control;
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString()
+                    << " on panel " << c.panel << (c.tagMode ? " in tag mode" : "");
+            }
+            EXPECT_LE(shown[i]->geometry().right(), w.Frame11->width())
+                << shown[i]->objectName().toStdString() << " on panel " << c.panel;
+        }
+    }
+}
