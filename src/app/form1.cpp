@@ -139,8 +139,9 @@ void form1::buildControls()
     Slider3->hide();
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
     HScroll1->hide();
+    // On the capture panel the label takes the place of Slider1, which that panel hides.
     caplabel = label(Frame11, "caplabel", "Capture New Video");
-    placeTwips(caplabel, 7800, 150, 1900, 255);
+    placeTwips(caplabel, 180, 510, 1900, 255);
     caplabel->hide();
     StatusFrame = frame(Frame11, "StatusFrame", 0x400000);
     placeTwips(StatusFrame, 0, 1030, 12000, 285);

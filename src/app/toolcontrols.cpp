@@ -101,13 +101,15 @@ void form1::buildToolControls()
         b->show();
     }
 
-    // Transport, comparison and tag controls of the console.
-    adopt(dualLock, Frame11, "Lock Videos", QString(), 9300, 780, 1350, 285);
-    ReSync = named(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 285);
-    loadtag = named(new QComboBox(Frame11), "loadtag", 9800, 120, 1500, 285);
+    // Comparison and tag controls of the console, clear of the transport row and above the
+    // status bar: the tag combo right of Slider1, the capture panel's tag button and label in
+    // the third row, which that panel leaves empty.
+    adopt(dualLock, Frame11, "Lock Videos", QString(), 9300, 780, 1350, 240);
+    ReSync = named(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
+    loadtag = named(new QComboBox(Frame11), "loadtag", 9300, 480, 1500, 285);
     loadtag->setToolTip("Select Tag to Load");
-    settagcapture = named(new QPushButton("Set Tag", Frame11), "settagcapture", 9800, 120, 1100, 285);
-    LabelGen[0] = named(new QLabel(Frame11), "LabelGen(0)", 11000, 150, 900, 255);
+    settagcapture = named(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 780, 1100, 240);
+    LabelGen[0] = named(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 700, 240);
     for (QWidget* w : std::initializer_list<QWidget*>{dualLock, ReSync, loadtag, settagcapture, LabelGen[0]})
         w->hide();
 

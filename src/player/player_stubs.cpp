@@ -44,7 +44,11 @@ void form1::layoutNudgeBar() {}
 
 // The full versions come with the Film Canister.
 void form1::resetCanisterSelection() {}
-void form1::clearFilmCanister() { fsnumframes = 0; }
+void form1::clearFilmCanister()
+{
+    noteCall("clearFilmCanister");
+    fsnumframes = 0;
+}
 void form1::Timer1_Timer() {}
 void form1::HScroll1_scroll() {}
 void form1::canisterFaster() {}

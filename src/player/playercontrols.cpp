@@ -111,7 +111,7 @@ void form1::buildPlayerControls()
     dualLock->hide();
     deinterlace = named(new QCheckBox("Deinterlace", Frame11), "deinterlace", 9300, 480, 1300, 285);
     dontusefilter = named(new QCheckBox("Raw", Frame11), "dontusefilter", 10650, 480, 800, 285);
-    Sound = named(new QCheckBox("Sound", Frame11), "Sound", 11200, 780, 800, 240);
+    Sound = named(new QCheckBox("Sound", Frame11), "Sound", 10950, 150, 900, 240);
     Sound->setChecked(true);
 
     ClipList = new ClipListWindow(this);

@@ -5,12 +5,15 @@
 #include "app/paths.h"
 #include "app/services.h"
 #include "app/standins.h"
+#include "controls/fakevideocapx.h"
+#include "player/positionslider.h"
 
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <utility>
 
 namespace kestrova::test {
@@ -48,6 +51,93 @@ protected:
 
     ServiceHooks* hooks = nullptr;
     std::unique_ptr<form1> form;
+};
+
+// What the analysis player shows and has done: the left slider, the frame the left player
+// shows, play, direction, and the titles of the file dialogs shown.
+struct PlayerState {
+    int slider = 0;
+    int shownFrame = 0;
+    bool playing = false;
+    bool forward = true;
+    QStringList dialogs;
+    bool operator==(const PlayerState&) const = default;
+};
+
+inline void PrintTo(const PlayerState& s, std::ostream* os)
+{
+    *os << "{slider " << s.slider << ", frame " << s.shownFrame << (s.playing ? ", playing" : ", stopped")
+        << (s.forward ? ", forward" : ", backward") << ", dialogs [" << s.dialogs.join(", ").toStdString() << "]}";
+}
+
+// The change a command makes to the player, for tables of commands.
+enum class PlayerEffect { None, StepForward, StepBack, StartPlay, Reverse, OpenDialog };
+
+// 300 frames at 29.97 fps.
+inline const FakeVideoCapX::Script kTestClip{300, 10010, 320, 240};
+
+// A started window whose players are scripted stand-ins, so a video "opens" from any name.
+class FormWithVideo : public StartedForm {
+protected:
+    void SetUp() override
+    {
+        form1::playerFactory = [](QWidget* parent) -> VideoCapX* { return new FakeVideoCapX(parent); };
+        StartedForm::SetUp();
+    }
+    void TearDown() override
+    {
+        StartedForm::TearDown();
+        form1::playerFactory = nullptr;
+    }
+
+    FakeVideoCapX& left() { return *static_cast<FakeVideoCapX*>(form->VideoCapX1); }
+
+    // Opens a video in the left player as the open dialog's choice would.
+    void open(const QString& path)
+    {
+        left().script = kTestClip;
+        form->dlg.FileName = path;
+        form->loadNewFile();
+    }
+    // A started window with a video open on Video Analysis; the stand-ins' calls so far are dropped.
+    form1& startWithVideo()
+    {
+        form1& w = start();
+        open(driveRoot() + "/swing.avi");
+        EXPECT_EQ(w.lastVideoFile, driveRoot() + "/swing.avi");
+        takeCalls();
+        return w;
+    }
+
+    PlayerState playerState()
+    {
+        QStringList titles;
+        for (const ServiceHooks::Dialog& d : hooks->dialogs)
+            titles << d.title;
+        return {form->Slider1->value(), int(left().CurrentFrame()), form->playing, form->forwardMotion, titles};
+    }
+    // Stopped at frame 10, forward, no dialog shown yet.
+    void readyAtFrameTen()
+    {
+        form->stopPlayback();
+        form->forwardMotion = true;
+        form->Slider1->setValue(10);
+        form->Slider1_Scroll();
+        hooks->dialogs.clear();
+        takeCalls();
+    }
+    static PlayerState after(PlayerState s, PlayerEffect effect)
+    {
+        switch (effect) {
+        case PlayerEffect::None: break;
+        case PlayerEffect::StepForward: ++s.slider; ++s.shownFrame; break;
+        case PlayerEffect::StepBack: --s.slider; --s.shownFrame; break;
+        case PlayerEffect::StartPlay: s.playing = true; break;
+        case PlayerEffect::Reverse: s.forward = !s.forward; break;
+        case PlayerEffect::OpenDialog: s.dialogs << "Open video file or picture file"; break;
+        }
+        return s;
+    }
 };
 
 } // namespace kestrova::test

@@ -15,16 +15,18 @@ struct KeyCase {
     const char* label;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    const char* reached;   // the operation the key runs; empty: none
+    const char* reached;   // the stand-in operation the key runs; empty: none
+    test::PlayerEffect effect = test::PlayerEffect::None;   // what the key does to the player
 };
 
+using test::PlayerEffect;
 const KeyCase kKeys[] = {
     {"Ctrl-A", Qt::Key_A, Qt::ControlModifier, "SetTag"},
     {"Ctrl-C", Qt::Key_C, Qt::ControlModifier, "quickSnapshot"},
-    {"Ctrl-F", Qt::Key_F, Qt::ControlModifier, "Faster_Click"},
-    {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "Pause_Click"},
-    {"Ctrl-R", Qt::Key_R, Qt::ControlModifier, "Direction_Click"},
-    {"Ctrl-S", Qt::Key_S, Qt::ControlModifier, "Slower_Click"},
+    {"Ctrl-F", Qt::Key_F, Qt::ControlModifier, "", PlayerEffect::StepForward},
+    {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "", PlayerEffect::StartPlay},
+    {"Ctrl-R", Qt::Key_R, Qt::ControlModifier, "", PlayerEffect::Reverse},
+    {"Ctrl-S", Qt::Key_S, Qt::ControlModifier, "", PlayerEffect::StepBack},
     {"Ctrl-W", Qt::Key_W, Qt::ControlModifier, "SwapCompare_Click"},
     {"+", Qt::Key_Plus, Qt::NoModifier, "ZoomIn_Click"},
     {"=", Qt::Key_Equal, Qt::NoModifier, "ZoomIn_Click"},
@@ -40,18 +42,20 @@ void type(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers)
 }
 } // namespace
 
-using Keys = test::StartedForm;
+using Keys = test::FormWithVideo;
 
 TEST_F(Keys, EachKeyReachesItsOperationAndNoControlGetsTheCharacter)
 {
-    form1& w = start();
+    form1& w = startWithVideo();
     // Typed into a text box of the window, which never sees the character.
     QLineEdit* box = w.FilmSkip;
     for (const KeyCase& k : kKeys) {
-        takeCalls();
+        readyAtFrameTen();
+        const test::PlayerState before = playerState();
         type(box, k.key, k.modifiers);
         const QStringList expected = *k.reached ? QStringList{k.reached} : QStringList{};
         EXPECT_EQ(takeCalls(), expected) << k.label;
+        EXPECT_EQ(playerState(), after(before, k.effect)) << k.label;
         EXPECT_EQ(box->text(), "1") << k.label;
     }
 }
@@ -76,12 +80,14 @@ TEST_F(Keys, CtrlRRecordsOnTheCapturePanel)
 
 TEST_F(Keys, AnyKeyEndsAutoCoachModeAndDoesNothingElse)
 {
-    form1& w = start();
+    form1& w = startWithVideo();
     w.AutoCoach->setChecked(true);
     for (Qt::Key key : {Qt::Key_P, Qt::Key_X}) {
-        takeCalls();
+        readyAtFrameTen();
+        const test::PlayerState before = playerState();
         type(w.Pause, key, key == Qt::Key_P ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_EQ(takeCalls(), QStringList{"AutoCoach_Click"});
+        EXPECT_EQ(playerState(), before);
     }
 }
 

@@ -34,7 +34,7 @@ QStringList menuTree(const QList<QAction*>& actions, int depth = 0)
 }
 } // namespace
 
-using Menus = test::StartedForm;
+using Menus = test::FormWithVideo;
 
 TEST_F(Menus, TreeAfterStartUp)
 {
@@ -147,10 +147,19 @@ TEST_F(Menus, TreeAfterStartUp)
 
 TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
 {
-    form1& w = start();
-    const std::pair<const char*, const char*> cases[] = {
-        {"MnuOpen", "MnuOpen_Click"}, {"PLAYDVD(2)", "PLAYDVD_Click(2)"},
-        {"StartMenu(1)", "StartMenu_Click(1)"}, {"reverseMenu", "reverseMenu_Click"},
+    form1& w = startWithVideo();
+    // File > Open asks through the open dialog, not the video library.
+    w.BrowseOrNot->trigger();
+    ASSERT_FALSE(w.BrowseOrNot->isChecked());
+    using test::PlayerEffect;
+    const struct {
+        const char* item;
+        const char* reached;   // the stand-in operation the item runs; empty: none
+        PlayerEffect effect = PlayerEffect::None;
+    } cases[] = {
+        {"MnuOpen", "", PlayerEffect::OpenDialog}, {"PLAYDVD(2)", "quickSnapshot"},
+        {"StartMenu(0)", "", PlayerEffect::StartPlay}, {"StartMenu(1)", "", PlayerEffect::StepBack},
+        {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
         {"ZoomInMenu", "ZoomInMenu_Click"}, {"NinePoints", "NinePoints_Click"},
         {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"}, {"TennisSpeed1(3)", "TennisSpeed1_Click(3)"},
         {"speed(1)", "Speed_Click(1)"}, {"BallSpeed(0)", "BallSpeed_Click(0)"},
@@ -158,15 +167,18 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"AutoRecord", "AutoRecord_Click"}, {"AutoZoomMenu", "AutoZoomMenu_Click"},
         {"SetAutoSeek(0)", "SetAutoSeekForm.Show"},
     };
-    for (const auto& [item, handler] : cases) {
-        QAction* a = w.findChild<QAction*>(item);
-        ASSERT_NE(a, nullptr) << item;
+    for (const auto& c : cases) {
+        QAction* a = w.findChild<QAction*>(c.item);
+        ASSERT_NE(a, nullptr) << c.item;
         const bool ticked = a->isChecked();
-        takeCalls();
+        readyAtFrameTen();
+        const test::PlayerState before = playerState();
         a->trigger();
-        EXPECT_EQ(takeCalls(), QStringList{handler}) << item;
+        const QStringList expected = *c.reached ? QStringList{c.reached} : QStringList{};
+        EXPECT_EQ(takeCalls(), expected) << c.item;
+        EXPECT_EQ(playerState(), after(before, c.effect)) << c.item;
         // Until its handler says otherwise, a click leaves the tick as it was.
-        EXPECT_EQ(a->isChecked(), ticked) << item;
+        EXPECT_EQ(a->isChecked(), ticked) << c.item;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include "controls/videocapx.h"
+#include "player/positionslider.h"
 
 using namespace kestrova;
 
@@ -91,16 +92,9 @@ const struct { const char* name; Aspect aspect; bool canister, analysis, capture
     {"RecorderBox", Shown, false, false, true},
 };
 
-class Panels : public test::StartedForm {
+// A video is open in every test that starts with one, so every panel sets its controls up.
+class Panels : public test::FormWithVideo {
 protected:
-    // A started window with a video "open", so every panel sets its controls up.
-    form1& startWithVideo()
-    {
-        form1& w = start();
-        w.lastVideoFile = driveRoot() + "/swing.avi";
-        takeCalls();
-        return w;
-    }
     void expectPanel(form1& w, int panel)
     {
         ASSERT_EQ(w.SStab->Tab(), panel);
@@ -178,26 +172,36 @@ TEST_F(Panels, EnteringTheCanisterWithNoVideoEndsOnVideoAnalysisWithItsControls)
 TEST_F(Panels, SwitchStepsReachTheirOperations)
 {
     form1& w = startWithVideo();
+    // Entering the canister stops playback there, which selects the step tool before the
+    // switch looks for a kite-tail entry to end.
     w.toolSelection = "kitetail";
     w.markin = 10;
     w.returnToCan = true;   // so that restoring the canister shows in the canister's scroll
     w.Option1[0]->click();
     QStringList calls = takeCalls();
-    EXPECT_TRUE(calls.contains("addKiteTailPoint(0, 0, 2)"));
+    EXPECT_FALSE(calls.contains("addKiteTailPoint(0, 0, 2)"));
+    EXPECT_EQ(w.toolSelection, "step");
     EXPECT_TRUE(w.drawingsSaved);   // the drawings were saved and hidden
-    for (const char* op : {"reloadFilmCanister", "HScroll1_scroll"})
+    for (const char* op : {"reloadFilmCanister"})
         EXPECT_TRUE(calls.contains(op)) << op;
     EXPECT_FALSE(calls.contains("clearFilmCanister"));
 
-    // Back to Video Analysis: the slider goes to the canister frame plus Mark In, then to Mark In.
+    // Back to Video Analysis: a kite-tail entry on the canister ends; the left player goes to
+    // the canister frame plus Mark In, then to Mark In.
+    w.toolSelection = "kitetail";
     w.HScroll1->setMaximum(50);
     w.HScroll1->setValue(5);
-    w.Slider1->setMaximum(100);
+    left().calls.clear();
     w.Option1[1]->click();
-    EXPECT_EQ(w.Slider1->value(), 15);
     calls = takeCalls();
+    EXPECT_TRUE(calls.contains("addKiteTailPoint(0, 0, 2)"));
     EXPECT_TRUE(calls.contains("clearFilmCanister"));
-    EXPECT_LT(calls.indexOf("Slider1_Scroll"), calls.indexOf("jumpstart_Click"));
+    const QStringList& seeks = left().calls;
+    const auto seekTo = [&w](int frame) { return QString("SeekToMs(%1)").arg(frame * w.frameLenMS); };
+    ASSERT_TRUE(seeks.contains(seekTo(15)));
+    EXPECT_LT(seeks.indexOf(seekTo(15)), seeks.lastIndexOf(seekTo(10)));
+    EXPECT_EQ(w.Slider1->value(), 10);
+    EXPECT_EQ(int(left().CurrentFrame()), 10);
 }
 
 TEST_F(Panels, BackFromADualCameraRecordingOpensBothAndLocksThem)
@@ -206,17 +210,29 @@ TEST_F(Panels, BackFromADualCameraRecordingOpensBothAndLocksThem)
     w.lastVideoFile3 = driveRoot() + "/swing-CAM2.avi";
     w.DualCam->setChecked(true);
     w.dualGap = 7;
-    w.Slider1->setMaximum(100);
     w.Option1[2]->click();
     takeCalls();
+    left().calls.clear();
     w.Option1[1]->click();
     const QStringList calls = takeCalls();
-    EXPECT_TRUE(calls.contains("Start " + w.lastVideoFile));
+    // The recording opens afresh in the left player.
+    const QStringList& player = left().calls;
+    EXPECT_LT(player.indexOf("CloseFile"), player.indexOf("OpenFile(" + w.lastVideoFile + ")"));
+    EXPECT_EQ(left().fileName(), driveRoot() + "/swing.avi");
+    EXPECT_EQ(w.lastVideoFile, driveRoot() + "/swing.avi");
     EXPECT_TRUE(calls.contains("openRightVideo " + w.lastVideoFile3));
-    EXPECT_EQ(calls.count("cycleMarkRange"), 2);
     EXPECT_TRUE(w.compare->isChecked());
     EXPECT_TRUE(w.dualLock->isChecked());
     EXPECT_EQ(w.Slider1->value(), 7);
+    // The reopened recording keeps its range and shows Mark All; the range button pressed
+    // twice at the gap gives the whole range from the gap, then Mark In there, and offers Mark Out.
+    EXPECT_TRUE(w.MarkedIn);
+    EXPECT_FALSE(w.MarkedOut);
+    EXPECT_EQ(w.markin, 7);
+    EXPECT_EQ(w.markout, w.Slider1->maximum());
+    EXPECT_EQ(w.rangeImage, RangeButtonImage::MarkOutImage);
+    EXPECT_EQ(w.Slider1->selStart(), 7);
+    EXPECT_EQ(w.Slider1->selLength(), w.Slider1->maximum() - 7);
     EXPECT_FALSE(w.loadingCompare);
 }
 
@@ -228,8 +244,9 @@ TEST_F(Panels, CapturePanelStartsTheModesThatAreTicked)
     w.Option1[2]->click();
     const QStringList calls = takeCalls();
     EXPECT_TRUE(calls.contains("AudioForm.monitorSound"));
-    EXPECT_TRUE(calls.contains("Direction_Click"));
-    EXPECT_TRUE(calls.indexOf("ConnectButton_Click") < calls.indexOf("Direction_Click"));
+    // On this panel the direction button records.
+    EXPECT_TRUE(calls.contains("RecordButton_Click"));
+    EXPECT_TRUE(calls.indexOf("ConnectButton_Click") < calls.indexOf("RecordButton_Click"));
 }
 
 TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
@@ -239,7 +256,7 @@ TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
     w.AutoRecord->setChecked(true);
     w.Option1[2]->click();
     EXPECT_EQ(hooks->messages.size(), 1);
-    EXPECT_FALSE(takeCalls().contains("Direction_Click"));
+    EXPECT_FALSE(takeCalls().contains("RecordButton_Click"));
     EXPECT_FALSE(w.SStab->TabEnabled(2));
     // The empty capture panel is still shown.
     EXPECT_EQ(w.SStab->Tab(), 2);
@@ -282,4 +299,33 @@ TEST_F(Panels, TheLockHoldsTheSessionOnItsPanel)
     w.lockSessionControls(false);
     EXPECT_TRUE(w.Option1[0]->isEnabled());
     EXPECT_TRUE(w.SStab->TabEnabled(0));
+}
+
+TEST_F(Panels, ConsoleControlsShownTogetherDoNotOverlap)
+{
+    form1& w = startWithVideo();
+    const struct { int panel; bool tagMode; } cases[] = {
+        {0, false}, {1, false}, {2, false}, {1, true}, {2, true},
+    };
+    for (const auto& c : cases) {
+        w.tagmode->setChecked(c.tagMode);
+        w.Option1[c.panel == 1 ? 0 : 1]->click();
+        w.Option1[c.panel]->click();
+        ASSERT_EQ(w.SStab->Tab(), c.panel);
+        QList<QWidget*> shown;
+        for (QObject* o : w.Frame11->children()) {
+            auto* control = qobject_cast<QWidget*>(o);
+            if (control && !control->isHidden())
+                shown << control;
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString()
+                    << " on panel " << c.panel << (c.tagMode ? " in tag mode" : "");
+            }
+            EXPECT_LE(shown[i]->geometry().right(), w.Frame11->width())
+                << shown[i]->objectName().toStdString() << " on panel " << c.panel;
+        }
+    }
 }

@@ -21,13 +21,9 @@ QStringList stored()
 }
 } // namespace
 
-class RecentFiles : public test::StartedForm {
+class RecentFiles : public test::FormWithVideo {
 protected:
-    void open(form1& w, const QString& path)
-    {
-        w.dlg.FileName = path;
-        w.loadNewFile();
-    }
+    void open(form1&, const QString& path) { FormWithVideo::open(path); }
 };
 
 TEST_F(RecentFiles, NewestFirstFourKeptSameFileKeepsItsPlaceCaseCounts)
@@ -61,11 +57,16 @@ TEST_F(RecentFiles, AnAmpersandIsShownAndOpenedAsItself)
     open(w, "/v/Tom & Jerry.avi");
     EXPECT_EQ(w.LastFile[0]->text(), "/v/Tom && Jerry.avi");
     EXPECT_EQ(w.LastFile[4]->text(), "/v/Tom && Jerry.avi");
-    takeCalls();
-    w.LastFile[0]->trigger();
+    open(w, "/v/other.avi");
+    left().calls.clear();
+    w.LastFile[1]->trigger();
     EXPECT_EQ(w.dlg.FileName, "/v/Tom & Jerry.avi");
-    w.LastFile[4]->trigger();
-    EXPECT_EQ(takeCalls(), (QStringList{"loadNewFile", "openRightVideo /v/Tom & Jerry.avi"}));
+    EXPECT_TRUE(left().calls.contains("OpenFile(/v/Tom & Jerry.avi)"));
+    EXPECT_EQ(left().fileName(), "/v/Tom & Jerry.avi");
+    EXPECT_EQ(w.lastVideoFile, "/v/Tom & Jerry.avi");
+    takeCalls();
+    w.LastFile[5]->trigger();
+    EXPECT_EQ(takeCalls(), QStringList{"openRightVideo /v/Tom & Jerry.avi"});
 }
 
 TEST_F(RecentFiles, RightSideNeverChangesTheListAndEmptyEntriesOpenNothing)
