@@ -61,6 +61,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildToolControls();
     buildMenus();
+    buildCanisterControls();
     // The window sees every key before the control that has the focus (Form_KeyPress).
     qApp->installEventFilter(this);
 }

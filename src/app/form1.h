@@ -4,6 +4,8 @@
 #include "app/instancelock.h"
 #include "app/layout.h"
 #include "player/cliplist.h"
+#include "player/canister.h"
+#include "player/canistersequencer.h"
 #include "player/marks.h"
 #include "player/positionslider.h"
 
@@ -35,6 +37,7 @@ class MsgForm;
 class PanelHolder;
 class PictureForm;
 class ClipListWindow;
+class ScrollSelection;
 class VideoCapX;
 class frmAbout;
 
@@ -640,6 +643,26 @@ public:
     void updateStopwatchText();
     void Image1_DblClick();
     void PlayTape_Click();
+
+    // Film Canister
+    std::array<QLabel*, 101> FilmStrip{};     // the slots on the panel, inside frm
+    QLabel* FrameSkipping = nullptr;          // the canister's speed stage while it skips frames
+    ScrollSelection* HScroll1Selection = nullptr; // HScroll1's SelStart and SelLength (the loop range)
+    FilmCanister canister;                    // the slots' pictures, stored at their shown size
+    CanisterSequencer canisterSeq;            // the tick and speed ladder of Timer1
+    QSizeF filmStripThumb;                    // slot 0's Width and Height, twips: the thumbnail size
+    void buildCanisterControls();
+    void loadFilmCanister(const QString& path);   // "" = from the left video between the marks
+    void LoadCan_Click();
+    void FilmSkipScroll_Change();
+    void FilmstripButton_Click();
+    void cancelAutoReverse();
+    void showCanisterSlots();
+    void showCanisterPicture(int index);      // Image1 := the picture of a slot
+    void showCanisterFrame(int index);        // the picture, the slider and the position label
+    void applyCanisterSpeed(const CanisterSpeedChange& change);
+    void canisterStateIn();                   // copies the play fields into canisterSeq.state
+    void canisterStateOut();                  // and back
 
     // ===== Drawing and measurement tools (src/drawing) =========================================
     void eraseAllDrawings();
