@@ -651,6 +651,7 @@ public:
     FilmCanister canister;                    // the slots' pictures, stored at their shown size
     CanisterSequencer canisterSeq;            // the tick and speed ladder of Timer1
     QSizeF filmStripThumb;                    // slot 0's Width and Height, twips: the thumbnail size
+    bool canisterHoldStep = false;            // set by the Save command: the next tick holds instead of stepping
     void buildCanisterControls();
     void loadFilmCanister(const QString& path);   // "" = from the left video between the marks
     void LoadCan_Click();
@@ -711,8 +712,6 @@ private:
     // Capture: the device and size list indexes each camera was last connected with.
     std::array<int, 3> cameraDeviceIndex{};
     std::array<int, 3> cameraSizeIndex{};
-    // Film Canister: the next tick holds instead of stepping.
-    bool canisterHoldStep = false;
     // The reseller's web address opened by Help > vendor caption (outside text).
     QString vendorLink;
     // Lines of the open clip list.
