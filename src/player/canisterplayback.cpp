@@ -45,10 +45,11 @@ void form1::canisterStateOut()
 
 void form1::showCanisterPicture(int index)
 {
-    Image1->setPixmap(QPixmap::fromImage(canister.picture(index)));
-    // With scaling off the picture takes its own size.
-    if (!Image1->hasScaledContents())
-        Image1->resize(canister.picture(index).size());
+    const QImage& picture = canister.picture(index);
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    // With scaling off the picture takes its own size; an empty slot leaves the size as it is.
+    if (!Image1->hasScaledContents() && !picture.isNull())
+        Image1->resize(picture.size());
 }
 
 void form1::showCanisterFrame(int index)
