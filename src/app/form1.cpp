@@ -62,6 +62,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     buildToolControls();
     buildMenus();
     buildDrawingControls();
+    buildCanisterControls();
     // The window sees every key before the control that has the focus (Form_KeyPress).
     qApp->installEventFilter(this);
 }

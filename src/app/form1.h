@@ -4,6 +4,8 @@
 #include "app/instancelock.h"
 #include "app/layout.h"
 #include "player/cliplist.h"
+#include "player/canister.h"
+#include "player/canistersequencer.h"
 #include "player/marks.h"
 #include "player/positionslider.h"
 #include "drawing/form1hosts.h"
@@ -38,6 +40,7 @@ class PanelHolder;
 class PictureForm;
 class ClipListWindow;
 class TextForm;
+class ScrollSelection;
 class VideoCapX;
 class frmAbout;
 
@@ -130,7 +133,7 @@ public:
     DrawingHistory history{drawing, drawingHosts};
     OverlayRedraw overlay{drawing, drawingHosts};
     PointerRouter router{drawing, tools, history, drawingHosts};
-    CanisterHandOver canister{drawingHosts};
+    CanisterHandOver canisterHandOver{drawingHosts};
     static constexpr int maxLines = DrawingModel::maxLines;
     static constexpr int maxShapes = DrawingModel::maxShapes;
     static constexpr int maxDrawings = DrawingModel::maxDrawings;
@@ -146,7 +149,7 @@ public:
     float& panstarty = drawing.panstarty;
     int& nextDrawing = drawing.nextDrawing;
     bool& drawingsSaved = drawing.drawingsSaved;
-    bool& returnToCan = canister.returnToCan;
+    bool& returnToCan = canisterHandOver.returnToCan;
     float& lastMouseX = drawing.lastMouseX;
     bool& gridOn = drawing.gridOn;
     long& gridColor = drawing.gridColor;
@@ -649,6 +652,27 @@ public:
     void clearKiteTail();
     void PlayTape_Click();
 
+    // Film Canister
+    std::array<QLabel*, 101> FilmStrip{};     // the slots on the panel, inside frm
+    QLabel* FrameSkipping = nullptr;          // the canister's speed stage while it skips frames
+    ScrollSelection* HScroll1Selection = nullptr; // HScroll1's SelStart and SelLength (the loop range)
+    FilmCanister canister;                    // the slots' pictures, stored at their shown size
+    CanisterSequencer canisterSeq;            // the tick and speed ladder of Timer1
+    QSizeF filmStripThumb;                    // slot 0's Width and Height, twips: the thumbnail size
+    bool canisterHoldStep = false;            // set by the Save command: the next tick holds instead of stepping
+    void buildCanisterControls();
+    void loadFilmCanister(const QString& path);   // "" = from the left video between the marks
+    void LoadCan_Click();
+    void FilmSkipScroll_Change();
+    void FilmstripButton_Click();
+    void cancelAutoReverse();
+    void showCanisterSlots();
+    void showCanisterPicture(int index);      // Image1 := the picture of a slot
+    void showCanisterFrame(int index);        // the picture, the slider and the position label
+    void applyCanisterSpeed(const CanisterSpeedChange& change);
+    void canisterStateIn();                   // copies the play fields into canisterSeq.state
+    void canisterStateOut();                  // and back
+
     // ===== Drawing and measurement tools (src/drawing) =========================================
     // Controls of the tools beyond the tool row.
     QTimer* Timer4 = nullptr;                 // redraw while free hand or the clock is dragged, 20 ms
@@ -742,8 +766,6 @@ private:
     // Capture: the device and size list indexes each camera was last connected with.
     std::array<int, 3> cameraDeviceIndex{};
     std::array<int, 3> cameraSizeIndex{};
-    // Film Canister: the next tick holds instead of stepping.
-    bool canisterHoldStep = false;
     // The reseller's web address opened by Help > vendor caption (outside text).
     QString vendorLink;
     // Lines of the open clip list.

@@ -79,8 +79,8 @@ void form1::ClearOpt_Click() { history.eraseAllDrawings(); }
 void form1::SaveDrawingState() { history.SaveDrawingState(); }
 void form1::SaveAndHideAllDrawing() { history.SaveAndHideAllDrawing(); }
 void form1::RestoreAllDrawing() { history.RestoreAllDrawing(); }
-void form1::saveCanState() { canister.saveCanState(); }
-void form1::restoreCanState() { canister.restoreCanState(); }
+void form1::saveCanState() { canisterHandOver.saveCanState(); }
+void form1::restoreCanState() { canisterHandOver.restoreCanState(); }
 
 // --- On-screen text and the stopwatch ---------------------------------------------------------
 

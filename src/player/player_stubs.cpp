@@ -2,7 +2,6 @@
 // them, with minimal bodies until they land.
 #include "app/form1.h"
 
-#include "app/services.h"
 #include "app/standins.h"
 #include "controls/videocapx.h"
 
@@ -14,9 +13,6 @@ namespace kestrova {
 
 // The full version fits the players to the Video Analysis panel.
 void form1::autoZoomVideo() {}
-
-// The full version tiles the film strip over the Film Canister panel.
-void form1::layoutFilmStrip() {}
 
 // The full version resets zoom, pan and the players' display sizes.
 void form1::imagereset_Click() { zoomLevel = 1; }
@@ -42,46 +38,10 @@ void form1::applySoundSetting()
 // The full version places the nudge bar under the two players.
 void form1::layoutNudgeBar() {}
 
-// The full versions come with the Film Canister.
-void form1::resetCanisterSelection() {}
-void form1::clearFilmCanister()
-{
-    noteCall("clearFilmCanister");
-    fsnumframes = 0;
-}
-void form1::Timer1_Timer() {}
-void form1::HScroll1_scroll() {}
-void form1::canisterFaster() {}
-void form1::canisterSlower() {}
-void form1::canisterRange() {}
-
 // The full version composes and writes one frame of a running export.
 void form1::paintExportFrame() {}
 
-// Later player parts: comparison, zoom, display modes and the Film Canister.
-// The full version stops, goes to Mark In and loads the canister from the left video; with no
-// video open it says so and selects the Video Analysis panel.
-void form1::reloadFilmCanister()
-{
-    noteCall("reloadFilmCanister");
-    if (lastVideoFile.isEmpty()) {
-        MsgBox("You must open or record a video file first", vbInformation, vendorProduct, this);
-        Option1[1]->setChecked(true);
-    }
-}
-
-// The full version loads a folder of pictures into the canister as a film strip.
-void form1::LoadPics_Click() { noteCall("LoadPics_Click"); }
-
-// The full version reloads the canister.
-void form1::LoadCanMnu_Click() { noteCall("LoadCanMnu_Click"); }
-
-// The full version shows the canister as an image sequencer.
-void form1::VideoMenu_Click() { noteCall("VideoMenu_Click"); }
-
-// The full version shows the canister as a film strip.
-void form1::FilmStripMenu_Click() { noteCall("FilmStripMenu_Click"); }
-
+// Later player parts: comparison, zoom and display modes.
 // The full version opens the file in the right player and lays out the comparison.
 void form1::openRightVideo(const QString& fileName) { noteCall("openRightVideo " + fileName); }
 

@@ -7,6 +7,7 @@
 #include "app/services.h"
 #include "app/settings.h"
 #include "controls/videocapx.h"
+#include "player/canistersequencer.h"
 #include "player/playerlabels.h"
 #include "player/playrate.h"
 #include "player/positionslider.h"
@@ -20,7 +21,7 @@
 namespace kestrova {
 
 namespace {
-enum Panel { FilmCanister = 0, VideoAnalysis = 1, CaptureNewVideo = 2 };
+enum Panel { FilmCanisterPanel = 0, VideoAnalysis = 1, CaptureNewVideo = 2 };
 } // namespace
 
 void form1::Pause_Click()
@@ -39,6 +40,7 @@ void form1::Pause_Click()
             Timer1->stop();
             playing = false;
             Pause->setIcon(pictureForm()->PlayImage);
+            FrameSkipping->hide();   // the speed stage itself is kept
         } else {
             lineInProgress = false;
             Timer1->start();
@@ -130,7 +132,7 @@ void form1::Direction_Click()
         RecordButton_Click();
         return;
     }
-    if (SStab->Tab() == FilmCanister && filmStripMode)
+    if (SStab->Tab() == FilmCanisterPanel && filmStripMode)
         return;
     const DirectionChange d = reverseDirection(forwardMotion, vcxRate, SStab->Tab() == VideoAnalysis && playing);
     forwardMotion = d.forwardMotion;
@@ -184,9 +186,12 @@ void form1::decreasePlaybackRate()
 
 void form1::showPlayerSpeed()
 {
-    if (SStab->Tab() != VideoAnalysis)
-        return;   // the canister's label comes with the canister speed ladder
-    if (const auto text = playerSpeedText(frameLenMS, vcxRate)) {
+    std::optional<QString> text;
+    if (SStab->Tab() == FilmCanisterPanel)
+        text = canisterSpeedText(!FrameSkipping->isHidden(), FrameSkipping->text(), Timer1->interval());
+    else if (SStab->Tab() == VideoAnalysis)
+        text = playerSpeedText(frameLenMS, vcxRate);
+    if (text) {
         // The label sits left of the zoom text: it grows to the left.
         const int right = PlayerSpeed->geometry().right();
         PlayerSpeed->setText(*text);

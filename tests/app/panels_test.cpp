@@ -177,14 +177,14 @@ TEST_F(Panels, SwitchStepsReachTheirOperations)
     w.toolSelection = "kitetail";
     w.markin = 10;
     w.returnToCan = true;   // so that restoring the canister shows in the canister's scroll
+    left().calls.clear();
     w.Option1[0]->click();
     QStringList calls = takeCalls();
     EXPECT_FALSE(calls.contains("addKiteTailPoint(0, 0, 2)"));
     EXPECT_EQ(w.toolSelection, "step");
     EXPECT_TRUE(w.drawingsSaved);   // the drawings were saved and hidden
-    for (const char* op : {"reloadFilmCanister"})
-        EXPECT_TRUE(calls.contains(op)) << op;
-    EXPECT_FALSE(calls.contains("clearFilmCanister"));
+    // The stale canister is reloaded, which first puts the left player on Mark In.
+    EXPECT_TRUE(left().calls.contains(QString("SeekToMs(%1)").arg(10 * w.frameLenMS)));
 
     // Back to Video Analysis: a kite-tail entry on the canister ends; the left player goes to
     // the canister frame plus Mark In, then to Mark In.
@@ -192,10 +192,11 @@ TEST_F(Panels, SwitchStepsReachTheirOperations)
     w.HScroll1->setMaximum(50);
     w.HScroll1->setValue(5);
     left().calls.clear();
+    w.fsnumframes = 5;
     w.Option1[1]->click();
     calls = takeCalls();
     EXPECT_TRUE(calls.contains("addKiteTailPoint(0, 0, 2)"));
-    EXPECT_TRUE(calls.contains("clearFilmCanister"));
+    EXPECT_EQ(w.fsnumframes, 0) << "leaving the canister empties it";
     const QStringList& seeks = left().calls;
     const auto seekTo = [&w](int frame) { return QString("SeekToMs(%1)").arg(frame * w.frameLenMS); };
     ASSERT_TRUE(seeks.contains(seekTo(15)));

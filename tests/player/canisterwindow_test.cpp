@@ -1,0 +1,333 @@
+// The Film Canister on the main window, driven through its handlers: loading the marked range of
+// a real clip whose frames carry their index, a folder of pictures with no video, playback by
+// Timer1 ticks in the loop modes, the speed ladder, and the film strip.
+#include "app/formfixture.h"
+#include "app/hiddenlists.h"
+#include "app/panelholder.h"
+#include "controls/fakevideocapx.h"
+#include "player/scrollselection.h"
+#include "support/testvideo.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace kestrova::test {
+namespace {
+
+// 60 frames of 320 x 240 at 25 fps; the fake left player reports the same.
+TestClip canisterClip()
+{
+    return {"canister_index", "avi", 320, 240, "25", 60, {"-c:v", "mjpeg", "-q:v", "2"}};
+}
+
+// A picture with the same bar code as the clip's frames.
+QImage barCodePicture(int index)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter p(&picture);
+    for (int b = 0; b < 8; ++b)
+        p.fillRect(b * 16, 0, 16, 16, (index >> b) & 1 ? Qt::white : Qt::black);
+    return picture;
+}
+
+int indexOf(const QLabel* label) { return readFrameIndex(label->pixmap().toImage()); }
+
+class CanisterWindow : public StartedForm {
+protected:
+    void SetUp() override
+    {
+        form1::playerFactory = [](QWidget* parent) -> VideoCapX* { return new FakeVideoCapX(parent); };
+        StartedForm::SetUp();
+        start();
+        form->BrowseOrNot->setChecked(false);
+    }
+    void TearDown() override
+    {
+        StartedForm::TearDown();
+        form1::playerFactory = nullptr;
+    }
+
+    FakeVideoCapX& left() { return *static_cast<FakeVideoCapX*>(form->VideoCapX1); }
+
+    void openClip()
+    {
+        const QString clip = makeTestClip(canisterClip());
+        ASSERT_FALSE(clip.isEmpty());
+        left().script = {60, 2400, 320, 240};
+        form->dlg.FileName = clip;
+        form->loadNewFile();
+    }
+
+    // Marks and skip factor set on Video Analysis, then the Film Canister entered.
+    void enterCanister(double markin, double markout, int skip)
+    {
+        form->Option1[1]->click();
+        form->markin = markin;
+        form->markout = markout;
+        form->FilmSkipScroll->setValue(51 - skip);
+        form->Option1[0]->click();
+    }
+
+    // The video frames the canister's slots hold, read from their pictures.
+    std::vector<int> slotFrames() const
+    {
+        std::vector<int> frames;
+        for (int i = 0; i < form->fsnumframes; ++i)
+            frames.push_back(readFrameIndex(form->canister.picture(i)));
+        return frames;
+    }
+
+    // Runs n ticks of a running canister and returns the canister frames shown.
+    std::vector<int> play(int ticks)
+    {
+        std::vector<int> shown;
+        for (int i = 0; i < ticks; ++i) {
+            EXPECT_TRUE(form->Timer1->isActive());
+            form->Timer1_Timer();
+            shown.push_back(form->HScroll1->value());
+            EXPECT_EQ(form->kitetailindex, shown.back());
+            EXPECT_EQ(indexOf(form->Image1), 10 + shown.back()) << "the picture follows the slider";
+        }
+        return shown;
+    }
+
+    // Presses the range button with the slider at `frame`.
+    void rangeAt(int frame)
+    {
+        form->HScroll1->setValue(frame);
+        form->HScroll1_scroll();
+        form->AutoReverse->click();
+    }
+};
+
+TEST_F(CanisterWindow, EnteringThePanelLoadsTheMarkedRangeAtTheSkipFactor)
+{
+    openClip();
+    const struct {
+        double markin, markout;
+        int skip;
+        std::vector<int> frames;
+    } cases[] = {
+        {0, 9, 3, {0, 3, 6, 9}},
+        {10, 29, 1, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
+        {40, 80, 7, {40, 47, 54}},   // never past the video's last frame (59)
+    };
+    const QString caption = form->windowTitle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skip);
+        enterCanister(c.markin, c.markout, c.skip);
+        ASSERT_EQ(form->SStab->Tab(), 0);
+        const int n = int(c.frames.size());
+        EXPECT_EQ(form->fsnumframes, n);
+        EXPECT_EQ(form->filmStripCount, n);
+        EXPECT_EQ(slotFrames(), c.frames);
+        EXPECT_EQ(indexOf(form->Image1), c.frames[0]);
+        EXPECT_FALSE(form->Image1->isHidden());
+        EXPECT_EQ(form->HScroll1->maximum(), n - 1);
+        EXPECT_EQ(form->HScroll1Selection->selLength(), n - 1);
+        EXPECT_EQ(form->autoreverseStop, n - 1);
+        EXPECT_EQ(form->FilmSkip->text(), " " + QString::number(c.skip));
+        EXPECT_EQ(form->foldername->text(), QString("Film Canister:  %1 frames.").arg(n));
+        EXPECT_EQ(form->PlayerSpeed->text(), "Player speed = ~31.25fps");
+        EXPECT_EQ(form->windowTitle(), caption);
+        // The load reads the file itself; the left player only went to Mark In.
+        EXPECT_EQ(left().CurrentFrame(), c.markin);
+        EXPECT_TRUE(form->canister.picture(n).isNull()) << "no slot past the range";
+    }
+    EXPECT_TRUE(hooks->messages.isEmpty());
+
+    // A cancelled load keeps what it loaded (nothing here) and the caption.
+    hooks->cancelProgress = true;
+    enterCanister(0, 9, 1);
+    EXPECT_EQ(form->fsnumframes, 0);
+    EXPECT_EQ(form->HScroll1->maximum(), 0);
+    EXPECT_EQ(form->windowTitle(), caption);
+}
+
+TEST_F(CanisterWindow, PicturesLoadWithNoVideoOpenAsAFilmStrip)
+{
+    QTemporaryDir dir;
+    const QStringList names{"c.jpg", "a.jpg", "B.JPG", "d.bmp"};
+    const int indexes[] = {3, 1, 2, 4};
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(barCodePicture(indexes[i]).save(dir.filePath(names[i]), nullptr, 100));
+    // With no video the canister panel shows only while the canister is not stale.
+    form->somethingchanged = false;
+    form->Option1[0]->click();
+    ASSERT_EQ(form->SStab->Tab(), 0);
+    left().calls.clear();
+
+    hooks->fileAnswers = {dir.filePath("a.jpg")};
+    form->LoadPics_Click();
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(hooks->dialogs[0].title, "Load pictures into Film Canister");
+    EXPECT_EQ(form->fsnumframes, 3);   // every .jpg of the folder in name order, not the .bmp
+    EXPECT_EQ(slotFrames(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(form->filmStripMode);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(form->FilmStrip[size_t(i)]->isHidden()) << i;
+    EXPECT_TRUE(form->FilmStrip[3]->isHidden());
+    EXPECT_TRUE(form->Image1->isHidden());
+    EXPECT_TRUE(hooks->messages.isEmpty());
+    EXPECT_EQ(form->lastVideoFile, "");
+    // The pictures are not read through the left player: it is neither stepped nor given a file
+    // (the film strip display only puts it on Mark In).
+    for (const QString& call : left().calls)
+        EXPECT_TRUE(call == "Pause" || call == "SeekToMs(0)") << call.toStdString();
+    EXPECT_EQ(form->File1->Pattern, "*.jpg");
+
+    // A cancelled dialog changes nothing.
+    form->LoadPics_Click();
+    EXPECT_EQ(form->fsnumframes, 3);
+}
+
+TEST_F(CanisterWindow, PlaysLoopsAndRunsBackAndForthWithinTheRange)
+{
+    openClip();
+    enterCanister(10, 29, 1);   // canister frame k is video frame 10 + k
+    ASSERT_EQ(form->fsnumframes, 20);
+    EXPECT_EQ(form->rangeImage, RangeButtonImage::MarkAllImage);
+    rangeAt(0);   // Mark All -> whole canister
+    rangeAt(5);   // Mark In at 5
+    rangeAt(9);   // Mark Out at 9: loop 5 .. 9
+    EXPECT_EQ(form->DoAutoReverse, 2);
+    EXPECT_EQ(form->HScroll1Selection->selStart(), 5);
+    EXPECT_EQ(form->HScroll1Selection->selLength(), 4);
+
+    form->Pause_Click();
+    ASSERT_TRUE(form->playing);
+    EXPECT_EQ(play(6), (std::vector<int>{5, 6, 7, 8, 9, 5}));
+    EXPECT_EQ(form->foldername->text(), "Film Canister:  6 of  20 frames.");
+
+    // Back and forth turns on the range ends and never leaves the range.
+    form->Pause_Click();
+    rangeAt(9);
+    EXPECT_EQ(form->DoAutoReverse, 3);
+    form->Pause_Click();
+    EXPECT_EQ(play(10), (std::vector<int>{8, 7, 6, 5, 6, 7, 8, 9, 8, 7}));
+    // Even at the fastest interval.
+    for (int i = 0; i < 8; ++i)
+        form->Faster->click();
+    EXPECT_EQ(form->Timer1->interval(), 1);
+    for (int frame : play(12))
+        EXPECT_TRUE(frame >= 5 && frame <= 9) << frame;
+
+    // A drag of the slider by the user stops the canister.
+    form->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_FALSE(form->playing);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->kitetailindex, form->HScroll1->value());
+}
+
+TEST_F(CanisterWindow, StepsByHandHoldAStepAndChangeSpeed)
+{
+    openClip();
+    enterCanister(10, 29, 1);
+    form->HScroll1->setValue(4);
+    form->HScroll1_scroll();
+
+    // Stopped: Faster and Slower step one frame.
+    form->Faster->click();
+    EXPECT_EQ(form->HScroll1->value(), 5);
+    EXPECT_EQ(indexOf(form->Image1), 15);
+    form->Slower->click();
+    form->Slower->click();
+    EXPECT_EQ(form->HScroll1->value(), 3);
+    EXPECT_EQ(indexOf(form->Image1), 13);
+    EXPECT_TRUE(form->forwardMotion);
+    // A single step by hand never wraps at the range end.
+    form->HScroll1->setValue(19);
+    form->HScroll1_scroll();
+    form->Faster->click();
+    EXPECT_EQ(form->HScroll1->value(), 19);
+
+    // The Save command's hold: the next tick stays, the one after moves.
+    form->HScroll1->setValue(3);
+    form->HScroll1_scroll();
+    form->Pause_Click();
+    form->canisterHoldStep = true;
+    EXPECT_EQ(play(2), (std::vector<int>{3, 4}));
+    EXPECT_FALSE(form->canisterHoldStep);
+
+    // Running: the interval halves down to 1 ms, then frames are skipped, then strided.
+    const struct { int interval; QString speed; bool skipping; } ladder[] = {
+        {16, "Player speed = ~62.50fps", false}, {8, "Player speed = ~125.00fps", false},
+        {4, "Player speed = ~250.00fps", false}, {2, "Player speed = ~500.00fps", false},
+        {1, "Player speed = ~1000.00fps", false}, {1, "Skipping every  5th frame", true},
+    };
+    for (const auto& step : ladder) {
+        form->Faster->click();
+        EXPECT_EQ(form->Timer1->interval(), step.interval);
+        EXPECT_EQ(form->PlayerSpeed->text(), step.speed);
+        EXPECT_EQ(form->FrameSkipping->isHidden(), !step.skipping);
+        EXPECT_EQ(form->AutoReverse->isEnabled(), !step.skipping);
+    }
+    form->Slower->click();
+    EXPECT_TRUE(form->FrameSkipping->isHidden());
+    EXPECT_EQ(form->PlayerSpeed->text(), "Player speed = ~1000.00fps");
+    form->Slower->click();
+    EXPECT_EQ(form->Timer1->interval(), 2);
+    // Stopping keeps the speed stage; the image sequencer display resets it.
+    form->Pause_Click();
+    EXPECT_EQ(form->Timer1->interval(), 2);
+    form->VideoMenu->trigger();
+    EXPECT_EQ(form->Timer1->interval(), 32);
+}
+
+TEST_F(CanisterWindow, FilmStripTilesNineFramesAndScrollsWithTheSlider)
+{
+    openClip();
+    enterCanister(20, 28, 1);
+    ASSERT_EQ(form->fsnumframes, 9);
+    form->FilmStripMenu->trigger();
+    EXPECT_TRUE(form->filmStripMode);
+    EXPECT_TRUE(form->Image1->isHidden());
+    EXPECT_FALSE(form->AutoReverse->isEnabled());
+    EXPECT_EQ(form->FilmstripButton->toolTip(), "Display Canister as a Movie");
+    const int windowWidth = form->frameGeometry().width();
+    QPoint next(0, 0);
+    for (int i = 0; i < 9; ++i) {
+        const QLabel* slot = form->FilmStrip[size_t(i)];
+        EXPECT_FALSE(slot->isHidden()) << i;
+        EXPECT_EQ(indexOf(slot), 20 + i);
+        // Left to right, a new row where the next one would pass the window's width.
+        if (next.x() > 0 && next.x() + slot->width() > windowWidth + 1)
+            next = QPoint(0, next.y() + slot->height());
+        EXPECT_NEAR(slot->x(), next.x(), 1) << i;
+        EXPECT_NEAR(slot->y(), next.y(), 1) << i;
+        next.rx() = slot->x() + slot->width();
+    }
+    for (int i = 9; i <= 100; ++i)
+        EXPECT_TRUE(form->FilmStrip[size_t(i)]->isHidden()) << i;
+
+    // The strip starts at the slider's frame, except on the last two frames.
+    form->HScroll1->setValue(3);
+    form->HScroll1_scroll();
+    EXPECT_EQ(form->firstFilmStripImage, 3);
+    EXPECT_EQ(form->FilmStrip[3]->pos(), QPoint(0, 0));
+    EXPECT_TRUE(form->FilmStrip[2]->isHidden());
+    form->HScroll1->setValue(7);
+    form->HScroll1_scroll();
+    EXPECT_EQ(form->firstFilmStripImage, 3);
+    // Faster on a stopped strip moves the slider on.
+    form->HScroll1->setValue(4);
+    form->HScroll1_scroll();
+    form->Faster->click();
+    EXPECT_EQ(form->firstFilmStripImage, 5);
+
+    // The button goes back to the image sequencer.
+    form->FilmstripButton->click();
+    EXPECT_FALSE(form->filmStripMode);
+    EXPECT_FALSE(form->Image1->isHidden());
+    EXPECT_TRUE(form->FilmStrip[5]->isHidden());
+}
+
+} // namespace
+} // namespace kestrova::test
