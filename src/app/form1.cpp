@@ -60,6 +60,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(programTitle() + " : ");
     buildControls();
     buildToolControls();
+    buildComparisonControls();
     buildMenus();
     // The window sees every key before the control that has the focus (Form_KeyPress).
     qApp->installEventFilter(this);
