@@ -79,6 +79,10 @@ overlayplayer::~overlayplayer() { Form_Unload(); }
 
 void overlayplayer::buildControls()
 {
+    // The window's places are sized for a small font.
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    setFont(small);
     vmx = mixerFactory ? mixerFactory(this) : createVideoMixerX(this);
     placed(vmx, "vmx", 1080, -240, 9150, 7065);
 

@@ -16,6 +16,13 @@
 namespace kestrova {
 
 namespace {
+// The zoom label fits its text, so the layout places it whole.
+void showZoom(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
 QString zoomCaption(int level) { return "Zoom = " + numericText(level); }
 
 // Applies the display size to the left player, its container and the camera views.
@@ -92,7 +99,7 @@ void form1::zoomIn(int& count)
     Image1->setScaledContents(true);
     Image1->resize(VideoCapX1->size());
     frm->resize(Image1->size());
-    ZoomText->setText(zoomCaption(zoomLevel));
+    showZoom(ZoomText, zoomCaption(zoomLevel));
     if (KiteTailExists)
         for (int i = 0; i < count; ++i)
             ImageZoomLevel = levelUp(ImageZoomLevel);
@@ -112,7 +119,7 @@ void form1::zoomOut(int& count)
     }
     Image1->resize(VideoCapX1->size());
     frm->resize(Image1->size());
-    ZoomText->setText(zoomCaption(zoomLevel));
+    showZoom(ZoomText, zoomCaption(zoomLevel));
     Image1->setScaledContents(true);
     if (KiteTailExists)
         for (int i = 0; i < count && ImageZoomLevel >= kMinZoomLevel + 1; ++i)
@@ -163,7 +170,7 @@ void form1::imagereset_Click()
         return;
     clearKiteTail();
     zoomLevel = 1;
-    ZoomText->setText("Zoom = 1");
+    showZoom(ZoomText, "Zoom = 1");
     playerVideoWidth = origVidWidth;
     playerVideoHeight = origVidHeight;
     applyDisplaySize(*this);
@@ -185,7 +192,7 @@ void form1::imagereset_Click()
     if (!filmStripMode)
         frm->resize(Image1->size());
     ImageZoomLevel = 1;
-    ZoomText->setText(zoomCaption(ImageZoomLevel));
+    showZoom(ZoomText, zoomCaption(ImageZoomLevel));
     if (AutoZoomMenu->isChecked()) {
         if (panel == 1)
             autoZoomVideo();
