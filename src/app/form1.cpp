@@ -60,6 +60,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(programTitle() + " : ");
     buildControls();
     buildToolControls();
+    buildComparisonControls();
     buildMenus();
     buildDrawingControls();
     buildCanisterControls();

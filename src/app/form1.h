@@ -648,6 +648,28 @@ public:
     void canisterSlower();
     void canisterRange();
 
+    // Comparison, zoom and display modes
+    QFrame* NudgeFrame = nullptr;             // the nudge bar under the players
+    QFrame* NudgePicture = nullptr;           // its knob: the right player's Left
+    std::array<QCheckBox*, 4> SwapCheck{};    // the lesson recorder's comparison options
+    QPushButton* Command4 = nullptr;          // opens the overlay player
+    void buildComparisonControls();
+    void closeComparison();                   // hides the right player and its controls
+    void Command4_Click();
+    void ReSync_Click();
+    void SwapCheck_Click(int index);
+    void NudgeFrame_MouseMove(int button, int shift, float x, float y);  // x, y: twips in the bar
+    void NudgeFrame_MouseUp(int button, int shift, float x, float y);
+    void NudgeFrame_OLEDragDrop(const QStringList& files, float x);
+    void zoomIn(int& count);
+    void zoomOut(int& count);
+    bool zoomVideoInStep();                   // false when the step was refused
+    bool zoomVideoOutStep();
+    void Flip_Click();
+    void reloadVideos();
+    void FullScreen1_Click();
+    void PanOpt_Click();
+
     // Operations of other subsystems the player calls (minimal bodies until they land).
     void clearKiteTail();
     void PlayTape_Click();

@@ -61,17 +61,18 @@ struct PlayerState {
     bool playing = false;
     bool forward = true;
     QStringList dialogs;
+    int zoom = 1;   // zoomLevel
     bool operator==(const PlayerState&) const = default;
 };
 
 inline void PrintTo(const PlayerState& s, std::ostream* os)
 {
     *os << "{slider " << s.slider << ", frame " << s.shownFrame << (s.playing ? ", playing" : ", stopped")
-        << (s.forward ? ", forward" : ", backward") << ", dialogs [" << s.dialogs.join(", ").toStdString() << "]}";
+        << (s.forward ? ", forward" : ", backward") << ", dialogs [" << s.dialogs.join(", ").toStdString() << "], zoom " << s.zoom << "}";
 }
 
 // The change a command makes to the player, for tables of commands.
-enum class PlayerEffect { None, StepForward, StepBack, StartPlay, Reverse, OpenDialog };
+enum class PlayerEffect { None, StepForward, StepBack, StartPlay, Reverse, OpenDialog, ZoomIn, ZoomOut };
 
 // 300 frames at 29.97 fps.
 inline const FakeVideoCapX::Script kTestClip{300, 10010, 320, 240};
@@ -91,6 +92,7 @@ protected:
     }
 
     FakeVideoCapX& left() { return *static_cast<FakeVideoCapX*>(form->VideoCapX1); }
+    FakeVideoCapX& right() { return *static_cast<FakeVideoCapX*>(form->VideoCapX3); }
 
     // Opens a video in the left player as the open dialog's choice would.
     void open(const QString& path)
@@ -114,12 +116,14 @@ protected:
         QStringList titles;
         for (const ServiceHooks::Dialog& d : hooks->dialogs)
             titles << d.title;
-        return {form->Slider1->value(), int(left().CurrentFrame()), form->playing, form->forwardMotion, titles};
+        return {form->Slider1->value(), int(left().CurrentFrame()), form->playing, form->forwardMotion, titles,
+                form->zoomLevel};
     }
     // Stopped at frame 10, forward, no dialog shown yet.
     void readyAtFrameTen()
     {
         form->stopPlayback();
+        form->imagereset_Click();
         form->forwardMotion = true;
         form->Slider1->setValue(10);
         form->Slider1_Scroll();
@@ -135,6 +139,9 @@ protected:
         case PlayerEffect::StartPlay: s.playing = true; break;
         case PlayerEffect::Reverse: s.forward = !s.forward; break;
         case PlayerEffect::OpenDialog: s.dialogs << "Open video file or picture file"; break;
+        // Zoom levels skip 0: one step from 1 down is -1, from -1 up is 1.
+        case PlayerEffect::ZoomIn: s.zoom = s.zoom == -1 ? 1 : s.zoom + 1; break;
+        case PlayerEffect::ZoomOut: s.zoom = s.zoom == 1 ? -1 : s.zoom - 1; break;
         }
         return s;
     }

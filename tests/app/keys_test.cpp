@@ -27,10 +27,10 @@ const KeyCase kKeys[] = {
     {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "", PlayerEffect::StartPlay},
     {"Ctrl-R", Qt::Key_R, Qt::ControlModifier, "", PlayerEffect::Reverse},
     {"Ctrl-S", Qt::Key_S, Qt::ControlModifier, "", PlayerEffect::StepBack},
-    {"Ctrl-W", Qt::Key_W, Qt::ControlModifier, "SwapCompare_Click"},
-    {"+", Qt::Key_Plus, Qt::NoModifier, "ZoomIn_Click"},
-    {"=", Qt::Key_Equal, Qt::NoModifier, "ZoomIn_Click"},
-    {"-", Qt::Key_Minus, Qt::NoModifier, "zoomout_Click"},
+    {"Ctrl-W", Qt::Key_W, Qt::ControlModifier, ""},   // no comparison open: nothing to swap
+    {"+", Qt::Key_Plus, Qt::NoModifier, "", PlayerEffect::ZoomIn},
+    {"=", Qt::Key_Equal, Qt::NoModifier, "", PlayerEffect::ZoomIn},
+    {"-", Qt::Key_Minus, Qt::NoModifier, "", PlayerEffect::ZoomOut},
     {"x", Qt::Key_X, Qt::NoModifier, ""},
     {"Ctrl-B", Qt::Key_B, Qt::ControlModifier, ""},
 };
@@ -58,6 +58,17 @@ TEST_F(Keys, EachKeyReachesItsOperationAndNoControlGetsTheCharacter)
         EXPECT_EQ(playerState(), after(before, k.effect)) << k.label;
         EXPECT_EQ(box->text(), "1") << k.label;
     }
+}
+
+TEST_F(Keys, CtrlWSwapsTheComparisonVideos)
+{
+    form1& w = startWithVideo();
+    right().script = test::kTestClip;
+    w.openRightVideo(driveRoot() + "/other.avi");
+    ASSERT_TRUE(w.VideoCapX3->Visible());
+    type(w.FilmSkip, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(w.lastVideoFile, driveRoot() + "/other.avi");
+    EXPECT_EQ(w.lastVideoFile3, driveRoot() + "/swing.avi");
 }
 
 TEST_F(Keys, CtrlTTogglesTheConsoleFromATextBox)

@@ -160,11 +160,11 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"MnuOpen", "", PlayerEffect::OpenDialog}, {"PLAYDVD(2)", "quickSnapshot"},
         {"StartMenu(0)", "", PlayerEffect::StartPlay}, {"StartMenu(1)", "", PlayerEffect::StepBack},
         {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
-        {"ZoomInMenu", "ZoomInMenu_Click"}, {"NinePoints", "NinePoints_Click"},
+        {"ZoomInMenu", "", PlayerEffect::ZoomIn}, {"NinePoints", "NinePoints_Click"},
         {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"}, {"TennisSpeed1(3)", "TennisSpeed1_Click(3)"},
         {"speed(1)", "Speed_Click(1)"}, {"BallSpeed(0)", "BallSpeed_Click(0)"},
         {"BurnCD(1)", "BurnCD_Click(1)"}, {"tagmode", "tagmode_Click"},
-        {"AutoRecord", "AutoRecord_Click"}, {"AutoZoomMenu", "AutoZoomMenu_Click"},
+        {"AutoRecord", "AutoRecord_Click"},
         {"SetAutoSeek(0)", "SetAutoSeekForm.Show"},
     };
     for (const auto& c : cases) {
@@ -180,6 +180,11 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         // Until its handler says otherwise, a click leaves the tick as it was.
         EXPECT_EQ(a->isChecked(), ticked) << c.item;
     }
+    // AutoZoom Mode's handler is the one that moves its tick.
+    QAction* autoZoom = w.findChild<QAction*>("AutoZoomMenu");
+    const bool zoomTicked = autoZoom->isChecked();
+    autoZoom->trigger();
+    EXPECT_NE(autoZoom->isChecked(), zoomTicked);
 }
 
 TEST_F(Menus, SettingsItemsOfTheFrame)

@@ -221,7 +221,7 @@ TEST_F(Panels, BackFromADualCameraRecordingOpensBothAndLocksThem)
     EXPECT_LT(player.indexOf("CloseFile"), player.indexOf("OpenFile(" + w.lastVideoFile + ")"));
     EXPECT_EQ(left().fileName(), driveRoot() + "/swing.avi");
     EXPECT_EQ(w.lastVideoFile, driveRoot() + "/swing.avi");
-    EXPECT_TRUE(calls.contains("openRightVideo " + w.lastVideoFile3));
+    EXPECT_TRUE(right().calls.contains("OpenFile(" + w.lastVideoFile3 + ")"));
     EXPECT_TRUE(w.compare->isChecked());
     EXPECT_TRUE(w.dualLock->isChecked());
     EXPECT_EQ(w.Slider1->value(), 7);

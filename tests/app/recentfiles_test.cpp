@@ -64,9 +64,9 @@ TEST_F(RecentFiles, AnAmpersandIsShownAndOpenedAsItself)
     EXPECT_TRUE(left().calls.contains("OpenFile(/v/Tom & Jerry.avi)"));
     EXPECT_EQ(left().fileName(), "/v/Tom & Jerry.avi");
     EXPECT_EQ(w.lastVideoFile, "/v/Tom & Jerry.avi");
-    takeCalls();
+    right().calls.clear();
     w.LastFile[5]->trigger();
-    EXPECT_EQ(takeCalls(), QStringList{"openRightVideo /v/Tom & Jerry.avi"});
+    EXPECT_TRUE(right().calls.contains("OpenFile(/v/Tom & Jerry.avi)"));
 }
 
 TEST_F(RecentFiles, RightSideNeverChangesTheListAndEmptyEntriesOpenNothing)
@@ -74,13 +74,16 @@ TEST_F(RecentFiles, RightSideNeverChangesTheListAndEmptyEntriesOpenNothing)
     form1& w = start();
     open(w, "/v/A.avi");
     open(w, "/v/B.avi");
-    takeCalls();
+    right().calls.clear();
     w.LastFile[5]->trigger();      // LastFile6: A
-    EXPECT_EQ(takeCalls(), QStringList{"openRightVideo /v/A.avi"});
+    EXPECT_TRUE(right().calls.contains("OpenFile(/v/A.avi)"));
     EXPECT_EQ(entries(w, 0), (QStringList{"/v/B.avi", "/v/A.avi", "", ""}));
 
+    right().calls.clear();
+    takeCalls();
     w.LastFile[7]->trigger();      // LastFile8: empty
     EXPECT_TRUE(takeCalls().isEmpty());
+    EXPECT_TRUE(right().calls.filter("OpenFile").isEmpty());
     w.LastFile[3]->trigger();      // LastFile4: empty
     EXPECT_EQ(entries(w, 0), (QStringList{"/v/B.avi", "/v/A.avi", "", ""}));
 }

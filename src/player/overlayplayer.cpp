@@ -1,0 +1,402 @@
+#include "player/overlayplayer.h"
+
+#include "app/form1.h"
+#include "app/pictureform.h"
+#include "app/services.h"
+#include "app/twips.h"
+#include "controls/videomixerx.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace kestrova {
+
+namespace {
+// A stopped layer steps this far whatever its frame rate, ms.
+constexpr double kLayerStepMs = 36;
+
+template <typename W>
+W* placed(W* widget, const QString& name, long left, long top, long width, long height)
+{
+    widget->setObjectName(name);
+    placeTwips(widget, left, top, width, height);
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& tip, long left,
+                    long top, long width, long height)
+{
+    auto* b = placed(new QPushButton(caption, parent), name, left, top, width, height);
+    b->setToolTip(tip);
+    return b;
+}
+
+QScrollBar* scrollBar(QWidget* parent, const QString& name, Qt::Orientation way, int min, int max, long left, long top,
+                      long width, long height)
+{
+    auto* s = placed(new QScrollBar(way, parent), name, left, top, width, height);
+    s->setRange(min, max);
+    return s;
+}
+
+QLabel* label(QWidget* parent, const QString& text, long left, long top)
+{
+    auto* l = new QLabel(text, parent);
+    moveTwips(l, left, top);
+    l->adjustSize();
+    return l;
+}
+} // namespace
+
+float fasterLayerRate(float rate) { return rate < 1.0f ? float(double(rate) + 0.1) : rate; }
+
+float slowerLayerRate(float rate) { return rate > 0.2f ? float(double(rate) - 0.1) : rate; }
+
+QString layerRateText(float rate) { return QString::number(double(rate), 'g', 7); }
+
+LayerSize smallerLayer(LayerSize size)
+{
+    return size.width <= 320 ? size : LayerSize{size.width - 50, size.height - 25};
+}
+
+LayerSize largerLayer(LayerSize size)
+{
+    return size.width >= 720 ? size : LayerSize{size.width + 50, size.height + 25};
+}
+
+overlayplayer::overlayplayer(form1& main) : QDialog(&main), main_(main), pictures_(*main.pictureForm())
+{
+    setObjectName("overlayplayer");
+    setWindowTitle("Overlay Videos");
+    setFixedSize(toPixels(12150), toPixels(8970));
+    buildControls();
+    Form_Load();
+}
+
+overlayplayer::~overlayplayer() { Form_Unload(); }
+
+void overlayplayer::buildControls()
+{
+    // The window's places are sized for a small font.
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    setFont(small);
+    vmx = mixerFactory ? mixerFactory(this) : createVideoMixerX(this);
+    placed(vmx, "vmx", 1080, -240, 9150, 7065);
+
+    leftstatus = button(this, "leftstatus", "", "Play/Stop", 2475, 7290, 1020, 420);
+    Slower = button(this, "Slower", "", "Step Backward/Slow Down", 1935, 7245, 525, 390);
+    Slower->setIcon(pictures_.SlowerImage);
+    Faster = button(this, "Faster", "", "Step Forward/Speed Up", 3480, 7245, 525, 390);
+    Faster->setIcon(pictures_.FasterImage);
+    label(this, "Speed", 3735, 7740);
+    Vlspeed = placed(new QLabel(this), "Vlspeed", 3735, 7965, 600, 240);
+    leftzoomin = button(this, "leftzoomin", "Zoom In", "", 2520, 7680, 555, 510);
+    leftzoomout = button(this, "leftzoomout", "Zoom Out", "", 3015, 7695, 555, 510);
+    HScroll2 = scrollBar(this, "HScroll2", Qt::Horizontal, -100, 100, 405, 7290, 1275, 240);
+    VScroll2 = scrollBar(this, "VScroll2", Qt::Vertical, -100, 100, 45, 6660, 285, 1320);
+    label(this, "LEFT VIDEO", 405, 7560);
+
+    rightstatus = button(this, "rightstatus", "", "Play/Stop", 8520, 7290, 1005, 390);
+    Command2 = button(this, "Command2", "", "Step Backward/Slow Down", 8010, 7290, 525, 390);
+    Command2->setIcon(pictures_.SlowerImage);
+    Command3 = button(this, "Command3", "", "Step Forward/Speed Up", 9480, 7290, 525, 390);
+    Command3->setIcon(pictures_.FasterImage);
+    label(this, "Speed", 9855, 7785);
+    vl2speed = placed(new QLabel(this), "vl2speed", 9855, 8010, 600, 240);
+    zoominright = button(this, "zoominright", "Zoom In", "", 8460, 7740, 555, 510);
+    zoomoutright = button(this, "zoomoutright", "Zoom Out", "", 9090, 7740, 555, 510);
+    HScroll1 = scrollBar(this, "HScroll1", Qt::Horizontal, -100, 100, 10395, 7335, 1275, 240);
+    VScroll1 = scrollBar(this, "VScroll1", Qt::Vertical, -100, 100, 11655, 6660, 285, 1320);
+    label(this, "RIGHT VIDEO", 10395, 7605);
+
+    Transright = scrollBar(this, "Transright", Qt::Vertical, 1, 10, 5805, 7695, 285, 510);
+    Transright->setValue(3);
+    label(this, "Fade In/Out", 5355, 8250);
+    Both_play_stop = button(this, "Both_play_stop", "", "Play/Stop", 5355, 7020, 1020, 420);
+    Sync = button(this, "Sync", "Set Sync", "", 6570, 6930, 645, 510);
+    StopSync = button(this, "StopSync", "Stop Sync", "", 7200, 6930, 645, 510);
+    SaveOverlay = button(this, "SaveOverlay", "Start Capture",
+                         "This will start capturing the Overlay videos into a new video with both videos merged!",
+                         8640, 8400, 1215, 495);
+    Stop = button(this, "Stop", "Stop Capture", "", 10200, 8400, 1215, 495);
+    CaptureStatus = placed(new QLabel(this), "CaptureStatus", 4200, 8520, 3975, 375);
+    exit_form = button(this, "exit_form", "EXIT", "", 10665, 135, 1185, 510);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    connect(leftstatus, &QPushButton::clicked, this, &overlayplayer::leftstatus_Click);
+    connect(rightstatus, &QPushButton::clicked, this, &overlayplayer::rightstatus_Click);
+    connect(Both_play_stop, &QPushButton::clicked, this, &overlayplayer::Both_play_stop_Click);
+    connect(Faster, &QPushButton::clicked, this, &overlayplayer::Faster_Click);
+    connect(Slower, &QPushButton::clicked, this, &overlayplayer::Slower_Click);
+    connect(Command3, &QPushButton::clicked, this, &overlayplayer::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &overlayplayer::Command2_Click);
+    connect(leftzoomin, &QPushButton::clicked, this, &overlayplayer::leftzoomin_Click);
+    connect(leftzoomout, &QPushButton::clicked, this, &overlayplayer::leftzoomout_Click);
+    connect(zoominright, &QPushButton::clicked, this, &overlayplayer::zoominright_Click);
+    connect(zoomoutright, &QPushButton::clicked, this, &overlayplayer::zoomoutright_Click);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &overlayplayer::HScroll1_Change);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &overlayplayer::VScroll1_Change);
+    connect(HScroll2, &QScrollBar::valueChanged, this, &overlayplayer::HScroll2_Change);
+    connect(VScroll2, &QScrollBar::valueChanged, this, &overlayplayer::VScroll2_Change);
+    connect(Transright, &QScrollBar::valueChanged, this, &overlayplayer::Transright_Change);
+    connect(Sync, &QPushButton::clicked, this, &overlayplayer::Sync_Click);
+    connect(StopSync, &QPushButton::clicked, this, &overlayplayer::StopSync_Click);
+    connect(vmx, &VideoMixerX::Complete, this, &overlayplayer::vmx_Complete);
+    connect(SaveOverlay, &QPushButton::clicked, this, &overlayplayer::SaveOverlay_Click);
+    connect(Stop, &QPushButton::clicked, this, &overlayplayer::Stop_Click);
+    connect(exit_form, &QPushButton::clicked, this, &overlayplayer::exit_form_Click);
+}
+
+void overlayplayer::Form_Load()
+{
+    rightX = 30;
+    rightY = 10;
+    vmx->setDebugMode(0);
+    vmx->setMonitorIndex(0);
+    vmx->Init();
+    leftLayerId = vmx->AddVideoLayer(main_.lastVideoFile, 0);
+    rightLayerId = vmx->AddVideoLayer(main_.overlaysecondvideo, 0);
+    vmx->ModifyAlpha(rightLayerId, 0.3f);
+    vmx->ModifyPosition(rightLayerId, 30, 10, 670, 430);
+    vmx->Run();
+    leftStatus = vmx->VLStart(leftLayerId);
+    rightStatus = vmx->VLStart(rightLayerId);
+    leftRate = 0.5f;
+    vmx->VLSetRate(leftLayerId, leftRate);
+    Vlspeed->setText(layerRateText(leftRate));
+    rightRate = 0.5f;
+    vmx->VLSetRate(rightLayerId, rightRate);
+    vl2speed->setText(layerRateText(rightRate));
+    showStatus(leftstatus, leftStatus == 1);
+    showStatus(rightstatus, rightStatus == 1);
+    showStatus(Both_play_stop, true);
+    syncOn = 0;
+    leftSize = rightSize = LayerSize{720, 480};
+}
+
+void overlayplayer::showStatus(QPushButton* control, bool playing)
+{
+    control->setIcon(playing ? pictures_.StopImage : pictures_.PlayImage);
+}
+
+bool overlayplayer::showsPlay(const QPushButton* control) const
+{
+    return samePicture(control->icon(), pictures_.PlayImage);
+}
+
+void overlayplayer::leftstatus_Click()
+{
+    if (leftStatus == 1) {
+        vmx->VLPause(leftLayerId);
+        leftStatus = 0;
+        showStatus(leftstatus, false);
+    } else {
+        vmx->VLStart(leftLayerId);
+        showStatus(leftstatus, true);
+        leftStatus = 1;
+    }
+}
+
+void overlayplayer::rightstatus_Click()
+{
+    if (rightStatus == 1) {
+        vmx->VLPause(rightLayerId);
+        rightStatus = 0;
+        showStatus(rightstatus, false);
+    } else {
+        vmx->VLStart(rightLayerId);
+        showStatus(rightstatus, true);
+        rightStatus = 1;
+    }
+}
+
+void overlayplayer::stepOrSpeed(long layer, QPushButton* status, float& rate, QLabel* label, int direction)
+{
+    if (showsPlay(status)) {
+        const double position = vmx->VLSeek(layer, -1);
+        vmx->VLSeek(layer, position + direction * kLayerStepMs);
+        vmx->VLPause(layer);
+        return;
+    }
+    const float next = direction > 0 ? fasterLayerRate(rate) : slowerLayerRate(rate);
+    if (next == rate)
+        return;
+    rate = next;
+    vmx->VLSetRate(layer, rate);
+    label->setText(layerRateText(rate));
+}
+
+void overlayplayer::Faster_Click() { stepOrSpeed(leftLayerId, leftstatus, leftRate, Vlspeed, 1); }
+void overlayplayer::Slower_Click() { stepOrSpeed(leftLayerId, leftstatus, leftRate, Vlspeed, -1); }
+void overlayplayer::Command3_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, 1); }
+void overlayplayer::Command2_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, -1); }
+
+void overlayplayer::leftzoomin_Click()
+{
+    leftSize = smallerLayer(leftSize);
+    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+}
+
+void overlayplayer::leftzoomout_Click()
+{
+    leftSize = largerLayer(leftSize);
+    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+}
+
+void overlayplayer::zoominright_Click()
+{
+    rightSize = smallerLayer(rightSize);
+    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+}
+
+void overlayplayer::zoomoutright_Click()
+{
+    rightSize = largerLayer(rightSize);
+    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+}
+
+void overlayplayer::HScroll2_Change()
+{
+    leftX = HScroll2->value() * 10;
+    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+}
+
+void overlayplayer::VScroll2_Change()
+{
+    leftY = VScroll2->value() * 10;
+    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+}
+
+void overlayplayer::HScroll1_Change()
+{
+    rightX = HScroll1->value() * 10;
+    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+}
+
+void overlayplayer::VScroll1_Change()
+{
+    rightY = VScroll1->value() * 10;
+    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+}
+
+void overlayplayer::Transright_Change()
+{
+    rightAlpha = Transright->value() / 10.0f;
+    vmx->ModifyAlpha(rightLayerId, rightAlpha);
+}
+
+void overlayplayer::Sync_Click()
+{
+    syncLeftMs = vmx->VLSeek(leftLayerId, -1);
+    syncRightMs = vmx->VLSeek(rightLayerId, -1);
+    syncOn = -1;
+}
+
+void overlayplayer::StopSync_Click()
+{
+    syncLeftMs = 0;
+    syncRightMs = 0;
+    syncOn = 0;
+}
+
+void overlayplayer::Both_play_stop_Click()
+{
+    if (syncOn == -1) {
+        vmx->VLSeek(leftLayerId, syncLeftMs);
+        vmx->VLPause(leftLayerId);
+        vmx->VLSeek(rightLayerId, syncRightMs);
+        vmx->VLPause(rightLayerId);
+    }
+    if (!showsPlay(Both_play_stop)) {
+        showStatus(Both_play_stop, false);
+        vmx->VLStop(leftLayerId);
+        showStatus(leftstatus, false);
+        leftStatus = 0;
+        vmx->VLStop(rightLayerId);
+        showStatus(rightstatus, false);
+        rightStatus = 0;
+        return;
+    }
+    // Both start from their beginnings.
+    showStatus(Both_play_stop, true);
+    if (rightStatus == 1)
+        vmx->VLStop(rightLayerId);
+    rightStatus = 1;
+    showStatus(rightstatus, true);
+    vmx->VLSeek(rightLayerId, 0);
+    vmx->VLStart(rightLayerId);
+    if (leftStatus == 1)
+        vmx->VLStop(leftLayerId);
+    vmx->VLSeek(leftLayerId, 0);
+    vmx->VLStart(leftLayerId);
+    showStatus(leftstatus, true);
+    leftStatus = 1;
+}
+
+void overlayplayer::vmx_Complete(long LayerID)
+{
+    if (syncOn != -1) {
+        // Without sync the finished layer loops by itself.
+        vmx->VLSeek(LayerID, 0);
+        vmx->VLStart(LayerID);
+        return;
+    }
+    // Both restart with the offset they had at Set Sync, whichever layer ended.
+    const bool rightLater = syncRightMs > syncLeftMs;
+    const long later = rightLater ? rightLayerId : leftLayerId;
+    const long other = rightLater ? leftLayerId : rightLayerId;
+    vmx->VLStop(later);
+    vmx->VLSeek(later, std::abs(syncRightMs - syncLeftMs));
+    vmx->VLSeek(other, 0);
+    vmx->VLStart(leftLayerId);
+    vmx->VLStart(rightLayerId);
+}
+
+void overlayplayer::SaveOverlay_Click()
+{
+    vmx->setVideoCompressor("DV");
+    QString file = GetSaveFileName("Save As", main_.CommonDialog1.InitDir, "AVI files (*.avi)|*.avi", this);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += ".avi";
+    main_.CommonDialog1.FileName = file;
+    showStatus(Both_play_stop, false);
+    Both_play_stop_Click();
+    vmx->StartCapture(file);
+    CaptureStatus->setText("Saving In Progress...Click Stop Capture to End");
+}
+
+void overlayplayer::Stop_Click()
+{
+    vmx->StopCapture();
+    CaptureStatus->setText("Your Capture is Complete!");
+}
+
+void overlayplayer::exit_form_Click()
+{
+    vmx->StopCapture();
+    vmx->VLStop(leftLayerId);
+    vmx->VLStop(rightLayerId);
+    close();
+}
+
+void overlayplayer::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+// Releases the mixer; a capture still running is finished into a complete file.
+void overlayplayer::Form_Unload()
+{
+    if (std::exchange(unloaded_, true))
+        return;
+    vmx->Cleanup();
+}
+
+} // namespace kestrova

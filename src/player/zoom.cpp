@@ -1,0 +1,204 @@
+// Zoom of the players, camera views and canister picture in fixed steps, AutoZoom's fit to the
+// Video Analysis panel, and Reset to the video's own size.
+#include "app/form1.h"
+
+#include "app/panelholder.h"
+#include "app/twips.h"
+#include "app/vbcompat.h"
+#include "controls/videocapx.h"
+#include "player/comparelogic.h"
+#include "player/zoomlogic.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+
+namespace kestrova {
+
+namespace {
+// The zoom label fits its text, so the layout places it whole.
+void showZoom(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+QString zoomCaption(int level) { return "Zoom = " + numericText(level); }
+
+// Applies the display size to the left player, its container and the camera views.
+void applyDisplaySize(form1& w)
+{
+    w.VideoCapX1->SetDisplaySize(w.playerVideoWidth, w.playerVideoHeight);
+    w.VideoCapX1->setWidth(toTwips(int(w.playerVideoWidth)));
+    w.VideoCapX1->setHeight(toTwips(int(w.playerVideoHeight)));
+    for (VideoCapX* camera : w.VideoCapX2) {
+        camera->setWidth(w.VideoCapX1->Width());
+        camera->setHeight(w.VideoCapX1->Height());
+    }
+    w.VideoCapX2[1]->setLeft(w.VideoCapX2[0]->Width());
+}
+} // namespace
+
+void form1::ZoomIn_Click()
+{
+    int count = 1;
+    zoomIn(count);
+}
+
+void form1::zoomout_Click()
+{
+    int count = 1;
+    zoomOut(count);
+}
+
+void form1::ZoomInMenu_Click() { ZoomIn_Click(); }
+
+void form1::ZoomOutMenu_Click() { zoomout_Click(); }
+
+bool form1::zoomVideoInStep()
+{
+    const auto next = zoomedIn({playerVideoWidth, playerVideoHeight});
+    if (!next)
+        return false;
+    playerVideoWidth = next->width;
+    playerVideoHeight = next->height;
+    applyDisplaySize(*this);
+    moveTwips(NudgePicture, long(roundHalfEven(leftTwips(NudgePicture) * kZoomInFactor)), 0);
+    if (!playing)
+        refreshPlayer();
+    return true;
+}
+
+bool form1::zoomVideoOutStep()
+{
+    const auto next = zoomedOut({playerVideoWidth, playerVideoHeight});
+    if (!next)
+        return false;
+    playerVideoWidth = next->width;
+    playerVideoHeight = next->height;
+    applyDisplaySize(*this);
+    moveTwips(NudgePicture, long(roundHalfEven(leftTwips(NudgePicture) * kZoomOutFactor)), 0);
+    if (!playing)
+        refreshPlayer();
+    return true;
+}
+
+void form1::zoomIn(int& count)
+{
+    if (SStab->Tab() == 0 && filmStripMode) {
+        filmZoom = "larger";
+        layoutFilmStrip();
+        return;
+    }
+    // A step past the largest display size is refused, and the level stays.
+    for (int i = 0; i < count && zoomVideoInStep(); ++i)
+        zoomLevel = levelUp(zoomLevel);
+    if (SStab->Tab() == 2)
+        return;
+    layoutNudgeBar();
+    Image1->setScaledContents(true);
+    Image1->resize(VideoCapX1->size());
+    frm->resize(Image1->size());
+    showZoom(ZoomText, zoomCaption(zoomLevel));
+    if (KiteTailExists)
+        for (int i = 0; i < count; ++i)
+            ImageZoomLevel = levelUp(ImageZoomLevel);
+}
+
+void form1::zoomOut(int& count)
+{
+    if (SStab->Tab() == 0 && filmStripMode) {
+        filmZoom = "smaller";
+        layoutFilmStrip();
+        return;
+    }
+    for (int i = 0; i < count && zoomLevel >= kMinZoomLevel + 1; ++i) {
+        // The level moves even when the display is too small for the step.
+        zoomLevel = levelDown(zoomLevel);
+        zoomVideoOutStep();
+    }
+    Image1->resize(VideoCapX1->size());
+    frm->resize(Image1->size());
+    showZoom(ZoomText, zoomCaption(zoomLevel));
+    Image1->setScaledContents(true);
+    if (KiteTailExists)
+        for (int i = 0; i < count && ImageZoomLevel >= kMinZoomLevel + 1; ++i)
+            ImageZoomLevel = levelDown(ImageZoomLevel);
+    layoutNudgeBar();
+}
+
+void form1::autoZoomVideo()
+{
+    VideoCapX1->hide();
+    const bool rightShown = VideoCapX3->Visible();
+    const bool analysis = SStab->Tab() == 1;
+    if (analysis)
+        VideoCapX3->hide();
+    const long panelWidth = widthTwips(videoFrame);
+    const long panelHeight = heightTwips(videoFrame);
+    const AutoZoomWay way =
+        autoZoomWay(VideoCapX1->Width(), VideoCapX1->Height(), panelWidth, panelHeight, rightShown);
+    for (int pass = 0; pass < kAutoZoomPasses; ++pass) {
+        if (!autoZoomPassSteps(way, VideoCapX1->Width(), VideoCapX1->Height(), panelWidth, panelHeight, rightShown))
+            continue;
+        if (way == AutoZoomWay::In)
+            ZoomIn_Click();
+        else
+            zoomout_Click();
+    }
+    VideoCapX1->show();
+    if (analysis)
+        VideoCapX3->setVisible(rightShown);
+    layoutNudgeBar();
+}
+
+void form1::AutoZoomMenu_Click()
+{
+    if (AutoZoomMenu->isChecked()) {
+        AutoZoomMenu->setChecked(false);
+        imagereset_Click();
+    } else {
+        AutoZoomMenu->setChecked(true);
+    }
+    Form_Resize();
+}
+
+void form1::imagereset_Click()
+{
+    const int panel = SStab->Tab();
+    if (panel == 0 && filmStripMode)
+        return;
+    clearKiteTail();
+    zoomLevel = 1;
+    showZoom(ZoomText, "Zoom = 1");
+    playerVideoWidth = origVidWidth;
+    playerVideoHeight = origVidHeight;
+    applyDisplaySize(*this);
+    Image1->resize(VideoCapX1->size());
+    moveTwips(NudgePicture, VideoCapX1->Width(), 0);
+    if (panel == 1 || panel == 2)
+        layoutNudgeBar();
+    if (VideoCapX3->Visible()) {
+        moveTwips(NudgeFrame, leftTwips(NudgeFrame), VideoCapX1->Height());
+        setWidthTwips(NudgeFrame, 2 * VideoCapX1->Width());
+        moveTwips(NudgePicture, VideoCapX1->Width(), 0);
+        offsetX3 = rightPlayerOffset(VideoCapX3->x(), VideoCapX3->width(), origVidWidth);
+    }
+    if (panel == 1 && !playing)
+        refreshPlayer();
+    moveTwips(frm, defaultImageLeft, defaultImageTop);
+    Image1->setScaledContents(false);
+    Image1->resize(VideoCapX1->size());
+    if (!filmStripMode)
+        frm->resize(Image1->size());
+    ImageZoomLevel = 1;
+    showZoom(ZoomText, zoomCaption(ImageZoomLevel));
+    if (AutoZoomMenu->isChecked()) {
+        if (panel == 1)
+            autoZoomVideo();
+        else if (panel == 2)
+            autoZoomCapture();
+    }
+}
+
+} // namespace kestrova

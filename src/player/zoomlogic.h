@@ -1,0 +1,42 @@
+#pragma once
+// Zoom steps of the players' display size, the zoom level's stepping and AutoZoom's tests.
+#include <optional>
+
+namespace kestrova {
+
+// Step factors; they are not reciprocals, so only Reset restores a size exactly.
+constexpr double kZoomInFactor = 1.1111;
+constexpr double kZoomOutFactor = 0.9;
+// Two players side by side: AutoZoom's margin per step.
+constexpr double kPairZoomMargin = 2.2222;
+// Largest display side a zoom in may reach, pixels: every shown frame is scaled to this size.
+constexpr long kMaxZoomSide = 4096;
+// Smallest display height a zoom out starts from, pixels.
+constexpr long kMinZoomHeight = 10;
+// The lowest zoom level.
+constexpr int kMinZoomLevel = -11;
+
+struct DisplaySize {
+    long width = 0;   // pixels
+    long height = 0;
+    bool operator==(const DisplaySize&) const = default;
+};
+
+// One step; nothing when the step would pass the upper bound or starts below the floor.
+std::optional<DisplaySize> zoomedIn(DisplaySize size);
+std::optional<DisplaySize> zoomedOut(DisplaySize size);
+
+// Levels skip 0: ..., -2, -1, 1, 2, ...
+int levelUp(int level);
+int levelDown(int level);
+
+// AutoZoom's test for one pass: whether one more step in (or out) is taken, from the left
+// player's size and the panel's (twips). With two players the pair is fitted across.
+enum class AutoZoomWay { In, Out };
+AutoZoomWay autoZoomWay(long playerWidth, long playerHeight, long panelWidth, long panelHeight, bool pair);
+bool autoZoomPassSteps(AutoZoomWay way, long playerWidth, long playerHeight, long panelWidth, long panelHeight,
+                       bool pair);
+// AutoZoom's passes: each re-reads the size; a pass whose test fails steps nothing.
+constexpr int kAutoZoomPasses = 11;
+
+} // namespace kestrova

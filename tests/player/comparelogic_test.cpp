@@ -1,0 +1,123 @@
+// The comparison's and the zoom's plain rules: the right video's frame model, ReSync's ranges,
+// the nudge bar's bounds, zoom steps and levels, and the overlay player's rate and size steps.
+#include "player/comparelogic.h"
+#include "player/overlayplayer.h"
+#include "player/zoomlogic.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+TEST(RightFrameModel, FromFrameCountAndDuration)
+{
+    struct Case {
+        double frames;
+        long durationMs;
+        bool valid, hack;
+        double frameLen, rate;
+        int sliderMax;
+    };
+    const Case cases[] = {
+        {250, 10000, true, false, 40, 25, 250},
+        // Fewer milliseconds than frames: 33.362 ms frames, stepped.
+        {3000, 100, true, true, 33.362, 1000 / 33.362, 3},
+        // Below one frame a second the rate reads 30.
+        {2, 5000, true, false, 2500, 30, 2},
+        {0, 4000, false, false, 0, 0, 0},
+        {100, 0, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const RightFrameModel m = rightFrameModel(c.frames, c.durationMs);
+        EXPECT_EQ(m.valid, c.valid);
+        EXPECT_EQ(m.HadToHack, c.hack);
+        EXPECT_EQ(m.useStep3, c.hack);
+        EXPECT_NEAR(m.frameLenMS3, c.frameLen, 1e-9);
+        EXPECT_NEAR(m.video3_framerate, c.rate, 1e-9);
+        EXPECT_EQ(m.sliderMax, c.sliderMax);
+    }
+}
+
+TEST(ReSync, RangesOfEqualLengthKeepTheGapBetweenThePositions)
+{
+    struct Case {
+        int L, R, max1, max3;
+        SliderSelection left, right;
+    };
+    const Case cases[] = {
+        {150, 40, 300, 200, {110, 190}, {0, 190}},
+        // The right range's 190 frames exceed the left video: the left takes all it has.
+        {40, 150, 100, 300, {0, 100}, {110, 190}},
+        {60, 60, 100, 300, {0, 100}, {0, 300}},
+        {60, 60, 300, 100, {0, 100}, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.L << " " << c.R);
+        const ReSyncRanges r = reSyncRanges(c.L, c.R, c.max1, c.max3);
+        EXPECT_EQ(r.left.selStart, c.left.selStart);
+        EXPECT_EQ(r.left.selLength, c.left.selLength);
+        EXPECT_EQ(r.right.selStart, c.right.selStart);
+        EXPECT_EQ(r.right.selLength, c.right.selLength);
+        EXPECT_EQ(r.markin, c.left.selStart);
+        EXPECT_EQ(r.markout, c.left.selStart + c.left.selLength);
+        EXPECT_EQ(r.markin3, c.right.selStart);
+        EXPECT_EQ(r.markout3, c.right.selStart + c.right.selLength);
+    }
+}
+
+TEST(NudgeBar, ReleaseStaysBetweenThePanelEdgeAndTheLeftPlayersRightEdge)
+{
+    EXPECT_EQ(nudgeReleaseLeft(12000, 0, 4800), 4800);
+    EXPECT_EQ(nudgeReleaseLeft(1500, 0, 4800), 1500);   // over the left player
+    EXPECT_EQ(nudgeReleaseLeft(-300, 0, 4800), 0);
+    EXPECT_EQ(rightPlayerOffset(320, 640, 720), 360);
+    EXPECT_EQ(rightPlayerOffset(320, 0, 720), 0);
+}
+
+TEST(Zoom, StepsRoundToWholePixelsAndStopAtTheirBounds)
+{
+    EXPECT_EQ(zoomedIn({720, 480}), (DisplaySize{800, 533}));
+    EXPECT_EQ(zoomedIn({800, 533}), (DisplaySize{889, 592}));
+    EXPECT_EQ(zoomedOut({720, 480}), (DisplaySize{648, 432}));
+    EXPECT_EQ(zoomedOut({12, 9}), std::nullopt);
+    EXPECT_EQ(zoomedIn({3700, 2080}), std::nullopt);   // 4111 wide: past the largest size
+    EXPECT_EQ(zoomedIn({3600, 2025}), (DisplaySize{4000, 2250}));
+
+    EXPECT_EQ(levelDown(1), -1);
+    EXPECT_EQ(levelUp(-1), 1);
+    EXPECT_EQ(levelUp(3), 4);
+    EXPECT_EQ(levelDown(-3), -4);
+}
+
+TEST(OverlayPlayer, LayerRatesStepAsSinglesBetweenAboutPointOneAndOne)
+{
+    QStringList up;
+    float rate = 0.5f;
+    for (int i = 0; i < 6; ++i)
+        up << layerRateText(rate = fasterLayerRate(rate));
+    EXPECT_EQ(up, (QStringList{"0.6", "0.7", "0.8000001", "0.9000001", "1", "1"}));
+    EXPECT_FLOAT_EQ(rate, 1.0000001f);
+
+    // Down: the fourth step is taken because the stored 0.2 lies just above the Single 0.2.
+    const double down[] = {0.4000000060, 0.3000000119, 0.2000000179, 0.1000000164, 0.1000000164};
+    rate = 0.5f;
+    for (const double expected : down)
+        EXPECT_NEAR(rate = slowerLayerRate(rate), expected, 1e-9);
+}
+
+TEST(OverlayPlayer, LayerSizesRunBetween720And320Wide)
+{
+    LayerSize size;
+    EXPECT_EQ(largerLayer(size).width, 720);
+    size = smallerLayer(size);
+    EXPECT_EQ(size.width, 670);
+    EXPECT_EQ(size.height, 455);
+    for (int i = 0; i < 10; ++i)
+        size = smallerLayer(size);
+    EXPECT_EQ(size.width, 320);
+    EXPECT_EQ(size.height, 280);
+}
+
+} // namespace
+} // namespace kestrova
