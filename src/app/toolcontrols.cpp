@@ -117,6 +117,7 @@ void form1::buildToolControls()
     AudTrigFrame->hide();
 
     // Ticking or clearing these from code runs their handlers, as a user's click does.
+    connect(SaveVideo, &QPushButton::clicked, this, [this] { SaveVideo_Click(); });
     connect(compare, &QCheckBox::toggled, this, [this] { compare_Click(); });
     connect(dualLock, &QCheckBox::toggled, this, [this] { dualLock_Click(); });
     connect(dontusefilter, &QCheckBox::toggled, this, [this] { dontusefilter_Click(); });
