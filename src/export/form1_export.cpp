@@ -71,6 +71,7 @@ void form1::SaveVideo_Click()
     setCompression(MovieMaker::instance()->VideoCapX1, UserCodec);
     DoAVI = true;
 
+    // What the options window asks of this window, set afresh for the window that exports.
     bmporjpg::Host& host = bmporjpg::host();
     host.comparisonShown = [this] { return VideoCapX3->Visible(); };
     host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
