@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace kestrova;
@@ -93,19 +94,27 @@ int main(int argc, char* argv[])
     request.target = mediaDir() + "/recompress_ours.avi";
     request.compressorIndex = mjpeg;
     request.overlay = overlay;
-    std::atomic<bool> cancel{false};
-    QElapsedTimer timer;
-    timer.start();
-    const RecompressResult result = recompress(request, cancel);
-    const double ours = seconds(timer);
+    const QStringList peerArgs{"-i", clip, "-i", png, "-filter_complex", "[0:v][1:v]overlay=0:0", "-c:v", "mjpeg",
+                               "-q:v", "3", "-an", mediaDir() + "/recompress_ffmpeg.avi"};
 
-    timer.restart();
-    const bool peerDone = runFfmpeg({"-i", clip, "-i", png, "-filter_complex", "[0:v][1:v]overlay=0:0", "-c:v",
-                                     "mjpeg", "-q:v", "3", "-an", mediaDir() + "/recompress_ffmpeg.avi"});
-    const double peer = seconds(timer);
+    // Each side runs three times, alternating; the best run of each counts (the least disturbed
+    // by whatever else the machine does).
+    double ours = 1e9, peer = 1e9;
+    RecompressResult result;
+    bool peerDone = true;
+    for (int run = 0; run < 3; ++run) {
+        std::atomic<bool> cancel{false};
+        QElapsedTimer timer;
+        timer.start();
+        result = recompress(request, cancel);
+        ours = std::min(ours, seconds(timer));
+        timer.restart();
+        peerDone = runFfmpeg(peerArgs) && peerDone;
+        peer = std::min(peer, seconds(timer));
+    }
 
-    std::printf("recompress 1000 frames 720x480 mpeg4 -> MJPEG AVI with an overlay\n");
-    std::printf("  kestrova RecompressFile : %7.3f s  (%lld frames%s%s)\n", ours,
+    std::printf("recompress 1000 frames 720x480 mpeg4 -> MJPEG AVI with an overlay (best of 3)\n");
+    std::printf("  kestrova recompression  : %7.3f s  (%lld frames%s%s)\n", ours,
                 static_cast<long long>(result.framesWritten),
                 result.outcome == RecompressOutcome::Completed ? "" : ", failed: ", qPrintable(result.error));
     std::printf("  ffmpeg program          : %7.3f s%s\n", peer, peerDone ? "" : "  (failed)");
