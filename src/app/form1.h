@@ -228,6 +228,7 @@ public:
     long hhh = 0;
     bool DoAVI = false;
     int bmporjpg_canceled = 0;
+    QString sixtyFpsSource;           // the real video the 60 fps script reads
 
     // Sport modules
     long clipnum = 0;
@@ -754,6 +755,19 @@ public:
 
     // ===== Video lessons and clips (src/lessons) ===============================================
     bool createAudioRecorder();       // false when the recorder cannot be created
+
+    // ===== Export, sharing and video library (src/export) =====================================
+    // How an export road ends: the "Open the new video file now?" step, the end step, or
+    // leaving at once (a refusal that writes nothing and needs no end step).
+    enum class ExportNext { OfferOpen, End, Leave };
+    void SaveVideo_Click();
+    void exportSelection(bool extractVideo);
+    void setCompression(VideoCapX* writer, const QString& codecName);
+    void openDeinterlacedScript();
+    ExportNext directExport(const QString& target);
+    ExportNext frameByFrameExport();  // the road for everything the direct road cannot serve
+    void offerNewVideo(const QString& target);
+    void endExport();
 
 signals:
     // Shutdown has finished: the program may end.

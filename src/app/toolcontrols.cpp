@@ -118,6 +118,7 @@ void form1::buildToolControls()
     AudTrigFrame = named(new QLabel(RecorderControlsFrame), "AudTrigFrame", 3700, 120, 1500, 360);
     AudTrigFrame->hide();
 
+    connect(SaveVideo, &QPushButton::clicked, this, [this] { SaveVideo_Click(); });
     // Ticking or clearing these from code runs their handlers, as a user's click does.
     connect(compare, &QCheckBox::toggled, this, [this] { compare_Click(); });
     connect(dualLock, &QCheckBox::toggled, this, [this] { dualLock_Click(); });

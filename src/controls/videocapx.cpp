@@ -1,5 +1,6 @@
 #include "controls/videocapx.h"
 
+#include "controls/recompressor.h"
 #include "controls/videowriter.h"
 
 #include <QMouseEvent>
@@ -34,7 +35,10 @@ VideoCapX::VideoCapX(QWidget* parent) : QWidget(parent), writer_(std::make_uniqu
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-VideoCapX::~VideoCapX() = default;
+VideoCapX::~VideoCapX()
+{
+    recompress_.reset(); // cancels a running recompression and waits for its thread
+}
 
 QString VideoCapX::OutputFileName() const { return writer_->outputFileName(); }
 void VideoCapX::setOutputFileName(const QString& fileName) { writer_->setOutputFileName(fileName); }
@@ -53,6 +57,59 @@ bool VideoCapX::CloseWriter() { return writer_->close(); }
 long VideoCapX::SavePictureAsJpeg(const QImage& picture, const QString& fileName, long quality) const
 {
     return savePictureAsJpeg(picture, fileName, quality);
+}
+
+long VideoCapX::RecompressSegment(const QString& source, const QString&, const QString& target, double fromMs,
+                                  double toMs)
+{
+    if (recompress_)
+        return 0;
+    RecompressRequest request{source, target, fromMs, toMs, int(writer_->compressorIndex()), writerOverlay_,
+                              writerOverlayKey_};
+    const quint64 job = ++recompressSerial_;
+    // The job's reports are posted to this control, so they run on the window thread; a report
+    // still queued when the control goes is dropped with it.
+    auto progress = [this, job](int percent) {
+        QMetaObject::invokeMethod(this, [this, job, percent] {
+            if (job != recompressSerial_ || !recompress_)
+                return;
+            long cancel = 0;
+            emit RecompressProgress(percent, cancel);
+            if (cancel != 0 && recompress_)
+                recompress_->cancel();
+        }, Qt::QueuedConnection);
+    };
+    auto finished = [this, job](const RecompressResult& result) {
+        QMetaObject::invokeMethod(this, [this, job, result] { finishRecompression(job, result); },
+                                  Qt::QueuedConnection);
+    };
+    recompressCode_ = 0;
+    recompressError_.clear();
+    recompress_ = std::make_unique<RecompressJob>(std::move(request), progress, finished);
+    return 1;
+}
+
+long VideoCapX::RecompressFile(const QString& source, const QString& target)
+{
+    return RecompressSegment(source, QString(), target, 0, 0);
+}
+
+void VideoCapX::SetWriterOverlay(const QImage& bitmap, long transparentColour)
+{
+    writerOverlay_ = bitmap;
+    writerOverlayKey_ = transparentColour;
+}
+
+void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)
+{
+    if (job != recompressSerial_)
+        return;
+    recompress_.reset(); // its thread has done its last act
+    recompressCode_ = result.outcome == RecompressOutcome::Completed ? 1
+        : result.outcome == RecompressOutcome::Cancelled              ? 0
+                                                                      : -1;
+    recompressError_ = result.error;
+    emit Recompresscompleted();
 }
 
 long VideoCapX::Left() const { return toTwips(x()); }

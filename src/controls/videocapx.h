@@ -8,6 +8,8 @@
 
 namespace kestrova {
 
+class RecompressJob;
+struct RecompressResult;
 class VideoWriter;
 
 class VideoCapX : public QWidget {
@@ -72,6 +74,23 @@ public:
     bool CloseWriter();                               // harmless with nothing open
     long SavePictureAsJpeg(const QImage& picture, const QString& fileName, long quality) const;
 
+    // --- Recompressor: one job at a time on a worker thread, with the writer's compressor ----
+    // RecompressProgress and Recompresscompleted arrive on the window thread. Both calls answer
+    // 1 when the job started, 0 while another one runs. The target is replaced only by a
+    // finished file (or, after a cancel, by what was written so far).
+    // The segment runs from the frame shown at fromMs to the frame shown at toMs (0: the end).
+    // No sound is laid under the video: audioFile is not used.
+    long RecompressSegment(const QString& source, const QString& audioFile, const QString& target,
+                           double fromMs, double toMs);
+    long RecompressFile(const QString& source, const QString& target);
+    // The picture a recompression lays over every frame, stretched to the frame size; pixels of
+    // exactly transparentColour (0xBBGGRR) are see-through. A null picture removes it.
+    void SetWriterOverlay(const QImage& bitmap, long transparentColour);
+    bool Recompressing() const { return recompress_ != nullptr; }
+    // How the last recompression ended: 1 completed, 0 cancelled, -1 failed (with the reason).
+    long RecompressResultCode() const { return recompressCode_; }
+    QString RecompressError() const { return recompressError_; }
+
     // --- Container properties, in twips ---------------------------------------------------
     long Left() const;
     long Top() const;
@@ -92,6 +111,9 @@ signals:
     void MouseDown(int button, int shift, float x, float y);  // x, y in the control's twips
     void MouseMove(int button, int shift, float x, float y);
     void MouseUp(int button, int shift, float x, float y);
+    // Whole percentage done; setting cancel to nonzero stops the recompression.
+    void RecompressProgress(long percent, long& cancel);
+    void Recompresscompleted();
 
 protected:
     // Implementations hand the picture to show (already at the display size or not: it is
@@ -104,9 +126,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void finishRecompression(quint64 job, const RecompressResult& result);
+
     QImage shown_;
     long volume_ = 100;
     std::unique_ptr<VideoWriter> writer_;
+    QImage writerOverlay_;
+    long writerOverlayKey_ = 0xFFFFFF;
+    std::unique_ptr<RecompressJob> recompress_;  // the running job; window thread only
+    quint64 recompressSerial_ = 0;               // tells a finished job's late events from a newer job's
+    long recompressCode_ = 0;
+    QString recompressError_;
 };
 
 } // namespace kestrova

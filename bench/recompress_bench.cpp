@@ -1,0 +1,123 @@
+// Direct recompression of a 1000-frame 720x480 clip to MJPEG AVI with a drawing laid over every
+// frame, against the ffmpeg program doing the same transcode with its overlay filter, in the same
+// run. Prints both times and their ratio; never fails.
+#include "controls/recompressor.h"
+#include "controls/videowriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kestrova;
+
+namespace {
+
+QString mediaDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments);
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
+}
+
+QString makeClip()
+{
+    const QString path = mediaDir() + "/recompress_720x480_1000.avi";
+    if (QFileInfo(path).size() > 0)
+        return path;
+    const bool made = runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001", "-frames:v", "1000",
+                                 "-c:v", "mpeg4", "-q:v", "3", path});
+    return made ? path : QString();
+}
+
+// The drawing: a few lines and a box on white, as the drawing tools leave it.
+QImage drawing()
+{
+    QImage picture(720, 480, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(0, 255, 0), 3));
+    painter.drawLine(40, 400, 680, 80);
+    painter.setPen(QPen(QColor(255, 0, 0), 2));
+    painter.drawRect(200, 150, 200, 120);
+    painter.drawLine(360, 40, 360, 440);
+    return picture;
+}
+
+// The same drawing with white made transparent, as the overlay filter wants it.
+QString writeOverlayPng(const QImage& picture)
+{
+    QImage alpha = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < alpha.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(alpha.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x) {
+            if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                line[x] = 0;
+        }
+    }
+    const QString path = mediaDir() + "/recompress_overlay.png";
+    alpha.save(path);
+    return path;
+}
+
+double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString clip = makeClip();
+    if (clip.isEmpty()) {
+        std::printf("recompress_bench: the ffmpeg program could not make the clip\n");
+        return 0;
+    }
+    const QImage overlay = drawing();
+    const QString png = writeOverlayPng(overlay);
+    const int mjpeg = int(videoCompressorNames().indexOf("MJPEG Compressor"));
+
+    RecompressRequest request;
+    request.source = clip;
+    request.target = mediaDir() + "/recompress_ours.avi";
+    request.compressorIndex = mjpeg;
+    request.overlay = overlay;
+    const QStringList peerArgs{"-i", clip, "-i", png, "-filter_complex", "[0:v][1:v]overlay=0:0", "-c:v", "mjpeg",
+                               "-q:v", "3", "-an", mediaDir() + "/recompress_ffmpeg.avi"};
+
+    // Each side runs three times, alternating; the best run of each counts (the least disturbed
+    // by whatever else the machine does).
+    double ours = 1e9, peer = 1e9;
+    RecompressResult result;
+    bool peerDone = true;
+    for (int run = 0; run < 3; ++run) {
+        std::atomic<bool> cancel{false};
+        QElapsedTimer timer;
+        timer.start();
+        result = recompress(request, cancel);
+        ours = std::min(ours, seconds(timer));
+        timer.restart();
+        peerDone = runFfmpeg(peerArgs) && peerDone;
+        peer = std::min(peer, seconds(timer));
+    }
+
+    std::printf("recompress 1000 frames 720x480 mpeg4 -> MJPEG AVI with an overlay (best of 3)\n");
+    std::printf("  kestrova recompression  : %7.3f s  (%lld frames%s%s)\n", ours,
+                static_cast<long long>(result.framesWritten),
+                result.outcome == RecompressOutcome::Completed ? "" : ", failed: ", qPrintable(result.error));
+    std::printf("  ffmpeg program          : %7.3f s%s\n", peer, peerDone ? "" : "  (failed)");
+    std::printf("  ratio kestrova / ffmpeg : %7.2f  (target <= 1.2)\n", peer > 0 ? ours / peer : 0.0);
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Recompression of a video, or of a stretch of it, into a new file: every frame read exactly,
+// an overlay laid over it, and written at the source's own rate and size by the chosen codec.
+// The result is written under a temporary name beside the target, checked (it opens and has
+// frames) and only then renamed over the target.
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace kestrova {
+
+struct RecompressRequest {
+    QString source;
+    QString target;
+    // The frame shown at fromMs is the first written and the frame shown at toMs the last
+    // (frame i is shown from i x D / N ms); toMs <= 0 runs to the end of the video.
+    double fromMs = 0;
+    double toMs = 0;
+    int compressorIndex = -1;          // position in videoCompressorNames(); -1 uncompressed
+    QImage overlay;                    // null = none; stretched to the frame size
+    long transparentColour = 0xFFFFFF; // 0xBBGGRR: overlay pixels of exactly this colour are see-through
+};
+
+enum class RecompressOutcome { Completed, Cancelled, Failed };
+
+struct RecompressResult {
+    RecompressOutcome outcome = RecompressOutcome::Failed;
+    QString error;                     // why it failed; empty otherwise
+    qint64 framesWritten = 0;
+};
+
+// Called on the worker thread with a whole percentage, only when it changes.
+using RecompressProgressFn = std::function<void(int percent)>;
+
+// The temporary name a recompression writes before the target is replaced: base name + ".new."
+// + the target's extension, in the target's folder.
+QString recompressTempName(const QString& target);
+
+// Runs a recompression on the calling thread. A cancel keeps what was written so far as the
+// target when it is a readable video (outcome Cancelled); nothing replaces the target on failure.
+RecompressResult recompress(const RecompressRequest& request, const std::atomic<bool>& cancel,
+                            const RecompressProgressFn& progress = {});
+
+// A recompression running on a worker thread. Destroying the job cancels it and waits for the
+// thread; the callbacks run on the worker thread, `finished` exactly once as its last act.
+class RecompressJob {
+public:
+    using FinishedFn = std::function<void(const RecompressResult&)>;
+    RecompressJob(RecompressRequest request, RecompressProgressFn progress, FinishedFn finished);
+    ~RecompressJob();
+    RecompressJob(const RecompressJob&) = delete;
+    RecompressJob& operator=(const RecompressJob&) = delete;
+
+    void cancel();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kestrova

@@ -1,0 +1,264 @@
+// The export of the marked selection on the main window: the options, positioning at Mark In,
+// the save dialog with its same-name guard, the roads (copy, direct recompression, frame by
+// frame), the offer to open the new video and the end step.
+#include "app/form1.h"
+
+#include "app/msgform.h"
+#include "app/panelholder.h"
+#include "app/pathhelpers.h"
+#include "app/services.h"
+#include "app/shellops.h"
+#include "app/twips.h"
+#include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "export/deinterlacescript.h"
+#include "export/exportflow.h"
+#include "export/setcompression.h"
+#include "lessons/moviemaker.h"
+#include "player/positionslider.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <cmath>
+#include <memory>
+
+namespace kestrova {
+
+namespace {
+
+// A file the player can show: it opens and has frames.
+bool videoHasFrames(const QString& path)
+{
+    if (!isFile(path))
+        return false;
+    const std::unique_ptr<VideoCapX> probe(createVideoCapX());
+    return probe->OpenFile(path) >= 0 && probe->FrameCount() > 0;
+}
+
+// The left player's part of the overlay picture (it is twice as wide with the right player).
+QImage leftOverlay(const QImage& canvas, const VideoCapX& leftPlayer)
+{
+    return canvas.copy(QRect(QPoint(0, 0), leftPlayer.size()).intersected(canvas.rect()));
+}
+
+} // namespace
+
+void form1::ExportLibrary_Click() { SaveVideo_Click(); }
+
+void form1::SaveVideo_Click()
+{
+    canisterHoldStep = true;
+    if (lastVideoFile.isEmpty()) {
+        Beep();
+        return;
+    }
+    if (playing)
+        Pause_Click();
+    bmporjpg* options = bmporjpg::instance();
+    options->presetFrameRate(video_framerate);
+
+    // Every export starts with a fresh writer.
+    MovieMaker::unload();
+    MovieMaker::setOwner(this);
+    setCompression(MovieMaker::instance()->VideoCapX1, UserCodec);
+    DoAVI = true;
+
+    // What the options window asks of this window, set afresh for the window that exports.
+    bmporjpg::Host& host = bmporjpg::host();
+    host.comparisonShown = [this] { return VideoCapX3->Visible(); };
+    host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
+    host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
+    options->exec();
+    bmporjpg_canceled = options->bmporjpg_canceled;
+    if (bmporjpg_canceled == 1)
+        return;
+    const ExportTarget target = options->target();
+    if (target == ExportTarget::None)
+        return;
+    exportSelection(target == ExportTarget::NewVideo || target == ExportTarget::JustCopy
+                    || target == ExportTarget::Convert60);
+}
+
+void form1::setCompression(VideoCapX* writer, const QString& codecName)
+{
+    const CompressionChoice choice = kestrova::setCompression(writer, codecName);
+    msDVIndex = int(choice.msDVIndex);
+    divxInstalled = choice.divxInstalled;
+}
+
+void form1::exportSelection(bool extractVideo)
+{
+    bmporjpg* options = bmporjpg::instance();
+    extractingVideo = extractVideo;
+    if (playing)
+        Pause_Click();
+    if (dontusefilter->isChecked())
+        dontusefilter->setChecked(false);   // its handler brings back the mode overlays work in
+    if (options->SNAP->isChecked()) {
+        // A snapshot takes the view as it is: no dialog, no positioning.
+        if (frameByFrameExport() != ExportNext::Leave)
+            endExport();
+        return;
+    }
+
+    if (SStab->Tab() == 1) {
+        Slider1->setValue(int(std::nearbyint(markin)));
+        Slider1_Scroll();
+    } else {
+        HScroll1->setValue(autoreverseStart);
+        HScroll1_scroll();
+        drawingHosts.hideKiteTail();
+        if (!filmStripMode) {
+            for (int guard = 0; zoomLevel < 1 && guard < 20; ++guard)
+                ZoomIn_Click();
+            for (int guard = 0; zoomLevel > 1 && guard < 20; ++guard)
+                zoomout_Click();
+        }
+    }
+
+    SaveDialogText text;
+    if (!extractVideo) {
+        text = pictureDialog(options->bmpPictures(), lastExportFolder);
+    } else {
+        if (numframes < 1) {
+            Beep();
+            endExport();
+            return;
+        }
+        text = videoDialog(options->JustCopy->isChecked(), DoAVI, currentStudent, lastVideoFile,
+                           QDateTime::currentDateTime());
+    }
+    const QString start = CommonDialog1.InitDir.isEmpty() || text.proposedName.contains('/')
+        ? text.proposedName : QDir(CommonDialog1.InitDir).filePath(text.proposedName);
+    QString chosen = GetSaveFileName(text.title, start, text.filter, this);
+    while (!chosen.isEmpty() && (sameFile(chosen, lastVideoFile) || sameFile(chosen, lastVideoFile3))) {
+        MsgBox("You may not use the same filename as a video you are currently viewing.", vbOKOnly | vbExclamation,
+               vendorProduct, this);
+        chosen = GetSaveFileName(text.title, chosen, text.filter, this);
+    }
+    CommonDialog1.FileName = chosen;
+    if (chosen.isEmpty()) {
+        endExport();
+        return;
+    }
+    lastExportFolder = folderWithSlash(chosen);
+    QDir::setCurrent(lastExportFolder);
+
+    ExportNext next = ExportNext::OfferOpen;
+    if (options->JustCopy->isChecked()) {
+        copyFiles(lastVideoFile, chosen);   // an incomplete copy says so itself
+    } else {
+        MovieMaker::instance()->VideoCapX1->setProcessingMode(1);
+        const RoadChoice road{options->AVI->isChecked(), HadToHack, options->frameRate(), video_framerate,
+                              options->ExportComparison->isChecked(), options->ExportWithSkip->isChecked(),
+                              SStab->Tab(), options->Check1->isChecked()};
+        next = directRoadApplies(road) ? directExport(chosen) : frameByFrameExport();
+    }
+    if (next == ExportNext::Leave)
+        return;
+    if (next == ExportNext::OfferOpen)
+        offerNewVideo(chosen);
+    endExport();
+}
+
+form1::ExportNext form1::directExport(const QString& target)
+{
+    const MsRange range = directExportRange(markin, markout, frameLenMS);
+    MovieMaker* maker = MovieMaker::instance();
+    VideoCapX* writer = maker->VideoCapX1;
+    writer->setWidth(toTwips(int(origVidWidth)));
+    writer->setHeight(toTwips(int(origVidHeight)));
+    writer->setDeinterlace(0);
+    QFile::remove(target);
+    maker->recompressionComplete = false;
+    writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1);
+    // The drawings as they stand now go over every frame; ones added meanwhile do not.
+    writer->SetWriterOverlay(leftOverlay(drawing.Picture1, *VideoCapX1), 0xFFFFFF);
+
+    const bool whole = !isAviName(target);
+    if (whole && (markin != 0 || markout != Slider1->maximum())) {
+        const int answer = MsgBox("Trimming will not work with these settings. The entire video will be exported. Continue?",
+                                  vbYesNo, vendorProduct, this);
+        if (answer == vbNo)
+            return ExportNext::Leave;
+    }
+
+    MsgForm* msg = msgForm();
+    msg->Label1->setText("Export in progress...\r\nPlease wait.");
+    msg->ProgressBar1->setValue(0);
+    maker->progressWindow = msg;
+    maker->waitToken = msg->startWait();
+    const long started = whole ? writer->RecompressFile(lastVideoFile, target)
+                               : writer->RecompressSegment(lastVideoFile, "", target, range.fromMs, range.toMs);
+    if (!started)
+        msg->finishWait(maker->waitToken);
+    msg->waitModal(maker->waitToken);
+
+    if (msg->canceled) {
+        MovieMaker::unload();   // stops the writer; what it wrote so far stays as the target
+        if (MsgBox("Delete the file that was being created?", vbYesNo, vendorProduct, this) == vbYes) {
+            QFile::remove(target);
+            return ExportNext::End;
+        }
+        return ExportNext::OfferOpen;
+    }
+    if (writer->RecompressResultCode() < 0) {
+        MsgBox("The new video file could not be written.\n" + writer->RecompressError(), vbOKOnly | vbExclamation,
+               vendorProduct, this);
+        return ExportNext::End;
+    }
+    return ExportNext::OfferOpen;
+}
+
+void form1::offerNewVideo(const QString& target)
+{
+    if (!videoHasFrames(target)) {
+        MsgBox("The new video file cannot be opened:\n" + target, vbOKOnly | vbExclamation, vendorProduct, this);
+        return;
+    }
+    if (MsgBox("Open the new video file now?", vbYesNo, vendorProduct, this) != vbYes)
+        return;
+    returnToCan = false;
+    if (!Option1[1]->isChecked())
+        Option1[1]->setChecked(true);   // switches the panel
+    eraseAllDrawings();
+    Slider1->setSelectRange(false);
+    QString name = target;
+    Start(name);
+}
+
+void form1::endExport()
+{
+    if (converting60) {
+        // Reopened as the plain video it is, not under the 60 fps rules.
+        converting60 = false;
+        QString source = sixtyFpsSource;
+        Start(source);
+    }
+    unsetCursor();
+}
+
+void form1::openDeinterlacedScript()
+{
+    converting60 = false;
+    setCursor(Qt::WaitCursor);   // the default comes back when playback stops
+    const QString source = deinterlaceSource(lastVideoFile, sixtyFpsSource);
+    const QString script = writeDeinterlaceScript(source, bmporjpg::instance()->ReverseOrder->isChecked());
+    if (script.isEmpty())
+        return;
+    sixtyFpsSource = source;
+    converting60 = true;
+    Slider1->setSelectRange(false);
+    QString name = script;
+    Start(name);
+}
+
+} // namespace kestrova

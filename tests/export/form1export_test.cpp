@@ -1,0 +1,282 @@
+// The export of the marked selection through the main window with real players: the options
+// window answered as it shows, the save dialog and message boxes answered by the service hooks,
+// the results read back with ffprobe and by bar code.
+#include "app/formfixture.h"
+
+#include "app/msgform.h"
+#include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "export/deinterlacescript.h"
+#include "lessons/moviemaker.h"
+#include "player/positionslider.h"
+#include "support/testvideo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace kestrova;
+
+namespace {
+
+const QString kOpenQuestion = "Open the new video file now?";
+const QString kDeleteQuestion = "Delete the file that was being created?";
+constexpr QRgb kGreen = 0xFF00FF00;
+
+int probeFrames(const QString& path)
+{
+    return test::runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                        "stream=nb_read_frames", "-of", "default=nw=1:nk=1", path})
+        .trimmed()
+        .toInt();
+}
+
+bool greenish(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
+
+class ExportForm : public test::StartedForm {
+protected:
+    // The export makes the chosen folder the current one; later tests find theirs as it was.
+    void SetUp() override
+    {
+        test::StartedForm::SetUp();
+        startFolder = QDir::currentPath();
+    }
+    void TearDown() override
+    {
+        test::StartedForm::TearDown();
+        QDir::setCurrent(startFolder);
+    }
+    // A started window with a 100-frame 25 fps bar-code clip open in the left player.
+    form1& startWithClip()
+    {
+        form1& w = start();
+        clip = test::makeTestClip({"export_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+        w.UserCodec = "MJPEG Compressor";
+        w.dlg.FileName = clip;
+        w.loadNewFile();
+        EXPECT_EQ(w.numframes, 100);
+        takeCalls();
+        return w;
+    }
+    // The options window, when it shows, gets these choices and OK.
+    void answerOptions(std::function<void(bmporjpg&)> choose = {})
+    {
+        QTimer::singleShot(0, [choose] {
+            bmporjpg* options = bmporjpg::instance();
+            if (choose)
+                choose(*options);
+            options->OKButton->click();
+        });
+    }
+    // Presses Cancel of the progress window at the writer's first progress report.
+    void cancelAtFirstProgress()
+    {
+        answerOptions([this](bmporjpg&) {
+            MsgForm* msg = form->msgForm();
+            QObject::connect(MovieMaker::instance()->VideoCapX1, &VideoCapX::RecompressProgress, msg, [msg] {
+                if (msg->isVisible())
+                    msg->Command1_Click();
+            });
+        });
+    }
+    void mark(double in, double out)
+    {
+        form->markin = in;
+        form->markout = out;
+    }
+    // A green line across the left player, drawn with the line tool.
+    void drawLine(int y)
+    {
+        form->LineMenu_Click();
+        emit form->VideoCapX1->MouseDown(1, 0, 20 * 15.f, y * 15.f);
+        emit form->VideoCapX1->MouseMove(1, 0, 300 * 15.f, y * 15.f);
+        emit form->VideoCapX1->MouseUp(1, 0, 300 * 15.f, y * 15.f);
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& m : hooks->messages)
+            texts << m.text;
+        return texts;
+    }
+    int shownIndexAt(double frame)
+    {
+        form->VideoCapX1->SeekToMs(frame * form->frameLenMS);
+        return test::readFrameIndex(form->VideoCapX1->CurrentPicture());
+    }
+
+    QString clip;
+    QString startFolder;
+    QTemporaryDir out;
+};
+
+} // namespace
+
+TEST_F(ExportForm, NoVideoOpenOnlyBeeps)
+{
+    start();
+    form->SaveVideo_Click();
+    EXPECT_EQ(hooks->beeps, 1);
+    EXPECT_TRUE(hooks->dialogs.isEmpty());
+    EXPECT_FALSE(bmporjpg::loaded() && bmporjpg::instance()->isVisible());
+}
+
+// Marks 10..99 go straight to the writer with the drawing over every frame; the new file is
+// then opened in place of the source, its drawings erased.
+TEST_F(ExportForm, DirectExportWritesTheMarkedFramesWithTheDrawings)
+{
+    startWithClip();
+    mark(10, 99);
+    drawLine(120);
+    const QString target = out.filePath("marked.avi");
+    hooks->fileAnswers = {target};
+    answerOptions();
+    form->SaveVideo_Click();
+
+    EXPECT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
+    EXPECT_EQ(probeFrames(target), 90);
+    EXPECT_EQ(form->lastVideoFile, target);
+    EXPECT_EQ(form->numframes, 90);
+    EXPECT_EQ(form->lastExportFolder, out.path() + "/");
+    EXPECT_EQ(shownIndexAt(0), 10);
+    EXPECT_EQ(shownIndexAt(89), 99);
+    const QImage last = form->VideoCapX1->CurrentPicture();
+    EXPECT_TRUE(greenish(last.pixel(160, 120)));
+    EXPECT_TRUE(greenish(last.pixel(40, 120)));
+    EXPECT_FALSE(greenish(last.pixel(160, 160)));
+    EXPECT_NE(form->drawing.Picture1.pixel(160, 120), kGreen);   // drawings erased on open
+}
+
+// "AVI" in capitals still cuts the segment; a ".wmv" target of a part asks about trimming first.
+TEST_F(ExportForm, TargetExtensionDecidesBetweenSegmentAndWholeFile)
+{
+    startWithClip();
+    mark(10, 99);
+    const QString upper = out.filePath("upper.AVI");
+    hooks->fileAnswers = {upper};
+    hooks->messageAnswers = {vbNo};
+    answerOptions();
+    form->SaveVideo_Click();
+    EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
+    EXPECT_EQ(probeFrames(upper), 90);
+
+    hooks->messages.clear();
+    const QString wmv = out.filePath("part.wmv");
+    hooks->fileAnswers = {wmv};
+    hooks->messageAnswers = {vbNo};
+    answerOptions();
+    form->SaveVideo_Click();
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.startsWith("Trimming will not work with these settings."));
+    EXPECT_FALSE(QFile::exists(wmv));
+}
+
+TEST_F(ExportForm, CopyIsEqualByteForByte)
+{
+    startWithClip();
+    const QString target = out.filePath("copy.avi");
+    hooks->fileAnswers = {target};
+    hooks->messageAnswers = {vbNo};
+    answerOptions([](bmporjpg& o) { o.JustCopy->click(); });
+    form->SaveVideo_Click();
+
+    QFile a(clip), b(target);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
+    EXPECT_EQ(form->lastVideoFile, clip);   // "No" keeps the current video
+}
+
+// Three spellings of the open video are each refused; the fourth name is taken.
+TEST_F(ExportForm, SameNameGuardSeesThroughSpellings)
+{
+    startWithClip();
+    const QFileInfo info(clip);
+    const QString link = out.filePath("link.avi");
+    ASSERT_TRUE(QFile::link(clip, link));
+    ASSERT_TRUE(QDir::setCurrent(info.absolutePath()));
+    const QString target = out.filePath("guarded.avi");
+    hooks->fileAnswers = {"./" + info.fileName(), info.absolutePath() + "//" + info.fileName(), link, target};
+    hooks->messageAnswers = {vbOK, vbOK, vbOK, vbNo};
+    answerOptions([](bmporjpg& o) { o.JustCopy->click(); });
+    form->SaveVideo_Click();
+
+    const QString warning = "You may not use the same filename as a video you are currently viewing.";
+    EXPECT_EQ(messageTexts(), (QStringList{warning, warning, warning, kOpenQuestion}));
+    EXPECT_EQ(hooks->dialogs.size(), 4);
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(ExportForm, CancelWithDeleteLeavesNoFile)
+{
+    startWithClip();
+    const QString target = out.filePath("cancelled.avi");
+    hooks->fileAnswers = {target};
+    hooks->messageAnswers = {vbYes};
+    cancelAtFirstProgress();
+    form->SaveVideo_Click();
+
+    EXPECT_EQ(messageTexts(), QStringList{kDeleteQuestion});
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(MovieMaker::loaded());
+    EXPECT_EQ(form->lastVideoFile, clip);
+}
+
+TEST_F(ExportForm, CancelWithoutDeleteOffersThePartialFile)
+{
+    startWithClip();
+    const QString target = out.filePath("partial.avi");
+    hooks->fileAnswers = {target};
+    hooks->messageAnswers = {vbNo, vbYes};
+    cancelAtFirstProgress();
+    form->SaveVideo_Click();
+
+    EXPECT_EQ(messageTexts(), (QStringList{kDeleteQuestion, kOpenQuestion}));
+    EXPECT_EQ(form->lastVideoFile, target);
+    EXPECT_GE(form->numframes, 1);
+    EXPECT_LE(form->numframes, 100);
+}
+
+// The writer cannot create the file: the wait ends and says so, and nothing is offered to open.
+TEST_F(ExportForm, WriterFailureEndsTheWaitAndSaysSo)
+{
+    startWithClip();
+    hooks->fileAnswers = {out.filePath("missing-folder/new.avi")};
+    answerOptions();
+    form->SaveVideo_Click();
+
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.startsWith("The new video file could not be written."));
+    EXPECT_FALSE(form->msgForm()->isVisible());
+    EXPECT_EQ(form->lastVideoFile, clip);
+}
+
+// The script lies under the drive root, opens with one frame per field, keeps reading the real
+// video when converted again, and the end step reopens that video.
+TEST_F(ExportForm, SixtyFpsScriptDoublesTheFramesAndKeepsTheRealSource)
+{
+    startWithClip();
+    form->openDeinterlacedScript();
+    ASSERT_TRUE(form->converting60);
+    EXPECT_EQ(form->lastVideoFile, deinterlaceScriptPath());
+    EXPECT_TRUE(deinterlaceScriptPath().startsWith(driveRoot()));
+    EXPECT_EQ(form->numframes, 200);
+
+    form->openDeinterlacedScript();
+    QFile script(deinterlaceScriptPath());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_EQ(script.readLine(), "clip=DirectShowSource(\"" + clip.toUtf8() + "\")\r\n");
+    EXPECT_EQ(form->numframes, 200);
+
+    form->endExport();
+    EXPECT_FALSE(form->converting60);
+    EXPECT_EQ(form->lastVideoFile, clip);
+    EXPECT_EQ(form->numframes, 100);
+}
