@@ -43,10 +43,12 @@ bool videoHasFrames(const QString& path)
     return probe->OpenFile(path) >= 0 && probe->FrameCount() > 0;
 }
 
-// The left player's part of the overlay picture (it is twice as wide with the right player).
-QImage leftOverlay(const QImage& canvas, const VideoCapX& leftPlayer)
+// The left player's part of the overlay picture (twice as wide with the right player). The
+// left player lays the canvas over its frames in video pixels, whatever its zoom, so its share
+// is the part the video's own size covers.
+QImage leftOverlay(const QImage& canvas, const QSize& videoSize)
 {
-    return canvas.copy(QRect(QPoint(0, 0), leftPlayer.size()).intersected(canvas.rect()));
+    return canvas.copy(QRect(QPoint(0, 0), videoSize).intersected(canvas.rect()));
 }
 
 } // namespace
@@ -181,7 +183,7 @@ form1::ExportNext form1::directExport(const QString& target)
     maker->recompressionComplete = false;
     writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1);
     // The drawings as they stand now go over every frame; ones added meanwhile do not.
-    writer->SetWriterOverlay(leftOverlay(drawing.Picture1, *VideoCapX1), 0xFFFFFF);
+    writer->SetWriterOverlay(leftOverlay(drawing.Picture1, QSize(int(origVidWidth), int(origVidHeight))), 0xFFFFFF);
 
     const bool whole = !isAviName(target);
     if (whole && (markin != 0 || markout != Slider1->maximum())) {

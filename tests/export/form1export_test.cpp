@@ -55,6 +55,9 @@ protected:
     form1& startWithClip()
     {
         form1& w = start();
+        // The drawings below are placed in the player's own pixels: keep the video at its size.
+        if (w.AutoZoomMenu->isChecked())
+            w.AutoZoomMenu_Click();
         clip = test::makeTestClip({"export_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
         w.UserCodec = "MJPEG Compressor";
         w.dlg.FileName = clip;
