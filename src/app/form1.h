@@ -9,6 +9,7 @@
 #include "player/marks.h"
 #include "player/positionslider.h"
 #include "drawing/form1hosts.h"
+#include "drawing/kitetail.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -40,6 +41,9 @@ class PanelHolder;
 class PictureForm;
 class ClipListWindow;
 class TextForm;
+class KiteTailLayer;
+class calibration;
+class Speedmsg;
 class ScrollSelection;
 class VideoCapX;
 class frmAbout;
@@ -173,14 +177,16 @@ public:
     float& circlineHeight = drawing.circlineHeight;
     QString lastDraw;
     bool refreshNeeded = false;
-    int currentKiteTail = 0;
-    int KiteTailLength = 0;
-    bool kitetailsunderway = false;
-    bool KiteTailExists = false;
-    double baseballDistance = 60.5;
-    long TennisOpponentDistance = 78;
+    // The kite tail's fields live in its core; `kitetailindex` (a canister field) is handed to it.
+    KiteTail kiteTail;
+    int& currentKiteTail = kiteTail.currentKiteTail;
+    int& KiteTailLength = kiteTail.KiteTailLength;
+    bool& kitetailsunderway = kiteTail.kitetailsunderway;
+    bool& KiteTailExists = kiteTail.KiteTailExists;
+    unsigned int& currentspeedcolor = kiteTail.currentspeedcolor; // 0xBBGGRR
+    double baseballDistance = 60.5;   // feet
+    long TennisOpponentDistance = 78; // feet
     bool SaveSpeedInfo = false;
-    long currentspeedcolor = 0;
     long SpeedFont = 17;
     bool circleconfirmed = false;
 
@@ -748,6 +754,25 @@ public:
 
     // Player operations the drawing calls (minimal bodies until the player's land).
 
+    // Kite tail: entry on the canister picture, replay, and its line items.
+    KiteTailLayer* KiteTailLines = nullptr;   // KiteTailLines(0..100), drawn over Image1
+    void buildKiteTailControls();
+    void kiteTailOpt_Click();
+    void KiteTailScrollBar_Change();
+    void refreshKiteTail();
+    void kiteTailMove(float x, float y);      // twips of Image1's container
+    void hideKiteTail();
+    void showKiteTailLines();                 // the line items take the segments' state
+
+    // Calibration and the speed tools, with their windows (loaded on first use, kept).
+    calibration* calibrationForm();
+    Speedmsg* speedmsgForm();
+    void sendLineToCalibration(const LineItem& line);
+    void Speed_Calculation();
+    void showSpeedFontForm();
+    void saveSpeedInVideo();                  // Speedmsg's "Save in Video"
+    void showCanisterAtPlayerFrame();         // the canister at the left player's frame + 1
+
     // ===== Capture and recording (src/capture) =================================================
     void RecFilename_Change();
     void autoZoomCapture();
@@ -799,6 +824,8 @@ private:
     void buildDrawingControls();
     void connectPointerInput();
     TextForm* textForm_ = nullptr;
+    calibration* calibration_ = nullptr;
+    Speedmsg* speedmsg_ = nullptr;
     // Capture: the device and size list indexes each camera was last connected with.
     std::array<int, 3> cameraDeviceIndex{};
     std::array<int, 3> cameraSizeIndex{};

@@ -128,6 +128,7 @@ void form1::buildDrawingControls()
 
     sizeOverlayCanvas();
     connectPointerInput();
+    buildKiteTailControls();
 }
 
 } // namespace kestrova

@@ -97,6 +97,9 @@ void Form1DrawingHosts::beep() { Beep(); }
 void Form1DrawingHosts::playOrStop() { w_.Pause_Click(); }
 void Form1DrawingHosts::undo() { w_.UndoOpt_Click(); }
 void Form1DrawingHosts::kiteTailPress(float x, float y, int button) { w_.addKiteTailPoint(x, y, button); }
+void Form1DrawingHosts::kiteTailMove(float x, float y) { w_.kiteTailMove(x, y); }
+void Form1DrawingHosts::hideKiteTail() { w_.hideKiteTail(); }
+void Form1DrawingHosts::sendLineToCalibration(const LineItem& line) { w_.sendLineToCalibration(line); }
 
 // --- RedrawHost -----------------------------------------------------------------------------
 

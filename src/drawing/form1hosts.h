@@ -49,6 +49,9 @@ public:
     void playOrStop() override;
     void undo() override;
     void kiteTailPress(float x, float y, int button) override;
+    void kiteTailMove(float x, float y) override;
+    void hideKiteTail() override;
+    void sendLineToCalibration(const LineItem& line) override;
 
     // --- RedrawHost ---
     State redrawState() const override;

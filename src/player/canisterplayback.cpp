@@ -88,6 +88,7 @@ void form1::HScroll1_scroll()
         }
     }
     showCanisterPicture(kitetailindex);
+    refreshKiteTail();
 }
 
 void form1::layoutFilmStrip()

@@ -179,8 +179,7 @@ TEST_F(Panels, SwitchStepsReachTheirOperations)
     w.returnToCan = true;   // so that restoring the canister shows in the canister's scroll
     left().calls.clear();
     w.Option1[0]->click();
-    QStringList calls = takeCalls();
-    EXPECT_FALSE(calls.contains("addKiteTailPoint(0, 0, 2)"));
+    EXPECT_EQ(hooks->beeps, 0) << "no kite-tail entry to end";
     EXPECT_EQ(w.toolSelection, "step");
     EXPECT_TRUE(w.drawingsSaved);   // the drawings were saved and hidden
     // The stale canister is reloaded, which first puts the left player on Mark In.
@@ -194,8 +193,8 @@ TEST_F(Panels, SwitchStepsReachTheirOperations)
     left().calls.clear();
     w.fsnumframes = 5;
     w.Option1[1]->click();
-    calls = takeCalls();
-    EXPECT_TRUE(calls.contains("addKiteTailPoint(0, 0, 2)"));
+    EXPECT_EQ(hooks->beeps, 1) << "the kite-tail entry ends with a beep";
+    EXPECT_EQ(w.toolSelection, "step");
     EXPECT_EQ(w.fsnumframes, 0) << "leaving the canister empties it";
     const QStringList& seeks = left().calls;
     const auto seekTo = [&w](int frame) { return QString("SeekToMs(%1)").arg(frame * w.frameLenMS); };
