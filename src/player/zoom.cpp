@@ -129,6 +129,9 @@ void form1::zoomOut(int& count)
 
 void form1::autoZoomVideo()
 {
+    // With no video the player has no size to fit: the zoom stays where it is.
+    if (lastVideoFile.isEmpty())
+        return;
     VideoCapX1->hide();
     const bool rightShown = VideoCapX3->Visible();
     const bool analysis = SStab->Tab() == 1;
