@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -516,4 +517,30 @@ TEST_F(FrameExport, ViewerSavesAndPrints)
     };
     viewer->Command4->click();
     EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+// From the Film Canister the export runs over the canister's loop range, and both progress bars
+// show that range rather than the marks.
+TEST_F(FrameExport, CanisterExportRunsOverTheLoopRange)
+{
+    startWithClip();
+    form->markin = 10;
+    form->markout = 20;
+    form->Option1[0]->click();
+    ASSERT_EQ(form->autoreverseStop, 10);
+    form->markin = 50;   // the marks no longer matter
+    form->markout = 90;
+    const QDir dir(out.path());
+    hooks->fileAnswers = {dir.filePath("can.jpg")};
+    answerOptions(pictures(false));
+    form->SaveVideo_Click();
+
+    QList<int> frames;
+    for (const QString& name : dir.entryList({"can-*.jpg"}, QDir::Files, QDir::Name))
+        frames << test::readFrameIndex(QImage(dir.filePath(name)).scaled(320, 240));
+    // The Save command holds the sequencer's first step once, so the first picture comes twice.
+    EXPECT_EQ(frames, QList<int>{10} + range(10, 20));
+    EXPECT_EQ(form->ProgressBar1->minimum(), 0);
+    EXPECT_EQ(form->ProgressBar1->maximum(), 10);
+    EXPECT_EQ(form->msgForm()->ProgressBar1->maximum(), 10);
 }
