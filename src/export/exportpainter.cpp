@@ -13,7 +13,6 @@
 #include "export/bmpfinish.h"
 #include "export/bmporjpg.h"
 #include "export/exportcanvas.h"
-#include "export/exportform.h"
 #include "export/exportnames.h"
 #include "export/exportrun.h"
 #include "export/mergedwindow.h"

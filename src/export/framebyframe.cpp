@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
