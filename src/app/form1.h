@@ -794,6 +794,20 @@ public:
     void offerNewVideo(const QString& target);
     void endExport();
 
+    // Frame-by-frame export: the set-up prepares, the engine's painter (paintExportFrame) writes
+    // one composed frame per tick and its finish ends the progress window's wait.
+    int exportWaitToken = 0;          // the wait the painter's finish ends
+    bool exportFailed = false;        // a frame could not be written: the run reports no success
+    QString exportJpgRoot;            // root of the JPG picture names of the running export
+    // The kite tail the painter draws over a canister picture (KiteTailLines 0..100, twips on
+    // the canister panel); set by the drawing tools when the tail is wired, none until then.
+    const class KiteTail* exportKiteTail = nullptr;
+    ExportNext cancelFrameExport(const QString& target);
+    void finishFrameExport();         // the painter's end of a run
+    void finishBmpSequence();         // 256 colours and new numbers for the sequence's BMP frames
+    class Export* exportViewer();     // the picture viewer, loaded on first use
+    void showSnapshotViewer(const QImage& picture, QSize windowSize);
+
 signals:
     // Shutdown has finished: the program may end.
     void Unloaded();

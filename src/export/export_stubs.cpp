@@ -5,9 +5,6 @@
 
 namespace kestrova {
 
-// The full version puts the picture now shown on the clipboard and into a snapshot window.
-void form1::quickSnapshot() { noteCall("quickSnapshot"); }
-
 // The full version chooses the default student or pro.
 void form1::StudentManager_Click() { noteCall("StudentManager_Click"); }
 

@@ -1,21 +1,66 @@
 #pragma once
-// The export preview window as the picture viewer uses it: an auto-sizing picture box under
-// a caption. The export adds its own controls to this window when it lands.
+// The picture viewer: one still picture with "Copy", "Save", "Print" and "Close" over its top
+// left corner. The quick snapshot, the snapshot export and File > Open of a picture fill it.
+// One instance, loaded on first use; "Close" unloads it. Never shown modally.
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPrinter;
+class QPushButton;
 
 namespace kestrova {
 
 class Export : public QWidget {
     Q_OBJECT
 public:
-    explicit Export(QWidget* parent = nullptr);
+    // What the viewer reads of the rest of the program when a button is pressed.
+    struct Host {
+        std::function<QString()> lastExportFolder;   // folder of the last export, with its "/"
+        std::function<long()> jpgQuality;            // 0 .. 100
+        // Saves a JPG through the movie writer; nonzero when written.
+        std::function<long(const QImage&, const QString&, long)> saveJpeg;
+    };
+    static Host& host();
 
-    QLabel* Picture1 = nullptr;   // sized to its picture
+    // Shows the print dialog on the printer; false when it was cancelled. Tests replace it.
+    static inline std::function<bool(QPrinter&, QWidget*)> printDialog;
 
-    // Loads a picture into Picture1 and fits the window around it; false when it cannot be read.
+    static Export* instance();
+    static bool loaded();
+    static void unload();
+    static void setOwner(QWidget* owner);
+
+    QLabel* Picture1 = nullptr;     // sized to its picture
+    QPushButton* Command1 = nullptr; // "Save"
+    QPushButton* Command2 = nullptr; // "Copy"
+    QPushButton* Command3 = nullptr; // "Close"
+    QPushButton* Command4 = nullptr; // "Print"
+
+    // The picture shown; Picture1 takes its size.
+    QImage picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+
+    // Loads a picture file into Picture1 and fits the window around it; false when it cannot be read.
     bool loadPicture(const QString& fileName);
+
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+private:
+    explicit Export(QWidget* parent);
+
+    QImage picture_;
+    static QPointer<Export> instance_;
+    static QPointer<QWidget> owner_;
 };
+
+// Clears the clipboard and puts the picture on it.
+void copyPictureToClipboard(const QImage& picture);
 
 } // namespace kestrova

@@ -84,12 +84,10 @@ void form1::MnuOpen_Click()
 
     const QString extension = extensionOf(dlg.FileName).toLower();
     if (extension == "jpg" || extension == "bmp") {
-        auto* viewer = new Export(this);
+        Export* viewer = exportViewer();
         if (viewer->loadPicture(dlg.FileName)) {
             viewer->setWindowTitle("Picture Viewer");
             viewer->show();
-        } else {
-            viewer->close();
         }
         dlg.FileName.clear();
         return;

@@ -1,4 +1,5 @@
 #include "app/panelholder.h"
+#include "export/exportform.h"
 
 #include "formfixture.h"
 
@@ -22,7 +23,7 @@ struct KeyCase {
 using test::PlayerEffect;
 const KeyCase kKeys[] = {
     {"Ctrl-A", Qt::Key_A, Qt::ControlModifier, "SetTag"},
-    {"Ctrl-C", Qt::Key_C, Qt::ControlModifier, "quickSnapshot"},
+    {"Ctrl-C", Qt::Key_C, Qt::ControlModifier, ""},    // the snapshot viewer shows (below)
     {"Ctrl-F", Qt::Key_F, Qt::ControlModifier, "", PlayerEffect::StepForward},
     {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "", PlayerEffect::StartPlay},
     {"Ctrl-R", Qt::Key_R, Qt::ControlModifier, "", PlayerEffect::Reverse},
@@ -58,6 +59,9 @@ TEST_F(Keys, EachKeyReachesItsOperationAndNoControlGetsTheCharacter)
         EXPECT_EQ(playerState(), after(before, k.effect)) << k.label;
         EXPECT_EQ(box->text(), "1") << k.label;
     }
+    // Ctrl-C's quick snapshot is the only thing that opens the picture viewer.
+    ASSERT_TRUE(Export::loaded());
+    EXPECT_TRUE(Export::instance()->isVisible());
 }
 
 TEST_F(Keys, CtrlWSwapsTheComparisonVideos)

@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "export/exportform.h"
 #include "lessons/videocllpping.h"
 #include "sports/tagtime.h"
 
@@ -157,7 +158,7 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         const char* reached;   // the stand-in operation the item runs; empty: none
         PlayerEffect effect = PlayerEffect::None;
     } cases[] = {
-        {"MnuOpen", "", PlayerEffect::OpenDialog}, {"PLAYDVD(2)", "quickSnapshot"},
+        {"MnuOpen", "", PlayerEffect::OpenDialog}, {"PLAYDVD(2)", ""},
         {"StartMenu(0)", "", PlayerEffect::StartPlay}, {"StartMenu(1)", "", PlayerEffect::StepBack},
         {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
         {"ZoomInMenu", "", PlayerEffect::ZoomIn}, {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"},
@@ -179,6 +180,9 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         // Until its handler says otherwise, a click leaves the tick as it was.
         EXPECT_EQ(a->isChecked(), ticked) << c.item;
     }
+    // "Quick Snapshot [Ctrl-C]" is the only item above that opens the picture viewer.
+    ASSERT_TRUE(Export::loaded());
+    EXPECT_TRUE(Export::instance()->isVisible());
     // AutoZoom Mode's handler is the one that moves its tick.
     QAction* autoZoom = w.findChild<QAction*>("AutoZoomMenu");
     const bool zoomTicked = autoZoom->isChecked();

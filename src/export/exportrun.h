@@ -1,0 +1,47 @@
+#pragma once
+// Plain rules of a frame-by-frame export run: the engine's pace, the writer's rate, the skip
+// count, where the range ends, the folder clean-up before a picture sequence and where the
+// snapshot viewer prints its picture. No window needed.
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace kestrova {
+
+// The engine timer's interval during an export: one frame length divided by the play rate, in
+// whole milliseconds (halves to even), kept within the timer's range 1 .. 65535.
+int exportTimerInterval(double frameLenMS, double rate);
+
+// The writer's frame rate: the number in the rate text to the nearest whole number.
+int exportWriterRate(double rateFromText);
+
+// Frames advanced per tick: the canister skip box's number, rounded, when the skip applies;
+// otherwise 1. A count below 1 counts as 1, so the export always moves on.
+int exportSkipCount(bool withSkip, const QString& filmSkipText);
+
+// Where the range ends. Each test is made before one single advance of the source.
+struct ExportRange {
+    int panel = 1;              // 0 Film Canister, 1 Video Analysis
+    double markout = 0;         // frames (Video Analysis)
+    int autoreverseStop = 0;    // last canister picture (Film Canister)
+    bool filmStripMode = false;
+};
+// True when the position `value` ends the run with skip count `skip`.
+bool exportRangeEnds(const ExportRange& range, int value, int skip);
+// Step mode steps the left player itself: the run ends once the slider reaches Mark Out - 1.
+bool exportStepModeEnds(double markout, int sliderValue);
+
+// The picture sequence's earlier "swing" pictures of type `type` ("bmp" or "jpg") in `folder`,
+// in numeric order; what the erase question is about.
+QStringList earlierSequencePictures(const QString& folder, const QString& type);
+
+// Clears the chosen folder for a new sequence: the earlier "swing" pictures of the type, the
+// file "vantrel.dat" and everything in the working folder "TEMPVANTREL", which a BMP sequence
+// gets (created when missing). Every failure is ignored.
+void clearSequenceFolder(const QString& folder, const QString& type);
+
+// Where a picture of `picture` size goes on a page of `page` size (same units): as large as it
+// can be with `margin` left over in both directions, proportions kept, centred.
+QRectF printPlacement(const QSizeF& page, const QSizeF& picture, double margin);
+
+} // namespace kestrova
