@@ -799,9 +799,6 @@ public:
     int exportWaitToken = 0;          // the wait the painter's finish ends
     bool exportFailed = false;        // a frame could not be written: the run reports no success
     QString exportJpgRoot;            // root of the JPG picture names of the running export
-    // The kite tail the painter draws over a canister picture (KiteTailLines 0..100, twips on
-    // the canister panel); set by the drawing tools when the tail is wired, none until then.
-    const class KiteTail* exportKiteTail = nullptr;
     ExportNext cancelFrameExport(const QString& target);
     void finishFrameExport();         // the painter's end of a run
     void finishBmpSequence();         // 256 colours and new numbers for the sequence's BMP frames

@@ -31,12 +31,11 @@ namespace kestrova {
 
 namespace {
 
-QList<KiteTailLine> kiteTailLines(const KiteTail* tail)
+// The kite tail drawn over a canister picture (twips on the canister panel).
+QList<KiteTailLine> kiteTailLines(const KiteTail& tail)
 {
     QList<KiteTailLine> lines;
-    if (!tail)
-        return lines;
-    for (const KiteSegment& s : tail->segments)
+    for (const KiteSegment& s : tail.segments)
         lines.append({s.visible, QPointF(s.x1, s.y1), QPointF(s.x2, s.y2), s.borderWidth, s.borderColor});
     return lines;
 }
@@ -59,7 +58,7 @@ ExportFrameInput exportFrameInput(const form1& w, const bmporjpg& options)
         break;
     case S::CanisterPicture:
         in.canisterPicture = w.Image1->pixmap().toImage();
-        in.kiteTail = kiteTailLines(w.exportKiteTail);
+        in.kiteTail = kiteTailLines(w.kiteTail);
         break;
     case S::FilmStrip:
         for (int i = 0; i < std::min(w.filmStripCount, int(FilmCanister::kSlotCount)); ++i) {

@@ -407,17 +407,15 @@ TEST_F(FrameExport, CanisterSnapshotDrawsTheKiteTailUnscaled)
     form->markout = 20;
     form->Option1[0]->click();
     ASSERT_EQ(form->SStab->Tab(), 0);
-    KiteTail tail;
+    KiteTail& tail = form->kiteTail;
     tail.segments[3] = {150, 300, 1500, 300, 3, 0x0000FF, true, true};   // red, (10,20)-(100,20) px
     tail.segments[4] = {150, 600, 1500, 600, 3, 0xFF0000, false, true};  // hidden
-    form->exportKiteTail = &tail;
     answerOptions([](bmporjpg& o) {
         choose(o.SNAP);
         o.Check1->setChecked(true);
         o.WidthHeight->setCurrentText("640x480");
     });
     form->SaveVideo_Click();
-    form->exportKiteTail = nullptr;
 
     const QImage shot = Export::instance()->picture();
     ASSERT_EQ(shot.size(), QSize(640, 480));
