@@ -76,4 +76,9 @@ std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error
     return source;
 }
 
+FrameSourceFactory defaultFrameSourceFactory()
+{
+    return [](const QString& path, QString* error) { return openFrameSource(path, error); };
+}
+
 } // namespace kestrova

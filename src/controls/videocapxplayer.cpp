@@ -15,10 +15,8 @@ constexpr double kEpsilonMs = 1e-6;
 } // namespace
 
 VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
-    : VideoCapX(parent), openSource_(std::move(openSource))
+    : VideoCapX(parent), openSource_(openSource ? std::move(openSource) : defaultFrameSourceFactory())
 {
-    if (!openSource_)
-        openSource_ = [](const QString& path, QString* error) { return openFrameSource(path, error); };
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &VideoCapXPlayer::onTick);
