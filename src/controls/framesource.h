@@ -49,6 +49,9 @@ std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error
 std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error,
                                              const FrameSourceOptions& options);
 
+// The file whose frames and sound `path` shows: a 60 fps script's source video, else `path`.
+QString mediaPathOf(const QString& path);
+
 // How the players open a file as a frame source; tests hand in their own.
 using FrameSourceFactory = std::function<std::unique_ptr<FrameSource>(const QString& path, QString* error)>;
 // openFrameSource with the default options.

@@ -39,7 +39,7 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
         return -1;
     source_ = std::move(source);
     info_ = source_->info();
-    audio_.setFile(info_.hasAudio ? fileName : QString());
+    audio_.setFile(info_.hasAudio ? mediaPathOf(fileName) : QString()); // a script sounds as its source
     setSourceDeinterlace(deinterlace_ && processing());
     showFrame(0);
     return 0;
