@@ -2,6 +2,7 @@
 // frames): loading 100 frames with skip 1 and skip 10 (time and peak memory, each load in its
 // own process), against the ffmpeg program decoding the same frames; and the cost of one frame
 // change while the canister plays. Prints figures only; never fails.
+#include "benchclip.h"
 #include "controls/framesource.h"
 #include "player/canisterload.h"
 #include "player/canistersequencer.h"
@@ -30,20 +31,11 @@ const QSize kDisplayBox(1920, 1080);
 
 QString makeClip()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
-    const QString path = dir + "/canister_1080p_gop250.mp4";
-    if (QFileInfo(path).size() > 0)
-        return path;
-    QDir().mkpath(dir);
-    std::printf("making %s (once) ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25",
-                            "-frames:v", QString::number(kClipFrames), "-c:v", "libx264", "-preset", "veryfast",
-                            "-bf", "3", "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-crf", "20",
-                            "-pix_fmt", "yuv420p", path});
-    ffmpeg.waitForFinished(-1);
-    return ffmpeg.exitCode() == 0 ? path : QString();
+    return bench::benchClip("canister_1080p_gop250.mp4",
+                            {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v",
+                             QString::number(kClipFrames), "-c:v", "libx264", "-preset", "veryfast", "-bf", "3",
+                             "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-crf", "20",
+                             "-pix_fmt", "yuv420p"});
 }
 
 double peakRssMb()

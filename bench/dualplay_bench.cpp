@@ -3,6 +3,7 @@
 // second each player achieved against the clip's rate. For comparison it prints how fast the
 // ffmpeg program decodes the file once and twice at the same time. The clip is made once with
 // ffmpeg and cached beside this program.
+#include "benchclip.h"
 #include "app/form1.h"
 #include "app/services.h"
 #include "controls/videocapx.h"
@@ -26,20 +27,9 @@ namespace {
 
 QString makeClip()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
-    const QString path = dir + "/h264_1080p.mp4";
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(dir);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001",
-                            "-frames:v", "300", "-c:v", "libx264", "-preset", "medium", "-g", "250", "-bf", "3",
-                            "-pix_fmt", "yuv420p", path});
-    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the 1080p clip\n");
-        return {};
-    }
-    return path;
+    return bench::benchClip("h264_1080p.mp4",
+                            {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30000/1001", "-frames:v", "300",
+                             "-c:v", "libx264", "-preset", "medium", "-g", "250", "-bf", "3", "-pix_fmt", "yuv420p"});
 }
 
 // The ffmpeg program decoding the file `copies` times at once (one thread each), frames per

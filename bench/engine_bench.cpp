@@ -3,6 +3,7 @@
 // per second achieved against the target (frame rate x rate). For comparison it prints how
 // fast the ffmpeg program decodes the same files. Clips are made once with ffmpeg and cached
 // beside this program.
+#include "benchclip.h"
 #include "app/form1.h"
 #include "app/services.h"
 #include "controls/videocapx.h"
@@ -38,24 +39,9 @@ const Clip kClips[] = {
       "-pix_fmt", "yuv411p"}},
 };
 
-QString mediaDir()
-{
-    return QCoreApplication::applicationDirPath() + "/benchmedia";
-}
-
 QString makeClip(const Clip& clip)
 {
-    const QString path = mediaDir() + "/" + clip.name;
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(mediaDir());
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-y", "-loglevel", "error"} + clip.encodeArgs + QStringList{path});
-    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg could not make %s\n", clip.name);
-        return {};
-    }
-    return path;
+    return bench::benchClip(clip.name, clip.encodeArgs);
 }
 
 // The ffmpeg program decoding every frame of the file, frames per second.

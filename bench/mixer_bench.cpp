@@ -3,6 +3,7 @@
 // mixes composed per second and frames each layer fell behind, without and with a DV capture
 // running; the same at rates 2 and 4 to find the ceiling; the cost of one mix; and the ffmpeg
 // program blending the same two files in the same run. Prints figures only; never fails.
+#include "benchclip.h"
 #include "controls/videomixerxplayer.h"
 
 #include <QApplication>
@@ -23,17 +24,8 @@ constexpr int kSeconds = 6;
 
 QString makeClip(const QString& name, const QString& pattern)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
-    const QString path = dir + "/" + name;
-    if (QFileInfo(path).size() > 0)
-        return path;
-    QDir().mkpath(dir);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", pattern + "=size=1920x1080:rate=25",
-                            "-frames:v", "250", "-c:v", "libx264", "-bf", "3", "-g", "50", "-crf", "20",
-                            "-pix_fmt", "yuv420p", path});
-    ffmpeg.waitForFinished(-1);
-    return ffmpeg.exitCode() == 0 ? path : QString();
+    return bench::benchClip(name, {"-f", "lavfi", "-i", pattern + "=size=1920x1080:rate=25", "-frames:v", "250",
+                                   "-c:v", "libx264", "-bf", "3", "-g", "50", "-crf", "20", "-pix_fmt", "yuv420p"});
 }
 
 void layOut(VideoMixerXPlayer& mixer, const QString& left, const QString& right)

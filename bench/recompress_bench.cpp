@@ -1,6 +1,7 @@
 // Direct recompression of a 1000-frame 720x480 clip to MJPEG AVI with a drawing laid over every
 // frame, against the ffmpeg program doing the same transcode with its overlay filter, in the same
 // run. Prints both times and their ratio; never fails.
+#include "benchclip.h"
 #include "controls/recompressor.h"
 #include "controls/videowriter.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 QString mediaDir()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
+    const QString dir = bench::benchMediaDir();
     QDir().mkpath(dir);
     return dir;
 }
@@ -35,12 +36,8 @@ bool runFfmpeg(const QStringList& arguments)
 
 QString makeClip()
 {
-    const QString path = mediaDir() + "/recompress_720x480_1000.avi";
-    if (QFileInfo(path).size() > 0)
-        return path;
-    const bool made = runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001", "-frames:v", "1000",
-                                 "-c:v", "mpeg4", "-q:v", "3", path});
-    return made ? path : QString();
+    return bench::benchClip("recompress_720x480_1000.avi", {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001",
+                                                             "-frames:v", "1000", "-c:v", "mpeg4", "-q:v", "3"});
 }
 
 // The drawing: a few lines and a box on white, as the drawing tools leave it.

@@ -1,6 +1,7 @@
 // Frame reader figures on a 1080p H.264 clip (B-frames, a key frame every 250 frames) and a DV
 // clip: forward steps, backward steps, random seeks, against the ffmpeg program decoding the same
 // file in the same run. Prints figures only; never fails.
+#include "benchclip.h"
 #include "controls/framesource.h"
 
 #include <QCoreApplication>
@@ -35,15 +36,7 @@ const Clip kClips[] = {
 
 QString makeClip(const Clip& clip)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
-    const QString path = dir + "/" + clip.name;
-    if (QFileInfo(path).size() > 0)
-        return path;
-    QDir().mkpath(dir);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + clip.makeArgs + QStringList{path});
-    ffmpeg.waitForFinished(-1);
-    return ffmpeg.exitCode() == 0 ? path : QString();
+    return bench::benchClip(clip.name, clip.makeArgs);
 }
 
 // Wall-clock ms per frame of the ffmpeg program decoding the whole file.

@@ -6,12 +6,6 @@
 
 #include <memory>
 
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
-
 namespace kestrova {
 
 class AudioDecoder {
@@ -23,36 +17,15 @@ public:
     ~AudioDecoder();
     // Opens the first audio stream of a regular local file; false when there is none.
     bool open(const QString& path);
-    int sampleRate() const { return outRate_; } // 44100 for 44.1 kHz families, else 48000
+    int sampleRate() const; // 44100 for 44.1 kHz families, else 48000
     // The next chunk starts at `ms` (the part of the first decoded frame before it is dropped).
     bool seek(double ms);
     // The next chunk of PCM; empty at the end of the stream or on an error.
     QByteArray next();
 
 private:
-    // Each FFmpeg object with its own free function.
-    struct Free {
-        void operator()(AVFormatContext* p) const;
-        void operator()(AVCodecContext* p) const;
-        void operator()(SwrContext* p) const;
-        void operator()(AVPacket* p) const;
-        void operator()(AVFrame* p) const;
-    };
-    bool openCodec();
-    bool openResampler();
-    bool decodeFrame(); // the next frame into frame_; false at the end
-    QByteArray convert();
-
-    std::unique_ptr<AVFormatContext, Free> format_;
-    std::unique_ptr<AVCodecContext, Free> codec_;
-    std::unique_ptr<SwrContext, Free> resampler_;
-    std::unique_ptr<AVPacket, Free> packet_;
-    std::unique_ptr<AVFrame, Free> frame_;
-    int stream_ = -1;
-    int outRate_ = 48000;
-    bool draining_ = false;      // the demuxer is at its end; the decoder is being emptied
-    qint64 targetSample_ = 0;    // output samples before this are dropped (set by seek)
-    qint64 position_ = -1;       // output sample of the next chunk's start; -1 = unknown
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace kestrova

@@ -34,11 +34,16 @@ void quietenFfmpeg()
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
-std::unique_ptr<FrameSource> openScript(const QString& path, QString* error, const FrameSourceOptions& options)
+std::optional<av::SourceScript> readScript(const QString& path)
 {
     QFile file(path);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(kMaxScriptBytes) : QByteArray();
-    const auto script = av::parseSourceScript(text, QFileInfo(path).absolutePath());
+    return av::parseSourceScript(text, QFileInfo(path).absolutePath());
+}
+
+std::unique_ptr<FrameSource> openScript(const QString& path, QString* error, const FrameSourceOptions& options)
+{
+    const auto script = readScript(path);
     if (!script) {
         if (error)
             *error = QString("not a valid 60 fps script: %1").arg(path);
@@ -74,6 +79,19 @@ std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error
     if (!source->open(path, std::nullopt, options, error))
         return nullptr;
     return source;
+}
+
+QString mediaPathOf(const QString& path)
+{
+    if (!av::looksLikeScript(path))
+        return path;
+    const auto script = readScript(path);
+    return script ? script->videoPath : path;
+}
+
+FrameSourceFactory defaultFrameSourceFactory()
+{
+    return [](const QString& path, QString* error) { return openFrameSource(path, error); };
 }
 
 } // namespace kestrova

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kestrova {
@@ -47,5 +48,13 @@ struct FrameSourceOptions {
 std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error = nullptr);
 std::unique_ptr<FrameSource> openFrameSource(const QString& path, QString* error,
                                              const FrameSourceOptions& options);
+
+// The file whose frames and sound `path` shows: a 60 fps script's source video, else `path`.
+QString mediaPathOf(const QString& path);
+
+// How the players open a file as a frame source; tests hand in their own.
+using FrameSourceFactory = std::function<std::unique_ptr<FrameSource>(const QString& path, QString* error)>;
+// openFrameSource with the default options.
+FrameSourceFactory defaultFrameSourceFactory();
 
 } // namespace kestrova

@@ -7,9 +7,6 @@
 namespace kestrova::av {
 
 namespace {
-// The containers the program reads: AVI, ASF/WMV, MOV/MP4/M4V, MPEG-PS/VOB/MOD,
-// MPEG-TS/MTS/M2TS, DV, and single JPEG or BMP pictures.
-constexpr const char* kDemuxers = "avi,asf,mov,mpeg,mpegts,dv,image2,jpeg_pipe,bmp_pipe";
 constexpr const char* kProbeBytes = "10000000";
 constexpr const char* kAnalyzeMicroseconds = "10000000";
 
@@ -66,15 +63,17 @@ QString errorText(int code)
     return QString::fromUtf8(text);
 }
 
-FormatPtr openInput(const QString& path, Deadline* deadline, QString* error)
+FormatPtr openInput(const QString& path, Deadline* deadline, QString* error, const char* demuxers)
 {
     AVFormatContext* raw = avformat_alloc_context();
-    if (!raw)
+    if (!raw) {
+        setError(error, "out of memory");
         return nullptr;
+    }
     raw->interrupt_callback = deadline->callback();
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kDemuxers, 0);
+    av_dict_set(&options, "format_whitelist", demuxers, 0);
     av_dict_set(&options, "probesize", kProbeBytes, 0);
     av_dict_set(&options, "analyzeduration", kAnalyzeMicroseconds, 0);
     av_dict_set(&options, "pattern_type", "none", 0); // a "%d" in a picture's name is literal

@@ -31,9 +31,16 @@ bool isRegularLocalFile(const QString& path, QString* error);
 // FFmpeg's message for an error code.
 QString errorText(int code);
 
-// Opens `path` with the file protocol only and the whitelisted demuxers, and reads the
-// stream parameters; null with `error` set on failure.
-FormatPtr openInput(const QString& path, Deadline* deadline, QString* error);
+// The containers the program reads video from: AVI, ASF/WMV, MOV/MP4/M4V, MPEG-PS/VOB/MOD,
+// MPEG-TS/MTS/M2TS, DV, and single JPEG or BMP pictures.
+inline constexpr const char* kVideoDemuxers = "avi,asf,mov,mpeg,mpegts,dv,image2,jpeg_pipe,bmp_pipe";
+// Sound is read from the same containers, and from WAV and Matroska files.
+inline constexpr const char* kSoundDemuxers = "avi,asf,mov,mpeg,mpegts,dv,wav,matroska";
+
+// Opens `path` with the file protocol only and the listed demuxers, and reads the stream
+// parameters; null with `error` (when given) set on failure.
+FormatPtr openInput(const QString& path, Deadline* deadline, QString* error,
+                    const char* demuxers = kVideoDemuxers);
 
 // The video stream to read, or -1 (with `error` set) when there is none or it is too large.
 int findVideoStream(AVFormatContext* format, QString* error);

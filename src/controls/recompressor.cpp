@@ -2,6 +2,7 @@
 
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
+#include "controls/replacefile_p.h"
 #include "controls/videowriter.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -130,15 +130,6 @@ bool readableVideo(const QString& path)
     return written && written->info().frameCount > 0;
 }
 
-bool replaceTarget(const QString& temporary, const QString& target, QString* error)
-{
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), code);
-    if (code)
-        *error = QString("cannot replace %1: %2").arg(target, QString::fromStdString(code.message()));
-    return !code;
-}
-
 RecompressResult failed(const QString& error, qint64 written = 0)
 {
     return {RecompressOutcome::Failed, error, written};
@@ -231,7 +222,7 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
         QFile::remove(temporary);
         return failed("the new file cannot be read back", written);
     }
-    if (!replaceTarget(temporary, request.target, &error)) {
+    if (!replaceFile(temporary, request.target, &error)) {
         QFile::remove(temporary);
         return failed(error, written);
     }

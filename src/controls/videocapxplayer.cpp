@@ -15,10 +15,8 @@ constexpr double kEpsilonMs = 1e-6;
 } // namespace
 
 VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
-    : VideoCapX(parent), openSource_(std::move(openSource))
+    : VideoCapX(parent), openSource_(openSource ? std::move(openSource) : defaultFrameSourceFactory())
 {
-    if (!openSource_)
-        openSource_ = [](const QString& path, QString* error) { return openFrameSource(path, error); };
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &VideoCapXPlayer::onTick);
@@ -41,7 +39,7 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
         return -1;
     source_ = std::move(source);
     info_ = source_->info();
-    audio_.setFile(info_.hasAudio ? fileName : QString());
+    audio_.setFile(info_.hasAudio ? mediaPathOf(fileName) : QString()); // a script sounds as its source
     setSourceDeinterlace(deinterlace_ && processing());
     showFrame(0);
     return 0;

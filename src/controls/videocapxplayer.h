@@ -12,15 +12,12 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace kestrova {
 
 class FullScreenView;
-
-using FrameSourceFactory = std::function<std::unique_ptr<FrameSource>(const QString& path, QString* error)>;
 
 class VideoCapXPlayer : public VideoCapX {
     Q_OBJECT

@@ -1,51 +1,26 @@
 #include "controls/videoencoder.h"
 
+#include "controls/mediainput_p.h"
+
 #include <QFile>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace kestrova {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* format) const
-    {
-        if (format->pb)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using av::CodecPtr;
+using av::FramePtr;
+using av::OutputFormatPtr;
+using av::PacketPtr;
+using av::ScalerPtr;
 
 QString ffmpegError(const char* what, int code)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString("%1: %2").arg(QLatin1String(what), QString::fromUtf8(text));
+    return QString("%1: %2").arg(QLatin1String(what), av::errorText(code));
 }
 
 // Sets *error and returns false, so failures read as one line.
@@ -77,7 +52,7 @@ CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool glo
 
 FramePtr makeFrame(const AVCodecContext& codec)
 {
-    FramePtr frame(av_frame_alloc());
+    FramePtr frame = av::newFrame();
     if (!frame)
         return frame;
     frame->format = codec.pix_fmt;
@@ -91,7 +66,7 @@ FramePtr makeFrame(const AVCodecContext& codec)
 } // namespace
 
 struct VideoEncoder::Private {
-    FormatPtr format;
+    OutputFormatPtr format;
     CodecPtr codec;
     AVStream* stream = nullptr;   // owned by format
     FramePtr frame;
@@ -123,7 +98,7 @@ bool VideoEncoder::Private::setUp(const OutputPlan& plan, const QString& fileNam
     if (result < 0)
         return fail(error, ffmpegError("cannot write the file header", result));
     frame = makeFrame(*codec);
-    packet.reset(av_packet_alloc());
+    packet = av::newPacket();
     if (!frame || !packet)
         return fail(error, "out of memory");
     return true;
@@ -166,7 +141,8 @@ bool VideoEncoder::Private::scaleInto(const QImage& picture, QString* error)
         return fail(error, ffmpegError("frame buffer", result));
     const uint8_t* planes[] = {source.constBits()};
     const int strides[] = {int(source.bytesPerLine())};
-    sws_scale(scaler.get(), planes, strides, 0, source.height(), frame->data, frame->linesize);
+    if (sws_scale(scaler.get(), planes, strides, 0, source.height(), frame->data, frame->linesize) <= 0)
+        return fail(error, "cannot scale the picture");
     return true;
 }
 

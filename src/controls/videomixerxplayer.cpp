@@ -80,10 +80,9 @@ struct VideoMixerXPlayer::Layer {
 };
 
 VideoMixerXPlayer::VideoMixerXPlayer(QWidget* parent, FrameSourceFactory openSource, MixClock clock)
-    : VideoMixerX(parent), openSource_(std::move(openSource)), clock_(std::move(clock))
+    : VideoMixerX(parent), openSource_(openSource ? std::move(openSource) : defaultFrameSourceFactory()),
+      clock_(std::move(clock))
 {
-    if (!openSource_)
-        openSource_ = [](const QString& path, QString* error) { return openFrameSource(path, error); };
     if (!clock_) {
         auto wall = std::make_shared<QElapsedTimer>();
         wall->start();

@@ -17,8 +17,6 @@ namespace kestrova {
 
 class MixCapture;
 
-// The same factory the video player takes: opens a file as a frame source.
-using FrameSourceFactory = std::function<std::unique_ptr<FrameSource>(const QString& path, QString* error)>;
 // Monotonic wall time, ms: the mixer's one clock.
 using MixClock = std::function<double()>;
 

@@ -1,12 +1,11 @@
 #include "controls/videowriter.h"
 
 #include "controls/codectable.h"
+#include "controls/replacefile_p.h"
 #include "controls/videoencoder.h"
 
 #include <QFile>
 #include <QUuid>
-
-#include <filesystem>
 
 namespace kestrova {
 
@@ -51,11 +50,7 @@ bool VideoWriter::Private::finish()
         return false;
     }
     encoder.reset();
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(partName).toStdString(),
-                            QFile::encodeName(target).toStdString(), code);
-    if (code) {
-        error = QString("cannot replace %1: %2").arg(target, QString::fromStdString(code.message()));
+    if (!replaceFile(partName, target, &error)) {
         discard();
         return false;
     }

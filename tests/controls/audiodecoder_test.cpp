@@ -87,3 +87,19 @@ TEST(AudioDecoder, RefusesFilesWithoutSound)
         EXPECT_TRUE(decoder.next().isEmpty());
     }
 }
+
+// A relative name with a colon, blanks and quotes is a file name, not a protocol.
+TEST(AudioDecoder, OpensARelativeNameWithAColon)
+{
+    QTemporaryDir dir;
+    const QString path = makeTone(QDir(dir.path()), "serve:1 \"take\".wav", 44100, {"-c:a", "pcm_s16le"});
+    ASSERT_FALSE(path.isEmpty());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    AudioDecoder decoder;
+    const bool opened = decoder.open("serve:1 \"take\".wav");
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(decoder.seek(0));
+    EXPECT_NEAR(decodeAll(decoder).ms, 1000, 30);
+}

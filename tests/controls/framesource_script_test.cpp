@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ TEST(SourceScript, OpensItsSourceAtFieldRate)
     const auto direct = openFrameSource(clip);
     ASSERT_TRUE(direct);
     const qint64 n = direct->info().frameCount;
+    EXPECT_EQ(mediaPathOf(clip), clip);
     QTemporaryDir dir;
     const struct {
         const char* file;
@@ -55,6 +57,7 @@ TEST(SourceScript, OpensItsSourceAtFieldRate)
         ASSERT_TRUE(source) << c.file << ": " << error.toStdString();
         EXPECT_EQ(source->info().frameCount, 2 * n) << c.file;
         EXPECT_EQ(source->info().durationMs, direct->info().durationMs) << c.file;
+        EXPECT_EQ(QFileInfo(mediaPathOf(script)).canonicalFilePath(), QFileInfo(clip).canonicalFilePath()) << c.file;
         for (qint64 field : {qint64(0), qint64(1), qint64(41), qint64(40), 2 * n - 1, qint64(17)})
             EXPECT_EQ(readFrameIndex(source->frame(field)), field / 2) << c.file << " field " << field;
     }

@@ -14,27 +14,6 @@ using namespace kestrova::test;
 
 namespace {
 
-struct Probe {
-    QString codec;
-    QSize size;
-    int frames = -1;
-};
-
-Probe probe(const QString& path)
-{
-    const QString text = runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames",
-        "-show_entries", "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1", path});
-    Probe result;
-    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-        const QString key = line.section('=', 0, 0), value = line.section('=', 1);
-        if (key == "codec_name") result.codec = value;
-        if (key == "width") result.size.setWidth(value.toInt());
-        if (key == "height") result.size.setHeight(value.toInt());
-        if (key == "nb_read_frames") result.frames = value.toInt();
-    }
-    return result;
-}
-
 // The index each frame of the file carries, read at `size` (the size the mix was made at).
 QList<int> decodedIndexes(const QString& path, QSize size)
 {
@@ -97,7 +76,7 @@ TEST_F(MixerFixture, CaptureWritesTheMixAsItPlays)
         mixer.StopCapture();
         mixer.StopCapture(); // harmless twice
 
-        const Probe written = probe(file);
+        const VideoProbe written = probeVideo(file);
         EXPECT_EQ(written.codec, c.codec);
         EXPECT_EQ(written.size, c.size);
         EXPECT_EQ(written.frames, expected.size());
@@ -136,8 +115,8 @@ TEST(MixerCapture, EndingWithoutStopLeavesACompleteFile)
             delete window;
         }
         EXPECT_GE(frames, 10);
-        EXPECT_EQ(probe(file).frames, frames);
-        EXPECT_EQ(probe(file).codec, "dvvideo");
+        EXPECT_EQ(probeVideo(file).frames, frames);
+        EXPECT_EQ(probeVideo(file).codec, "dvvideo");
         EXPECT_TRUE(decodesCleanly(file));
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);

@@ -20,30 +20,6 @@ using namespace kestrova::test;
 
 namespace {
 
-struct Probe {
-    QString codec;
-    QSize size;
-    QString rate;
-    int frames = -1;
-};
-
-Probe probe(const QString& path)
-{
-    const QString text = runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames",
-        "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path});
-    Probe result;
-    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-        const QString key = line.section('=', 0, 0);
-        const QString value = line.section('=', 1);
-        if (key == "codec_name") result.codec = value;
-        if (key == "width") result.size.setWidth(value.toInt());
-        if (key == "height") result.size.setHeight(value.toInt());
-        if (key == "r_frame_rate") result.rate = value;
-        if (key == "nb_read_frames") result.frames = value.toInt();
-    }
-    return result;
-}
-
 int codecIndex(const char* name) { return int(videoCompressorNames().indexOf(name)); }
 
 QString barClip(int frames = 100)
@@ -86,7 +62,7 @@ TEST_F(Recompressor, SegmentWritesTheFramesShownAtItsBoundsWithTheOverlayStretch
     const RecompressResult result = recompress(request, cancel);
     ASSERT_EQ(result.outcome, RecompressOutcome::Completed) << result.error.toStdString();
     EXPECT_EQ(result.framesWritten, 90);
-    const Probe p = probe(request.target);
+    const VideoProbe p = probeVideo(request.target);
     EXPECT_EQ(p.codec, "mjpeg");
     EXPECT_EQ(p.size, QSize(320, 240));
     EXPECT_EQ(p.rate, "25/1");
@@ -109,7 +85,7 @@ TEST_F(Recompressor, DvAtAnotherSizeIsConformedToAValidDvFile)
     RecompressRequest request = makeRequest(barClip(10), target("dv.avi"), 0, 0, "DV Video Encoder");
     const RecompressResult result = recompress(request, cancel);
     ASSERT_EQ(result.outcome, RecompressOutcome::Completed) << result.error.toStdString();
-    const Probe p = probe(request.target);
+    const VideoProbe p = probeVideo(request.target);
     EXPECT_EQ(p.codec, "dvvideo");
     EXPECT_EQ(p.size, QSize(720, 576));
     EXPECT_EQ(p.rate, "25/1");
@@ -148,7 +124,7 @@ TEST_F(Recompressor, CancelKeepsTheFramesWrittenSoFar)
     ASSERT_EQ(result.outcome, RecompressOutcome::Cancelled);
     EXPECT_GE(result.framesWritten, 10);
     EXPECT_LT(result.framesWritten, 100);
-    EXPECT_EQ(probe(request.target).frames, result.framesWritten);
+    EXPECT_EQ(probeVideo(request.target).frames, result.framesWritten);
 }
 
 // The control runs the job on a worker thread and reports on the window thread; the answer to
@@ -179,7 +155,7 @@ TEST_F(Recompressor, ControlReportsOnTheWindowThreadAndStopsWhenAskedOrDestroyed
     EXPECT_EQ(writer->RecompressSegment(clip, "", target("whole.avi"), 0, 1960), 1);
     ASSERT_TRUE(completed.wait(20000));
     EXPECT_EQ(writer->RecompressResultCode(), 1);
-    EXPECT_EQ(probe(target("whole.avi")).frames, 50);
+    EXPECT_EQ(probeVideo(target("whole.avi")).frames, 50);
 
     EXPECT_EQ(writer->RecompressFile(clip, target("dropped.avi")), 1);
     writer.reset();   // waits for the worker; no event reaches a control that is gone

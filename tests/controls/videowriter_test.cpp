@@ -30,33 +30,6 @@ QImage barFrame(int index, QSize size, QSize outputSize)
     return image;
 }
 
-struct Probe {
-    QString codec;
-    QSize size;
-    QString rate;
-    int frames = -1;
-};
-
-Probe probe(const QString& path)
-{
-    const QString text = runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames",
-        "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path});
-    Probe result;
-    int width = 0;
-    int height = 0;
-    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-        const QString key = line.section('=', 0, 0);
-        const QString value = line.section('=', 1);
-        if (key == "codec_name") result.codec = value;
-        if (key == "width") width = value.toInt();
-        if (key == "height") height = value.toInt();
-        if (key == "r_frame_rate") result.rate = value;
-        if (key == "nb_read_frames") result.frames = value.toInt();
-    }
-    result.size = QSize(width, height);
-    return result;
-}
-
 // The index each decoded frame carries, in decode order.
 QList<int> decodedIndexes(const QString& path, const QTemporaryDir& scratch)
 {
@@ -124,7 +97,7 @@ TEST_P(WriterRoundTrip, FramesReadBackInOrder)
     }
     EXPECT_EQ(entriesOf(dir.path()), QStringList{c.fileName});
 
-    const Probe p = probe(target);
+    const VideoProbe p = probeVideo(target);
     EXPECT_EQ(p.codec, c.codec);
     EXPECT_EQ(p.size, c.output);
     EXPECT_EQ(p.frames, kFrames);
@@ -163,7 +136,7 @@ TEST(VideoWriter, ScalesFramesOfAnotherSize)
     for (int k = 0; k < sizes.size(); ++k)
         ASSERT_TRUE(writer.addFrame(barFrame(k, sizes[k], output)));
     ASSERT_TRUE(writer.close());
-    EXPECT_EQ(probe(target).size, output);
+    EXPECT_EQ(probeVideo(target).size, output);
     QTemporaryDir frames;
     EXPECT_EQ(decodedIndexes(target, frames), sequence(sizes.size()));
 }
@@ -189,7 +162,7 @@ TEST(VideoWriter, CloseIsHarmlessAndReplacesTarget)
     EXPECT_TRUE(writer.close());
     EXPECT_TRUE(writer.close());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QFileInfo(target).fileName()});
-    EXPECT_EQ(probe(target).frames, 3);
+    EXPECT_EQ(probeVideo(target).frames, 3);
 }
 
 // Failures are results: no file name, a null picture, a folder that cannot exist.

@@ -2,6 +2,7 @@
 // Test clips made at test time with the ffmpeg program: every frame carries its own index as a
 // bar code, a row of 16x16 blocks across the top (block b white when bit b of the index is set).
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +29,14 @@ int readFrameIndex(const QImage& frame);
 
 // Runs a program and returns its standard output; empty on failure.
 QString runAndRead(const QString& program, const QStringList& arguments);
+
+// A written video's first video stream as ffprobe reads it, every frame counted.
+struct VideoProbe {
+    QString codec;  // ffprobe's codec name, e.g. "dvvideo"
+    QSize size;
+    QString rate;   // r_frame_rate, e.g. "30000/1001"
+    int frames = -1;
+};
+VideoProbe probeVideo(const QString& path);
 
 } // namespace kestrova::test
