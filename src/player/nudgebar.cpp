@@ -1,6 +1,6 @@
 #include "player/nudgebar.h"
 
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,9 +30,7 @@ NudgeBar::NudgeBar(QWidget* parent) : QFrame(parent), knob_(new QFrame(this))
     setFrameShadow(QFrame::Sunken);
     setAcceptDrops(true);
     knob_->setAutoFillBackground(true);
-    QPalette pal = knob_->palette();
-    pal.setColor(QPalette::Window, Qt::darkBlue);
-    knob_->setPalette(pal);
+    setBackColor(knob_, Qt::darkBlue);
     // The bar takes the knob's mouse events, so a press on the knob drags it.
     knob_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
