@@ -10,19 +10,6 @@
 
 namespace kestrova {
 
-namespace {
-int buttonsOf(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-} // namespace
-
 NudgeBar::NudgeBar(QWidget* parent) : QFrame(parent), knob_(new QFrame(this))
 {
     setAutoFillBackground(true);
@@ -38,14 +25,14 @@ NudgeBar::NudgeBar(QWidget* parent) : QFrame(parent), knob_(new QFrame(this))
 void NudgeBar::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit MouseMove(buttonsOf(event->buttons()), shiftOf(event->modifiers()), float(pixelsToTwips(p.x())),
+    emit MouseMove(mouseButtonCode(event->buttons()), shiftCode(event->modifiers()), float(pixelsToTwips(p.x())),
                    float(pixelsToTwips(p.y())));
 }
 
 void NudgeBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit MouseUp(buttonsOf(event->button()), shiftOf(event->modifiers()), float(pixelsToTwips(p.x())),
+    emit MouseUp(mouseButtonCode(event->button()), shiftCode(event->modifiers()), float(pixelsToTwips(p.x())),
                  float(pixelsToTwips(p.y())));
 }
 
