@@ -172,31 +172,21 @@ bool overlayplayer::showsPlay(const QPushButton* control) const
     return samePicture(control->icon(), pictures_.PlayImage);
 }
 
-void overlayplayer::leftstatus_Click()
+void overlayplayer::toggleLayer(long layer, long& status, QPushButton* control)
 {
-    if (leftStatus == 1) {
-        vmx->VLPause(leftLayerId);
-        leftStatus = 0;
-        showStatus(leftstatus, false);
+    if (status == 1) {
+        vmx->VLPause(layer);
+        status = 0;
+        showStatus(control, false);
     } else {
-        vmx->VLStart(leftLayerId);
-        showStatus(leftstatus, true);
-        leftStatus = 1;
+        vmx->VLStart(layer);
+        showStatus(control, true);
+        status = 1;
     }
 }
 
-void overlayplayer::rightstatus_Click()
-{
-    if (rightStatus == 1) {
-        vmx->VLPause(rightLayerId);
-        rightStatus = 0;
-        showStatus(rightstatus, false);
-    } else {
-        vmx->VLStart(rightLayerId);
-        showStatus(rightstatus, true);
-        rightStatus = 1;
-    }
-}
+void overlayplayer::leftstatus_Click() { toggleLayer(leftLayerId, leftStatus, leftstatus); }
+void overlayplayer::rightstatus_Click() { toggleLayer(rightLayerId, rightStatus, rightstatus); }
 
 void overlayplayer::stepOrSpeed(long layer, QPushButton* status, float& rate, QLabel* label, int direction)
 {
@@ -219,52 +209,59 @@ void overlayplayer::Slower_Click() { stepOrSpeed(leftLayerId, leftstatus, leftRa
 void overlayplayer::Command3_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, 1); }
 void overlayplayer::Command2_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, -1); }
 
+void overlayplayer::placeLeftLayer() { vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height); }
+
+void overlayplayer::placeRightLayer()
+{
+    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+}
+
 void overlayplayer::leftzoomin_Click()
 {
     leftSize = smallerLayer(leftSize);
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::leftzoomout_Click()
 {
     leftSize = largerLayer(leftSize);
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::zoominright_Click()
 {
     rightSize = smallerLayer(rightSize);
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::zoomoutright_Click()
 {
     rightSize = largerLayer(rightSize);
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::HScroll2_Change()
 {
     leftX = HScroll2->value() * 10;
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::VScroll2_Change()
 {
     leftY = VScroll2->value() * 10;
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::HScroll1_Change()
 {
     rightX = HScroll1->value() * 10;
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::VScroll1_Change()
 {
     rightY = VScroll1->value() * 10;
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::Transright_Change()
