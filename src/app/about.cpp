@@ -4,7 +4,7 @@
 #include "app/paths.h"
 #include "app/product.h"
 #include "app/services.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,11 +15,9 @@ namespace kestrova {
 namespace {
 QLabel* aboutLabel(QWidget* parent, const QString& name, const QString& text, long l, long t, long w, long h)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto* label = placed(new QLabel(text, parent), name, l, t, w, h);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(label, l, t, w, h);
     return label;
 }
 } // namespace
@@ -51,9 +49,7 @@ frmAbout::frmAbout(QWidget* parent)
         Line1[i] = new QFrame(this);
         Line1[i]->setObjectName(QString("Line1(%1)").arg(i));
         Line1[i]->setAutoFillBackground(true);
-        QPalette pal = Line1[i]->palette();
-        pal.setColor(QPalette::Window, i == 0 ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
-        Line1[i]->setPalette(pal);
+        setBackColor(Line1[i], i == 0 ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
         placeTwips(Line1[i], rules[i].first, rules[i].second, 5654 - rules[i].first, 15 * (i == 0 ? 2 : 1));
     }
 

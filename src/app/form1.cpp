@@ -7,7 +7,7 @@
 #include "app/paths.h"
 #include "app/pictureform.h"
 #include "app/product.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
 #include "player/positionslider.h"
@@ -29,20 +29,11 @@
 namespace kestrova {
 
 namespace {
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QFrame* frame(QWidget* parent, const QString& name, unsigned int bgr)
 {
     auto* f = named(new QFrame(parent), name);
     f->setAutoFillBackground(true);
-    QPalette pal = f->palette();
-    pal.setColor(QPalette::Window, colorFromBgr(bgr));
-    f->setPalette(pal);
+    setBackColor(f, colorFromBgr(bgr));
     return f;
 }
 
@@ -94,22 +85,16 @@ void form1::buildControls()
     VeryTopFrame = frame(frameGen[0], "VeryTopFrame", 0x808080);
     placeTwips(VeryTopFrame, 90, 360, 12000, 45);
 
-    LineWidth = named(new QScrollBar(Qt::Horizontal, dtoolsframe), "LineWidth");
+    LineWidth = placed(new QScrollBar(Qt::Horizontal, dtoolsframe), "LineWidth", 60, 60, 1200, 240);
     LineWidth->setRange(1, 10);
-    placeTwips(LineWidth, 60, 60, 1200, 240);
-    LineWidthText = named(new QLabel(dtoolsframe), "LineWidthText");
+    LineWidthText = placed(new QLabel(dtoolsframe), "LineWidthText", 1320, 90, 280, 180);
     LineWidthText->setAutoFillBackground(true);
-    placeTwips(LineWidthText, 1320, 90, 280, 180);
     connect(LineWidth, &QScrollBar::valueChanged, this, [this] { LineWidth_Change(); });
 
-    FilmstripButton = named(new QPushButton("Strip", FilmCanFrame), "FilmstripButton");
-    placeTwips(FilmstripButton, 60, 30, 600, 300);
-    kiteTailOpt = named(new QPushButton("Kite", FilmCanFrame), "kiteTailOpt");
-    placeTwips(kiteTailOpt, 690, 30, 600, 300);
-    KiteTailLengthText = named(new QLineEdit(FilmCanFrame), "KiteTailLengthText");
-    placeTwips(KiteTailLengthText, 1320, 30, 450, 300);
-    KiteTailScrollBar = named(new QScrollBar(Qt::Horizontal, FilmCanFrame), "KiteTailScrollBar");
-    placeTwips(KiteTailScrollBar, 1800, 60, 630, 240);
+    FilmstripButton = placed(new QPushButton("Strip", FilmCanFrame), "FilmstripButton", 60, 30, 600, 300);
+    kiteTailOpt = placed(new QPushButton("Kite", FilmCanFrame), "kiteTailOpt", 690, 30, 600, 300);
+    KiteTailLengthText = placed(new QLineEdit(FilmCanFrame), "KiteTailLengthText", 1320, 30, 450, 300);
+    KiteTailScrollBar = placed(new QScrollBar(Qt::Horizontal, FilmCanFrame), "KiteTailScrollBar", 1800, 60, 630, 240);
     for (QWidget* w : std::initializer_list<QWidget*>{FilmstripButton, kiteTailOpt, KiteTailLengthText, KiteTailScrollBar})
         w->setEnabled(false);
 
@@ -132,12 +117,9 @@ void form1::buildControls()
         if (on)
             Option1_Click(id);
     });
-    Pause = named(new QPushButton("Play", Frame11), "Pause");
-    placeTwips(Pause, 5490, 120, 900, 285);
-    Slider1 = named(new PositionSlider(Frame11), "Slider1");
-    placeTwips(Slider1, 180, 480, 9000, 285);
-    Slider3 = named(new PositionSlider(Frame11), "Slider3");
-    placeTwips(Slider3, 180, 780, 9000, 240);
+    Pause = placed(new QPushButton("Play", Frame11), "Pause", 5490, 120, 900, 285);
+    Slider1 = placed(new PositionSlider(Frame11), "Slider1", 180, 480, 9000, 285);
+    Slider3 = placed(new PositionSlider(Frame11), "Slider3", 180, 780, 9000, 240);
     Slider3->hide();
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
     HScroll1->hide();
@@ -190,11 +172,9 @@ void form1::buildControls()
     RecorderControlsFrame = frame(central, "RecorderControlsFrame", 0xFFF4F5);
     placeTwips(RecorderControlsFrame, 0, 0, 12000, 600);
     RecorderControlsFrame->hide();
-    ShowCamControls = named(new QCheckBox("Show Camera Controls", Frame11), "ShowCamControls");
-    placeTwips(ShowCamControls, 9300, 480, 2400, 285);
+    ShowCamControls = placed(new QCheckBox("Show Camera Controls", Frame11), "ShowCamControls", 9300, 480, 2400, 285);
     ShowCamControls->hide();
-    GoRecorder = named(new QPushButton("Record", RecorderControlsFrame), "GoRecorder");
-    placeTwips(GoRecorder, 120, 120, 1200, 360);
+    GoRecorder = placed(new QPushButton("Record", RecorderControlsFrame), "GoRecorder", 120, 120, 1200, 360);
     GoRecorder->setEnabled(false);
 
     frameGen[3] = frame(central, "frameGen(3)", 0xE6E4FE);

@@ -1,6 +1,6 @@
 #include "app/msgform.h"
 
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,9 +14,7 @@ MsgForm::MsgForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     setObjectName("MsgForm");
     setFixedSize(toPixels(4545), toPixels(900));
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xB4, 0xB4, 0xB4));
-    setPalette(pal);
+    setBackColor(this, QColor(0xB4, 0xB4, 0xB4));
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

@@ -5,7 +5,7 @@
 #include "app/panelholder.h"
 #include "app/pathhelpers.h"
 #include "app/pictureform.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 #include "capture/audioform.h"
 #include "controls/videocapx.h"
 
@@ -25,13 +25,6 @@
 namespace kestrova {
 
 namespace {
-void setBackColor(QWidget* w, unsigned int bgr)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colorFromBgr(bgr));
-    w->setPalette(pal);
-}
-
 void focusIfShown(QWidget* w)
 {
     if (!w->isHidden())
@@ -64,8 +57,8 @@ void form1::layoutPanels()
     switch (SStab->Tab()) {
     case 0:
         moveTwips(ImageContentFrame, 0, 400);
-        setBackColor(ImageContentFrame, 0xF7FFF2);
-        setBackColor(frm, 0xF7FFF2);
+        setBackColor(ImageContentFrame, colorFromBgr(0xF7FFF2));
+        setBackColor(frm, colorFromBgr(0xF7FFF2));
         ImageContentFrame->show();
         videoFrame->hide();
         RecorderBox->hide();
@@ -73,7 +66,7 @@ void form1::layoutPanels()
     case 1:
         ImageContentFrame->hide();
         moveTwips(videoFrame, 0, 400);
-        setBackColor(videoFrame, 0xFFFFFF);
+        setBackColor(videoFrame, colorFromBgr(0xFFFFFF));
         videoFrame->show();
         RecorderBox->hide();
         Option1[0]->setEnabled(true);
@@ -81,7 +74,7 @@ void form1::layoutPanels()
     case 2:
         ImageContentFrame->hide();
         videoFrame->hide();
-        setBackColor(RecorderBox, 0xFFF4F5);
+        setBackColor(RecorderBox, colorFromBgr(0xFFF4F5));
         moveTwips(RecorderBox, 0, 400);
         RecorderBox->show();
         // The Film Canister cannot be clicked from the capture panel (code may still select it).

@@ -1,6 +1,7 @@
 // Which tool buttons, menus and frames each panel enables and shows, as one table.
 #include "app/form1.h"
 
+#include "app/namedwidgets.h"
 #include "app/panelholder.h"
 #include "app/pictureform.h"
 #include "app/vbcompat.h"
@@ -142,11 +143,8 @@ void form1::setupControlsForTab()
 
     if (panel != 0)
         PanOpt->setChecked(false);
-    if (kStatusColour[panel]) {
-        QPalette pal = StatusFrame->palette();
-        pal.setColor(QPalette::Window, colorFromBgr(*kStatusColour[panel]));
-        StatusFrame->setPalette(pal);
-    }
+    if (kStatusColour[panel])
+        setBackColor(StatusFrame, colorFromBgr(*kStatusColour[panel]));
     if (panel != 2) {
         AudioForm::instance().stopMonitor();
         SaveVideo->setIcon(pictureForm()->createLibraryImage);

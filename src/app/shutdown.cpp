@@ -31,8 +31,9 @@ void form1::Form_Unload()
         }
     }
 
-    Timer1->stop();
-    AutoCoachTimer->stop();
+    // A video playing at the close would otherwise keep the engine stepping the players.
+    for (QTimer* timer : {ex_timer, Timer1, Timer3, Timer4, AutoCoachTimer})
+        timer->stop();
     API_StopCapturing();
     for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* control = qobject_cast<VideoCapX*>(widget))

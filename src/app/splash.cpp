@@ -1,6 +1,7 @@
 #include "app/splash.h"
 
 #include "app/paths.h"
+#include "app/namedwidgets.h"
 #include "app/product.h"
 
 #include <QGuiApplication>
@@ -41,9 +42,7 @@ frmSplash::frmSplash(QWidget* parent)
     setObjectName("frmSplash");
     setModal(true);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setBackColor(this, Qt::white);
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->installEventFilter(this);

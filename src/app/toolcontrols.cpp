@@ -2,7 +2,7 @@
 // panel buttons.
 #include "app/form1.h"
 
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,26 +15,16 @@
 namespace kestrova {
 
 namespace {
-template <typename W>
-W* named(W* widget, const QString& name, long left, long top, long width, long height)
-{
-    widget->setObjectName(name);
-    placeTwips(widget, left, top, width, height);
-    return widget;
-}
-
 // A small tool button: a short caption, the tool's name as its tip.
 QPushButton* tool(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
                   long left, long top = 30, long width = 300)
 {
-    auto* b = named(new QPushButton(caption, parent), name, left, top, width, 300);
-    b->setToolTip(tip);
-    return b;
+    return pushButton(parent, name, caption, tip, left, top, width, 300);
 }
 
 QCheckBox* box(QWidget* parent, const QString& name, const QString& caption, long left, long top, long width)
 {
-    return named(new QCheckBox(caption, parent), name, left, top, width, 285);
+    return placed(new QCheckBox(caption, parent), name, left, top, width, 285);
 }
 
 // A control the player made, placed in the row it belongs to with its caption and tip.
@@ -74,7 +64,7 @@ void form1::buildToolControls()
     ClearOpt = tool(dtoolsframe, "ClearOpt", "Cl", "Erase All Lines and Shapes", next(), 30, 290);
     StopWatch = box(dtoolsframe, "StopWatch", "", next(), 45, 290);
     StopWatch->setToolTip("Stopwatch");
-    ColorPalette = named(new QFrame(dtoolsframe), "ColorPalette", next(), 30, 290, 300);
+    ColorPalette = placed(new QFrame(dtoolsframe), "ColorPalette", next(), 30, 290, 300);
     ColorPalette->setFrameShape(QFrame::Box);
     for (QPushButton* b : {StepOpt, PanOpt, LineOpt, SquareOpt, CircleOpt, AngleOpt})
         b->setCheckable(true);
@@ -89,11 +79,11 @@ void form1::buildToolControls()
     adopt(deinterlace, Frame5, "", "Deinterlace", next(), 45, 290, 285);
     adopt(dontusefilter, Frame5, "", "Raw Mode", next(), 45, 290, 285);
     LoadCan = tool(Frame5, "LoadCan", "LC", "Load/Reload Film Canister", next());
-    FilmSkip = named(new QLineEdit("1", Frame5), "FilmSkip", next(), 30, 300, 300);
-    FilmSkipScroll = named(new QScrollBar(Qt::Vertical, Frame5), "FilmSkipScroll", next(), 30, 200, 300);
+    FilmSkip = placed(new QLineEdit("1", Frame5), "FilmSkip", next(), 30, 300, 300);
+    FilmSkipScroll = placed(new QScrollBar(Qt::Vertical, Frame5), "FilmSkipScroll", next(), 30, 200, 300);
 
     // The panel buttons move into their holder, at the same places in the console.
-    panelButtons = named(new QWidget(Frame11), "panelButtons", 0, 0, 180 + 3 * 1710, 405);
+    panelButtons = placed(new QWidget(Frame11), "panelButtons", 0, 0, 180 + 3 * 1710, 405);
     for (QPushButton* b : Option1) {
         const QRect place = b->geometry();
         b->setParent(panelButtons);
@@ -105,17 +95,17 @@ void form1::buildToolControls()
     // status bar: the tag combo right of Slider1, the capture panel's tag button and label in
     // the third row, which that panel leaves empty.
     adopt(dualLock, Frame11, "Lock Videos", QString(), 9300, 780, 1350, 240);
-    ReSync = named(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
-    loadtag = named(new QComboBox(Frame11), "loadtag", 9300, 480, 1500, 285);
+    ReSync = placed(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
+    loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 1500, 285);
     loadtag->setToolTip("Select Tag to Load");
-    settagcapture = named(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 780, 1100, 240);
-    LabelGen[0] = named(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 700, 240);
+    settagcapture = placed(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 780, 1100, 240);
+    LabelGen[0] = placed(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 700, 240);
     for (QWidget* w : std::initializer_list<QWidget*>{dualLock, ReSync, loadtag, settagcapture, LabelGen[0]})
         w->hide();
 
     // Capture settings strip.
-    RecLines = named(new QCheckBox("Embed Drawings", RecorderControlsFrame), "RecLines", 1500, 150, 2000, 285);
-    AudTrigFrame = named(new QLabel(RecorderControlsFrame), "AudTrigFrame", 3700, 120, 1500, 360);
+    RecLines = placed(new QCheckBox("Embed Drawings", RecorderControlsFrame), "RecLines", 1500, 150, 2000, 285);
+    AudTrigFrame = placed(new QLabel(RecorderControlsFrame), "AudTrigFrame", 3700, 120, 1500, 360);
     AudTrigFrame->hide();
 
     connect(SaveVideo, &QPushButton::clicked, this, [this] { SaveVideo_Click(); });

@@ -28,6 +28,11 @@ QColor colorFromBgr(unsigned int bgr);
 unsigned int bgrFromColor(const QColor& color);
 constexpr unsigned int kOverlayTransparentBgr = 0xFFFFFF;
 
+// Mouse events as the handlers take them: button 1 left, 2 right, 4 middle (or-ed while several
+// are held); shift 1 Shift, 2 Ctrl, 4 Alt.
+int mouseButtonCode(Qt::MouseButtons buttons);
+int shiftCode(Qt::KeyboardModifiers modifiers);
+
 // Geometry in twips: 15 twips per logical pixel, whatever the screen's dpi.
 constexpr int kTwipsPerPixel = 15;
 inline double twipsToPixels(double twips) { return twips / kTwipsPerPixel; }

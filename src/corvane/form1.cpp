@@ -2,6 +2,7 @@
 
 #include "app/pathhelpers.h"
 #include "app/services.h"
+#include "app/twips.h"
 #include "controls/videocapx.h"
 #include "corvane/voiceplayer.h"
 
@@ -21,11 +22,10 @@
 namespace corvane {
 
 namespace {
-constexpr int kTwips = 15;
-constexpr long kVoiceDriftMs = 150;   // a voice further than this from the video is re-seated
+using kestrova::toPixels;
+using kestrova::toTwips;
 
-int px(long twips) { return static_cast<int>(std::lround(twips / double(kTwips))); }
-long twips(int pixels) { return static_cast<long>(pixels) * kTwips; }
+constexpr long kVoiceDriftMs = 150;   // a voice further than this from the video is re-seated
 
 QSlider* makeSlider(QWidget* parent, const char* name, int min, int max, int value, int page)
 {
@@ -50,7 +50,7 @@ QString voiceFileOf(const QString& videoPath)
 
 int positionUnits(double ms)
 {
-    return static_cast<int>(std::nearbyint(std::floor(ms) / 100.0));
+    return static_cast<int>(kestrova::roundHalfEven(std::floor(ms) / 100.0));
 }
 
 Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
@@ -69,16 +69,16 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
 
     Command1 = new QPushButton("Play", area);
     Command1->setObjectName("Command1");
-    Command1->resize(px(855), px(285));
+    Command1->resize(toPixels(855), toPixels(285));
     pos = makeSlider(area, "pos", 0, 120, 0, 2);
-    pos->resize(px(4245), px(315));
+    pos->resize(toPixels(4245), toPixels(315));
     pos->installEventFilter(this);
     Volume = makeSlider(area, "Volume", 75, 100, 95, 10);
-    Volume->resize(px(1035), px(315));
+    Volume->resize(toPixels(1035), toPixels(315));
     Video_list = new QComboBox(area);
     Video_list->setObjectName("Video_list");
     Video_list->setPlaceholderText("Select a Video");
-    Video_list->resize(px(3495), Video_list->sizeHint().height());
+    Video_list->resize(toPixels(3495), Video_list->sizeHint().height());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -98,7 +98,7 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
     const QIcon icon(QCoreApplication::applicationDirPath() + "/icon.ico");
     if (!icon.isNull())
         setWindowIcon(icon);
-    resize(px(8400), px(4695));
+    resize(toPixels(8400), toPixels(4695));
 }
 
 void Form1::buildMenus()
@@ -141,7 +141,7 @@ void Form1::openLesson(const QString& lesson)
         ? lesson : QDir(lessonFolder).filePath(lesson);
     const long opened = VideoCapX1->OpenFile(path);
     const double duration = opened < 0 ? 0 : VideoCapX1->DurationMs();
-    pos->setMaximum(static_cast<int>(std::nearbyint(duration / 100.0)));
+    pos->setMaximum(static_cast<int>(kestrova::roundHalfEven(duration / 100.0)));
     VideoCapX1->GetVideoSize(playerVideoWidth, playerVideoHeight);
     if (playerVideoWidth == 0 || playerVideoHeight == 0)
         return;
@@ -234,7 +234,7 @@ void Form1::Reset_Click()
 {
     if (isMaximized())
         showNormal();
-    resize(px(twips(origVidWidth) + 100), px(twips(origVidHeight) + 1200));
+    resize(toPixels(toTwips(origVidWidth) + 100), toPixels(toTwips(origVidHeight) + 1200));
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -245,17 +245,17 @@ void Form1::resizeEvent(QResizeEvent* event)
 
 void Form1::layoutControls()
 {
-    const long windowWidth = twips(width());
-    const long windowHeight = twips(height());
+    const long windowWidth = toTwips(width());
+    const long windowHeight = toTwips(height());
     if (windowHeight < 1200)
         return;
     VideoCapX1->setWidth(windowWidth - 100);
     VideoCapX1->setHeight(windowHeight - 1200);
     VideoCapX1->setFitToControl(true);
-    Command1->move(px(100), px(VideoCapX1->Height() + 50));
-    pos->move(Command1->x() + Command1->width() + px(100), Command1->y());
-    Volume->move(pos->x() + pos->width() + px(100), pos->y());
-    Video_list->move(Volume->x() + Volume->width() + px(100), pos->y());
+    Command1->move(toPixels(100), toPixels(VideoCapX1->Height() + 50));
+    pos->move(Command1->x() + Command1->width() + toPixels(100), Command1->y());
+    Volume->move(pos->x() + pos->width() + toPixels(100), pos->y());
+    Video_list->move(Volume->x() + Volume->width() + toPixels(100), pos->y());
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

@@ -2,7 +2,7 @@
 // hidden option buttons, the colour palette, the drag timer, and what each control runs.
 #include "app/form1.h"
 
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 #include "app/vbcompat.h"
 
 #include <QButtonGroup>
@@ -37,11 +37,7 @@ private:
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& tip, long left)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    placeTwips(b, left, 30, 450, 300);
-    return b;
+    return pushButton(parent, name, caption, tip, left, 30, 450, 300);
 }
 
 struct ExtraTool { const char* caption; const char* tip; };

@@ -12,17 +12,6 @@
 namespace kestrova {
 
 namespace {
-int buttonOf(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
 // Image1 is a plain picture label: its mouse events become the handlers' calls, in twips.
 class Image1Mouse : public QObject {
 public:
@@ -36,15 +25,15 @@ protected:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
-            const float x = float(e->position().x() * kTwipsPerPixel);
-            const float y = float(e->position().y() * kTwipsPerPixel);
-            const int shift = shiftOf(e->modifiers());
+            const float x = float(pixelsToTwips(e->position().x()));
+            const float y = float(pixelsToTwips(e->position().y()));
+            const int shift = shiftCode(e->modifiers());
             if (event->type() == QEvent::MouseButtonPress)
-                w_.Image1_MouseDown(buttonOf(e->button()), shift, x, y);
+                w_.Image1_MouseDown(mouseButtonCode(e->button()), shift, x, y);
             else if (event->type() == QEvent::MouseMove)
-                w_.Image1_MouseMove(buttonOf(e->buttons()), shift, x, y);
+                w_.Image1_MouseMove(mouseButtonCode(e->buttons()), shift, x, y);
             else
-                w_.Image1_MouseUp(buttonOf(e->button()), shift, x, y);
+                w_.Image1_MouseUp(mouseButtonCode(e->button()), shift, x, y);
             return true;
         }
         case QEvent::MouseButtonDblClick:

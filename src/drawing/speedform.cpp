@@ -1,7 +1,7 @@
 #include "drawing/speedform.h"
 
 #include "app/form1.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,14 +12,6 @@ namespace kestrova {
 namespace {
 constexpr Qt::WindowFlags kFixedDialog =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-template <typename W>
-W* placed(W* widget, const QString& name, long left, long top, long width, long height)
-{
-    widget->setObjectName(name);
-    placeTwips(widget, left, top, width, height);
-    return widget;
-}
 } // namespace
 
 Speedmsg::Speedmsg(form1& owner) : QDialog(&owner, kFixedDialog), owner_(owner)

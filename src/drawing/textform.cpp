@@ -1,7 +1,7 @@
 #include "drawing/textform.h"
 
 #include "app/form1.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 #include "app/vbcompat.h"
 
 #include <QFont>
@@ -13,16 +13,6 @@
 #include <QScrollBar>
 
 namespace kestrova {
-
-namespace {
-template <typename W>
-W* placed(W* widget, const QString& name, long left, long top, long width, long height)
-{
-    widget->setObjectName(name);
-    placeTwips(widget, left, top, width, height);
-    return widget;
-}
-} // namespace
 
 TextForm::TextForm(form1& owner)
     : QDialog(&owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

@@ -37,6 +37,30 @@ void keepLockReference(PositionSlider* slider)
         slider->Tag = numericText(slider->value());
 }
 
+// The players (the right one too while locked) and the canister's scroll bar go to one end of
+// the marked range; a playing video pauses for the jump and plays on from there.
+void jumpToMarks(form1& w, double leftMark, double rightMark, int canisterPosition)
+{
+    const bool wasPlaying = w.playing;
+    if (wasPlaying)
+        w.Pause_Click();
+    keepLockReference(w.Slider1);
+    w.Slider1->setValue(markToSlider(leftMark, w.Slider1->maximum()));
+    w.Slider1_Scroll();
+    if (w.dualLock->isChecked() && w.VideoCapX3->Visible()) {
+        w.Slider3->setValue(markToSlider(rightMark, w.Slider3->maximum()));
+        w.Slider3_Scroll();
+    }
+    if (w.DoAutoReverse != 3) {
+        w.HScroll1->setValue(canisterPosition);
+        w.HScroll1_scroll();
+    }
+    if (wasPlaying)
+        w.Pause_Click();
+    if (w.SStab->Tab() == 1 && w.Slider1->isVisible())
+        w.Slider1->setFocus();
+}
+
 } // namespace
 
 void form1::Slider1_Scroll()
@@ -155,49 +179,9 @@ void form1::updatePosition()
     foldername->adjustSize();
 }
 
-void form1::jumpstart_Click()
-{
-    const bool wasPlaying = playing;
-    if (wasPlaying)
-        Pause_Click();
-    keepLockReference(Slider1);
-    Slider1->setValue(markToSlider(markin, Slider1->maximum()));
-    Slider1_Scroll();
-    if (dualLock->isChecked() && VideoCapX3->Visible()) {
-        Slider3->setValue(markToSlider(markin3, Slider3->maximum()));
-        Slider3_Scroll();
-    }
-    if (DoAutoReverse != 3) {
-        HScroll1->setValue(autoreverseStart);
-        HScroll1_scroll();
-    }
-    if (wasPlaying)
-        Pause_Click();
-    if (SStab->Tab() == 1 && Slider1->isVisible())
-        Slider1->setFocus();
-}
+void form1::jumpstart_Click() { jumpToMarks(*this, markin, markin3, autoreverseStart); }
 
-void form1::JumpStop_Click()
-{
-    const bool wasPlaying = playing;
-    if (wasPlaying)
-        Pause_Click();
-    keepLockReference(Slider1);
-    Slider1->setValue(markToSlider(markout, Slider1->maximum()));
-    Slider1_Scroll();
-    if (dualLock->isChecked() && VideoCapX3->Visible()) {
-        Slider3->setValue(markToSlider(markout3, Slider3->maximum()));
-        Slider3_Scroll();
-    }
-    if (DoAutoReverse != 3) {
-        HScroll1->setValue(autoreverseStop);
-        HScroll1_scroll();
-    }
-    if (wasPlaying)
-        Pause_Click();
-    if (SStab->Tab() == 1 && Slider1->isVisible())
-        Slider1->setFocus();
-}
+void form1::JumpStop_Click() { jumpToMarks(*this, markout, markout3, autoreverseStop); }
 
 void form1::mark3in_Click()
 {

@@ -1,6 +1,6 @@
 #include "player/nudgebar.h"
 
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,19 +10,6 @@
 
 namespace kestrova {
 
-namespace {
-int buttonsOf(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-} // namespace
-
 NudgeBar::NudgeBar(QWidget* parent) : QFrame(parent), knob_(new QFrame(this))
 {
     setAutoFillBackground(true);
@@ -30,9 +17,7 @@ NudgeBar::NudgeBar(QWidget* parent) : QFrame(parent), knob_(new QFrame(this))
     setFrameShadow(QFrame::Sunken);
     setAcceptDrops(true);
     knob_->setAutoFillBackground(true);
-    QPalette pal = knob_->palette();
-    pal.setColor(QPalette::Window, Qt::darkBlue);
-    knob_->setPalette(pal);
+    setBackColor(knob_, Qt::darkBlue);
     // The bar takes the knob's mouse events, so a press on the knob drags it.
     knob_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -40,14 +25,14 @@ NudgeBar::NudgeBar(QWidget* parent) : QFrame(parent), knob_(new QFrame(this))
 void NudgeBar::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit MouseMove(buttonsOf(event->buttons()), shiftOf(event->modifiers()), float(pixelsToTwips(p.x())),
+    emit MouseMove(mouseButtonCode(event->buttons()), shiftCode(event->modifiers()), float(pixelsToTwips(p.x())),
                    float(pixelsToTwips(p.y())));
 }
 
 void NudgeBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
-    emit MouseUp(buttonsOf(event->button()), shiftOf(event->modifiers()), float(pixelsToTwips(p.x())),
+    emit MouseUp(mouseButtonCode(event->button()), shiftCode(event->modifiers()), float(pixelsToTwips(p.x())),
                  float(pixelsToTwips(p.y())));
 }
 

@@ -3,7 +3,7 @@
 #include "app/form1.h"
 #include "app/pictureform.h"
 #include "app/services.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 #include "controls/videomixerx.h"
 
 #include <QFileInfo>
@@ -16,22 +16,6 @@ namespace kestrova {
 namespace {
 // A stopped layer steps this far whatever its frame rate, ms.
 constexpr double kLayerStepMs = 36;
-
-template <typename W>
-W* placed(W* widget, const QString& name, long left, long top, long width, long height)
-{
-    widget->setObjectName(name);
-    placeTwips(widget, left, top, width, height);
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& tip, long left,
-                    long top, long width, long height)
-{
-    auto* b = placed(new QPushButton(caption, parent), name, left, top, width, height);
-    b->setToolTip(tip);
-    return b;
-}
 
 QScrollBar* scrollBar(QWidget* parent, const QString& name, Qt::Orientation way, int min, int max, long left, long top,
                       long width, long height)
@@ -86,28 +70,28 @@ void overlayplayer::buildControls()
     vmx = mixerFactory ? mixerFactory(this) : createVideoMixerX(this);
     placed(vmx, "vmx", 1080, -240, 9150, 7065);
 
-    leftstatus = button(this, "leftstatus", "", "Play/Stop", 2475, 7290, 1020, 420);
-    Slower = button(this, "Slower", "", "Step Backward/Slow Down", 1935, 7245, 525, 390);
+    leftstatus = pushButton(this, "leftstatus", "", "Play/Stop", 2475, 7290, 1020, 420);
+    Slower = pushButton(this, "Slower", "", "Step Backward/Slow Down", 1935, 7245, 525, 390);
     Slower->setIcon(pictures_.SlowerImage);
-    Faster = button(this, "Faster", "", "Step Forward/Speed Up", 3480, 7245, 525, 390);
+    Faster = pushButton(this, "Faster", "", "Step Forward/Speed Up", 3480, 7245, 525, 390);
     Faster->setIcon(pictures_.FasterImage);
     label(this, "Speed", 3735, 7740);
     Vlspeed = placed(new QLabel(this), "Vlspeed", 3735, 7965, 600, 240);
-    leftzoomin = button(this, "leftzoomin", "Zoom In", "", 2520, 7680, 555, 510);
-    leftzoomout = button(this, "leftzoomout", "Zoom Out", "", 3015, 7695, 555, 510);
+    leftzoomin = pushButton(this, "leftzoomin", "Zoom In", "", 2520, 7680, 555, 510);
+    leftzoomout = pushButton(this, "leftzoomout", "Zoom Out", "", 3015, 7695, 555, 510);
     HScroll2 = scrollBar(this, "HScroll2", Qt::Horizontal, -100, 100, 405, 7290, 1275, 240);
     VScroll2 = scrollBar(this, "VScroll2", Qt::Vertical, -100, 100, 45, 6660, 285, 1320);
     label(this, "LEFT VIDEO", 405, 7560);
 
-    rightstatus = button(this, "rightstatus", "", "Play/Stop", 8520, 7290, 1005, 390);
-    Command2 = button(this, "Command2", "", "Step Backward/Slow Down", 8010, 7290, 525, 390);
+    rightstatus = pushButton(this, "rightstatus", "", "Play/Stop", 8520, 7290, 1005, 390);
+    Command2 = pushButton(this, "Command2", "", "Step Backward/Slow Down", 8010, 7290, 525, 390);
     Command2->setIcon(pictures_.SlowerImage);
-    Command3 = button(this, "Command3", "", "Step Forward/Speed Up", 9480, 7290, 525, 390);
+    Command3 = pushButton(this, "Command3", "", "Step Forward/Speed Up", 9480, 7290, 525, 390);
     Command3->setIcon(pictures_.FasterImage);
     label(this, "Speed", 9855, 7785);
     vl2speed = placed(new QLabel(this), "vl2speed", 9855, 8010, 600, 240);
-    zoominright = button(this, "zoominright", "Zoom In", "", 8460, 7740, 555, 510);
-    zoomoutright = button(this, "zoomoutright", "Zoom Out", "", 9090, 7740, 555, 510);
+    zoominright = pushButton(this, "zoominright", "Zoom In", "", 8460, 7740, 555, 510);
+    zoomoutright = pushButton(this, "zoomoutright", "Zoom Out", "", 9090, 7740, 555, 510);
     HScroll1 = scrollBar(this, "HScroll1", Qt::Horizontal, -100, 100, 10395, 7335, 1275, 240);
     VScroll1 = scrollBar(this, "VScroll1", Qt::Vertical, -100, 100, 11655, 6660, 285, 1320);
     label(this, "RIGHT VIDEO", 10395, 7605);
@@ -115,15 +99,15 @@ void overlayplayer::buildControls()
     Transright = scrollBar(this, "Transright", Qt::Vertical, 1, 10, 5805, 7695, 285, 510);
     Transright->setValue(3);
     label(this, "Fade In/Out", 5355, 8250);
-    Both_play_stop = button(this, "Both_play_stop", "", "Play/Stop", 5355, 7020, 1020, 420);
-    Sync = button(this, "Sync", "Set Sync", "", 6570, 6930, 645, 510);
-    StopSync = button(this, "StopSync", "Stop Sync", "", 7200, 6930, 645, 510);
-    SaveOverlay = button(this, "SaveOverlay", "Start Capture",
+    Both_play_stop = pushButton(this, "Both_play_stop", "", "Play/Stop", 5355, 7020, 1020, 420);
+    Sync = pushButton(this, "Sync", "Set Sync", "", 6570, 6930, 645, 510);
+    StopSync = pushButton(this, "StopSync", "Stop Sync", "", 7200, 6930, 645, 510);
+    SaveOverlay = pushButton(this, "SaveOverlay", "Start Capture",
                          "This will start capturing the Overlay videos into a new video with both videos merged!",
                          8640, 8400, 1215, 495);
-    Stop = button(this, "Stop", "Stop Capture", "", 10200, 8400, 1215, 495);
+    Stop = pushButton(this, "Stop", "Stop Capture", "", 10200, 8400, 1215, 495);
     CaptureStatus = placed(new QLabel(this), "CaptureStatus", 4200, 8520, 3975, 375);
-    exit_form = button(this, "exit_form", "EXIT", "", 10665, 135, 1185, 510);
+    exit_form = pushButton(this, "exit_form", "EXIT", "", 10665, 135, 1185, 510);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
@@ -188,31 +172,21 @@ bool overlayplayer::showsPlay(const QPushButton* control) const
     return samePicture(control->icon(), pictures_.PlayImage);
 }
 
-void overlayplayer::leftstatus_Click()
+void overlayplayer::toggleLayer(long layer, long& status, QPushButton* control)
 {
-    if (leftStatus == 1) {
-        vmx->VLPause(leftLayerId);
-        leftStatus = 0;
-        showStatus(leftstatus, false);
+    if (status == 1) {
+        vmx->VLPause(layer);
+        status = 0;
+        showStatus(control, false);
     } else {
-        vmx->VLStart(leftLayerId);
-        showStatus(leftstatus, true);
-        leftStatus = 1;
+        vmx->VLStart(layer);
+        showStatus(control, true);
+        status = 1;
     }
 }
 
-void overlayplayer::rightstatus_Click()
-{
-    if (rightStatus == 1) {
-        vmx->VLPause(rightLayerId);
-        rightStatus = 0;
-        showStatus(rightstatus, false);
-    } else {
-        vmx->VLStart(rightLayerId);
-        showStatus(rightstatus, true);
-        rightStatus = 1;
-    }
-}
+void overlayplayer::leftstatus_Click() { toggleLayer(leftLayerId, leftStatus, leftstatus); }
+void overlayplayer::rightstatus_Click() { toggleLayer(rightLayerId, rightStatus, rightstatus); }
 
 void overlayplayer::stepOrSpeed(long layer, QPushButton* status, float& rate, QLabel* label, int direction)
 {
@@ -235,52 +209,59 @@ void overlayplayer::Slower_Click() { stepOrSpeed(leftLayerId, leftstatus, leftRa
 void overlayplayer::Command3_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, 1); }
 void overlayplayer::Command2_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, -1); }
 
+void overlayplayer::placeLeftLayer() { vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height); }
+
+void overlayplayer::placeRightLayer()
+{
+    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+}
+
 void overlayplayer::leftzoomin_Click()
 {
     leftSize = smallerLayer(leftSize);
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::leftzoomout_Click()
 {
     leftSize = largerLayer(leftSize);
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::zoominright_Click()
 {
     rightSize = smallerLayer(rightSize);
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::zoomoutright_Click()
 {
     rightSize = largerLayer(rightSize);
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::HScroll2_Change()
 {
     leftX = HScroll2->value() * 10;
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::VScroll2_Change()
 {
     leftY = VScroll2->value() * 10;
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height);
+    placeLeftLayer();
 }
 
 void overlayplayer::HScroll1_Change()
 {
     rightX = HScroll1->value() * 10;
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::VScroll1_Change()
 {
     rightY = VScroll1->value() * 10;
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeRightLayer();
 }
 
 void overlayplayer::Transright_Change()

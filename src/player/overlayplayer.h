@@ -106,6 +106,11 @@ public:
 
 private:
     void buildControls();
+    // Play/stop of one layer, its status field and its button's picture.
+    void toggleLayer(long layer, long& status, QPushButton* control);
+    // The mixer takes a layer's position and size fields.
+    void placeLeftLayer();
+    void placeRightLayer();
     // One layer's step (stopped) or speed change (playing); direction +1 forward, -1 back.
     void stepOrSpeed(long layer, QPushButton* status, float& rate, QLabel* label, int direction);
     void showStatus(QPushButton* control, bool playing);

@@ -3,7 +3,7 @@
 #include "app/form1.h"
 
 #include "app/pictureform.h"
-#include "app/twips.h"
+#include "app/namedwidgets.h"
 #include "controls/videocapx.h"
 #include "player/cliplistwindow.h"
 #include "player/positionslider.h"
@@ -55,19 +55,9 @@ bool takeDroppedFiles(QEvent* event, const std::function<void(const QStringList&
     return true;
 }
 
-template <typename W>
-W* named(W* widget, const QString& name, long left, long top, long width, long height)
-{
-    widget->setObjectName(name);
-    placeTwips(widget, left, top, width, height);
-    return widget;
-}
-
 QPushButton* button(QWidget* parent, const QString& name, const QString& tip, long left, long top)
 {
-    auto* b = named(new QPushButton(parent), name, left, top, 420, 285);
-    b->setToolTip(tip);
-    return b;
+    return pushButton(parent, name, QString(), tip, left, top, 420, 285);
 }
 
 } // namespace
@@ -100,18 +90,18 @@ void form1::buildPlayerControls()
     videoOpenFile = button(Frame11, "videoOpenFile", "Open a video file ", 9150, 120);
     videoOpenFile->setText("Open");
     Pause->setIcon(store->PlayImage);
-    SpeedBar = named(new QScrollBar(Qt::Horizontal, Frame11), "SpeedBar", 9660, 150, 1200, 240);
+    SpeedBar = placed(new QScrollBar(Qt::Horizontal, Frame11), "SpeedBar", 9660, 150, 1200, 240);
     SpeedBar->setRange(-1, 1);
     SpeedBar->setToolTip("Auto-Step Video");
-    mark3in = named(new QPushButton("Mark In", Frame11), "mark3in", 9300, 780, 900, 240);
+    mark3in = placed(new QPushButton("Mark In", Frame11), "mark3in", 9300, 780, 900, 240);
     mark3in->hide();
-    trim = named(new QPushButton("Trim", Frame11), "trim", 10950, 120, 600, 285);
+    trim = placed(new QPushButton("Trim", Frame11), "trim", 10950, 120, 600, 285);
 
-    dualLock = named(new QCheckBox("Lock", Frame11), "dualLock", 10260, 780, 900, 240);
+    dualLock = placed(new QCheckBox("Lock", Frame11), "dualLock", 10260, 780, 900, 240);
     dualLock->hide();
-    deinterlace = named(new QCheckBox("Deinterlace", Frame11), "deinterlace", 9300, 480, 1300, 285);
-    dontusefilter = named(new QCheckBox("Raw", Frame11), "dontusefilter", 10650, 480, 800, 285);
-    Sound = named(new QCheckBox("Sound", Frame11), "Sound", 10950, 150, 900, 240);
+    deinterlace = placed(new QCheckBox("Deinterlace", Frame11), "deinterlace", 9300, 480, 1300, 285);
+    dontusefilter = placed(new QCheckBox("Raw", Frame11), "dontusefilter", 10650, 480, 800, 285);
+    Sound = placed(new QCheckBox("Sound", Frame11), "Sound", 10950, 150, 900, 240);
     Sound->setChecked(true);
 
     ClipList = new ClipListWindow(this);

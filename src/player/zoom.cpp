@@ -37,6 +37,21 @@ void applyDisplaySize(form1& w)
     }
     w.VideoCapX2[1]->setLeft(w.VideoCapX2[0]->Width());
 }
+
+// One zoom step of the players; the nudge bar's knob keeps its place relative to the new size.
+// False when the step was refused (the size is at its limit).
+bool applyZoomStep(form1& w, std::optional<DisplaySize> next, double knobFactor)
+{
+    if (!next)
+        return false;
+    w.playerVideoWidth = next->width;
+    w.playerVideoHeight = next->height;
+    applyDisplaySize(w);
+    moveTwips(w.NudgePicture, long(roundHalfEven(leftTwips(w.NudgePicture) * knobFactor)), 0);
+    if (!w.playing)
+        w.refreshPlayer();
+    return true;
+}
 } // namespace
 
 void form1::ZoomIn_Click()
@@ -57,30 +72,12 @@ void form1::ZoomOutMenu_Click() { zoomout_Click(); }
 
 bool form1::zoomVideoInStep()
 {
-    const auto next = zoomedIn({playerVideoWidth, playerVideoHeight});
-    if (!next)
-        return false;
-    playerVideoWidth = next->width;
-    playerVideoHeight = next->height;
-    applyDisplaySize(*this);
-    moveTwips(NudgePicture, long(roundHalfEven(leftTwips(NudgePicture) * kZoomInFactor)), 0);
-    if (!playing)
-        refreshPlayer();
-    return true;
+    return applyZoomStep(*this, zoomedIn({playerVideoWidth, playerVideoHeight}), kZoomInFactor);
 }
 
 bool form1::zoomVideoOutStep()
 {
-    const auto next = zoomedOut({playerVideoWidth, playerVideoHeight});
-    if (!next)
-        return false;
-    playerVideoWidth = next->width;
-    playerVideoHeight = next->height;
-    applyDisplaySize(*this);
-    moveTwips(NudgePicture, long(roundHalfEven(leftTwips(NudgePicture) * kZoomOutFactor)), 0);
-    if (!playing)
-        refreshPlayer();
-    return true;
+    return applyZoomStep(*this, zoomedOut({playerVideoWidth, playerVideoHeight}), kZoomOutFactor);
 }
 
 void form1::zoomIn(int& count)

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace kestrova;
 
@@ -43,4 +44,19 @@ TEST_F(Shutdown, ExitMenuRunsTheSameStepsOnce)
     EXPECT_FALSE(w.folderLocked);
     InstanceLock next;
     EXPECT_TRUE(next.acquire(test::dataFolder() + "/lockfile.txt"));
+}
+
+using ShutdownWhilePlaying = test::FormWithVideo;
+
+TEST_F(ShutdownWhilePlaying, ClosingStopsTheWindowsTimers)
+{
+    form1& w = startWithVideo();
+    w.Pause_Click();
+    ASSERT_TRUE(w.playing);
+    ASSERT_TRUE(w.ex_timer->isActive());
+    w.Timer3->start();
+    w.Timer4->start();
+    w.close();
+    for (QTimer* timer : {w.ex_timer, w.Timer1, w.Timer3, w.Timer4, w.AutoCoachTimer})
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 }

@@ -74,3 +74,14 @@ TEST(VbCompat, TwipsAreFifteenPerPixel)
     EXPECT_DOUBLE_EQ(twipsToPixels(4800), 320);
     EXPECT_DOUBLE_EQ(twipsToPixels(7), 7.0 / 15);
 }
+
+TEST(VbCompat, MouseCodesOrTheHeldButtonsAndModifiers)
+{
+    EXPECT_EQ(mouseButtonCode(Qt::NoButton), 0);
+    EXPECT_EQ(mouseButtonCode(Qt::LeftButton), 1);
+    EXPECT_EQ(mouseButtonCode(Qt::RightButton), 2);
+    EXPECT_EQ(mouseButtonCode(Qt::LeftButton | Qt::MiddleButton), 5);
+    EXPECT_EQ(shiftCode(Qt::NoModifier), 0);
+    EXPECT_EQ(shiftCode(Qt::ShiftModifier), 1);
+    EXPECT_EQ(shiftCode(Qt::ControlModifier | Qt::AltModifier), 6);
+}
