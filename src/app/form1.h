@@ -638,7 +638,7 @@ public:
     void VideoCapX3_DoubleClick();
     void setRangeImage(RangeButtonImage picture);
 
-    // Later parts of the player (minimal bodies until they land).
+    // Zoom, display modes, the Film Canister and the export painter that the player calls.
     void autoZoomVideo();
     void layoutFilmStrip();
     void imagereset_Click();
@@ -677,9 +677,9 @@ public:
     void FullScreen1_Click();
     void PanOpt_Click();
 
-    // Operations of other subsystems the player calls (minimal bodies until they land).
+    // Operations of the drawing tools and the DV tape that the player calls.
     void clearKiteTail();
-    void PlayTape_Click();
+    void PlayTape_Click();   // a minimal body until capture lands
 
     // Film Canister
     std::array<QLabel*, 101> FilmStrip{};     // the slots on the panel, inside frm
@@ -751,8 +751,6 @@ public:
     void OpenText_Click();
     void StopWatch_Click();
     void updateStopwatchText();
-
-    // Player operations the drawing calls (minimal bodies until the player's land).
 
     // Kite tail: entry on the canister picture, replay, and its line items.
     KiteTailLayer* KiteTailLines = nullptr;   // KiteTailLines(0..100), drawn over Image1
