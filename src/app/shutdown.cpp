@@ -35,9 +35,12 @@ void form1::Form_Unload()
     for (QTimer* timer : {ex_timer, Timer1, Timer3, Timer4, AutoCoachTimer})
         timer->stop();
     API_StopCapturing();
+    // Every player stops (sound included) and every file being written is finished.
     for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* control = qobject_cast<VideoCapX*>(widget))
+        if (auto* control = qobject_cast<VideoCapX*>(widget)) {
+            control->Pause();
             control->CloseWriter();
+        }
     }
     instanceLock_.release();
     folderLocked = false;

@@ -56,7 +56,9 @@ TEST_F(ShutdownWhilePlaying, ClosingStopsTheWindowsTimers)
     ASSERT_TRUE(w.ex_timer->isActive());
     w.Timer3->start();
     w.Timer4->start();
+    left().Play();   // a player running on its own, as at the full rate
     w.close();
     for (QTimer* timer : {w.ex_timer, w.Timer1, w.Timer3, w.Timer4, w.AutoCoachTimer})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    EXPECT_FALSE(left().playing());
 }
