@@ -1,23 +1,26 @@
 // Film Canister figures on a 1080p H.264 clip (B-frames, a key frame every 250 frames, 1100
 // frames): loading 100 frames with skip 1 and skip 10 (time and peak memory, each load in its
-// own process), against the ffmpeg program decoding the same frames; and the cost of one frame
-// change while the canister plays. Prints figures only; never fails.
+// own process), read from a source of its own and through the left player as the window does
+// (a drawn line, a text slot and a stopwatch per frame laid over), against the ffmpeg program
+// decoding the same frames; and the cost of one frame change while the canister plays. Prints
+// figures only; never fails.
 #include "benchclip.h"
 #include "controls/framesource.h"
+#include "controls/videocapxplayer.h"
 #include "player/canisterload.h"
 #include "player/canistersequencer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <sys/resource.h>
 
@@ -50,36 +53,99 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// What the coach laid over the video: a line drawn across it (white is see-through).
+QImage drawnOverlay(QSize size)
+{
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setPen(QPen(Qt::green, 5));
+    painter.drawLine(100, size.height() / 2, size.width() - 100, size.height() / 2);
+    return canvas;
+}
+
+// The frames' pictures as the window takes them from the left player: per frame the seek, then
+// the stopwatch's two redraws (its text's change and its own), each painting the overlay anew,
+// handing it to the player and seeking it again, then the shown picture.
+struct PlayerRoad {
+    VideoCapXPlayer player;
+    QSize size;
+    double frameLenMS = 0;
+
+    void redraw(const QString& time)
+    {
+        QImage canvas = drawnOverlay(size);
+        QPainter painter(&canvas);
+        painter.setPen(Qt::green);
+        painter.drawText(20, 40, time);
+        painter.end();
+        player.SetOverlayBitmap(canvas, 0, 0, 0xFFFFFF);
+    }
+
+    QImage picture(qint64 frame)
+    {
+        const double ms = double(frame) * frameLenMS;
+        player.SeekToMs(ms);
+        const QString time = QString::number(ms / 1000.0, 'f', 3) + "s";
+        for (int pass = 0; pass < 2; ++pass) {
+            redraw(time);
+            player.SeekToMs(ms);
+        }
+        return player.CurrentPicture();
+    }
+};
+
 // One load in this process: open, load 100 frames, report.
-int loadOnce(const QString& path, int skip)
+int loadOnce(const QString& path, int skip, bool throughPlayer)
 {
     QElapsedTimer timer;
     timer.start();
-    auto source = openFrameSource(path);
-    if (!source) {
-        std::printf("  cannot open %s\n", qPrintable(path));
-        return 1;
+    std::unique_ptr<FrameSource> source;
+    std::unique_ptr<PlayerRoad> road;
+    FrameSourceInfo info;
+    if (throughPlayer) {
+        road = std::make_unique<PlayerRoad>();
+        if (road->player.OpenFile(path) < 0) {
+            std::printf("  cannot open %s\n", qPrintable(path));
+            return 1;
+        }
+        long width = 0, height = 0;
+        road->player.GetVideoSize(width, height);
+        info.frameCount = qint64(road->player.FrameCount());
+        road->frameLenMS = double(road->player.DurationMs()) / double(info.frameCount);
+        road->size = QSize(int(width), int(height));
+        road->redraw(QString());
+        road->player.SetTextOverlay(17, "SPEED IN MPH = 103.1", 10, int(height) - 60, "Arial", 16, 0x0000FF, 1);
+    } else {
+        source = openFrameSource(path);
+        if (!source) {
+            std::printf("  cannot open %s\n", qPrintable(path));
+            return 1;
+        }
+        // Reading forward needs no cache beyond the frames between two slots.
+        source->setCacheBudget(64LL * 1024 * 1024);
+        info = source->info();
     }
     const double openMs = msSince(timer);
-    // Reading forward needs no cache beyond the frames between two slots.
-    source->setCacheBudget(64LL * 1024 * 1024);
-    const auto frames = canisterVideoFrames(0, kClipFrames - 1, skip, source->info().frameCount);
+    const auto frames = canisterVideoFrames(0, kClipFrames - 1, skip, info.frameCount);
 
     timer.restart();
     FilmCanister canister;
-    CanisterLoader loader(canister, videoPictureReader(*source, frames.items, FlipMode::None),
-                          int(frames.items.size()), frames.more, CanisterPlacement{9600, 12000},
+    CanisterPictureReader reader = throughPlayer
+        ? framePictureReader(frames.items, [&road](qint64 frame) { return road->picture(frame); })
+        : videoPictureReader(*source, frames.items, FlipMode::None);
+    CanisterLoader loader(canister, reader, int(frames.items.size()), frames.more, CanisterPlacement{9600, 12000},
                           CanisterStorage{kDisplayBox});
     const CanisterLoadResult r = loader.run();
     const double loadMs = msSince(timer);
     const QImage& stored = canister.picture(0);
-    std::printf("  skip %2d: %d frames (%lld .. %lld) loaded in %.0f ms (+ open %.0f ms); stored %dx%d,"
+    std::printf("  skip %2d, %s: %d frames (%lld .. %lld) loaded in %.0f ms (+ open %.0f ms); stored %dx%d,"
                 " %.0f MB in the canister; peak RSS %.0f MB\n",
-                skip, r.fsnumframes, static_cast<long long>(frames.items.front()),
-                static_cast<long long>(frames.items.back()), loadMs, openMs, stored.width(), stored.height(),
-                double(canister.storedBytes()) / 1048576.0, peakRssMb());
+                skip, throughPlayer ? "through the player" : "own source", r.fsnumframes,
+                static_cast<long long>(frames.items.front()), static_cast<long long>(frames.items.back()), loadMs,
+                openMs, stored.width(), stored.height(), double(canister.storedBytes()) / 1048576.0, peakRssMb());
 
-    if (skip != 1)
+    if (skip != 1 || throughPlayer)
         return 0;
     // Frame changes while playing: the tick, then the stored picture drawn 1:1 as the picture
     // control paints it.
@@ -127,10 +193,10 @@ void ffmpegPeer(const QString& path, int skip)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == "--load")
-        return loadOnce(args[2], args[3].toInt());
+    if (args.size() == 5 && args[1] == "--load")
+        return loadOnce(args[2], args[3].toInt(), args[4] == "player");
 
     const QString path = makeClip();
     if (path.isEmpty()) {
@@ -143,10 +209,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     for (int skip : {1, 10}) {
         // Each load in a process of its own, so that its peak memory is its own.
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(), {"--load", path, QString::number(skip)});
-        child.waitForFinished(-1);
+        for (const char* road : {"source", "player"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(app.applicationFilePath(), {"--load", path, QString::number(skip), road});
+            child.waitForFinished(-1);
+        }
         ffmpegPeer(path, skip);
         std::fflush(stdout);
     }

@@ -696,6 +696,7 @@ public:
     void FilmstripButton_Click();
     void cancelAutoReverse();
     void showCanisterSlots();
+    void showLeftFrame(int value);            // left slider and player on a frame, its stopwatch text
     void showCanisterPicture(int index);      // Image1 := the picture of a slot
     void showCanisterFrame(int index);        // the picture, the slider and the position label
     void applyCanisterSpeed(const CanisterSpeedChange& change);

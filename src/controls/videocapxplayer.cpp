@@ -77,13 +77,43 @@ void VideoCapXPlayer::showFrame(qint64 index)
         startPlayback(current_);
 }
 
+// The picture is composed when it is asked for or shown, once however often the frame or the
+// composition changed before: a hidden player read picture by picture (the canister load) then
+// neither composes twice nor scales for the screen.
 void VideoCapXPlayer::recompose()
 {
+    composed_ = false;
+    if (isVisible() || (fullScreen_ && fullScreen_->isVisible()))
+        refreshShown();
+}
+
+void VideoCapXPlayer::compose() const
+{
+    if (composed_)
+        return;
     picture_ = processing() ? composePicture(frame_, composition_) : frame_;
+    composed_ = true;
+}
+
+QImage VideoCapXPlayer::CurrentPicture() const
+{
+    compose();
+    return picture_;
+}
+
+void VideoCapXPlayer::refreshShown()
+{
+    compose();
     const QImage shown = scaler_.scale(picture_, displaySize_);
     showPicture(shown);
     if (fullScreen_)
         fullScreen_->setPicture(shown);
+}
+
+void VideoCapXPlayer::showEvent(QShowEvent* event)
+{
+    VideoCapX::showEvent(event);
+    refreshShown();
 }
 
 void VideoCapXPlayer::SeekToMs(double ms)
@@ -186,6 +216,7 @@ void VideoCapXPlayer::FullScreen(long mode)
     }
     if (!fullScreen_)
         fullScreen_ = new FullScreenView();
+    compose();
     fullScreen_->setPicture(scaler_.scale(picture_, displaySize_));
     fullScreen_->showFullScreen();
     fullScreen_->activateWindow();

@@ -38,7 +38,7 @@ public:
     long DurationMs() const override { return long(info_.durationMs); }
     void GetVideoSize(long& width, long& height) const override;
     void SetDisplaySize(long& width, long& height) override;
-    QImage CurrentPicture() const override { return picture_; }
+    QImage CurrentPicture() const override;
     void SetMute(long mute) override;
     void SetVolume(long level) override;
     void FullScreen(long mode) override;
@@ -55,12 +55,17 @@ public:
     double rate() const { return rate_; }
     bool fitToControl() const { return fitToControl_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool isOpen() const { return source_ != nullptr; }
     bool processing() const { return processingMode_ != 0; }
     QImage decode(qint64 index);
     void showFrame(qint64 index);
-    void recompose();
+    void recompose();                   // the picture is out of date; shown again when visible
+    void compose() const;
+    void refreshShown();                // composes and hands the picture to the screen
     void applyDeinterlace();
     void setSourceDeinterlace(bool on);
     // Play
@@ -78,7 +83,8 @@ private:
 
     qint64 current_ = 0;                // index of the shown frame
     QImage frame_;                      // the shown frame as decoded
-    QImage picture_;                    // frame_ composed (processing path) or frame_ (raw)
+    mutable QImage picture_;            // frame_ composed (processing path) or frame_ (raw)
+    mutable bool composed_ = false;     // picture_ matches frame_ and the composition
     Composition composition_;
     long processingMode_ = 1;           // 0 raw, 1 processing path
     bool deinterlace_ = false;          // asked for; applies on the processing path only

@@ -78,18 +78,25 @@ CanisterItems<QString> canisterPictureFiles(const QString& pickedPicture)
     return result;
 }
 
+CanisterPictureReader framePictureReader(std::vector<qint64> frames, CanisterFramePicture picture)
+{
+    return [frames = std::move(frames), picture = std::move(picture)](int k) -> QImage {
+        if (k < 0 || size_t(k) >= frames.size() || !picture)
+            return QImage();
+        return picture(frames[size_t(k)]);
+    };
+}
+
 CanisterPictureReader videoPictureReader(FrameSource& source, std::vector<qint64> frames, FlipMode flip)
 {
-    return [&source, frames = std::move(frames), flip](int k) -> QImage {
-        if (k < 0 || size_t(k) >= frames.size())
-            return QImage();
-        const QImage frame = source.frame(frames[size_t(k)]);
+    return framePictureReader(std::move(frames), [&source, flip](qint64 index) -> QImage {
+        const QImage frame = source.frame(index);
         if (flip == FlipMode::None || frame.isNull())
             return frame;
         Composition flipped;
         flipped.flip = flip;
         return composePicture(frame, flipped);
-    };
+    });
 }
 
 CanisterPictureReader pictureFileReader(QStringList files)

@@ -44,7 +44,12 @@ CanisterItems<QString> canisterPictureFiles(const QString& pickedPicture);
 
 // Picture k of a load (Format_RGB32 or any format), null when it cannot be read.
 using CanisterPictureReader = std::function<QImage(int k)>;
-// Frames of a video. The source is read forward only, in the order given; flip as the player shows.
+// The picture of one video frame, null when there is none.
+using CanisterFramePicture = std::function<QImage(qint64 frame)>;
+// Slot k takes the picture of frames[k], asked for in the order of the slots.
+CanisterPictureReader framePictureReader(std::vector<qint64> frames, CanisterFramePicture picture);
+// Frames of a video read from a source of their own. The source is read forward only, in the
+// order given; flip as the player shows.
 CanisterPictureReader videoPictureReader(FrameSource& source, std::vector<qint64> frames, FlipMode flip);
 CanisterPictureReader pictureFileReader(QStringList files);
 

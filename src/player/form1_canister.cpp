@@ -8,7 +8,7 @@
 #include "app/pathhelpers.h"
 #include "app/services.h"
 #include "app/twips.h"
-#include "controls/framesource.h"
+#include "controls/videocapx.h"
 #include "player/canisterload.h"
 #include "player/scrollselection.h"
 
@@ -22,38 +22,27 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
 
 namespace kestrova {
 
 namespace {
 
-// A forward read of the marked range needs only a small decoder cache.
-constexpr qint64 kCanisterReadCache = 64LL * 1024 * 1024;
-
-// What one load reads from. The video source lives as long as the reader that holds it.
+// What one load reads from.
 struct CanisterSource {
-    std::unique_ptr<FrameSource> video;
     CanisterPictureReader reader;
     int count = 0;
     bool more = false;
 };
 
-// The left video's file read by a reader of its own, so the player is neither moved nor changed.
-// A file that cannot be opened loads nothing.
-CanisterSource videoSource(const QString& file, double markin, double markout, int skip, bool deinterlace)
+// The marked range at the skip factor, each frame's picture as `picture` gives it.
+CanisterSource videoSource(double markin, double markout, int skip, qint64 frameCount, CanisterFramePicture picture)
 {
     CanisterSource s;
-    s.video = openFrameSource(file);
-    if (!s.video)
-        return s;
-    s.video->setDeinterlace(deinterlace);
-    s.video->setCacheBudget(kCanisterReadCache);
-    // The canister shows the frames unflipped until the players' flip reaches it.
-    auto frames = canisterVideoFrames(markin, markout, skip, s.video->info().frameCount);
+    auto frames = canisterVideoFrames(markin, markout, skip, frameCount);
     s.count = int(frames.items.size());
     s.more = frames.more;
-    s.reader = videoPictureReader(*s.video, std::move(frames.items), FlipMode::None);
+    s.reader = framePictureReader(std::move(frames.items), std::move(picture));
     return s;
 }
 
@@ -146,13 +135,22 @@ void form1::loadFilmCanister(const QString& path)
         const LoadingCaption caption(this);
         const bool frameShown = !ImageContentFrame->isHidden();
         ImageContentFrame->hide();
+        // Video frames are taken as the left player shows them (drawings, text slots, that
+        // frame's stopwatch, flip, deinterlace; bare in raw mode); its position comes back after.
+        const int position = Slider1->value();
+        const qint64 frameCount = qint64(std::min(VideoCapX1->FrameCount(), Slider1->maximum() + 1.0));
         CanisterSource source = picked ? pictureSource(files)
-                                       : videoSource(lastVideoFile, markin, markout, skipFactorOfText(FilmSkip->text()),
-                                                     deinterlace->isChecked());
+                                       : videoSource(markin, markout, skipFactorOfText(FilmSkip->text()), frameCount,
+                                                     [this](qint64 frame) {
+                                                         showLeftFrame(int(frame));
+                                                         return VideoCapX1->CurrentPicture();
+                                                     });
         CanisterLoader loader(canister, source.reader, source.count, source.more,
                               {double(widthTwips(ImageContentFrame)), double(toTwips(frameGeometry().width()))},
                               {screen()->availableSize()});
         runWithProgress(loader, msgForm());
+        if (!picked)
+            showLeftFrame(position);
         fsnumframes = canister.fsnumframes();
         filmStripCount = canister.filmStripCount();
         showCanisterSlots();
@@ -193,6 +191,14 @@ void form1::showCanisterSlots()
     frm->resize(Image1->size());
 }
 
+// The left player and its slider on `value`, with the stopwatch text of that frame.
+void form1::showLeftFrame(int value)
+{
+    Slider1->setValue(value);
+    VideoCapX1->SeekToMs(value * frameLenMS);
+    updateStopwatchText();
+}
+
 void form1::clearFilmCanister()
 {
     canister.clear();
@@ -209,7 +215,6 @@ void form1::reloadFilmCanister()
 {
     if (playing)
         Pause_Click();
-    // The load reads the video itself; the left player is still put on Mark In.
     Slider1->setValue(markToSlider(markin, Slider1->maximum()));
     Slider1_Scroll();
     loadFilmCanister(QString());

@@ -113,7 +113,8 @@ TEST_F(Panels, EachPanelSetsItsControlsWhenItsButtonOrMenuItemIsClicked)
     expectPanel(w, 1);
     w.Option1[0]->click();
     expectPanel(w, 0);
-    EXPECT_EQ(w.foldername->text(), "Film Canister:  0 frames.");
+    // The canister takes the marked range's first 100 frames as the left player shows them.
+    EXPECT_EQ(w.foldername->text(), "Film Canister:  100 frames.");
     w.CaptureMenu->trigger();
     expectPanel(w, 2);
     EXPECT_EQ(w.Direction->toolTip(), "Start/Stop Recording");

@@ -1,14 +1,19 @@
 // The Film Canister on the main window, driven through its handlers: loading the marked range of
-// a real clip whose frames carry their index, a folder of pictures with no video, playback by
-// Timer1 ticks in the loop modes, the speed ladder, and the film strip.
+// a real clip whose frames carry their index, with what the left player lays over its frames,
+// a folder of pictures with no video, playback by Timer1 ticks in the loop modes, the speed
+// ladder, and the film strip.
 #include "app/formfixture.h"
 #include "app/hiddenlists.h"
 #include "app/panelholder.h"
 #include "controls/fakevideocapx.h"
+#include "controls/framesource.h"
+#include "drawing/stopwatch.h"
+#include "drawing/textform.h"
 #include "player/scrollselection.h"
 #include "support/testvideo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,6 +21,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace kestrova::test {
 namespace {
@@ -39,7 +47,30 @@ QImage barCodePicture(int index)
 
 int indexOf(const QLabel* label) { return readFrameIndex(label->pixmap().toImage()); }
 
-class CanisterWindow : public StartedForm {
+class CanisterForm : public StartedForm {
+protected:
+    // Marks and skip factor set on Video Analysis, then the Film Canister entered.
+    void enterCanister(double markin, double markout, int skip)
+    {
+        form->Option1[1]->click();
+        form->markin = markin;
+        form->markout = markout;
+        form->FilmSkipScroll->setValue(51 - skip);
+        form->Option1[0]->click();
+    }
+
+    // The video frames the canister's slots hold, read from their pictures.
+    std::vector<int> slotFrames() const
+    {
+        std::vector<int> frames;
+        for (int i = 0; i < form->fsnumframes; ++i)
+            frames.push_back(readFrameIndex(form->canister.picture(i)));
+        return frames;
+    }
+};
+
+// The left player is a stand-in whose pictures carry the shown frame's index.
+class CanisterWindow : public CanisterForm {
 protected:
     void SetUp() override
     {
@@ -63,25 +94,6 @@ protected:
         left().script = {60, 2400, 320, 240};
         form->dlg.FileName = clip;
         form->loadNewFile();
-    }
-
-    // Marks and skip factor set on Video Analysis, then the Film Canister entered.
-    void enterCanister(double markin, double markout, int skip)
-    {
-        form->Option1[1]->click();
-        form->markin = markin;
-        form->markout = markout;
-        form->FilmSkipScroll->setValue(51 - skip);
-        form->Option1[0]->click();
-    }
-
-    // The video frames the canister's slots hold, read from their pictures.
-    std::vector<int> slotFrames() const
-    {
-        std::vector<int> frames;
-        for (int i = 0; i < form->fsnumframes; ++i)
-            frames.push_back(readFrameIndex(form->canister.picture(i)));
-        return frames;
     }
 
     // Runs n ticks of a running canister and returns the canister frames shown.
@@ -137,8 +149,9 @@ TEST_F(CanisterWindow, EnteringThePanelLoadsTheMarkedRangeAtTheSkipFactor)
         EXPECT_EQ(form->foldername->text(), QString("Film Canister:  %1 frames.").arg(n));
         EXPECT_EQ(form->PlayerSpeed->text(), "Player speed = ~31.25fps");
         EXPECT_EQ(form->windowTitle(), caption);
-        // The load reads the file itself; the left player only went to Mark In.
+        // The load leaves the left player on Mark In.
         EXPECT_EQ(left().CurrentFrame(), c.markin);
+        EXPECT_EQ(form->Slider1->value(), c.markin);
         EXPECT_TRUE(form->canister.picture(n).isNull()) << "no slot past the range";
     }
     EXPECT_TRUE(hooks->messages.isEmpty());
@@ -149,6 +162,149 @@ TEST_F(CanisterWindow, EnteringThePanelLoadsTheMarkedRangeAtTheSkipFactor)
     EXPECT_EQ(form->fsnumframes, 0);
     EXPECT_EQ(form->HScroll1->maximum(), 0);
     EXPECT_EQ(form->windowTitle(), caption);
+}
+
+// The real left player with the clip: it composes drawings, text slots, the stopwatch and flip
+// over the frames it decodes.
+class CanisterThroughPlayer : public CanisterForm {
+protected:
+    void SetUp() override
+    {
+        StartedForm::SetUp();
+        start();
+        form->BrowseOrNot->setChecked(false);
+    }
+
+    void openClip()
+    {
+        const QString clip = makeTestClip(canisterClip());
+        ASSERT_FALSE(clip.isEmpty());
+        // Drawings are placed in the player's own pixels: keep the video at its size.
+        if (form->AutoZoomMenu->isChecked())
+            form->AutoZoomMenu_Click();
+        form->dlg.FileName = clip;
+        form->loadNewFile();
+        bare = openFrameSource(clip);
+        ASSERT_TRUE(bare);
+    }
+
+    // What the left player shows on `frame` when the user moves there.
+    QImage shownAt(int frame)
+    {
+        form->Slider1->setValue(frame);
+        form->Slider1_Scroll();
+        return form->VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A left-button drag on the left player in its own pixels, as its mouse signals report it.
+    static void drag(form1& w, QPoint from, QPoint to)
+    {
+        emit w.VideoCapX1->MouseDown(1, 0, from.x() * 15.f, from.y() * 15.f);
+        emit w.VideoCapX1->MouseMove(1, 0, to.x() * 15.f, to.y() * 15.f);
+        emit w.VideoCapX1->MouseUp(1, 0, to.x() * 15.f, to.y() * 15.f);
+    }
+
+    static int differingPixels(const QImage& a, const QImage& b, QRect area)
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
+
+    std::unique_ptr<FrameSource> bare;   // the clip's frames as decoded, nothing laid over them
+};
+
+constexpr QRgb kGreen = 0xFF00FF00;   // the start drawing colour
+
+TEST_F(CanisterThroughPlayer, VideoPicturesCarryWhatTheLeftPlayerShows)
+{
+    const QRect whole(0, 0, 320, 240);
+    const struct {
+        const char* name;
+        std::function<void(form1&)> onAnalysis;   // before the canister is entered
+        std::function<void(form1&)> onCanister;   // then, on the canister panel
+        QRect changed;        // where the pictures differ from the bare frames; empty: nowhere
+        bool mirrored;        // the bar code reads right to left
+        QPoint green;         // a pixel of a drawn line; (-1, -1): none
+    } cases[] = {
+        {"line", [](form1& w) { w.LineMenu_Click(); drag(w, {40, 100}, {280, 100}); }, {},
+         QRect(40, 95, 241, 11), false, {160, 100}},
+        {"text slot",
+         [](form1& w) { w.VideoCapX1->SetTextOverlay(17, "SPEED IN MPH = 103.1", 10, 150, "Arial", 16, 0x0000FF, 1); },
+         {}, QRect(10, 150, 300, 60), false, {-1, -1}},
+        {"flipped", [](form1& w) { w.Flip_Click(); }, {}, whole, true, {-1, -1}},
+        // Raw mode, chosen on the canister panel and loaded again: bare frames, no line.
+        {"raw mode", [](form1& w) { w.LineMenu_Click(); drag(w, {40, 100}, {280, 100}); },
+         [](form1& w) {
+             w.dontusefilter->setChecked(true);
+             w.LoadCan_Click();
+         },
+         QRect(), false, {-1, -1}},
+    };
+    const std::vector<int> frames{10, 13, 16, 19};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        form->BrowseOrNot->setChecked(false);
+        openClip();
+        form->Option1[1]->click();
+        c.onAnalysis(*form);
+        enterCanister(10, 19, 3);
+        if (c.onCanister)
+            c.onCanister(*form);
+        ASSERT_EQ(form->SStab->Tab(), 0);
+        ASSERT_EQ(form->fsnumframes, 4);
+        EXPECT_EQ(form->Slider1->value(), 10) << "the left player is back on Mark In";
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const QImage picture = form->canister.picture(k);
+            ASSERT_EQ(picture.size(), QSize(320, 240));
+            EXPECT_EQ(readFrameIndex(c.mirrored ? picture.mirrored(true, false) : picture), frames[size_t(k)]);
+            const QImage frame = bare->frame(frames[size_t(k)]);
+            if (c.changed.isEmpty()) {
+                EXPECT_EQ(differingPixels(picture, frame, whole), 0);
+            } else {
+                EXPECT_GT(differingPixels(picture, frame, c.changed), 0);
+            }
+            if (c.green.x() >= 0) {
+                EXPECT_EQ(picture.pixel(c.green), kGreen);
+            }
+            EXPECT_EQ(differingPixels(picture, shownAt(frames[size_t(k)]), whole), 0) << "as the player shows it";
+        }
+    }
+}
+
+TEST_F(CanisterThroughPlayer, StopwatchTickedOnThePanelGivesEachPictureItsFramesTime)
+{
+    openClip();
+    enterCanister(10, 19, 3);
+    ASSERT_EQ(form->fsnumframes, 4);
+    ASSERT_FALSE(form->StopWatch->isChecked());
+    const QImage before = form->canister.picture(2);
+    form->StopWatch->click();   // reloads the canister
+    ASSERT_EQ(form->fsnumframes, 4);
+    EXPECT_EQ(slotFrames(), (std::vector<int>{10, 13, 16, 19}));
+    EXPECT_EQ(form->Slider1->value(), 10);
+    EXPECT_EQ(form->textForm()->TimerText->text(), "0.000s") << "the stopwatch is back on Mark In";
+    EXPECT_GT(differingPixels(form->canister.picture(2), before, QRect(0, 0, 320, 240)), 0);
+
+    const QString firstTime = stopwatchText(10, 10, form->frameLenMS);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const int frame = 10 + 3 * k;
+        const QImage picture = form->canister.picture(k);
+        // The picture of that frame with that frame's time ...
+        EXPECT_EQ(differingPixels(picture, shownAt(frame), QRect(0, 0, 320, 240)), 0);
+        EXPECT_EQ(form->textForm()->TimerText->text(), stopwatchText(frame, 10, form->frameLenMS));
+        if (k == 0)
+            continue;
+        // ... and not with Mark In's time.
+        TextForm::setText(form->textForm()->TimerText, firstTime);
+        form->refreshPicturebox();
+        EXPECT_GT(differingPixels(picture, form->VideoCapX1->CurrentPicture(), QRect(0, 0, 320, 240)), 0);
+    }
 }
 
 TEST_F(CanisterWindow, PicturesLoadWithNoVideoOpenAsAFilmStrip)
