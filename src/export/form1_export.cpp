@@ -179,7 +179,7 @@ form1::ExportNext form1::directExport(const QString& target)
     writer->setWidth(toTwips(int(origVidWidth)));
     writer->setHeight(toTwips(int(origVidHeight)));
     writer->setDeinterlace(0);
-    QFile::remove(target);
+    // The target is replaced only by a finished video: a failed run leaves it as it was.
     maker->recompressionComplete = false;
     writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1);
     // The drawings as they stand now go over every frame; ones added meanwhile do not.

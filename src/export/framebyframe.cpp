@@ -106,9 +106,7 @@ form1::ExportNext form1::frameByFrameExport()
                 return ExportNext::End;
             options->newframeratetxt->setText("60");
         }
-        QFile::remove(target);
-        writer->setOutputFileName(QString());
-        writer->setOutputFileName(target);
+        writer->setOutputFileName(target);   // replaced only when the writer closes a finished video
         if (analysis) {
             Image1->setScaledContents(false);
             zoomLevel = 1;

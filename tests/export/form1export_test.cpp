@@ -4,6 +4,7 @@
 #include "app/formfixture.h"
 
 #include "app/msgform.h"
+#include "controls/recompressor.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/deinterlacescript.h"
@@ -259,6 +260,29 @@ TEST_F(ExportForm, WriterFailureEndsTheWaitAndSaysSo)
     EXPECT_TRUE(hooks->messages[0].text.startsWith("The new video file could not be written."));
     EXPECT_FALSE(form->msgForm()->isVisible());
     EXPECT_EQ(form->lastVideoFile, clip);
+}
+
+// A failed export leaves a file that was already under the chosen name as it was: the writer
+// replaces it only with a finished video.
+TEST_F(ExportForm, WriterFailureKeepsTheFileAlreadyThere)
+{
+    startWithClip();
+    mark(10, 99);
+    const QString target = out.filePath("kept.avi");
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier export");
+    earlier.close();
+    // A folder where the new file is finished makes the write fail.
+    ASSERT_TRUE(QDir().mkpath(recompressTempName(target)));
+    hooks->fileAnswers = {target};
+    answerOptions();
+    form->SaveVideo_Click();
+
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.startsWith("The new video file could not be written."));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "an earlier export");
 }
 
 // The script lies under the drive root, opens with one frame per field, keeps reading the real
