@@ -29,14 +29,6 @@ const QString kOpenQuestion = "Open the new video file now?";
 const QString kDeleteQuestion = "Delete the file that was being created?";
 constexpr QRgb kGreen = 0xFF00FF00;
 
-int probeFrames(const QString& path)
-{
-    return test::runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                                        "stream=nb_read_frames", "-of", "default=nw=1:nk=1", path})
-        .trimmed()
-        .toInt();
-}
-
 bool greenish(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
 
 class ExportForm : public test::StartedForm {
@@ -144,7 +136,7 @@ TEST_F(ExportForm, DirectExportWritesTheMarkedFramesWithTheDrawings)
 
     EXPECT_EQ(hooks->dialogs.size(), 1);
     EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
-    EXPECT_EQ(probeFrames(target), 90);
+    EXPECT_EQ(test::probeVideo(target).frames, 90);
     EXPECT_EQ(form->lastVideoFile, target);
     EXPECT_EQ(form->numframes, 90);
     EXPECT_EQ(form->lastExportFolder, out.path() + "/");
@@ -168,7 +160,7 @@ TEST_F(ExportForm, TargetExtensionDecidesBetweenSegmentAndWholeFile)
     answerOptions();
     form->SaveVideo_Click();
     EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
-    EXPECT_EQ(probeFrames(upper), 90);
+    EXPECT_EQ(test::probeVideo(upper).frames, 90);
 
     hooks->messages.clear();
     const QString wmv = out.filePath("part.wmv");
