@@ -42,7 +42,7 @@ bool convertImageFile(const QString& sourceFolder, const QString& fileName, int 
 BmpConversion convertBmp(const QString& sourceFolder, int colours, const QString& destination)
 {
     QDir target(destination);
-    for (const QString& old : target.entryList({"swing*.bmp"}, QDir::Files))
+    for (const QString& old : listSwingFiles(destination, "bmp"))
         target.remove(old);
 
     BmpConversion result;

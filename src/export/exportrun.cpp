@@ -5,7 +5,6 @@
 #include "export/exportnames.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +47,6 @@ bool exportRangeEnds(const ExportRange& range, int value, int skip)
 bool exportStepModeEnds(double markout, int sliderValue)
 {
     return sliderValue >= markout - 1;
-}
-
-QStringList earlierSequencePictures(const QString& folder, const QString& type)
-{
-    return listSwingFiles(folder, type);
 }
 
 void clearSequenceFolder(const QString& folder, const QString& type)

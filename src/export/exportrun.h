@@ -31,10 +31,6 @@ bool exportRangeEnds(const ExportRange& range, int value, int skip);
 // Step mode steps the left player itself: the run ends once the slider reaches Mark Out - 1.
 bool exportStepModeEnds(double markout, int sliderValue);
 
-// The picture sequence's earlier "swing" pictures of type `type` ("bmp" or "jpg") in `folder`,
-// in numeric order; what the erase question is about.
-QStringList earlierSequencePictures(const QString& folder, const QString& type);
-
 // Clears the chosen folder for a new sequence: the earlier "swing" pictures of the type, the
 // file "vantrel.dat" and everything in the working folder "TEMPVANTREL", which a BMP sequence
 // gets (created when missing). Every failure is ignored.

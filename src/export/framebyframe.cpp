@@ -85,7 +85,7 @@ form1::ExportNext form1::frameByFrameExport()
             File1->Path = folder;
             QDir::setCurrent(folder);
             File1->Pattern = "swing*" + type;
-            if (!earlierSequencePictures(folder, type).isEmpty()
+            if (!listSwingFiles(folder, type).isEmpty()
                 && MsgBox("Erase the images currently in this folder? (swing*" + type + ")", vbOKCancel, "Caution!",
                           this) != vbOK)
                 return ExportNext::End;

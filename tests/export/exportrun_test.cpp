@@ -1,3 +1,4 @@
+#include "export/exportnames.h"
 #include "export/exportrun.h"
 #include "export/snapshot.h"
 
@@ -63,7 +64,7 @@ TEST(ExportRun, ClearingTheSequenceFolder)
     d.mkpath("TEMPVANTREL");
     QFile(d.filePath("TEMPVANTREL/swing0000.bmp")).open(QIODevice::WriteOnly);
 
-    EXPECT_EQ(earlierSequencePictures(dir.path(), "bmp"), (QStringList{"swing0001.bmp", "SWING0002.BMP"}));
+    EXPECT_EQ(listSwingFiles(dir.path(), "bmp"), (QStringList{"swing0001.bmp", "SWING0002.BMP"}));
     clearSequenceFolder(dir.path(), "bmp");
     EXPECT_EQ(d.entryList(QDir::Files, QDir::Name), (QStringList{"keep.bmp", "swing0003.jpg"}));
     EXPECT_TRUE(QDir(d.filePath("TEMPVANTREL")).isEmpty());
