@@ -36,13 +36,15 @@ T* named(const char* name, Args&&... args)
 }
 
 // Auto-exclusive buttons cannot be cleared directly; the group must let go for a moment.
-void clearOption(QAbstractButton* button)
+void clearOptions(std::initializer_list<QAbstractButton*> buttons)
 {
-    if (!button->isChecked())
-        return;
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(true);
+    for (QAbstractButton* button : buttons) {
+        if (!button->isChecked())
+            continue;
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
 }
 
 QScrollBar* verticalBar(const char* name, int max, int small, int large, int value)
@@ -294,8 +296,7 @@ QString bmporjpg::compressionCaption(const QString& wmvProfile, const VideoCapX*
 
 void bmporjpg::AVI_Click()
 {
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{SNAP, PictureSequence, BMP, JPG})
-        clearOption(b);
+    clearOptions({SNAP, PictureSequence, BMP, JPG});
     ReverseOrder->setChecked(false);
     ReverseOrder->setEnabled(false);
 }
@@ -307,15 +308,13 @@ void bmporjpg::JustCopy_Click()
 
 void bmporjpg::do60FPS_Click()
 {
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{SNAP, PictureSequence, BMP, JPG})
-        clearOption(b);
+    clearOptions({SNAP, PictureSequence, BMP, JPG});
     ReverseOrder->setEnabled(true);
 }
 
 void bmporjpg::SNAP_Click()
 {
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{AVI, JustCopy, do60FPS})
-        clearOption(b);
+    clearOptions({AVI, JustCopy, do60FPS});
 }
 
 void bmporjpg::PictureSequence_Click()
