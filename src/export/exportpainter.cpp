@@ -83,14 +83,12 @@ void form1::paintExportFrame()
     const bool snapshot = !extractingVideo && options->SNAP->isChecked();
 
     VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
-    bool written = true;
+    bool written = true;   // a snapshot keeps the canvas itself
     if (extractingVideo)
         written = writer->AddFrame(canvas);
-    else if (snapshot)
-        written = true;
-    else if (options->bmpPictures())
+    else if (!snapshot && options->bmpPictures())
         written = canvas.save(QDir(bmpWorkingFolder(destination)).filePath(bmpSequenceName(nextim)), "BMP");
-    else
+    else if (!snapshot)
         written = writer->SavePictureAsJpeg(canvas, QDir(destination).filePath(jpgSequenceName(exportJpgRoot, nextim)),
                                             options->jpgQualityValue()) != 0;
     if (!written) {
