@@ -6,6 +6,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+#include <utility>
+
 namespace kestrova {
 
 // A strip over the bar that paints the selection along the bottom of the groove and lets every
