@@ -10,6 +10,7 @@
 #include "player/positionslider.h"
 #include "drawing/form1hosts.h"
 #include "drawing/kitetail.h"
+#include "export/exportflow.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -797,6 +798,7 @@ public:
     // one composed frame per tick and its finish ends the progress window's wait.
     int exportWaitToken = 0;          // the wait the painter's finish ends
     bool exportFailed = false;        // a frame could not be written: the run reports no success
+    FileStamp exportTargetBefore;     // the chosen file before the export: a cancel deletes only what it wrote
     QString exportJpgRoot;            // root of the JPG picture names of the running export
     ExportNext cancelFrameExport(const QString& target);
     void finishFrameExport();         // the painter's end of a run

@@ -1,5 +1,7 @@
 #include "export/exportflow.h"
 
+#include <QFile>
+
 #include "app/pathhelpers.h"
 
 #include <QDir>
@@ -7,7 +9,18 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace kestrova {
+
+FileStamp fileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
 
 namespace {
 

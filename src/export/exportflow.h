@@ -14,6 +14,17 @@ bool sameFile(const QString& a, const QString& b);
 // letter case; other extensions take the whole-file recompression.
 bool isAviName(const QString& fileName);
 
+// What a file was before an export, so that a cancelled export deletes only a file it wrote
+// itself: the writers replace the target by renaming a finished file over it.
+struct FileStamp {
+    bool exists = false;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const QString& path);
+
 // "MMDDYY-HHMMSS": the date stamp of proposed file names.
 QString dateStamp(const QDateTime& when);
 

@@ -153,6 +153,7 @@ void form1::exportSelection(bool extractVideo)
     }
     lastExportFolder = folderWithSlash(chosen);
     QDir::setCurrent(lastExportFolder);
+    exportTargetBefore = fileStamp(chosen);
 
     ExportNext next = ExportNext::OfferOpen;
     if (options->JustCopy->isChecked()) {
@@ -207,7 +208,8 @@ form1::ExportNext form1::directExport(const QString& target)
     if (msg->canceled) {
         MovieMaker::unload();   // stops the writer; what it wrote so far stays as the target
         if (MsgBox("Delete the file that was being created?", vbYesNo, vendorProduct, this) == vbYes) {
-            QFile::remove(target);
+            if (fileStamp(target) != exportTargetBefore)   // a file already there stays when nothing replaced it
+                QFile::remove(target);
             return ExportNext::End;
         }
         return ExportNext::OfferOpen;

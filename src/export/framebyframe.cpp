@@ -166,7 +166,7 @@ form1::ExportNext form1::cancelFrameExport(const QString& target)
     restoreCanState();
     if (MsgBox("Delete the file that was being created?", vbYesNo, vendorProduct, this) == vbYes) {
         // Picture exports create no file of the dialog's name: nothing of theirs is deleted.
-        if (extractingVideo)
+        if (extractingVideo && fileStamp(target) != exportTargetBefore)
             QFile::remove(target);
         return ExportNext::End;
     }

@@ -82,3 +82,26 @@ TEST(ExportFlow, ProposedNames)
     EXPECT_EQ(pictureDialog(false, "").proposedName, "ROOT");
     EXPECT_EQ(pictureDialog(false, "").title, "Enter Root Filename and Folder (ROOT-nnn.jpg)");
 }
+
+// A cancelled export may delete its target only when the export replaced it.
+TEST(ExportFlow, FileStampTellsWhetherTheTargetWasReplaced)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("swing.avi");
+    EXPECT_FALSE(fileStamp(target).exists);
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the coach's earlier video");
+    old.close();
+    const FileStamp before = fileStamp(target);
+    EXPECT_TRUE(before.exists);
+    EXPECT_EQ(fileStamp(target), before) << "nothing written: the file stays";
+
+    // The writers finish under another name and rename it over the target.
+    QFile fresh(dir.filePath("swing.avi.part"));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.write("the cut-off export");
+    fresh.close();
+    ASSERT_TRUE(QFile::remove(target) && QFile::rename(fresh.fileName(), target));
+    EXPECT_NE(fileStamp(target), before);
+}
