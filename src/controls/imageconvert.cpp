@@ -13,6 +13,27 @@ namespace kestrova::av {
 namespace {
 constexpr int kThreadedWidth = 720;
 
+// Chroma siting centred, as swscale assumes by default: a 4:2:2 sample lies a quarter of a 4:1:1
+// sample from the nearest one, so it takes 3/4 of that and 1/4 of the neighbour on its side (the
+// edge sample repeats). This is the linear filter swscale itself applies to 4:1:1 chroma.
+void widenChromaRow(const uint8_t* src, uint8_t* dst, int srcWidth)
+{
+    if (srcWidth == 1) {
+        dst[0] = dst[1] = src[0];
+        return;
+    }
+    dst[0] = src[0];
+    dst[1] = uint8_t((3 * src[0] + src[1] + 2) >> 2);
+    for (int k = 1; k < srcWidth - 1; ++k) {
+        const int centre = 3 * src[k] + 2;
+        dst[2 * k] = uint8_t((centre + src[k - 1]) >> 2);
+        dst[2 * k + 1] = uint8_t((centre + src[k + 1]) >> 2);
+    }
+    const int last = srcWidth - 1;
+    dst[2 * last] = uint8_t((3 * src[last] + src[last - 1] + 2) >> 2);
+    dst[2 * last + 1] = src[last];
+}
+
 int swsColourSpace(AVColorSpace space)
 {
     switch (space) {
@@ -54,12 +75,18 @@ bool ImageConverter::prepare(const AVFrame& frame)
     scaler_.reset(sws_alloc_context());
     if (!scaler_)
         return false;
+    // swscale has no direct path from 4:1:1 (DV) and converts it through its slow generic scaler;
+    // widening the chroma first lets its fast 4:2:2 converter do the rest on one thread. Only for
+    // widths in whole groups of 16 pixels: swscale resamples the chroma at a ratio just off 2 when
+    // the width is not a multiple of 4, and its fast converter writes whole groups of 16 pixels,
+    // past the end of the picture's last row otherwise.
+    widen_ = frame.format == AV_PIX_FMT_YUV411P && frame.width % 16 == 0;
     // Large pictures convert in bands on several threads; small ones are not worth the hand-off.
-    const int threads = frame.width >= kThreadedWidth ? std::min(QThread::idealThreadCount(), 8) : 1;
+    const int threads = frame.width >= kThreadedWidth && !widen_ ? std::min(QThread::idealThreadCount(), 8) : 1;
     SwsContext* s = scaler_.get();
     av_opt_set_int(s, "srcw", frame.width, 0);
     av_opt_set_int(s, "srch", frame.height, 0);
-    av_opt_set_int(s, "src_format", frame.format, 0);
+    av_opt_set_int(s, "src_format", widen_ ? AV_PIX_FMT_YUV422P : frame.format, 0);
     av_opt_set_int(s, "dstw", frame.width, 0);
     av_opt_set_int(s, "dsth", frame.height, 0);
     av_opt_set_int(s, "dst_format", AV_PIX_FMT_RGB32, 0);
@@ -69,6 +96,8 @@ bool ImageConverter::prepare(const AVFrame& frame)
         scaler_.reset();
         return false;
     }
+    chromaStride_ = widen_ ? FFALIGN(frame.width / 2, 64) : 0;
+    chroma_.assign(size_t(chromaStride_) * size_t(frame.height) * 2, 0);
     width_ = frame.width;
     height_ = frame.height;
     format_ = frame.format;
@@ -86,8 +115,12 @@ QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled)
     // Writing over a picture nobody else holds saves allocating (and faulting in) a new one.
     const bool reuse = recycled.size() == size && recycled.format() == QImage::Format_RGB32 && recycled.isDetached();
     QImage image = reuse ? std::move(recycled) : QImage(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    if (widen_)
+        return scaleWidened(frame, image) ? image : QImage();
     FramePtr target = newFrame();
-    if (image.isNull() || !target)
+    if (!target)
         return QImage();
     // The scaler writes straight into the image; the buffer reference only borrows its memory.
     target->buf[0] = av_buffer_create(image.bits(), int(image.sizeInBytes()), [](void*, uint8_t*) {}, nullptr, 0);
@@ -99,6 +132,22 @@ QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled)
     if (!target->buf[0] || sws_scale_frame(scaler_.get(), target.get(), &frame) < 0)
         return QImage();
     return image;
+}
+
+bool ImageConverter::scaleWidened(const AVFrame& frame, QImage& image)
+{
+    const int srcWidth = frame.width / 4;
+    uint8_t* planes[2] = {chroma_.data(), chroma_.data() + size_t(chromaStride_) * size_t(frame.height)};
+    for (int p = 0; p < 2; ++p) {
+        for (int y = 0; y < frame.height; ++y)
+            widenChromaRow(frame.data[p + 1] + ptrdiff_t(y) * frame.linesize[p + 1],
+                           planes[p] + ptrdiff_t(y) * chromaStride_, srcWidth);
+    }
+    const uint8_t* const src[4] = {frame.data[0], planes[0], planes[1], nullptr};
+    const int srcStride[4] = {frame.linesize[0], chromaStride_, chromaStride_, 0};
+    uint8_t* const dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    return sws_scale(scaler_.get(), src, srcStride, 0, frame.height, dst, dstStride) == frame.height;
 }
 
 } // namespace kestrova::av

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace kestrova::av {
 
 class ImageConverter {
@@ -14,8 +16,13 @@ public:
 private:
     bool prepare(const AVFrame& frame);
     void setColours(const AVFrame& frame);
+    bool scaleWidened(const AVFrame& frame, QImage& image);
 
     ScalerPtr scaler_;
+    // 4:1:1 sources: chroma widened to 4:2:2 here, then swscale's direct 4:2:2 path converts.
+    bool widen_ = false;
+    std::vector<uint8_t> chroma_; // the U then the V plane, each chromaStride_ x height
+    int chromaStride_ = 0;
     int width_ = 0; // the source shape the scaler is built for
     int height_ = 0;
     int format_ = -1;
