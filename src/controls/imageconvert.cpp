@@ -1,6 +1,7 @@
 #include "controls/imageconvert_p.h"
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 }
 
@@ -106,6 +107,27 @@ bool ImageConverter::prepare(const AVFrame& frame)
     return true;
 }
 
+namespace {
+// The converters write rows in whole groups of pixels, past the picture's width: every row gets
+// room for a whole group, so the last row never writes past the buffer.
+constexpr int kRowGroupPixels = 64;
+
+qsizetype paddedStride(int width)
+{
+    return qsizetype(FFALIGN(width, kRowGroupPixels)) * 4;
+}
+
+QImage paddedImage(QSize size)
+{
+    const qsizetype stride = paddedStride(size.width());
+    auto* bits = static_cast<uchar*>(av_malloc(size_t(stride) * size_t(size.height())));
+    if (!bits)
+        return QImage();
+    return QImage(bits, size.width(), size.height(), stride, QImage::Format_RGB32,
+                  [](void* data) { av_free(data); }, bits);
+}
+} // namespace
+
 QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled)
 {
     if (!prepare(frame))
@@ -113,8 +135,9 @@ QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled)
     setColours(frame);
     const QSize size(frame.width, frame.height);
     // Writing over a picture nobody else holds saves allocating (and faulting in) a new one.
-    const bool reuse = recycled.size() == size && recycled.format() == QImage::Format_RGB32 && recycled.isDetached();
-    QImage image = reuse ? std::move(recycled) : QImage(size, QImage::Format_RGB32);
+    const bool reuse = recycled.size() == size && recycled.format() == QImage::Format_RGB32
+        && recycled.bytesPerLine() >= paddedStride(frame.width) && recycled.isDetached();
+    QImage image = reuse ? std::move(recycled) : paddedImage(size);
     if (image.isNull())
         return QImage();
     if (widen_)

@@ -39,6 +39,10 @@ const ConformanceCase kCases[] = {
     {"h264_edit_list_mp4", h264BFramesClip(), {"-ss", "1.1"}},
     {"jpeg_picture", {"picture", "jpg", 320, 240, "25", 1, {"-c:v", "mjpeg", "-q:v", "2"}}, {}},
     {"bmp_picture", {"picture", "bmp", 320, 240, "25", 1, {}}, {}},
+    // A width that is no multiple of 16: the converter writes rows in whole pixel groups.
+    {"h264_odd_width_mp4",
+     {"h264_odd_width", "mp4", 332, 240, "25", 30, {"-c:v", "libx264", "-bf", "2", "-crf", "18", "-pix_fmt", "yuv420p"}},
+     {}},
 };
 
 QString remuxed(const QString& source, const QStringList& inputOptions, const QString& name)
