@@ -39,23 +39,23 @@ void Speedmsg::SaveTextVideo_Click()
 
 void Speedmsg::Exit_Click() { reject(); }
 
-void showNumberForm(QWidget* parent, const NumberFormSpec& spec)
+void showNumberForm(QWidget* parent, const NumberFormLayout& layout)
 {
     QDialog window(parent, kFixedDialog);
-    window.setObjectName(spec.name);
-    window.setWindowTitle(spec.caption);
+    window.setObjectName(layout.name);
+    window.setWindowTitle(layout.caption);
     long top = 120;
-    for (const QString& text : spec.labels) {
+    for (const QString& text : layout.labels) {
         auto* label = placed(new QLabel(text, &window), "Label", 240, top, 4320, 480);
         label->setWordWrap(true);
         top += 540;
     }
-    auto* box = placed(new QLineEdit(spec.shown, &window), spec.boxName, 240, top, 1800, 330);
-    auto* ok = placed(new QPushButton("OK", &window), spec.okName, 2400, top - 45, 1200, 420);
+    auto* box = placed(new QLineEdit(layout.shown, &window), layout.boxName, 240, top, 1800, 330);
+    auto* ok = placed(new QPushButton("OK", &window), layout.okName, 2400, top - 45, 1200, 420);
     ok->setDefault(true);
     window.setFixedSize(toPixels(4800), toPixels(top + 840));
     QObject::connect(ok, &QPushButton::clicked, &window, [&] {
-        if (spec.take(box->text()))
+        if (layout.take(box->text()))
             window.accept();
     });
     window.exec();

@@ -32,7 +32,7 @@ private:
 };
 
 // One number box and OK. `take` gets the box's text on OK and says whether the window may close.
-struct NumberFormSpec {
+struct NumberFormLayout {
     QString name;                     // the window's name
     QString caption;
     QStringList labels;
@@ -42,6 +42,6 @@ struct NumberFormSpec {
     std::function<bool(const QString&)> take;
 };
 // Shows the window modally until `take` lets it close or it is closed by its frame.
-void showNumberForm(QWidget* parent, const NumberFormSpec& spec);
+void showNumberForm(QWidget* parent, const NumberFormLayout& layout);
 
 } // namespace kestrova
