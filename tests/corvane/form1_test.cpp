@@ -178,3 +178,31 @@ TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
     EXPECT_EQ(voice.OpenFile(makeTone(dir.filePath("tone.wav"), 1.5)), 0);
     EXPECT_NEAR(voice.DurationMs(), 1500, 5);
 }
+
+// A lesson made of a frame-index video and a tone of the same length, played by the real
+// player: it reaches its end, starts again from the first frame and keeps playing with its voice.
+TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
+{
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+    const QString video = kestrova::test::makeTestClip(
+        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
+    ASSERT_FALSE(video.isEmpty());
+    QTemporaryDir dir;
+    const QString lesson = dir.filePath("Ann-LESSON.avi");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+
+    Form1 window;
+    hooks.fileAnswers = {lesson};
+    window.Open_Click();
+    EXPECT_EQ(window.pos->maximum(), 8);   // 800 ms in tenths
+    EXPECT_TRUE(window.VideoCapX2->playing());
+    QSignalSpy ended(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded);
+    ASSERT_TRUE(ended.wait(3000));
+    QTest::qWait(50);
+    EXPECT_LT(window.VideoCapX1->CurrentFrame(), 10) << "started again from the beginning";
+    EXPECT_TRUE(window.VideoCapX2->playing());
+    EXPECT_LT(window.VideoCapX2->PositionMs(), 400);
+    EXPECT_EQ(window.Command1->text(), "Pause");
+    kestrova::removeServiceHooks();
+}
