@@ -48,9 +48,14 @@ const ConformanceCase kCases[] = {
 QString remuxed(const QString& source, const QStringList& inputOptions, const QString& name)
 {
     const QString target = testMediaDir() + "/" + name + "-" + QFileInfo(source).completeBaseName() + ".mp4";
-    if (!QFileInfo::exists(target))
-        runAndRead("ffmpeg", QStringList{"-loglevel", "error", "-y"} + inputOptions
-                                 + QStringList{"-i", source, "-c", "copy", target});
+    if (QFileInfo(target).size() > 0)
+        return target;
+    // Made under a name of its own and renamed: a cut-off run never leaves a half file behind.
+    const QString partial = target + ".part.mp4";
+    runAndRead("ffmpeg", QStringList{"-loglevel", "error", "-y"} + inputOptions
+                             + QStringList{"-i", source, "-c", "copy", partial});
+    QFile::remove(target);
+    QFile::rename(partial, target);
     return target;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace kestrova::test {
 
 QString testMediaDir()
@@ -82,8 +84,13 @@ QString makeTestClip(const TestClip& clip)
         QFile::remove(partial);
         return QString();
     }
-    QFile::remove(target);
-    QFile::rename(partial, target);
+    // rename() replaces atomically: a test reading the clip never sees it missing, even when
+    // another test made it at the same moment.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(partial);
+        ADD_FAILURE() << "could not store " << target.toStdString();
+        return QString();
+    }
     return target;
 }
 
