@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -14,6 +15,14 @@ namespace kestrova::bench {
 inline QString benchMediaDir()
 {
     return QCoreApplication::applicationDirPath() + "/benchmedia";
+}
+
+// Runs the ffmpeg program quietly (overwriting its outputs); true when it succeeded.
+inline bool runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments);
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
 }
 
 // The clip `name`, made with `ffmpegArgs` (every argument before the output name) when it is not
@@ -26,14 +35,25 @@ inline QString benchClip(const QString& name, const QStringList& ffmpegArgs)
     QDir().mkpath(benchMediaDir());
     std::printf("making %s (once) ...\n", qPrintable(name));
     std::fflush(stdout);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + ffmpegArgs + QStringList{path});
-    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
+    if (!runFfmpeg(ffmpegArgs + QStringList{path})) {
         std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(name));
         QFile::remove(path);
         return {};
     }
     return path;
 }
+
+// A drive root and settings folder of the benchmark's own, set before the application starts,
+// so a run never touches the user's files.
+struct Sandbox {
+    QTemporaryDir dir;
+    Sandbox()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("KESTROVA_DRIVE_ROOT", (dir.path() + "/drive").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+    }
+    QString path() const { return dir.path(); }
+};
 
 } // namespace kestrova::bench

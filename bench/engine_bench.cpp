@@ -80,10 +80,7 @@ void setRate(form1& form, double rate)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir sandbox;
-    qputenv("KESTROVA_DRIVE_ROOT", (sandbox.path() + "/drive").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (sandbox.path() + "/config").toUtf8());
+    const bench::Sandbox sandbox;
     QApplication app(argc, argv);
     installServiceHooks();   // nothing waits for a person
 

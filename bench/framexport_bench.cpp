@@ -2,6 +2,7 @@
 // to JPG pictures, with the engine timer at its 1 ms minimum so the figure is the painter's own
 // ceiling; the colour reduction of 300 BMP frames; and the ffmpeg program's rate for the same
 // MJPEG transcode in the same run. Prints frames per second; never fails.
+#include "benchclip.h"
 #include "app/form1.h"
 #include "app/services.h"
 #include "export/bmpfinish.h"
@@ -31,26 +32,16 @@ constexpr int kFrames = 300;
 
 QString mediaDir()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + "/benchmedia";
-    QDir().mkpath(dir);
-    return dir;
+    QDir().mkpath(bench::benchMediaDir());
+    return bench::benchMediaDir();
 }
 
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
-}
 
 QString makeClip()
 {
-    const QString path = mediaDir() + "/framexport_720x480_300.avi";
-    if (QFileInfo(path).size() > 0)
-        return path;
-    const bool made = runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001", "-frames:v",
-                                 QString::number(kFrames), "-c:v", "mpeg4", "-q:v", "3", path});
-    return made ? path : QString();
+    return bench::benchClip("framexport_720x480_300.avi", {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001",
+                                                           "-frames:v", QString::number(kFrames), "-c:v", "mpeg4",
+                                                           "-q:v", "3"});
 }
 
 // Full-colour BMP frames as the painter writes them, made once.
@@ -61,7 +52,7 @@ QString makeBmpFrames(const QString& clip)
         return dir;
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    return runFfmpeg({"-i", clip, "-frames:v", QString::number(kFrames), "-start_number", "0", dir + "/swing%04d.bmp"})
+    return bench::runFfmpeg({"-i", clip, "-frames:v", QString::number(kFrames), "-start_number", "0", dir + "/swing%04d.bmp"})
         ? dir : QString();
 }
 
@@ -97,13 +88,10 @@ double timeExport(form1& w, ServiceHooks& hooks, const QString& target, const st
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir sandbox(QDir::tempPath() + "/kestrova-bench-XXXXXX");
+    const bench::Sandbox sandbox;
     QDir(sandbox.path()).mkpath("drive");
     QDir(sandbox.path()).mkpath("config");
     QDir(sandbox.path()).mkpath("out/jpg");
-    qputenv("KESTROVA_DRIVE_ROOT", (sandbox.path() + "/drive").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (sandbox.path() + "/config").toUtf8());
     QApplication app(argc, argv);
 
     const QString clip = makeClip();
@@ -146,7 +134,7 @@ int main(int argc, char* argv[])
     bool peerDone = true;
     for (int run = 0; run < 3; ++run) {
         timer.restart();
-        peerDone = runFfmpeg({"-i", clip, "-c:v", "mjpeg", "-q:v", "3", "-an", sandbox.path() + "/out/ffmpeg.avi"}) && peerDone;
+        peerDone = bench::runFfmpeg({"-i", clip, "-c:v", "mjpeg", "-q:v", "3", "-an", sandbox.path() + "/out/ffmpeg.avi"}) && peerDone;
         peer = std::min(peer, seconds(timer));
     }
 

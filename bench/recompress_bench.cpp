@@ -22,17 +22,10 @@ namespace {
 
 QString mediaDir()
 {
-    const QString dir = bench::benchMediaDir();
-    QDir().mkpath(dir);
-    return dir;
+    QDir().mkpath(bench::benchMediaDir());
+    return bench::benchMediaDir();
 }
 
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
-}
 
 QString makeClip()
 {
@@ -106,7 +99,7 @@ int main(int argc, char* argv[])
         result = recompress(request, cancel);
         ours = std::min(ours, seconds(timer));
         timer.restart();
-        peerDone = runFfmpeg(peerArgs) && peerDone;
+        peerDone = bench::runFfmpeg(peerArgs) && peerDone;
         peer = std::min(peer, seconds(timer));
     }
 

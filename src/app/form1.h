@@ -591,6 +591,7 @@ public:
     void MnuOpen_Click();
     void videoOpenFile_Click();
     void videoFrame_OLEDragDrop(const QStringList& files);
+    bool takeDroppedFile(const QStringList& files); // one file: pauses, picks Video Analysis; false otherwise
     void BrowseMemoryStick_Click();
     void PLAYDVD_Click(int index);
     bool PlayWAV(const QString& filename, bool sync = false);

@@ -165,13 +165,8 @@ void form1::NudgeFrame_MouseUp(int button, int, float x, float)
 
 void form1::NudgeFrame_OLEDragDrop(const QStringList& files, float x)
 {
-    if (files.size() != 1)
+    if (!takeDroppedFile(files))
         return;
-    if (playing)
-        Pause_Click();
-    dlg.FileName = files.first();
-    if (SStab->Tab() != 1)
-        Option1[1]->setChecked(true);
     if (x > leftTwips(NudgePicture))
         openRightVideo(dlg.FileName);
     else

@@ -110,16 +110,23 @@ void form1::videoOpenFile_Click()
     MnuOpen_Click();
 }
 
-void form1::videoFrame_OLEDragDrop(const QStringList& files)
+// A drop of several files is ignored; one file becomes the dialog's choice on Video Analysis.
+bool form1::takeDroppedFile(const QStringList& files)
 {
     if (files.size() != 1)
-        return;
+        return false;
     if (playing)
         Pause_Click();
     dlg.FileName = files.first();
     if (SStab->Tab() != 1)
         Option1[1]->setChecked(true);
-    loadNewFile();
+    return true;
+}
+
+void form1::videoFrame_OLEDragDrop(const QStringList& files)
+{
+    if (takeDroppedFile(files))
+        loadNewFile();
 }
 
 void form1::BrowseMemoryStick_Click()

@@ -38,22 +38,14 @@ constexpr QRgb kGreen = 0xFF00FF00;   // the start drawing colour
 // gaps grow, so each segment has its own speed.
 const std::array<QPoint, 5> kTrack{{{20, 120}, {60, 120}, {120, 120}, {200, 120}, {300, 120}}};
 
-class MeasureWindow : public StartedForm {
+class MeasureWindow : public test::FormWithVideo {
 protected:
     void SetUp() override
     {
-        form1::playerFactory = [](QWidget* parent) -> VideoCapX* { return new FakeVideoCapX(parent); };
-        StartedForm::SetUp();
+        FormWithVideo::SetUp();
         start();
         form->BrowseOrNot->setChecked(false);
     }
-    void TearDown() override
-    {
-        StartedForm::TearDown();
-        form1::playerFactory = nullptr;
-    }
-
-    FakeVideoCapX& left() { return *static_cast<FakeVideoCapX*>(form->VideoCapX1); }
     void menu(const char* item) { form->findChild<QAction*>(item)->trigger(); }
 
     // A real clip of 60 frames at 25 fps whose frames carry their index; the canister reads the
