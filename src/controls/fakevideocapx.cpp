@@ -130,4 +130,40 @@ void FakeVideoCapX::finishPlayback()
     QTimer::singleShot(0, this, &VideoCapX::PlayEnded);
 }
 
+void FakeVideoCapX::setListSelection(long index) { log(QString("ListSelection(%1)").arg(index)); }
+void FakeVideoCapX::setVideoInputIndex(long index)
+{
+    log(QString("VideoInputIndex(%1)").arg(index));
+    input_ = index;
+}
+
+void FakeVideoCapX::setVideoDeviceIndex(long index)
+{
+    log(QString("VideoDeviceIndex(%1)").arg(index));
+    device_ = index;
+    if (index < 0)
+        connected_ = false;
+}
+
+void FakeVideoCapX::setConnected(bool on)
+{
+    log(QString("Connected(%1)").arg(on ? "true" : "false"));
+    connected_ = on && device_ >= 0 && device_ < camera.videoDevices.size() && !camera.failingDevices.contains(device_);
+}
+
+void FakeVideoCapX::setPreviewOn(bool on) { log(QString("PreviewOn(%1)").arg(on ? "true" : "false")); }
+void FakeVideoCapX::setCaptureOptionOn(bool on) { log(QString("CaptureOptionOn(%1)").arg(on ? "true" : "false")); }
+void FakeVideoCapX::setRecorderMode(long mode) { log(QString("RecorderMode(%1)").arg(mode)); }
+void FakeVideoCapX::setTimeLimitSeconds(double seconds) { log(QString("TimeLimitSeconds(%1)").arg(seconds)); }
+void FakeVideoCapX::setTimeLimitFlag(bool on) { log(QString("TimeLimitFlag(%1)").arg(on ? "true" : "false")); }
+void FakeVideoCapX::setCaptureFrameRate(double fps) { log(QString("CaptureFrameRate(%1)").arg(fps)); }
+void FakeVideoCapX::PreviewFullScreen(bool on) { log(QString("PreviewFullScreen(%1)").arg(on ? "true" : "false")); }
+
+void FakeVideoCapX::SetVideoSize(long width, long height)
+{
+    log(QString("SetVideoSize(%1,%2)").arg(width).arg(height));
+    captureWidth_ = width;
+    captureHeight_ = height;
+}
+
 } // namespace kestrova

@@ -19,9 +19,21 @@ public:
         long height = 240;
     };
 
+    // What the fake offers as a camera view. Connecting to a device in failingDevices, or to
+    // an index outside videoDevices, leaves the view disconnected.
+    struct CameraScript {
+        QStringList videoDevices;
+        QStringList audioDevices;
+        QStringList inputs;
+        QStringList listItems;
+        QList<CaptureFormat> formats;
+        QSet<long> failingDevices;
+    };
+
     explicit FakeVideoCapX(QWidget* parent = nullptr);
 
-    Script script;             // what the next OpenFile reports
+    Script script;
+    CameraScript camera;             // what the next OpenFile reports
     QSet<QString> failingFiles; // OpenFile of these answers -1
     QStringList calls;         // every operation, e.g. "OpenFile(a.avi)", "SeekToMs(40)"
 
@@ -50,6 +62,36 @@ public:
     void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
                         long fontSize, long colour, long enabled) override;
 
+    long VideoDeviceCount() const override { return camera.videoDevices.size(); }
+    QString VideoDeviceName(long index) const override { return camera.videoDevices.value(index); }
+    long AudioDeviceCount() const override { return camera.audioDevices.size(); }
+    QString AudioDeviceName(long index) const override { return camera.audioDevices.value(index); }
+    long VideoInputCount() const override { return connected_ ? camera.inputs.size() : 0; }
+    QString VideoInputName(long index) const override { return connected_ ? camera.inputs.value(index) : QString(); }
+    long ListCount() const override { return camera.listItems.size(); }
+    QString ListItemName(long index) const override { return camera.listItems.value(index); }
+    void setListSelection(long index) override;
+    QList<CaptureFormat> VideoFormats() const override { return connected_ ? camera.formats : QList<CaptureFormat>(); }
+    void setVideoDeviceIndex(long index) override;
+    void setVideoInputIndex(long index) override;
+    bool Connected() const override { return connected_; }
+    void setConnected(bool on) override;
+    void setPreviewOn(bool on) override;
+    void setCaptureOptionOn(bool on) override;
+    void setRecorderMode(long mode) override;
+    void setTimeLimitSeconds(double seconds) override;
+    void setTimeLimitFlag(bool on) override;
+    void setCaptureFrameRate(double fps) override;
+    void PreviewFullScreen(bool on) override;
+    void ShowInputDialog() override { log("ShowInputDialog"); }
+    void ShowCameraDialog() override { log("ShowCameraDialog"); }
+    void StopCapture() override { log("StopCapture"); }
+    void SetVideoSize(long width, long height) override;
+    long VideoWidthPixels() const override { return captureWidth_; }
+    long VideoHeightPixels() const override { return captureHeight_; }
+    long deviceIndex() const { return device_; }
+    long inputIndex() const { return input_; }
+
     // Test controls: reach the end as playback would.
     void finishPlayback();
     bool playing() const { return playing_; }
@@ -66,6 +108,11 @@ private:
     double rate_ = 1.0;
     bool playing_ = false;
     QImage overlay_;
+    long device_ = -1;
+    long input_ = -1;
+    bool connected_ = false;
+    long captureWidth_ = 0;
+    long captureHeight_ = 0;
 };
 
 } // namespace kestrova

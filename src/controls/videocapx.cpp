@@ -51,6 +51,10 @@ long VideoCapX::VideoCompressorCount() const { return videoCompressorNames().siz
 QString VideoCapX::VideoCompressorName(long index) const { return videoCompressorNames().value(index); }
 long VideoCapX::VideoCompressorIndex() const { return writer_->compressorIndex(); }
 void VideoCapX::setVideoCompressorIndex(long index) { writer_->setCompressorIndex(index); }
+long VideoCapX::AudioCompressorCount() const { return audioCompressorNames().size(); }
+QString VideoCapX::AudioCompressorName(long index) const { return audioCompressorNames().value(index); }
+long VideoCapX::WmvProfileCount() const { return wmvProfileNames().size(); }
+QString VideoCapX::WmvProfileName(long index) const { return wmvProfileNames().value(index); }
 bool VideoCapX::AddFrame(const QImage& picture) { return writer_->addFrame(picture); }
 bool VideoCapX::CloseWriter() { return writer_->close(); }
 

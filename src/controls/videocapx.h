@@ -3,6 +3,7 @@
 // writer. The operations keep the names and argument order callers know; events are signals.
 // The control is a widget showing its picture; its place and size read in twips.
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,15 @@ namespace kestrova {
 class RecompressJob;
 struct RecompressResult;
 class VideoWriter;
+
+// One capture format of a camera: its size, then two values shown as the device gives them
+// (the frame rate and the pixel format).
+struct CaptureFormat {
+    long width = 0;
+    long height = 0;
+    QString rate;
+    QString pixelFormat;
+};
 
 class VideoCapX : public QWidget {
     Q_OBJECT
@@ -58,12 +68,64 @@ public:
     virtual void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
                                 long fontSize, long colour, long enabled) = 0;
 
+    // --- Camera view: devices, connection, preview and recording -------------------------
+    // A control that is not a camera view lists no devices, never connects and records nothing.
+    // Device indexes are the same for every view; choices take effect at the next connection.
+    virtual long VideoDeviceCount() const { return 0; }
+    virtual QString VideoDeviceName(long) const { return {}; }
+    virtual long AudioDeviceCount() const { return 0; }    // audio capture devices
+    virtual QString AudioDeviceName(long) const { return {}; }
+    virtual long VideoInputCount() const { return 0; }     // inputs of the connected device
+    virtual QString VideoInputName(long) const { return {}; }
+    virtual long ListCount() const { return 0; }           // the secondary list
+    virtual QString ListItemName(long) const { return {}; }
+    virtual void setListSelection(long) {}
+    virtual QList<CaptureFormat> VideoFormats() const { return {}; } // empty: the device gives none
+    virtual void setVideoDeviceIndex(long) {}              // -1 releases the device
+    virtual void setVideoInputIndex(long) {}
+    // On a camera view: the audio capture device to record from (on a player: the sound output).
+    // setAudioDeviceIndex above serves both.
+    virtual bool Connected() const { return false; }
+    virtual void setConnected(bool) {}                      // true connects; read back to check
+    virtual void setPreviewOn(bool) {}
+    virtual void setCaptureOptionOn(bool) {}
+    virtual void setDeviceOptionOn(bool) {}
+    virtual void setConnectOptionOff(long) {}
+    virtual void setConnectPreset(long) {}
+    virtual void setRecorderMode(long) {}
+    virtual void setTimeLimitSeconds(double) {}
+    virtual void setTimeLimitFlag(bool) {}
+    virtual void setCaptureFrameRate(double) {}             // frames per second
+    virtual void PreviewFullScreen(bool) {}
+    virtual void ShowInputDialog() {}                       // the device's input and standard dialog
+    virtual void ShowCameraDialog() {}                      // the device's controls dialog
+    virtual bool Capturing() const { return false; }
+    virtual bool StartCapture() { return false; }           // records to OutputFileName
+    virtual bool StartCaptureRaw() { return false; }        // copies the device's packets unchanged
+    virtual void StopCapture() {}                           // harmless when nothing records
+    // The third, fourth and fifth receive the frames captured, the frames dropped and the
+    // elapsed recording time in ms; the others are 0.
+    virtual void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const
+    {
+        a = b = frames = dropped = elapsedMs = f = 0;
+    }
+    // Audio codecs and Windows Media profiles of the writer's table; indexes from 0, -1 none.
+    long AudioCompressorCount() const;
+    QString AudioCompressorName(long index) const;
+    long AudioCompressorIndex() const { return audioCompressor_; }
+    void setAudioCompressorIndex(long index) { audioCompressor_ = index; }
+    long WmvProfileCount() const;
+    QString WmvProfileName(long index) const;
+    long WmvProfileIndex() const { return wmvProfile_; }
+    void setWmvProfileIndex(long index) { wmvProfile_ = index; }
+
     // --- Writer and JPEG writer (shared by every kind of control) -------------------------
     QString OutputFileName() const;
     void setOutputFileName(const QString& fileName);
-    void SetVideoSize(long width, long height);       // the writer's output size
-    long VideoWidthPixels() const;
-    long VideoHeightPixels() const;
+    // The writer's output size; on a camera view it chooses the capture format.
+    virtual void SetVideoSize(long width, long height);
+    virtual long VideoWidthPixels() const;                  // the size in force
+    virtual long VideoHeightPixels() const;
     void SetWriterFrameRate(double framesPerSecond);
     void WriterOption(bool on);
     long VideoCompressorCount() const;
@@ -114,6 +176,7 @@ signals:
     // Whole percentage done; setting cancel to nonzero stops the recompression.
     void RecompressProgress(long percent, long& cancel);
     void Recompresscompleted();
+    void CaptureFinished();   // a recording of the view ended and its file is closed
 
 protected:
     // Implementations hand the picture to show (already at the display size or not: it is
@@ -130,6 +193,8 @@ private:
 
     QImage shown_;
     long volume_ = 100;
+    long audioCompressor_ = -1;
+    long wmvProfile_ = -1;
     std::unique_ptr<VideoWriter> writer_;
     QImage writerOverlay_;
     long writerOverlayKey_ = 0xFFFFFF;

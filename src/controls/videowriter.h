@@ -12,6 +12,9 @@ namespace kestrova {
 // The video codec names a writer offers, in table order, those this system can encode.
 // "DV Video Encoder" first, then MJPEG, HuffYUV, FFV1, MPEG-4 variants, WMV 7/8.
 QStringList videoCompressorNames();
+// The audio codecs a recording can carry and the Windows Media profiles, in table order.
+QStringList audioCompressorNames();
+QStringList wmvProfileNames();
 
 class VideoWriter {
 public:
