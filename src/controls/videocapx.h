@@ -177,6 +177,8 @@ signals:
     void RecompressProgress(long percent, long& cancel);
     void Recompresscompleted();
     void CaptureFinished();   // a recording of the view ended and its file is closed
+    // The connected device stopped delivering (unplugged, failed): the view is disconnected.
+    void DeviceLost(const QString& deviceName);
 
 protected:
     // Implementations hand the picture to show (already at the display size or not: it is
