@@ -114,7 +114,10 @@ void form1::buildDrawingControls()
     for (int i = 0; i < int(kPalette.size()); ++i) {
         auto* b = button(ColorPalette, kPalette[i].button, "", "", 30 + i * 300);
         setWidthTwips(b, 270);
-        b->setStyleSheet("background-color: " + colorFromBgr(unsigned(kPalette[i].face)).name());
+        // A border of its own makes the face one flat colour instead of the style's gradient.
+        b->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid #808080; }"
+                                 "QPushButton:pressed { border: 2px inset #404040; }")
+                             .arg(colorFromBgr(unsigned(kPalette[i].face)).name()));
         colourButtons[i] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { colourOpt_Click(i); });
     }
