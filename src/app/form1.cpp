@@ -91,8 +91,8 @@ void form1::buildControls()
     LineWidthText->setAutoFillBackground(true);
     connect(LineWidth, &QScrollBar::valueChanged, this, [this] { LineWidth_Change(); });
 
-    FilmstripButton = placed(new QPushButton("Strip", FilmCanFrame), "FilmstripButton", 60, 30, 600, 300);
-    kiteTailOpt = placed(new QPushButton("Kite", FilmCanFrame), "kiteTailOpt", 690, 30, 600, 300);
+    FilmstripButton = pictureButton(FilmCanFrame, "FilmstripButton", buttonPicture("filmstrip"), QString(), 60, 30, 600, 300);
+    kiteTailOpt = placed(new QPushButton(FilmCanFrame), "kiteTailOpt", 690, 30, 600, 300);
     KiteTailLengthText = placed(new QLineEdit(FilmCanFrame), "KiteTailLengthText", 1320, 30, 450, 300);
     KiteTailScrollBar = placed(new QScrollBar(Qt::Horizontal, FilmCanFrame), "KiteTailScrollBar", 1800, 60, 630, 240);
     for (QWidget* w : std::initializer_list<QWidget*>{FilmstripButton, kiteTailOpt, KiteTailLengthText, KiteTailScrollBar})
@@ -117,7 +117,7 @@ void form1::buildControls()
         if (on)
             Option1_Click(id);
     });
-    Pause = placed(new QPushButton("Play", Frame11), "Pause", 5490, 120, 900, 285);
+    Pause = pushButton(Frame11, "Pause", QString(), "Play/Stop", 5490, 120, 900, 285);
     Slider1 = placed(new PositionSlider(Frame11), "Slider1", 180, 480, 9000, 285);
     Slider3 = placed(new PositionSlider(Frame11), "Slider3", 180, 780, 9000, 240);
     Slider3->hide();

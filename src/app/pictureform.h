@@ -18,6 +18,10 @@ public:
     QIcon KiteImage, NoKiteImage, ClockImage;
 };
 
+// A button picture drawn as SVG and compiled into the program (src/app/pictures/NAME.svg); it
+// stays crisp at whatever size a button asks for. Each call makes a new picture object.
+QIcon buttonPicture(const QString& name);
+
 // True when both are the same store picture (copies of one QIcon share its key).
 inline bool samePicture(const QIcon& a, const QIcon& b) { return !a.isNull() && a.cacheKey() == b.cacheKey(); }
 

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/namedwidgets.h"
+#include "app/pictureform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,55 +16,66 @@
 namespace kestrova {
 
 namespace {
-// A small tool button: a short caption, the tool's name as its tip.
-QPushButton* tool(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
-                  long left, long top = 30, long width = 300)
+// A tool-row button: its picture and its tool tip.
+QPushButton* tool(QWidget* parent, const QString& name, const QString& picture, const QString& tip, long left,
+                  long top = 30, long width = 300)
 {
-    return pushButton(parent, name, caption, tip, left, top, width, 300);
+    return pictureButton(parent, name, buttonPicture(picture), tip, left, top, width, 300);
 }
 
-QCheckBox* box(QWidget* parent, const QString& name, const QString& caption, long left, long top, long width)
+// A tool-row check box shown as its picture.
+QCheckBox* box(QWidget* parent, const QString& name, const QString& picture, long left, long width)
 {
-    return placed(new QCheckBox(caption, parent), name, left, top, width, 285);
+    auto* b = placed(new QCheckBox(parent), name, left, 30, width, 300);
+    showAsPicture(b, buttonPicture(picture));
+    return b;
 }
 
-// A control the player made, placed in the row it belongs to with its caption and tip.
+// A control the player made, placed in the row it belongs to with its tip.
 template <typename W>
-W* adopt(W* widget, QWidget* parent, const QString& caption, const QString& tip, long left, long top,
-         long width, long height)
+W* adopt(W* widget, QWidget* parent, const QString& tip, long left, long top, long width, long height)
 {
     widget->setParent(parent);
     placeTwips(widget, left, top, width, height);
-    widget->setText(caption);
     widget->setToolTip(tip);
     widget->show();
     return widget;
+}
+
+// A player button moved into a tool row, showing a picture in place of its caption.
+QPushButton* adoptPicture(QPushButton* b, QWidget* parent, const QString& picture, const QString& tip, long left)
+{
+    adopt(b, parent, tip, left, 30, 300, 300);
+    b->setText(QString());
+    b->setIcon(buttonPicture(picture));
+    return b;
 }
 } // namespace
 
 void form1::buildToolControls()
 {
     // Open, save and compare.
-    adopt(videoOpenFile, Frame1, "O", "Open a video file ", 60, 30, 300, 300);
-    SaveVideo = tool(Frame1, "SaveVideo", "", "Save Current Video Selection", 390);
-    compare = box(Frame1, "compare", "", 720, 45, 300);
+    adoptPicture(videoOpenFile, Frame1, "open", "Open a video file ", 60);
+    SaveVideo = pictureButton(Frame1, "SaveVideo", pictureForm()->createLibraryImage,
+                              "Save current selection as images or as a new video file", 390, 30, 300, 300);
+    compare = box(Frame1, "compare", "compare", 720, 300);
     compare->setToolTip("Compare");
 
     // Drawing tools, after the line width bar and its swatch.
     long x = 1650;
     auto next = [&x](long width = 290) { const long left = x; x += width; return left; };
-    StepOpt = tool(dtoolsframe, "StepOpt", "St", "Video Step Tool", next(), 30, 290);
-    PanOpt = tool(dtoolsframe, "PanOpt", "Pn", "Pan", next(), 30, 290);
-    LineOpt = tool(dtoolsframe, "LineOpt", "Ln", "Line", next(), 30, 290);
-    LineButton = tool(dtoolsframe, "LineButton", "Ar", "Arrow", next(), 30, 290);
-    SquareOpt = tool(dtoolsframe, "SquareOpt", "Sq", "Rectangle", next(), 30, 290);
-    CircleOpt = tool(dtoolsframe, "CircleOpt", "Ci", "Circle", next(), 30, 290);
-    AngleOpt = tool(dtoolsframe, "AngleOpt", "An", "Angle Measurement", next(), 30, 290);
-    OpenText = tool(dtoolsframe, "OpenText", "Tx", "Onscreen Text Editor", next(), 30, 290);
-    UndoOpt = tool(dtoolsframe, "UndoOpt", "Un", "Erase Last Line or Shape", next(), 30, 290);
-    ClearOpt = tool(dtoolsframe, "ClearOpt", "Cl", "Erase All Lines and Shapes", next(), 30, 290);
-    StopWatch = box(dtoolsframe, "StopWatch", "", next(), 45, 290);
-    StopWatch->setToolTip("Stopwatch");
+    StepOpt = tool(dtoolsframe, "StepOpt", "step", "Video Step Tool", next(), 30, 290);
+    PanOpt = tool(dtoolsframe, "PanOpt", "pan", "Pan", next(), 30, 290);
+    LineOpt = tool(dtoolsframe, "LineOpt", "line", "Line Tool", next(), 30, 290);
+    LineButton = tool(dtoolsframe, "LineButton", "more", "More tools...", next(), 30, 290);
+    SquareOpt = tool(dtoolsframe, "SquareOpt", "rectangle", "Rectangle", next(), 30, 290);
+    CircleOpt = tool(dtoolsframe, "CircleOpt", "circle", "Circle Tool", next(), 30, 290);
+    AngleOpt = tool(dtoolsframe, "AngleOpt", "angle", "Angle Measurement Tool", next(), 30, 290);
+    OpenText = tool(dtoolsframe, "OpenText", "text", "Overlay text on top of video", next(), 30, 290);
+    UndoOpt = tool(dtoolsframe, "UndoOpt", "undo", "Erase Last Line or Shape Drawn", next(), 30, 290);
+    ClearOpt = tool(dtoolsframe, "ClearOpt", "eraseall", "Erase All Lines and Shapes", next(), 30, 290);
+    StopWatch = box(dtoolsframe, "StopWatch", "stopwatch", next(), 290);
+    StopWatch->setToolTip("Display Elapsed Time from Mark In");
     ColorPalette = placed(new QFrame(dtoolsframe), "ColorPalette", next(), 30, 290, 300);
     ColorPalette->setFrameShape(QFrame::Box);
     for (QPushButton* b : {StepOpt, PanOpt, LineOpt, SquareOpt, CircleOpt, AngleOpt})
@@ -71,14 +83,17 @@ void form1::buildToolControls()
 
     // Display and canister buttons.
     x = 60;
-    ZoomIn = tool(Frame5, "ZoomIn", "+", "Zoom In", next());
-    ZoomOut = tool(Frame5, "ZoomOut", "-", "Zoom Out", next());
-    FullScreen1 = tool(Frame5, "FullScreen1", "F", "Full Screen", next());
-    Flip = tool(Frame5, "Flip", "Fl", "Flip Video Horizontally", next());
-    adopt(trim, Frame5, "Tr", "Trim", next(), 30, 300, 300);
-    adopt(deinterlace, Frame5, "", "Deinterlace", next(), 45, 290, 285);
-    adopt(dontusefilter, Frame5, "", "Raw Mode", next(), 45, 290, 285);
-    LoadCan = tool(Frame5, "LoadCan", "LC", "Load/Reload Film Canister", next());
+    ZoomIn = tool(Frame5, "ZoomIn", "zoomin", "Zoom In (Larger)", next());
+    ZoomOut = tool(Frame5, "ZoomOut", "zoomout", "Zoom out (Smaller)", next());
+    FullScreen1 = tool(Frame5, "FullScreen1", "fullscreen",
+                       "Full Screen View - Click Mouse or press ALT-TAB keys to restore normal view", next());
+    Flip = tool(Frame5, "Flip", "flip", "Flip Video Horizontally", next());
+    adoptPicture(trim, Frame5, "trim", "Trim the video to the currently selected length.", next());
+    adopt(deinterlace, Frame5, "Deinterlace Video", next(), 30, 290, 300);
+    showAsPicture(deinterlace, buttonPicture("deinterlace"));
+    adopt(dontusefilter, Frame5, "Raw video player mode - smooth playback but no drawing tools", next(), 30, 290, 300);
+    showAsPicture(dontusefilter, buttonPicture("rawmode"));
+    LoadCan = tool(Frame5, "LoadCan", "loadcan", "(Re)Load Film Canister (100 frames max)", next());
     FilmSkip = placed(new QLineEdit("1", Frame5), "FilmSkip", next(), 30, 300, 300);
     FilmSkipScroll = placed(new QScrollBar(Qt::Vertical, Frame5), "FilmSkipScroll", next(), 30, 200, 300);
 
@@ -94,7 +109,8 @@ void form1::buildToolControls()
     // Comparison and tag controls of the console, clear of the transport row and above the
     // status bar: the tag combo right of Slider1, the capture panel's tag button and label in
     // the third row, which that panel leaves empty.
-    adopt(dualLock, Frame11, "Lock Videos", QString(), 9300, 780, 1350, 240);
+    adopt(dualLock, Frame11, QString(), 9300, 780, 1350, 240);
+    dualLock->setText("Lock Videos");
     ReSync = placed(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
     loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 1500, 285);
     loadtag->setToolTip("Select Tag to Load");

@@ -5,12 +5,12 @@
 namespace kestrova {
 
 const std::array<PaletteColour, 6> kPalette = {{
-    {"GreenOpt", 0x00FF00},
-    {"RedOpt", 0x0000FF},
-    {"YellowOpt", 0x00FFFF},
-    {"BlueOpt", 0xFF0000},
-    {"BlackOpt", 0x000000},
-    {"GrayOpt", 0xC0C0C0},
+    {"GreenOpt", 0x00FF00, 0x00C000},
+    {"RedOpt", 0x0000FF, 0x0000FF},
+    {"YellowOpt", 0x00FFFF, 0x00FFFF},
+    {"BlueOpt", 0xFF0000, 0xC00000},
+    {"BlackOpt", 0x000000, 0x000000},
+    {"GrayOpt", 0xC0C0C0, 0x404040},
 }};
 
 void DrawingModel::resizeCanvas(int widthPixels, int heightPixels)

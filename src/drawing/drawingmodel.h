@@ -106,10 +106,12 @@ int penWidthFromScroll(int LineWidth);
 // Width in twips of the colour swatch LineWidthText for the scroll value.
 int lineWidthTextWidth(int LineWidth);
 
-// The colour buttons of the palette and the colour each stores in toolColor.
+// The colour buttons of the palette: the colour each stores in toolColor, and the colour its face
+// shows (darker than the stored colour for green, blue and grey).
 struct PaletteColour {
     const char* button;
     long toolColor;
+    long face;
 };
 extern const std::array<PaletteColour, 6> kPalette;
 

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/namedwidgets.h"
+#include "app/pictureform.h"
 #include "app/vbcompat.h"
 
 #include <QButtonGroup>
@@ -40,15 +41,21 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return pushButton(parent, name, caption, tip, left, 30, 450, 300);
 }
 
-struct ExtraTool { const char* caption; const char* tip; };
+// A button of the extra tool bar: its picture and its tool tip.
+QPushButton* extraTool(QWidget* parent, const QString& name, const QString& picture, const QString& tip, long left)
+{
+    return pictureButton(parent, name, buttonPicture(picture), tip, left, 30, 450, 300);
+}
+
+struct ExtraTool { const char* picture; const char* tip; };
 const ExtraTool kExtraTools[] = {
-    {"Grid", "Grid"},
-    {"CL", "Circle with guide lines"},
-    {"FH", "Free hand"},
-    {"<-", "Arrow pointing left"},
-    {"An", "Angle Measurement"},
-    {"->", "Arrow pointing right"},
-    {"Ck", "Clock face"},
+    {"grid", "Grid"},
+    {"circline", "Face-On"},
+    {"freehand", "Free Hand Drawing"},
+    {"arrowleft", "Arrow"},
+    {"angle", "Angle Measurement"},
+    {"arrowright", "Arrow"},
+    {"clock", "Clock Face"},
 };
 } // namespace
 
@@ -69,18 +76,17 @@ void form1::buildDrawingControls()
     placeTwips(extraToolBar, leftTwips(dtoolsframe) + leftTwips(LineButton), 720, 8 * 480 + 60, 360);
     extraToolBar->hide();
     for (int i = 0; i < int(DrawGridOrBox.size()); ++i) {
-        DrawGridOrBox[i] = button(extraToolBar, QString("DrawGridOrBox(%1)").arg(i), kExtraTools[i].caption,
-                                  kExtraTools[i].tip, 30 + i * 480);
+        DrawGridOrBox[i] = extraTool(extraToolBar, QString("DrawGridOrBox(%1)").arg(i), kExtraTools[i].picture,
+                                     kExtraTools[i].tip, 30 + i * 480);
         connect(DrawGridOrBox[i], &QPushButton::clicked, this, [this, i] { DrawGridOrBox_Click(i); });
     }
-    RedoButton = button(extraToolBar, "RedoButton", "Re", "Redraw Erased Line or Shape", 30 + 7 * 480);
+    RedoButton = extraTool(extraToolBar, "RedoButton", "redo", "Redraw Erased Line or Shape", 30 + 7 * 480);
     connect(RedoButton, &QPushButton::clicked, this, [this] { RedoButton_Click(); });
-    LineButton->setToolTip("More tools...");
     connect(LineButton, &QPushButton::clicked, this, [this] { LineButton_Click(); });
 
     // One tool button is selected at a time; a button's action runs when it becomes selected.
-    CircLineOpt = button(extraToolBar, "CircLineOpt", "", "", 0);
-    NoToolOpt = button(extraToolBar, "NoToolOpt", "", "", 0);
+    CircLineOpt = button(extraToolBar, "CircLineOpt", "Circline", "Angle Measurement Tool", 0);
+    NoToolOpt = button(extraToolBar, "NoToolOpt", "None", "", 0);
     toolOptions = new QButtonGroup(this);
     const std::pair<QPushButton*, void (form1::*)()> options[] = {
         {StepOpt, &form1::StepOpt_Click}, {PanOpt, nullptr},
@@ -108,15 +114,16 @@ void form1::buildDrawingControls()
     for (int i = 0; i < int(kPalette.size()); ++i) {
         auto* b = button(ColorPalette, kPalette[i].button, "", "", 30 + i * 300);
         setWidthTwips(b, 270);
-        b->setStyleSheet("background-color: " + colorFromBgr(unsigned(kPalette[i].toolColor)).name());
+        // A border of its own makes the face one flat colour instead of the style's gradient.
+        b->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid #808080; }"
+                                 "QPushButton:pressed { border: 2px inset #404040; }")
+                             .arg(colorFromBgr(unsigned(kPalette[i].face)).name()));
         colourButtons[i] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { colourOpt_Click(i); });
     }
+    LineWidthText->setToolTip("Select Active Color for shapes, text, and kite tails");
     LineWidthText->installEventFilter(new ClickFilter(this, [this] { LineWidthText_Click(); }));
 
-    OpenText->setToolTip("Overlay text on top of video");
-    UndoOpt->setToolTip("Erase Last Line or Shape Drawn");
-    StopWatch->setToolTip("Display Elapsed Time from Mark In");
     connect(OpenText, &QPushButton::clicked, this, [this] { OpenText_Click(); });
     connect(UndoOpt, &QPushButton::clicked, this, [this] { UndoOpt_Click(); });
     connect(ClearOpt, &QPushButton::clicked, this, [this] { ClearOpt_Click(); });

@@ -1,5 +1,7 @@
 #include "player/cliplistwindow.h"
 
+#include "app/pictureform.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -16,8 +18,12 @@ ClipListWindow::ClipListWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
     List1->setObjectName("List1");
     ShowText = new QCheckBox("Show Text on Video", this);
     ShowText->setObjectName("ShowText");
-    previousClip = new QPushButton("<", this);
-    nextClip = new QPushButton(">", this);
+    previousClip = new QPushButton(buttonPicture("previous"), QString(), this);
+    previousClip->setObjectName("PreviousClip");
+    previousClip->setToolTip("Select the previous clip");
+    nextClip = new QPushButton(buttonPicture("next"), QString(), this);
+    nextClip->setObjectName("NextClip");
+    nextClip->setToolTip("Select the next clip");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ShowText);

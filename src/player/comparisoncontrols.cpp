@@ -3,7 +3,9 @@
 // and of the zoom and display buttons.
 #include "app/form1.h"
 
+#include "app/namedwidgets.h"
 #include "app/panelholder.h"
+#include "app/pictureform.h"
 #include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
@@ -41,10 +43,8 @@ void form1::buildComparisonControls()
         connect(SwapCheck[i], &QCheckBox::toggled, this, [this, i] { SwapCheck_Click(i); });
     }
 
-    Command4 = new QPushButton("Ov", Frame5);
-    Command4->setObjectName("Command4");
-    Command4->setToolTip("Overlay Videos");
-    placeTwips(Command4, leftTwips(FilmSkipScroll) + widthTwips(FilmSkipScroll) + 30, 30, 300, 300);
+    Command4 = pictureButton(Frame5, "Command4", buttonPicture("overlay"), "Overlay Videos",
+                             leftTwips(FilmSkipScroll) + widthTwips(FilmSkipScroll) + 30, 30, 300, 300);
     Flip->setProperty("Tag", "0");
     ReSync->setToolTip("Synchronize both videos to current position.");
     dualLock->setToolTip("Lock Slider2 to Slider1");

@@ -84,11 +84,11 @@ void form1::buildPlayerControls()
     AutoReverse = button(Frame11, "AutoReverse", "Select a range within the video file", 7800, 120);
     AutoReverse->setIcon(store->MarkInImage);
     jumpstart = button(Frame11, "jumpstart", "Go to the Begin point", 8250, 120);
-    jumpstart->setText("|<");
+    jumpstart->setIcon(buttonPicture("jumpstart"));
     JumpStop = button(Frame11, "JumpStop", "Go to the End point", 8700, 120);
-    JumpStop->setText(">|");
+    JumpStop->setIcon(buttonPicture("jumpstop"));
     videoOpenFile = button(Frame11, "videoOpenFile", "Open a video file ", 9150, 120);
-    videoOpenFile->setText("Open");
+    videoOpenFile->setIcon(buttonPicture("open"));
     Pause->setIcon(store->PlayImage);
     SpeedBar = placed(new QScrollBar(Qt::Horizontal, Frame11), "SpeedBar", 9660, 150, 1200, 240);
     SpeedBar->setRange(-1, 1);
