@@ -51,6 +51,25 @@ public:
     virtual void setFlipMode(double mode) = 0;        // 0, -1 left-right, -2 upside down, -3 both
     virtual long TapeCommand(long) { return -1; }     // no DV tape transport on a player
 
+    // --- Capture (camera views): the recording as the recorder reports it while it runs.
+    // GetCaptureStats fills six counters: the third is the frames recorded, the fourth the
+    // frames dropped, the fifth the milliseconds recorded; the others are 0.
+    bool Capturing() const { return capturing_; }
+    void GetCaptureStats(long& first, long& second, long& frames, long& dropped, long& ms, long& sixth) const
+    {
+        first = second = sixth = 0;
+        frames = captureFrames_;
+        dropped = captureDropped_;
+        ms = captureMs_;
+    }
+    void setCaptureState(bool capturing, long frames, long dropped, long ms)
+    {
+        capturing_ = capturing;
+        captureFrames_ = frames;
+        captureDropped_ = dropped;
+        captureMs_ = ms;
+    }
+
     // --- Overlays: white (transparentColour) pixels are see-through; x, y in video pixels.
     // A null picture removes the overlay.
     virtual void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) = 0;
@@ -130,6 +149,10 @@ private:
 
     QImage shown_;
     long volume_ = 100;
+    bool capturing_ = false;
+    long captureFrames_ = 0;
+    long captureDropped_ = 0;
+    long captureMs_ = 0;
     std::unique_ptr<VideoWriter> writer_;
     QImage writerOverlay_;
     long writerOverlayKey_ = 0xFFFFFF;
