@@ -96,10 +96,10 @@ void form1::buildToolControls()
     // the third row, which that panel leaves empty.
     adopt(dualLock, Frame11, "Lock Videos", QString(), 9300, 780, 1350, 240);
     ReSync = placed(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
-    loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 1500, 285);
+    loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 2300, 285);
     loadtag->setPlaceholderText("Select Tag to Load");
     settagcapture = placed(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 780, 1100, 240);
-    LabelGen[0] = placed(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 700, 240);
+    LabelGen[0] = placed(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 1000, 480);
     LabelGen[0]->setWordWrap(true);
     QFont tagLabelFont = LabelGen[0]->font();
     tagLabelFont.setBold(true);
