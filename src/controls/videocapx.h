@@ -62,6 +62,7 @@ public:
         dropped = captureDropped_;
         ms = captureMs_;
     }
+    // Set by the recorder as its recording runs.
     void setCaptureState(bool capturing, long frames, long dropped, long ms)
     {
         capturing_ = capturing;

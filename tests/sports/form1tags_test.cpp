@@ -209,7 +209,9 @@ TEST_F(GameTags, OpeningAVideoAndEnteringTheAnalysisPanelRefillTheList)
     // Tags added to the file since are shown the next time the panel is entered.
     TagStore(tagDatabasePath(other)).append({3, 225, 9000});
     toPanel(0);
+    EXPECT_TRUE(w.loadtag->isHidden());
     toPanel(1);
+    EXPECT_FALSE(w.loadtag->isHidden());
     EXPECT_EQ(entries().size(), 3);
 
     // Without the mode nothing is filled.
