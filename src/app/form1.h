@@ -46,6 +46,7 @@ class KiteTailLayer;
 class calibration;
 class Speedmsg;
 class ScrollSelection;
+class TagStore;
 class VideoCapX;
 class frmAbout;
 
@@ -243,6 +244,7 @@ public:
     double Hockeylength = 2.0;
     QString tempdatabasefile = QStringLiteral("c:\\tag1.mdb");
     QString tagfile;
+    QStringList tagProblemsShown;     // tag databases whose failure was reported, until they work again
 
     // Declared fields that no operation depends on
     int num = 0;
@@ -539,8 +541,13 @@ public:
     void BurnCD_Click(int index);
 
     void SetTag();
+    void settagcapture_Click();
     void load_tag_info();
+    void loadtag_Click(int index);
+    void refillTagList();             // empties loadtag and fills it (load_tag_info)
     void tagmode_Click();
+    void Check_Set_Tag_file_exist();
+    bool createGameTagDatabase();     // false when it could not be made (reported)
     void Bowlingballtracker_Click();
     void axisrotation_Click();
     void Speed_Click(int index);
@@ -839,6 +846,8 @@ private:
     TextForm* textForm_ = nullptr;
     calibration* calibration_ = nullptr;
     Speedmsg* speedmsg_ = nullptr;
+    // Game tags: a failing tag database is reported once, under `lead`.
+    void reportTagProblem(const TagStore& store, const QString& lead);
     // Capture: the device and size list indexes each camera was last connected with.
     std::array<int, 3> cameraDeviceIndex{};
     std::array<int, 3> cameraSizeIndex{};

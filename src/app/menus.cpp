@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -203,8 +204,8 @@ void form1::SetAutoSeek_Click(int index)
         AudioForm::instance().showModal();
         break;
     case 2:
-        tagtime::instance().TagTimeNum = QString::number(videocllpping::instance().tagtime);
-        tagtime::instance().showModal();
+        tagtime::instance()->TagTimeNum->setText(QString::number(videocllpping::instance().tagtime));
+        tagtime::instance()->showModal();
         break;
     default:
         break;

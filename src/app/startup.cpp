@@ -55,7 +55,8 @@ void form1::Form_Load()
     SpeedFont = 17;
     baseballDistance = 60.5;
     videocllpping::instance().tagtime = 2;
-    tagtime::instance().TagTimeNum = " 2";
+    tagtime::setOwner(this);
+    tagtime::instance()->TagTimeNum->setText(" 2");
     TennisOpponentDistance = 78;
     tempdatabasefile = "c:\\tag1.mdb";
     if (unloading)

@@ -112,10 +112,14 @@ void form1::buildToolControls()
     adopt(dualLock, Frame11, QString(), 9300, 780, 1350, 240);
     dualLock->setText("Lock Videos");
     ReSync = placed(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
-    loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 1500, 285);
-    loadtag->setToolTip("Select Tag to Load");
+    loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 2300, 285);
+    loadtag->setPlaceholderText("Select Tag to Load");
     settagcapture = placed(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 780, 1100, 240);
-    LabelGen[0] = placed(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 700, 240);
+    LabelGen[0] = placed(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 1000, 480);
+    LabelGen[0]->setWordWrap(true);
+    QFont tagLabelFont = LabelGen[0]->font();
+    tagLabelFont.setBold(true);
+    LabelGen[0]->setFont(tagLabelFont);
     for (QWidget* w : std::initializer_list<QWidget*>{dualLock, ReSync, loadtag, settagcapture, LabelGen[0]})
         w->hide();
 
@@ -125,6 +129,8 @@ void form1::buildToolControls()
     AudTrigFrame->hide();
 
     connect(SaveVideo, &QPushButton::clicked, this, [this] { SaveVideo_Click(); });
+    connect(settagcapture, &QPushButton::clicked, this, [this] { settagcapture_Click(); });
+    connect(loadtag, &QComboBox::activated, this, [this](int index) { loadtag_Click(index); });
     // Ticking or clearing these from code runs their handlers, as a user's click does.
     connect(compare, &QCheckBox::toggled, this, [this] { compare_Click(); });
     connect(dualLock, &QCheckBox::toggled, this, [this] { dualLock_Click(); });

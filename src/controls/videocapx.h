@@ -99,7 +99,7 @@ public:
     virtual void PreviewFullScreen(bool) {}
     virtual void ShowInputDialog() {}                       // the device's input and standard dialog
     virtual void ShowCameraDialog() {}                      // the device's controls dialog
-    virtual bool Capturing() const { return false; }
+    virtual bool Capturing() const { return capturing_; }
     virtual bool StartCapture() { return false; }           // records to OutputFileName
     virtual bool StartCaptureRaw() { return false; }        // copies the device's packets unchanged
     virtual void StopCapture() {}                           // harmless when nothing records
@@ -107,7 +107,18 @@ public:
     // elapsed recording time in ms; the others are 0.
     virtual void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const
     {
-        a = b = frames = dropped = elapsedMs = f = 0;
+        a = b = f = 0;
+        frames = captureFrames_;
+        dropped = captureDropped_;
+        elapsedMs = captureMs_;
+    }
+    // What Capturing and GetCaptureStats report; set by the recorder as its recording runs.
+    void setCaptureState(bool capturing, long frames, long dropped, long ms)
+    {
+        capturing_ = capturing;
+        captureFrames_ = frames;
+        captureDropped_ = dropped;
+        captureMs_ = ms;
     }
     // Audio codecs and Windows Media profiles of the writer's table; indexes from 0, -1 none.
     long AudioCompressorCount() const;
@@ -197,6 +208,10 @@ private:
     long volume_ = 100;
     long audioCompressor_ = -1;
     long wmvProfile_ = -1;
+    bool capturing_ = false;
+    long captureFrames_ = 0;
+    long captureDropped_ = 0;
+    long captureMs_ = 0;
     std::unique_ptr<VideoWriter> writer_;
     QImage writerOverlay_;
     long writerOverlayKey_ = 0xFFFFFF;

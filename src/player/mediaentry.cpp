@@ -100,6 +100,8 @@ void form1::MnuOpen_Click()
         eraseAllDrawings();
         loadNewFile();
     }
+    if (tagmode->isChecked())
+        refillTagList();
 }
 
 void form1::videoOpenFile_Click()

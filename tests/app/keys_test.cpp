@@ -22,7 +22,7 @@ struct KeyCase {
 
 using test::PlayerEffect;
 const KeyCase kKeys[] = {
-    {"Ctrl-A", Qt::Key_A, Qt::ControlModifier, "SetTag"},
+    {"Ctrl-A", Qt::Key_A, Qt::ControlModifier, ""},   // sets a tag only on the capture panel in tag mode
     {"Ctrl-C", Qt::Key_C, Qt::ControlModifier, ""},    // the snapshot viewer shows (below)
     {"Ctrl-F", Qt::Key_F, Qt::ControlModifier, "", PlayerEffect::StepForward},
     {"Ctrl-P", Qt::Key_P, Qt::ControlModifier, "", PlayerEffect::StartPlay},

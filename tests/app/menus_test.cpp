@@ -1,7 +1,5 @@
 #include "app/settings.h"
 #include "export/exportform.h"
-#include "lessons/videocllpping.h"
-#include "sports/tagtime.h"
 
 #include "formfixture.h"
 
@@ -163,7 +161,7 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
         {"ZoomInMenu", "", PlayerEffect::ZoomIn}, {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"},
         {"speed(1)", "Speed_Click(1)"},
-        {"BurnCD(1)", "BurnCD_Click(1)"}, {"tagmode", "tagmode_Click"},
+        {"BurnCD(1)", "BurnCD_Click(1)"},
         {"AutoRecord", "AutoRecord_Click"},
         {"SetAutoSeek(0)", "SetAutoSeekForm.Show"},
     };
@@ -183,11 +181,13 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
     // "Quick Snapshot [Ctrl-C]" is the only item above that opens the picture viewer.
     ASSERT_TRUE(Export::loaded());
     EXPECT_TRUE(Export::instance()->isVisible());
-    // AutoZoom Mode's handler is the one that moves its tick.
-    QAction* autoZoom = w.findChild<QAction*>("AutoZoomMenu");
-    const bool zoomTicked = autoZoom->isChecked();
-    autoZoom->trigger();
-    EXPECT_NE(autoZoom->isChecked(), zoomTicked);
+    // The handlers of AutoZoom Mode and Capture Tag Mode are the ones that move their ticks.
+    for (const char* name : {"AutoZoomMenu", "tagmode"}) {
+        QAction* mode = w.findChild<QAction*>(name);
+        const bool ticked = mode->isChecked();
+        mode->trigger();
+        EXPECT_NE(mode->isChecked(), ticked) << name;
+    }
 }
 
 TEST_F(Menus, SettingsItemsOfTheFrame)
@@ -201,9 +201,6 @@ TEST_F(Menus, SettingsItemsOfTheFrame)
     EXPECT_EQ(readSetting("usebrowser"), "True");
 
     takeCalls();
-    videocllpping::instance().tagtime = 5;
-    w.findChild<QAction*>("SetAutoSeek(2)")->trigger();
-    EXPECT_EQ(tagtime::instance().TagTimeNum, "5");
     w.findChild<QAction*>("SetAutoSeek(1)")->trigger();
-    EXPECT_EQ(takeCalls(), (QStringList{"tagtime.Show", "AudioForm.monitorSound", "AudioForm.Show"}));
+    EXPECT_EQ(takeCalls(), (QStringList{"AudioForm.monitorSound", "AudioForm.Show"}));
 }

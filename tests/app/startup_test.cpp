@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -76,7 +77,7 @@ TEST_F(Startup, FirstStartWithNoSettings)
     EXPECT_EQ(w.UserCodec, "DV Video Encoder");
     EXPECT_EQ(VideoExplorer::instance().rootdir, "\\KestrovaVideos");
     EXPECT_EQ(videocllpping::instance().tagtime, 2);
-    EXPECT_EQ(tagtime::instance().TagTimeNum, " 2");
+    EXPECT_EQ(tagtime::instance()->TagTimeNum->text(), " 2");
     EXPECT_TRUE(bmporjpg::instance()->do60FPS->isHidden());
 
     // Only the first-run flag is written.

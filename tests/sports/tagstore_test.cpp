@@ -1,0 +1,191 @@
+// The tag database on its own: naming, creation with its tables, the statements, and files in
+// a tag database's place that are not one.
+#include "app/paths.h"
+#include "sports/tagreplay.h"
+#include "sports/tagstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+TEST(TagDatabasePath, TakesOnlyTheVideoExtensionOffTheFileName)
+{
+    const struct { const char* video; const char* database; } cases[] = {
+        {"/v/swing.avi", "/v/swing.mdb"},
+        {"/v/swing.wmv", "/v/swing.mdb"},
+        {"/v/swing.AVI", "/v/swing.mdb"},
+        {"/v/swing.Wmv", "/v/swing.mdb"},
+        {"/v/swing.mov", "/v/swing.mov.mdb"},
+        {"/v/my.avi.files/swing.avi", "/v/my.avi.files/swing.mdb"},
+        {"/v/a.wmv/b.avi.wmv", "/v/a.wmv/b.avi.mdb"},
+        {"/v/swing", "/v/swing.mdb"},
+        {"/v/.avi", "/v/.avi.mdb"},
+        {"/v/Tom's \"best\" swing.avi", "/v/Tom's \"best\" swing.mdb"},
+        {"C:\\my.avi.files\\swing.avi", "C:\\my.avi.files\\swing.mdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tagDatabasePath(c.video), c.database) << c.video;
+}
+
+TEST(TagTexts, EntriesLabelsLeadsAndReplayStart)
+{
+    EXPECT_EQ(tagListEntry({3, 2250, 75000}), "Tag # 3  001.25  Mins");
+    EXPECT_EQ(tagListEntry({1, 0, 0}), "Tag # 1  000.00  Mins");
+    EXPECT_EQ(tagListEntry({12, 0, 60000}), "Tag # 12  001.00  Mins");
+    EXPECT_EQ(tagListEntry({2, 0, 6000000}), "Tag # 2  100.00  Mins");
+    EXPECT_EQ(tagCreatedText(1), "Created Tag# 1");
+
+    const struct { const char* text; long lead; } leads[] = {
+        {"2.5", 2}, {"3.5", 4}, {"5 seconds", 5}, {"", 0}, {"-1", -1}, {" 2", 2}, {"abc", 0}, {"1e30", 2147483647},
+    };
+    for (const auto& l : leads)
+        EXPECT_EQ(tagLeadFromText(l.text), l.lead) << l.text;
+
+    EXPECT_EQ(tagReplayStartMs(3000, 2), 1000);
+    EXPECT_EQ(tagReplayStartMs(1500, 2), 0);     // the lead reaches before the video: its start
+    EXPECT_EQ(tagReplayStartMs(1500, -1), 2500);
+    EXPECT_EQ(tagReplayStartMs(1000, 2147483647), 0);
+}
+
+class TagStoreFile : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(TagStoreFile, CreatesFourTablesAndKeepsTagsInTheirOrder)
+{
+    TagStore store(path("tag1.mdb"));
+    EXPECT_FALSE(store.exists());
+    ASSERT_TRUE(store.create()) << store.errorText().toStdString();
+    EXPECT_TRUE(store.exists());
+    EXPECT_FALSE(store.create());   // never over an existing file
+
+    {
+        // The file is a plain SQLite database any tool can read, with the tables and columns
+        // the recording's tags and the league tables use.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tagstore-test");
+        db.setDatabaseName(path("tag1.mdb"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        EXPECT_EQ(tables, (QStringList{"Table1", "QD_TABLE", "QD_PENALTY", "QD_VIDEOINFO"}));
+        QStringList columns;
+        for (const QString& table : tables) {
+            ASSERT_TRUE(q.exec("SELECT name FROM pragma_table_info('" + table + "')"));
+            QStringList names;
+            while (q.next())
+                names << q.value(0).toString();
+            columns << table + ":" + names.join(",");
+        }
+        EXPECT_EQ(columns, (QStringList{
+            "Table1:ClipNum,framenum,time",
+            "QD_TABLE:Number,GoalTime,GoalPosition,PenaltyTime,League,Level,Gameid,Period,Scoreboardtime",
+            "QD_PENALTY:Number,PenaltyTime,PenaltyPosition,League,Level,Gameid,Period,Scoreboardtime",
+            "QD_VIDEOINFO:VideoStartTime,Qd_Start,StartDiff"}));
+        ASSERT_TRUE(q.exec("SELECT count(*) FROM QD_TABLE"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase("tagstore-test");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tag1.mdb"});   // no draft left
+
+    // Numbers need not run 1..n: a tag is found by its stored number.
+    for (const TagRow& row : {TagRow{2, 30, 1000}, TagRow{1, 60, 2000}, TagRow{7, 90, 3000}})
+        ASSERT_TRUE(store.append(row));
+    EXPECT_EQ(store.readAll(), (QList<TagRow>{{2, 30, 1000}, {1, 60, 2000}, {7, 90, 3000}}));
+    EXPECT_EQ(store.timeOfTag(7), 3000);
+    EXPECT_EQ(store.timeOfTag(3), std::nullopt);
+    EXPECT_EQ(store.status(), TagStore::Status::Ok);
+    // Values are bound, never read as statement text.
+    EXPECT_EQ(store.timeOfTag(-1), std::nullopt);
+
+    ASSERT_TRUE(store.clearTags());
+    EXPECT_EQ(store.readAll(), QList<TagRow>{});
+    EXPECT_TRUE(store.exists());
+
+    ASSERT_TRUE(store.moveFile(path("swing.mdb")));
+    EXPECT_FALSE(QFile::exists(path("tag1.mdb")));
+    EXPECT_EQ(TagStore(path("swing.mdb")).readAll(), QList<TagRow>{});
+    QFile::setPermissions(path("swing.mdb"), QFile::ReadOwner);
+    ASSERT_TRUE(store.removeFile());
+    EXPECT_FALSE(QFile::exists(path("swing.mdb")));
+}
+
+TEST_F(TagStoreFile, AFileThatIsNotATagDatabaseIsReportedAndLeftUnchanged)
+{
+    // An SQLite file of another program: a valid database without the tag table.
+    const QString otherSqlite = path("other.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign-test");
+        db.setDatabaseName(otherSqlite);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE accounts (name TEXT, total INTEGER)"));
+        ASSERT_TRUE(q.exec("INSERT INTO accounts VALUES ('a', 1)"));
+    }
+    QSqlDatabase::removeDatabase("foreign-test");
+    QFile sqliteFile(otherSqlite);
+    ASSERT_TRUE(sqliteFile.open(QIODevice::ReadOnly));
+    const QByteArray sqliteBytes = sqliteFile.readAll();
+    sqliteFile.close();
+
+    QByteArray damaged = sqliteBytes;
+    damaged.replace(100, 400, QByteArray(400, '\xEE'));
+
+    const struct { const char* name; QByteArray bytes; } cases[] = {
+        {"Access file", QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\x55')},
+        {"text", "notes about the swing\n"},
+        {"empty file", ""},
+        {"other program's SQLite file", sqliteBytes},
+        {"damaged SQLite file", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path("swing.mdb");
+        const QString elsewhere = path("moved.mdb");
+        QFile::remove(target);
+        QFile::remove(elsewhere);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        TagStore store(target);
+        EXPECT_FALSE(store.create());
+        EXPECT_FALSE(store.append({1, 2, 3}));
+        EXPECT_EQ(store.readAll(), std::nullopt);
+        EXPECT_EQ(store.timeOfTag(1), std::nullopt);
+        EXPECT_FALSE(store.clearTags());
+        EXPECT_FALSE(store.removeFile());
+        EXPECT_FALSE(store.moveFile(elsewhere));
+        EXPECT_NE(store.status(), TagStore::Status::Ok);
+        EXPECT_TRUE(store.errorText().contains(target)) << store.errorText().toStdString();
+
+        // A real tag database is not moved over it either.
+        TagStore temporary(path("tag1.mdb"));
+        QFile::remove(temporary.path());
+        ASSERT_TRUE(temporary.create());
+        EXPECT_FALSE(temporary.moveFile(target));
+        EXPECT_TRUE(temporary.exists());
+
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        EXPECT_FALSE(QFile::exists(elsewhere));
+        EXPECT_FALSE(QFile::exists(target + "-journal"));
+    }
+}
+
+} // namespace
+} // namespace kestrova
