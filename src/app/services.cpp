@@ -102,7 +102,7 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
 
 namespace {
 // "Video files|*.avi;*.AVI|All files|*.*" becomes "Video files (*.avi *.AVI)" and "All files (*)":
-// "*.*" meant every file to the original, also one without an extension.
+// "*.*" means every file, also one without an extension.
 QStringList nameFiltersOf(const QString& filter)
 {
     const QStringList parts = filter.split('|');
@@ -159,8 +159,8 @@ QString fileDialog(const FileDialogRequest& request, QWidget* parent)
 std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent);
-    // Qt's own dialog matches patterns without regard to letter case on every desktop, as the
-    // original's dialogs did, and names the filter entries as the original did.
+    // Qt's own dialog matches patterns without regard to letter case on every desktop, and
+    // the entries show their names alone ("Video files"), not the pattern lists.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setWindowTitle(request.title);

@@ -29,10 +29,10 @@ void setProductCaption(const QString& caption);
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
 
-// File dialogs: the chosen path, empty when cancelled. A filter has the original's form,
+// File dialogs: the chosen path, empty when cancelled. A filter has the form
 // "Name|*.a;*.b|Name|*.c", and its patterns match without regard to letter case. The default
-// extension ("avi" or ".avi") is added to a typed name without one; as in the original's
-// system dialog, only its first three letters count. `folder` or `path` is a folder or a
+// extension ("avi" or ".avi") is added to a typed name without one; only its first three
+// letters count, so a longer text such as ".avi;*.wmv" gives "avi". `folder` or `path` is a folder or a
 // proposed file name (a bare name proposes it in the current folder).
 QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
                         QWidget* parent = nullptr, const QString& defaultExtension = QString());

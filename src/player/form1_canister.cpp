@@ -234,7 +234,7 @@ void form1::LoadCanMnu_Click() { LoadCan_Click(); }
 // Loads every picture of the chosen picture's type from its folder, shown as a film strip.
 void form1::LoadPics_Click()
 {
-    // The default extension is given as the original gave it; its first three letters count.
+    // Only the first three letters of the default extension count.
     const QString file = GetOpenFileName(kLoadPicsDialogTitle, CommonDialog1.InitDir, "All Picture Files|*.bmp;*.jpg",
                                          this, "Picture Files|*.bmp;*.jpg");
     if (file.isEmpty())
