@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "app/settings.h"
+#include "player/positionslider.h"
 
 #include <QAction>
 
@@ -31,17 +32,20 @@ void form1::addRecentFile(const QString& path)
     }
 }
 
-// Left submenu: the entry goes to the open dialog and opens in the left player (an empty name
-// opens nothing).
+// Left submenu: the range display of the left slider goes off, then the entry goes to the open
+// dialog and opens in the left player (an empty name opens nothing).
 void form1::openRecentLeft(int entry)
 {
+    Slider1->setSelectRange(false);
     dlg.FileName = recentEntry(LastFile[entry]);
     loadNewFile();
 }
 
-// Right submenu: the entry opens in the right player; the list stays as it is.
+// Right submenu: the range display of the right slider goes off, then the entry opens in the
+// right player; the list stays as it is.
 void form1::openRecentRight(int entry)
 {
+    Slider3->setSelectRange(false);
     const QString path = recentEntry(LastFile[entry + 4]);
     if (!path.isEmpty())
         openRightVideo(path);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -100,27 +101,88 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
 }
 
 namespace {
-QString fileDialog(const QString& kind, const QString& title, const QString& folder,
-                   const QString& filter, QWidget* parent)
+// "Video files|*.avi;*.AVI|All files|*.*" becomes "Video files (*.avi *.AVI)" and "All files (*)":
+// "*.*" means every file, also one without an extension.
+QStringList nameFiltersOf(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            const QString trimmed = pattern.trimmed();
+            patterns << (trimmed == "*.*" ? QStringLiteral("*") : trimmed);
+        }
+        filters << parts[i].trimmed() + " (" + patterns.join(' ') + ")";
+    }
+    return filters;
+}
+
+QString defaultSuffixOf(const QString& defaultExtension)
+{
+    QString suffix = defaultExtension.trimmed();
+    if (suffix.startsWith('.'))
+        suffix.remove(0, 1);
+    return suffix.left(3);
+}
+
+void setStart(QFileDialog& dialog, const QString& start)
+{
+    if (start.isEmpty())
+        return;
+    const QFileInfo info(start);
+    if (info.isDir()) {
+        dialog.setDirectory(info.absoluteFilePath());
+        return;
+    }
+    dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+}
+
+QString fileDialog(const FileDialogRequest& request, QWidget* parent)
 {
     if (ServiceHooks* h = serviceHooks()) {
-        h->dialogs.append({kind, title, folder, filter});
+        h->dialogs.append({request.save ? "save" : "open", request.title, request.start, request.filter,
+                           request.defaultExtension});
+        if (h->fileDialogDriver) {
+            const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, parent);
+            h->fileDialogDriver(*dialog);
+            return dialog->result() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+        }
         return h->fileAnswers.isEmpty() ? QString() : h->fileAnswers.takeFirst();
     }
-    if (kind == "open")
-        return QFileDialog::getOpenFileName(parent, title, folder, filter);
-    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, parent);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 } // namespace
 
-QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent)
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
-    return fileDialog("open", title, folder, filter, parent);
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // Qt's own dialog matches patterns without regard to letter case on every desktop, and
+    // the entries show their names alone ("Video files"), not the pattern lists.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setWindowTitle(request.title);
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog->setNameFilters(nameFiltersOf(request.filter));
+    dialog->setDefaultSuffix(defaultSuffixOf(request.defaultExtension));
+    setStart(*dialog, request.start);
+    return dialog;
 }
 
-QString GetSaveFileName(const QString& title, const QString& path, const QString& filter, QWidget* parent)
+QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter, QWidget* parent,
+                        const QString& defaultExtension)
 {
-    return fileDialog("save", title, path, filter, parent);
+    return fileDialog({false, title, folder, filter, defaultExtension}, parent);
+}
+
+QString GetSaveFileName(const QString& title, const QString& path, const QString& filter, QWidget* parent,
+                        const QString& defaultExtension, bool confirmOverwrite)
+{
+    return fileDialog({true, title, path, filter, defaultExtension, confirmOverwrite}, parent);
 }
 
 void Beep()

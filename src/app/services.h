@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 namespace kestrova {
@@ -25,11 +29,25 @@ void setProductCaption(const QString& caption);
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
 
-// File dialogs: the chosen path, empty when cancelled.
+// File dialogs: the chosen path, empty when cancelled. A filter has the form
+// "Name|*.a;*.b|Name|*.c", and its patterns match without regard to letter case. The default
+// extension ("avi" or ".avi") is added to a typed name without one; only its first three
+// letters count, so a longer text such as ".avi;*.wmv" gives "avi". `folder` or `path` is a folder or a
+// proposed file name (a bare name proposes it in the current folder).
 QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, const QString& defaultExtension = QString());
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, const QString& defaultExtension = QString(),
+                        bool confirmOverwrite = true);
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+    bool save = false;
+    QString title, start, filter, defaultExtension;
+    bool confirmOverwrite = true;   // save dialogs only
+};
+// The dialog the services show, built but not yet shown.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
 
 void Beep();
 
@@ -45,13 +63,16 @@ bool openFolder(const QString& folder);
 // What the services did while hooks were installed, and the answers they give.
 struct ServiceHooks {
     struct Message { QString title, text; int style = 0; };
-    struct Dialog { QString kind, title, folder, filter; };
+    struct Dialog { QString kind, title, folder, filter, defaultExtension; };
     struct Start { QString program; QStringList arguments; };
 
     QList<Message> messages;
     QList<int> messageAnswers;    // consumed in order; when empty, the first button answers
     QList<Dialog> dialogs;
     QStringList fileAnswers;      // consumed in order; when empty, the dialog is cancelled
+    // When set, file dialogs are built for real and handed to this instead of the answers:
+    // it fills in the dialog and accepts or rejects it, without showing it modally.
+    std::function<void(QFileDialog&)> fileDialogDriver;
     int beeps = 0;
     QList<Start> starts;
     bool startSucceeds = true;

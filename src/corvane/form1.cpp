@@ -126,7 +126,7 @@ void Form1::Open_Click()
     const QString lessons = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/Video Lessons";
     const QString start = lessonFolder.isEmpty() && QFileInfo(lessons).isDir() ? lessons : lessonFolder;
     const QString chosen = kestrova::GetOpenFileName("Open video file", start,
-        "Video Files (*.avi *.wmv *.mov *.mpg *.mpeg)", this);
+        "Video Files|*.avi;*.wmv;*.mov;*.mpg;*.mpeg", this, "avi");
     if (chosen.isEmpty())
         return;
     lessonFolder = QFileInfo(chosen).absolutePath();

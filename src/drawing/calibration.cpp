@@ -164,7 +164,8 @@ QList<TextSlotWrite> speedCalculation(CalibrationState& cal, const KiteTail& tai
 QList<TextSlotWrite> swingSpeedClearWrites(CalibrationState& cal)
 {
     const QList<TextSlotWrite> writes =
-        clearedTextSlots(kSwingSpeedFirstSlot, kSwingSpeedFirstSlot + cal.swingSlotsWritten - 1);
+        clearedTextSlots(kSpeedWindowSlot, kSwingSpeedFirstSlot - 1)
+        + clearedTextSlots(kSwingSpeedFirstSlot, kSwingSpeedFirstSlot + cal.swingSlotsWritten - 1);
     cal.swingSlotsWritten = 0;
     return writes;
 }

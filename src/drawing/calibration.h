@@ -96,7 +96,8 @@ SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long 
 QList<TextSlotWrite> speedCalculation(CalibrationState& cal, const KiteTail& tail, int zoomLevel,
                                       long speedFont);
 
-// Turning the speed display off: clears every swing speed slot written since the last clear.
+// Turning the speed display off: clears the ball speed slots (17 to 20) and every swing speed
+// slot written since the last clear, so no speed text outlives the display.
 QList<TextSlotWrite> swingSpeedClearWrites(CalibrationState& cal);
 
 } // namespace kestrova

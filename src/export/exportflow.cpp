@@ -61,6 +61,8 @@ SaveDialogText pictureDialog(bool bmp, const QString& lastExportFolder)
     const QString type = bmp ? "bmp" : "jpg";
     SaveDialogText text;
     text.filter = "Image Files (*." + type + ")|*." + type;
+    text.defaultExtension = type;
+    text.confirmOverwrite = false;   // the sequence asks itself before it replaces pictures
     if (bmp) {
         text.title = "Save Sequence of Image Files (" + type + ")";
         text.proposedName = lastExportFolder + "swing0000.bmp";
@@ -76,6 +78,8 @@ SaveDialogText videoDialog(bool copy, bool doAvi, const QString& student, const 
 {
     SaveDialogText text;
     text.title = "Select a Location for Your New Video File";
+    // A copy too: the filter names the source's extension, a typed bare name gets the writer's.
+    text.defaultExtension = doAvi ? "avi" : "wmv";
     if (copy) {
         const QString extension = extensionOf(sourceFile);
         text.filter = "Video Files|*." + extension;

@@ -32,6 +32,8 @@ struct SaveDialogText {
     QString title;
     QString filter;
     QString proposedName;
+    QString defaultExtension;
+    bool confirmOverwrite = true;
 };
 // The picture sequence dialog: BMP proposes "swing0000.bmp", JPG a root name "ROOT", both in
 // the folder of the last export.

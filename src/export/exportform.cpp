@@ -91,7 +91,8 @@ void Export::Command1_Click()
 {
     const Host& h = host();
     const QString folder = h.lastExportFolder ? h.lastExportFolder() : QString();
-    const QString name = GetSaveFileName("Save JPG Image File", folder + "swing0000.jpg", "Image Files (*.jpg)|*.jpg", this);
+    const QString name =
+        GetSaveFileName("Save JPG Image File", folder + "swing0000.jpg", "Image Files (*.jpg)|*.jpg", this, "jpg");
     if (name.isEmpty() || !h.saveJpeg)
         return;
     const long quality = h.jpgQuality ? h.jpgQuality() : 70;

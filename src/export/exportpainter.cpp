@@ -133,13 +133,12 @@ void form1::paintExportFrame()
 
 void form1::finishFrameExport()
 {
+    // Closed before stopPlayback closes it again, so that a file that cannot be finished is told.
+    const bool closed = !MovieMaker::loaded() || MovieMaker::instance()->VideoCapX1->CloseWriter();
     stopPlayback();
-    if (MovieMaker::loaded()) {
-        const bool closed = MovieMaker::instance()->VideoCapX1->CloseWriter();
-        if (extractingVideo && !closed && !exportFailed) {
-            exportFailed = true;
-            MsgBox("The new video file could not be written.", vbOKOnly, vendorProduct, this);
-        }
+    if (extractingVideo && !closed && !exportFailed) {
+        exportFailed = true;
+        MsgBox("The new video file could not be written.", vbOKOnly, vendorProduct, this);
     }
     MovieMaker::unload();
     VideoCapX1_PlayEnded();

@@ -23,7 +23,7 @@ int exportTimerInterval(double frameLenMS, double rate)
 
 int exportWriterRate(double rateFromText)
 {
-    return int(std::lround(rateFromText));
+    return int(roundHalfEven(rateFromText));
 }
 
 int exportSkipCount(bool withSkip, const QString& filmSkipText)

@@ -140,11 +140,11 @@ void form1::exportSelection(bool extractVideo)
     }
     const QString start = CommonDialog1.InitDir.isEmpty() || text.proposedName.contains('/')
         ? text.proposedName : QDir(CommonDialog1.InitDir).filePath(text.proposedName);
-    QString chosen = GetSaveFileName(text.title, start, text.filter, this);
+    QString chosen = GetSaveFileName(text.title, start, text.filter, this, text.defaultExtension, text.confirmOverwrite);
     while (!chosen.isEmpty() && (sameFile(chosen, lastVideoFile) || sameFile(chosen, lastVideoFile3))) {
         MsgBox("You may not use the same filename as a video you are currently viewing.", vbOKOnly | vbExclamation,
                vendorProduct, this);
-        chosen = GetSaveFileName(text.title, chosen, text.filter, this);
+        chosen = GetSaveFileName(text.title, chosen, text.filter, this, text.defaultExtension, text.confirmOverwrite);
     }
     CommonDialog1.FileName = chosen;
     if (chosen.isEmpty()) {

@@ -1,8 +1,10 @@
 #include "export/mergedwindow.h"
 
 #include "app/twips.h"
+#include "app/vbcompat.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 
 namespace kestrova {
@@ -48,6 +50,21 @@ void Merged::setCanvas(const QImage& picture)
     // The shown canvas is refreshed only while someone can see it.
     if (isVisible() && Picture1->isVisible())
         Picture1->setPixmap(QPixmap::fromImage(picture));
+}
+
+void Merged::setBackColor(long colour)
+{
+    backColor_ = colour;
+    QPalette palette = Picture1->palette();
+    palette.setColor(QPalette::Window, colorFromBgr(unsigned(colour)));
+    Picture1->setPalette(palette);
+    Picture1->setAutoFillBackground(true);
+}
+
+void Merged::clearCanvas()
+{
+    canvas_ = QImage();
+    Picture1->clear();
 }
 
 void Merged::sizeForExport(long width, long height)

@@ -24,6 +24,11 @@ public:
     // The canvas's picture: what the last composition left on it (retained drawing).
     const QImage& canvas() const { return canvas_; }
     void setCanvas(const QImage& picture);
+    // The canvas's back colour (0xBBGGRR), which a cleared canvas shows.
+    long backColor() const { return backColor_; }
+    void setBackColor(long colour);
+    // Clears the canvas's picture: only the back colour remains.
+    void clearCanvas();
     // Canvas and window sized for an export of `width` x `height` twips: the window as wide as
     // the canvas and 250 twips higher.
     void sizeForExport(long width, long height);
@@ -32,6 +37,7 @@ private:
     explicit Merged(QWidget* parent);
 
     QImage canvas_;
+    long backColor_ = 0;
     static QPointer<Merged> instance_;
     static QPointer<QWidget> owner_;
 };

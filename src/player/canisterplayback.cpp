@@ -133,6 +133,7 @@ void form1::FilmStripMenu_Click()
     cancelAutoReverse();
     ToolsMenu->menuAction()->setEnabled(false);
     FrameSkipping->setText("Film Strip Mode");
+    hideKiteTail();
     Image1->hide();
     firstFilmStripImage = 0;
     filmStripMode = true;

@@ -46,11 +46,9 @@ ClipListFile readClipListText(const QString& text)
     const QStringList lines = splitLines(text);
     list.form = lines.size() >= 3 && lines[2] == "Version:1" ? ClipListForm::VersionOne : ClipListForm::Comma;
     const int header = list.form == ClipListForm::VersionOne ? kVersionOneHeader : kCommaHeader;
-    if (lines.size() < header) {
-        list.problem = ClipListProblem::HeaderTooShort;
-        return list;
-    }
-    const QString path = list.form == ClipListForm::VersionOne ? lines[0] : lines[0].section(',', 0, 0);
+    // A header cut short holds no clips, but its first line still names the video.
+    const QString first = lines.value(0);
+    const QString path = list.form == ClipListForm::VersionOne ? first : first.section(',', 0, 0);
     if (path.isEmpty()) {
         list.problem = ClipListProblem::NoVideoPath;
         return list;

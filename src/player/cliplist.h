@@ -21,8 +21,7 @@ enum class ClipListForm {
 enum class ClipListProblem {
     None,
     CannotRead,       // the file could not be opened
-    HeaderTooShort,   // the file ends inside the header of its form
-    NoVideoPath,      // the header names no video
+    NoVideoPath,      // the first line names no video
 };
 
 struct ClipListFile {

@@ -9,6 +9,8 @@
 #include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "export/mergedwindow.h"
 #include "player/comparelogic.h"
 #include "player/nudgebar.h"
 #include "player/positionslider.h"
@@ -141,6 +143,11 @@ void form1::SwapCompare_Click()
 
 void form1::SwapCheck_Click(int)
 {
+    // The composition starts again from a blank canvas in the export background.
+    Merged::setOwner(this);
+    Merged* merged = Merged::instance();
+    merged->setBackColor(bmporjpg::instance()->WhiteBG->isChecked() ? 0xFFFFFF : 0);
+    merged->clearCanvas();
     // The next lesson frame is composed anew.
     lastslider1 = -1;
     lastslider3 = -1;

@@ -6,6 +6,7 @@
 #include "app/panelholder.h"
 #include "app/pictureform.h"
 #include "controls/videocapx.h"
+#include "lessons/moviemaker.h"
 #include "player/stepengine.h"
 #include "player/positionslider.h"
 
@@ -124,12 +125,15 @@ void form1::stopPlayback()
     Timer1->stop();
     VideoCapX1->Pause();
     VideoCapX3->Pause();
-    // The movie writer of exports comes with the lesson review window.
+    // Ends a frame-by-frame file being written; a writer never loaded has nothing open.
+    if (MovieMaker::loaded())
+        MovieMaker::instance()->VideoCapX1->CloseWriter();
     API_StopCapturing();
     lineInProgress = false;
     if (SStab->Tab() == 0)
         StepMenu_Click();
     Pause->setIcon(pictureForm()->PlayImage);
+    SaveVideo->setIcon(pictureForm()->createLibraryImage);
     playing = false;
     Slider1->Tag.clear();
     unsetCursor();

@@ -234,7 +234,9 @@ void form1::LoadCanMnu_Click() { LoadCan_Click(); }
 // Loads every picture of the chosen picture's type from its folder, shown as a film strip.
 void form1::LoadPics_Click()
 {
-    const QString file = GetOpenFileName(kLoadPicsDialogTitle, CommonDialog1.InitDir, "All Picture Files (*.bmp *.jpg)", this);
+    // Only the first three letters of the default extension count.
+    const QString file = GetOpenFileName(kLoadPicsDialogTitle, CommonDialog1.InitDir, "All Picture Files|*.bmp;*.jpg",
+                                         this, "Picture Files|*.bmp;*.jpg");
     if (file.isEmpty())
         return;
     CommonDialog1.FileName = file;

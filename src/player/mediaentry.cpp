@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/services.h"
 #include "controls/videocapx.h"
+#include "drawing/calibrationform.h"
 #include "export/exportform.h"
 #include "export/videoexplorer.h"
 
@@ -102,6 +103,13 @@ void form1::MnuOpen_Click()
     }
     if (tagmode->isChecked())
         refillTagList();
+    // Speeds and the calibration were measured on the video before.
+    if (kitetailspeed->isChecked()) {
+        kitetailspeed_Click();
+        if (KiteTailExists)
+            Option1[0]->setChecked(true);
+    }
+    calibrationForm()->cal.calibrationSet = false;
 }
 
 void form1::videoOpenFile_Click()

@@ -150,6 +150,7 @@ void form1::StepMenu_Click()
 {
     Image1->unsetCursor();
     toolSelection = QStringLiteral("step");
+    StepOpt->setChecked(true);
     if (SStab->Tab() == 1 && Slider1->isVisible())
         Slider1->setFocus();
 }

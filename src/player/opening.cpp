@@ -41,7 +41,9 @@ void form1::Start(QString& fileName)
     const bool clipList = isClipListName(fileName);
     logActive = false;
     if (clipList && !readClipListInto(fileName)) {
+        // As a video that cannot be opened: nothing stays shown under a cleared name.
         MsgBox("This clip list cannot be read:\n" + fileName, vbOKOnly | vbExclamation, vendorProduct, this);
+        VideoCapX1->CloseFile();
         lastVideoFile.clear();
         foldername->clear();
         return;

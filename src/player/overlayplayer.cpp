@@ -6,7 +6,6 @@
 #include "app/namedwidgets.h"
 #include "controls/videomixerx.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -61,6 +60,17 @@ overlayplayer::overlayplayer(form1& main) : QDialog(&main), main_(main), picture
 
 overlayplayer::~overlayplayer() { Form_Unload(); }
 
+// The ends of a layer's position bars: "L", "Position", "R" above the horizontal bar at
+// `horizontalLeft`, "U" above and "D" below the vertical bar at `verticalLeft` (twips).
+void overlayplayer::labelScrollBars(long horizontalLeft, long verticalLeft)
+{
+    label(this, "L", horizontalLeft, 7080);
+    label(this, "Position", horizontalLeft + 390, 7080);
+    label(this, "R", horizontalLeft + 1155, 7080);
+    label(this, "U", verticalLeft + 90, 6450);
+    label(this, "D", verticalLeft + 90, 7995);
+}
+
 void overlayplayer::buildControls()
 {
     // The window's places are sized for a small font.
@@ -82,6 +92,7 @@ void overlayplayer::buildControls()
     HScroll2 = scrollBar(this, "HScroll2", Qt::Horizontal, -100, 100, 405, 7290, 1275, 240);
     VScroll2 = scrollBar(this, "VScroll2", Qt::Vertical, -100, 100, 45, 6660, 285, 1320);
     label(this, "LEFT VIDEO", 405, 7560);
+    labelScrollBars(405, 45);
 
     rightstatus = pushButton(this, "rightstatus", "", "Play/Stop", 8520, 7290, 1005, 390);
     Command2 = pushButton(this, "Command2", "", "Step Backward/Slow Down", 8010, 7290, 525, 390);
@@ -95,6 +106,7 @@ void overlayplayer::buildControls()
     HScroll1 = scrollBar(this, "HScroll1", Qt::Horizontal, -100, 100, 10395, 7335, 1275, 240);
     VScroll1 = scrollBar(this, "VScroll1", Qt::Vertical, -100, 100, 11655, 6660, 285, 1320);
     label(this, "RIGHT VIDEO", 10395, 7605);
+    labelScrollBars(10395, 11655);
 
     Transright = scrollBar(this, "Transright", Qt::Vertical, 1, 10, 5805, 7695, 285, 510);
     Transright->setValue(3);
@@ -340,11 +352,9 @@ void overlayplayer::vmx_Complete(long LayerID)
 void overlayplayer::SaveOverlay_Click()
 {
     vmx->setVideoCompressor("DV");
-    QString file = GetSaveFileName("Save As", main_.CommonDialog1.InitDir, "AVI files (*.avi)|*.avi", this);
+    const QString file = GetSaveFileName("Save As", main_.CommonDialog1.InitDir, "AVI files (*.avi)|*.avi", this, ".avi");
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += ".avi";
     main_.CommonDialog1.FileName = file;
     showStatus(Both_play_stop, false);
     Both_play_stop_Click();

@@ -106,6 +106,7 @@ public:
 
 private:
     void buildControls();
+    void labelScrollBars(long horizontalLeft, long verticalLeft);
     // Play/stop of one layer, its status field and its button's picture.
     void toggleLayer(long layer, long& status, QPushButton* control);
     // The mixer takes a layer's position and size fields.

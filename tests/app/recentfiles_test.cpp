@@ -79,11 +79,17 @@ TEST_F(RecentFiles, RightSideNeverChangesTheListAndEmptyEntriesOpenNothing)
     EXPECT_TRUE(right().calls.contains("OpenFile(/v/A.avi)"));
     EXPECT_EQ(entries(w, 0), (QStringList{"/v/B.avi", "/v/A.avi", "", ""}));
 
+    // An empty entry only switches off the range display of its side's slider.
+    ASSERT_TRUE(w.Slider1->selectRange() && w.Slider3->selectRange());
     right().calls.clear();
     takeCalls();
     w.LastFile[7]->trigger();      // LastFile8: empty
     EXPECT_TRUE(takeCalls().isEmpty());
     EXPECT_TRUE(right().calls.filter("OpenFile").isEmpty());
+    EXPECT_FALSE(w.Slider3->selectRange());
+    EXPECT_TRUE(w.Slider1->selectRange());
     w.LastFile[3]->trigger();      // LastFile4: empty
+    EXPECT_FALSE(w.Slider1->selectRange());
+    EXPECT_EQ(w.lastVideoFile, "/v/B.avi");
     EXPECT_EQ(entries(w, 0), (QStringList{"/v/B.avi", "/v/A.avi", "", ""}));
 }

@@ -169,7 +169,7 @@ TEST(SwingSpeed, SpeedsAlternateColoursAndAStillSegmentOnAnOrangeTurnWritesNothi
     EXPECT_EQ(cal.speedindex, 5) << "the open segment is not measured";
 }
 
-TEST(SwingSpeed, EverySpeedSlotWrittenIsClearedAndNoneMeetsTheBallSpeedSlots)
+TEST(SwingSpeed, TurningOffClearsTheBallSpeedSlotsAndEverySwingSlotWritten)
 {
     CalibrationState cal = calibratedAt(125, 33.366);
     QList<KiteSegment> moving;
@@ -180,13 +180,13 @@ TEST(SwingSpeed, EverySpeedSlotWrittenIsClearedAndNoneMeetsTheBallSpeedSlots)
     for (const TextSlotWrite& w : writes)
         EXPECT_TRUE(w.slot >= kSwingSpeedFirstSlot) << w.slot;
 
+    const QList<TextSlotWrite> ballSlots = clearedTextSlots(17, 20);
     const QList<TextSlotWrite> cleared = swingSpeedClearWrites(cal);
-    ASSERT_EQ(cleared.size(), 30);
-    for (int i = 0; i < 30; ++i) {
-        EXPECT_EQ(cleared[i].slot, writes[i].slot);
-        EXPECT_EQ(cleared[i], clearedTextSlot(writes[i].slot));
-    }
-    EXPECT_TRUE(swingSpeedClearWrites(cal).isEmpty()) << "cleared once";
+    ASSERT_EQ(cleared.size(), 34);
+    EXPECT_EQ(cleared.mid(0, 4), ballSlots);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(cleared[4 + i], clearedTextSlot(writes[i].slot));
+    EXPECT_EQ(swingSpeedClearWrites(cal), ballSlots) << "swing slots cleared once";
 }
 
 TEST(SwingSpeed, ShowSpeedRefusesWithoutCalibrationTailOrFrameLength)

@@ -38,6 +38,11 @@ constexpr QRgb kGreen = 0xFF00FF00;   // the start drawing colour
 // gaps grow, so each segment has its own speed.
 const std::array<QPoint, 5> kTrack{{{20, 120}, {60, 120}, {120, 120}, {200, 120}, {300, 120}}};
 
+// Turning Show Speed off after the tail on kTrack: the ball speed slots and the four swing speeds.
+const QStringList kSpeedsCleared{"SetTextOverlay(17, ,0,0)", "SetTextOverlay(18, ,0,0)", "SetTextOverlay(19, ,0,0)",
+                                 "SetTextOverlay(20, ,0,0)", "SetTextOverlay(21, ,0,0)", "SetTextOverlay(22, ,0,0)",
+                                 "SetTextOverlay(23, ,0,0)", "SetTextOverlay(24, ,0,0)"};
+
 class MeasureWindow : public test::FormWithVideo {
 protected:
     void SetUp() override
@@ -75,6 +80,22 @@ protected:
         for (const QPoint& at : kTrack)
             QTest::mouseClick(form->Image1, Qt::LeftButton, {}, at);
         QTest::mouseClick(form->Image1, Qt::RightButton, {}, kTrack[2]);
+    }
+
+    // A reference line 100 pixels long (1500 twips) drawn on the left player, 12 inches long.
+    void calibrateOnDrawnLine()
+    {
+        form->Option1[1]->click();
+        form->LineOpt->click();
+        emit form->VideoCapX1->MouseDown(1, 0, 1500, 1500);
+        emit form->VideoCapX1->MouseMove(1, 0, 3000, 1500);
+        emit form->VideoCapX1->MouseUp(1, 0, 3000, 1500);
+        QTimer::singleShot(0, form.get(), [this] {
+            calibration* window = form->calibrationForm();
+            window->distanceobject->setText("12");
+            window->setcalibrate->click();
+        });
+        menu("Calibrate(0)");
     }
 
     void showCanisterFrame(int frame)
@@ -158,22 +179,20 @@ TEST_F(MeasureWindow, KiteTailEnteredFrameByFrameIsReplayedWithTheCanister)
     EXPECT_EQ(form->kiteTailOpt->toolTip(), kKiteEnterTip);
 }
 
+TEST_F(MeasureWindow, FilmStripHidesTheKiteTail)
+{
+    enterTail();
+    showCanisterFrame(3);
+    ASSERT_NE(shownSegments(), std::vector<int>{});
+    form->FilmstripButton_Click();
+    ASSERT_TRUE(form->filmStripMode);
+    EXPECT_EQ(shownSegments(), std::vector<int>{});
+}
+
 TEST_F(MeasureWindow, CalibrationFromADrawnLineThenSwingSpeedsInTheLeftPlayersTextSlots)
 {
     enterTail();
-    form->Option1[1]->click();
-    // A reference line 100 pixels long (1500 twips) drawn on the left player, 12 inches long.
-    form->LineOpt->click();
-    emit form->VideoCapX1->MouseDown(1, 0, 1500, 1500);
-    emit form->VideoCapX1->MouseMove(1, 0, 3000, 1500);
-    emit form->VideoCapX1->MouseUp(1, 0, 3000, 1500);
-    ASSERT_TRUE(form->drawing.Lines[0].Visible);
-    QTimer::singleShot(0, form.get(), [this] {
-        calibration* window = form->calibrationForm();
-        window->distanceobject->setText("12");
-        window->setcalibrate->click();
-    });
-    menu("Calibrate(0)");
+    calibrateOnDrawnLine();
     const CalibrationState& cal = form->calibrationForm()->cal;
     EXPECT_EQ(cal.PixelsPerUnit, 125);
     EXPECT_EQ(cal.frameLenMS, 40);
@@ -194,9 +213,31 @@ TEST_F(MeasureWindow, CalibrationFromADrawnLineThenSwingSpeedsInTheLeftPlayersTe
     menu("kitetailspeed");
     EXPECT_FALSE(form->kitetailspeed->isChecked());
     EXPECT_EQ(form->SStab->Tab(), 1);
-    EXPECT_EQ(left().calls.filter("SetTextOverlay"),
-              (QStringList{"SetTextOverlay(21, ,0,0)", "SetTextOverlay(22, ,0,0)", "SetTextOverlay(23, ,0,0)",
-                           "SetTextOverlay(24, ,0,0)"}));
+    EXPECT_EQ(left().calls.filter("SetTextOverlay"), kSpeedsCleared);
+}
+
+// Speeds and calibration belong to the video they were measured on: File > Open of another
+// video clears the speed texts, unticks Show Speed and asks for a new calibration.
+TEST_F(MeasureWindow, OpeningAnotherVideoEndsTheSpeedDisplay)
+{
+    enterTail();
+    calibrateOnDrawnLine();
+    menu("kitetailspeed");
+    ASSERT_TRUE(form->kitetailspeed->isChecked());
+
+    left().calls.clear();
+    hooks->fileAnswers = {form->lastVideoFile};
+    menu("MnuOpen");
+    EXPECT_FALSE(form->kitetailspeed->isChecked());
+    EXPECT_EQ(left().calls.filter("SetTextOverlay"), kSpeedsCleared);
+    EXPECT_FALSE(form->calibrationForm()->cal.calibrationSet);
+    EXPECT_EQ(form->SStab->Tab(), 1);
+
+    hooks->messages.clear();
+    menu("kitetailspeed");
+    EXPECT_FALSE(form->kitetailspeed->isChecked());
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, kSwingSpeedNeedsCalibration);
 }
 
 // The pitch over 10 frames at 25 fps: 60.5 feet in 0.4 s.

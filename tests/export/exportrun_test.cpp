@@ -20,6 +20,8 @@ TEST(ExportRun, PaceRateAndSkipCount)
     EXPECT_EQ(exportTimerInterval(1e6, 0.1), 65535);
     EXPECT_EQ(exportWriterRate(29.97002997003), 30);
     EXPECT_EQ(exportWriterRate(25), 25);
+    EXPECT_EQ(exportWriterRate(24.5), 24);   // halves to even
+    EXPECT_EQ(exportWriterRate(25.5), 26);
 
     const struct { bool withSkip; const char* text; int count; } skips[] = {
         {false, " 7", 1}, {true, " 3", 3}, {true, "2.5", 2}, {true, "0", 1}, {true, "-4", 1}, {true, "", 1}, {true, "x", 1},

@@ -10,10 +10,12 @@
 #include "export/deinterlacescript.h"
 #include "lessons/moviemaker.h"
 #include "player/positionslider.h"
+#include "support/filedialogs.h"
 #include "support/testvideo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -147,6 +149,32 @@ TEST_F(ExportForm, DirectExportWritesTheMarkedFramesWithTheDrawings)
     EXPECT_TRUE(greenish(last.pixel(40, 120)));
     EXPECT_FALSE(greenish(last.pixel(160, 160)));
     EXPECT_NE(form->drawing.Picture1.pixel(160, 120), kGreen);   // drawings erased on open
+}
+
+// A name typed without extension gets ".avi", so the marked part is cut without the trimming
+// question; the same name again is asked about before it is replaced.
+TEST_F(ExportForm, TypedNameGetsTheVideoExtension)
+{
+    startWithClip();
+    mark(10, 99);
+    QStringList questions;
+    hooks->fileDialogDriver = [&](QFileDialog& dialog) {
+        dialog.setDirectory(out.path());
+        questions = test::typeAndAccept(dialog, "lesson1");
+    };
+    hooks->messageAnswers = {vbNo};
+    answerOptions();
+    form->SaveVideo_Click();
+    EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
+    EXPECT_EQ(test::probeVideo(out.filePath("lesson1.avi")).frames, 90);
+    EXPECT_FALSE(QFile::exists(out.filePath("lesson1")));
+
+    hooks->messages.clear();
+    answerOptions();
+    form->SaveVideo_Click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("lesson1.avi already exists")) << questions[0].toStdString();
+    EXPECT_TRUE(messageTexts().isEmpty()) << "answered No: nothing exported";
 }
 
 // "AVI" in capitals still cuts the segment; a ".wmv" target of a part asks about trimming first.

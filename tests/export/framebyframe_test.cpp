@@ -13,6 +13,7 @@
 #include "export/exportcanvas.h"
 #include "export/exportform.h"
 #include "lessons/moviemaker.h"
+#include "support/filedialogs.h"
 #include "support/testvideo.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,12 +281,19 @@ TEST_F(FrameExport, BmpSequenceIsReducedAndRenumbered)
 {
     startWithClip();
     const QDir dir(out.path());
-    for (const char* name : {"swing0003.bmp", "swing01000.bmp", "vantrel.dat", "keep.txt"})
+    for (const char* name : {"swing0000.bmp", "swing0003.bmp", "swing01000.bmp", "vantrel.dat", "keep.txt"})
         QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
-    hooks->fileAnswers = {dir.filePath("swing0000.bmp")};
+    // The dialog takes the proposed name of an existing picture without asking: the sequence
+    // asks itself.
+    QStringList dialogQuestions{"not shown"};
+    hooks->fileDialogDriver = [&](QFileDialog& dialog) {
+        dialog.setDirectory(dir.path());
+        dialogQuestions = test::typeAndAccept(dialog, "swing0000");
+    };
     hooks->messageAnswers = {vbOK};
     exportRange(20, 31, pictures(true));
 
+    EXPECT_TRUE(dialogQuestions.isEmpty()) << dialogQuestions.join(", ").toStdString();
     EXPECT_EQ(messageTexts(), QStringList{"Erase the images currently in this folder? (swing*bmp)"});
     QStringList expectedNames;
     for (int i = 0; i < 12; ++i)
@@ -479,14 +488,19 @@ TEST_F(FrameExport, ViewerSavesAndPrints)
     form->quickSnapshot();
     Export* viewer = Export::instance();
 
-    const QString jpg = out.filePath("shot.jpg");
-    hooks->fileAnswers = {jpg};
+    // The dialog opens on the proposed name; a name typed without extension is a ".jpg".
+    QString proposed;
+    hooks->fileDialogDriver = [&](QFileDialog& dialog) {
+        proposed = dialog.selectedFiles().value(0);
+        test::typeAndAccept(dialog, "shot");
+    };
     viewer->Command1->click();
     ASSERT_EQ(hooks->dialogs.size(), 1);
     EXPECT_EQ(hooks->dialogs[0].title, "Save JPG Image File");
-    EXPECT_EQ(hooks->dialogs[0].folder, out.path() + "/swing0000.jpg");
-    EXPECT_EQ(test::readFrameIndex(QImage(jpg)), 12);
+    EXPECT_EQ(proposed, out.filePath("swing0000.jpg"));
+    EXPECT_EQ(test::readFrameIndex(QImage(out.filePath("shot.jpg"))), 12);
 
+    hooks->fileDialogDriver = nullptr;
     hooks->fileAnswers = {out.filePath("missing/shot.jpg")};
     viewer->Command1->click();
     EXPECT_EQ(messageTexts(), QStringList{"Failed to save the picture!"});

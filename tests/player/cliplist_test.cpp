@@ -89,19 +89,22 @@ TEST(ClipList, KeepsFirstThousandClipLines)
     EXPECT_EQ(nextClipIndex(list.lines, 999), std::nullopt);
 }
 
-TEST(ClipList, MalformedListsSayWhy)
+TEST(ClipList, AHeaderCutShortStillNamesItsVideo)
 {
-    const std::pair<const char*, ClipListProblem> cases[] = {
-        {"", ClipListProblem::HeaderTooShort},
-        {"/v/s.avi\r\nx\r\n", ClipListProblem::HeaderTooShort},
-        {"/v/s.avi\r\nx\r\nh3\r\nh4\r\n", ClipListProblem::HeaderTooShort},   // comma form needs five
-        {"\r\nx\r\nVersion:1\r\n", ClipListProblem::NoVideoPath},
-        {",x\r\nh2\r\nh3\r\nh4\r\nh5\r\n", ClipListProblem::NoVideoPath},
-    };
-    for (auto [text, problem] : cases) {
+    for (const char* text : {"/v/s.avi\r\n", "/v/s.avi,a,b\r\nx\r\n", "/v/s.avi\r\nx\r\nh3\r\nh4\r\n"}) {
         const ClipListFile list = readClipListText(text);
-        EXPECT_FALSE(list.ok()) << text;
-        EXPECT_EQ(list.problem, problem) << text;
+        EXPECT_TRUE(list.ok()) << text;
+        EXPECT_EQ(list.form, ClipListForm::Comma) << text;
+        EXPECT_EQ(list.videoPath, "/v/s.avi") << text;
+        EXPECT_TRUE(list.lines.isEmpty()) << text;
+    }
+}
+
+TEST(ClipList, ListsThatNameNoVideoSayWhy)
+{
+    for (const char* text : {"", "\r\nx\r\nVersion:1\r\n", ",x\r\nh2\r\nh3\r\nh4\r\nh5\r\n"}) {
+        const ClipListFile list = readClipListText(text);
+        EXPECT_EQ(list.problem, ClipListProblem::NoVideoPath) << text;
         EXPECT_TRUE(list.videoPath.isEmpty());
     }
     EXPECT_EQ(readClipListFile("/no/such/list.csv").problem, ClipListProblem::CannotRead);

@@ -5,6 +5,8 @@
 #include "app/panelholder.h"
 #include "app/twips.h"
 #include "controls/fakevideocapx.h"
+#include "export/bmporjpg.h"
+#include "export/mergedwindow.h"
 #include "player/positionslider.h"
 
 #include <QAction>
@@ -282,6 +284,25 @@ TEST_F(Comparison, SwapExchangesTheVideosAndTwiceRestoresThem)
     w.compare->setChecked(false);
     w.SwapCompare_Click();   // no comparison: nothing
     EXPECT_EQ(w.lastVideoFile, kLeft);
+}
+
+// A lesson option starts the composition from a blank canvas in the export background.
+TEST_F(Comparison, LessonOptionsClearTheCompositionToTheExportBackground)
+{
+    openBoth();
+    bmporjpg* options = bmporjpg::instance();
+    const struct { QPushButton* background; long colour; } cases[] = {{options->WhiteBG, 0xFFFFFF}, {options->BlackBG, 0}};
+    for (const auto& c : cases) {
+        QImage earlier(320, 240, QImage::Format_RGB32);
+        earlier.fill(Qt::green);
+        Merged::instance()->setCanvas(earlier);
+        c.background->click();
+        form->SwapCheck[2]->click();
+        EXPECT_TRUE(Merged::instance()->canvas().isNull());
+        EXPECT_EQ(Merged::instance()->backColor(), c.colour);
+        EXPECT_EQ(form->lastslider1, -1);
+    }
+    Merged::unload();
 }
 
 TEST_F(Comparison, NudgeBarPlacesTheRightPlayerWithinItsBounds)

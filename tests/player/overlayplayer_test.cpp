@@ -5,8 +5,10 @@
 #include "controls/fakevideomixerx.h"
 #include "controls/videomixerxplayer.h"
 #include "player/overlayplayer.h"
+#include "support/filedialogs.h"
 #include "support/testvideo.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -133,6 +135,16 @@ TEST_F(OverlayWindow, BothButtonStopsBothThenRestartsThemFromTheirBeginnings)
     EXPECT_EQ(window->rightStatus, 1);
 }
 
+// Both layers' position bars are labelled at their ends.
+TEST_F(OverlayWindow, PositionBarsAreLabelled)
+{
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    for (const char* text : {"L", "R", "Position", "U", "D"})
+        EXPECT_EQ(texts.count(text), 2) << text;
+}
+
 TEST_F(OverlayWindow, CaptureRestartsBothLayersAndEveryCloseReleasesTheMixer)
 {
     window->SaveOverlay_Click();   // cancelled: nothing changes
@@ -143,14 +155,19 @@ TEST_F(OverlayWindow, CaptureRestartsBothLayersAndEveryCloseReleasesTheMixer)
     mixer().layers[0].positionMs = 700;
     mixer().layers[1].positionMs = 1100;
     window->Sync_Click();
-    hooks->fileAnswers << "/out/mix";
+    QTemporaryDir out;
+    const QString mix = out.filePath("mix.avi");
+    hooks->fileDialogDriver = [&](QFileDialog& dialog) {
+        dialog.setDirectory(out.path());
+        typeAndAccept(dialog, "mix");   // the dialog adds ".avi"
+    };
     calls();
     window->SaveOverlay_Click();
-    EXPECT_EQ(mixer().captureFile, "/out/mix.avi");
+    EXPECT_EQ(mixer().captureFile, mix);
     EXPECT_EQ(mixer().capturedCompressor, "DV");
     const QStringList seen = calls();
-    EXPECT_LT(seen.indexOf("VLSeek(0, 0)"), seen.indexOf("StartCapture(/out/mix.avi)"));
-    EXPECT_LT(seen.indexOf("VLSeek(1, 0)"), seen.indexOf("StartCapture(/out/mix.avi)"));
+    EXPECT_LT(seen.indexOf("VLSeek(0, 0)"), seen.indexOf("StartCapture(" + mix + ")"));
+    EXPECT_LT(seen.indexOf("VLSeek(1, 0)"), seen.indexOf("StartCapture(" + mix + ")"));
     EXPECT_EQ(window->CaptureStatus->text(), "Saving In Progress...Click Stop Capture to End");
     window->Stop_Click();
     EXPECT_TRUE(mixer().captureFile.isEmpty());

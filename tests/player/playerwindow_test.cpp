@@ -1,9 +1,12 @@
 // The analysis player on the main window, driven through its handlers with stand-in players:
 // opening, the labels, the engine's loop, the rate ladder, the marks, clip lists and drops.
 #include "app/formfixture.h"
+#include "app/pictureform.h"
 #include "controls/fakevideocapx.h"
+#include "lessons/moviemaker.h"
 #include "player/cliplistwindow.h"
 #include "player/positionslider.h"
+#include "support/testvideo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -360,19 +363,62 @@ TEST_F(PlayerWindow, ClipListsOfBothFormsSelectTheirFirstClip)
 
 TEST_F(PlayerWindow, BrokenClipListsGetTheirOwnMessage)
 {
+    // A header cut short opens the video its first line names, with no clips.
     open(writeFile("short.csv", "/clips/swing.avi\r\nx\r\n"));
+    EXPECT_TRUE(hooks->messages.isEmpty());
+    EXPECT_EQ(form->lastVideoFile, "/clips/swing.avi");
+    EXPECT_EQ(left().fileName(), "/clips/swing.avi");
+    EXPECT_TRUE(form->logActive);
+    EXPECT_TRUE(form->ClipList->isVisible());
+    EXPECT_EQ(form->ClipList->List1->count(), 0);
+
+    // A list naming no video closes the player, as a video that cannot be opened does.
+    open(writeFile("empty.csv", ""));
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("This clip list cannot be read:"));
     EXPECT_EQ(form->lastVideoFile, "");
-    EXPECT_TRUE(left().calls.filter("OpenFile").isEmpty());
+    EXPECT_EQ(left().fileName(), "");
+    hooks->messages.clear();
 
     left().failingFiles << "/clips/gone.avi";
     open(writeFile("gone.csv", "/clips/gone.avi\r\nx\r\nVersion:1\r\n0:a:b:1:2\r\n"));
-    ASSERT_EQ(hooks->messages.size(), 2);
-    EXPECT_EQ(hooks->messages[1].text, "The video named in this clip list cannot be opened:\n/clips/gone.avi");
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "The video named in this clip list cannot be opened:\n/clips/gone.avi");
     EXPECT_EQ(hooks->beeps, 0);
     EXPECT_FALSE(form->logActive);
     EXPECT_FALSE(form->ClipList->isVisible());
+}
+
+TEST_F(PlayerWindow, StepToolSelectsItsButton)
+{
+    form->LineOpt->click();
+    ASSERT_FALSE(form->StepOpt->isChecked());
+    form->StepMenu->trigger();
+    EXPECT_TRUE(form->StepOpt->isChecked());
+    EXPECT_EQ(form->toolSelection, "step");
+}
+
+// Stopping ends a movie being written, so the file is complete, and gives the Save button its
+// picture back.
+TEST_F(PlayerWindow, StopFinishesTheMovieBeingWritten)
+{
+    const QString target = dir.filePath("written.avi");
+    MovieMaker::setOwner(form.get());
+    VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+    writer->setOutputFileName(target);
+    writer->SetVideoSize(320, 240);
+    writer->SetWriterFrameRate(25);
+    QImage frame(320, 240, QImage::Format_RGB32);
+    frame.fill(Qt::gray);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(writer->AddFrame(frame));
+    const PictureForm* store = form->pictureForm();
+    form->SaveVideo->setIcon(store->abortLibraryImage);
+
+    form->stopPlayback();
+    EXPECT_EQ(test::probeVideo(target).frames, 5);
+    EXPECT_EQ(form->SaveVideo->icon().cacheKey(), store->createLibraryImage.cacheKey());
+    MovieMaker::unload();
 }
 
 TEST_F(PlayerWindow, DroppingOneFileOpensItDroppingTwoDoesNothing)
