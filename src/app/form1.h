@@ -804,7 +804,9 @@ public:
     ExportNext cancelFrameExport(const QString& target);
     void finishFrameExport();         // the painter's end of a run
     void finishBmpSequence();         // 256 colours and new numbers for the sequence's BMP frames
-    class Export* exportViewer();     // the picture viewer, loaded on first use
+    class Export* exportViewer();     // the snapshots' picture viewer, loaded on first use
+    class Export* newPictureViewer(); // a picture viewer of its own, for one picture file
+    void connectViewerHost();
     void showSnapshotViewer(const QImage& picture, QSize windowSize);
 
 signals:
