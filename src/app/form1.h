@@ -18,7 +18,6 @@
 #include <array>
 
 class QAction;
-class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -389,10 +388,7 @@ public:
     std::array<QLabel*, 4> LabelGen{};    // 0: the tag label of the console
     QCheckBox* RecLines = nullptr;        // "Embed Drawings"
     QLabel* AudTrigFrame = nullptr;
-    // The three panel buttons sit in this holder, and the menu items that select a panel in
-    // panelSwitches, so the navigation lock can disable them without losing their own state.
-    QWidget* panelButtons = nullptr;
-    QActionGroup* panelSwitches = nullptr;
+    QWidget* panelButtons = nullptr;      // holds the three panel buttons Option1
 
     // Menus and items beyond those above; every item is also found by its name.
     QAction* MnuOpen = nullptr;
