@@ -50,6 +50,12 @@ void Merged::setCanvas(const QImage& picture)
         Picture1->setPixmap(QPixmap::fromImage(picture));
 }
 
+void Merged::clearCanvas()
+{
+    canvas_ = QImage();
+    Picture1->clear();
+}
+
 void Merged::sizeForExport(long width, long height)
 {
     Picture2->hide();

@@ -24,6 +24,8 @@ public:
     // The canvas's picture: what the last composition left on it (retained drawing).
     const QImage& canvas() const { return canvas_; }
     void setCanvas(const QImage& picture);
+    // An empty canvas, shown and retained alike.
+    void clearCanvas();
     // Canvas and window sized for an export of `width` x `height` twips: the window as wide as
     // the canvas and 250 twips higher.
     void sizeForExport(long width, long height);
