@@ -18,7 +18,6 @@
 #include <array>
 
 class QAction;
-class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -391,10 +390,7 @@ public:
     std::array<QLabel*, 4> LabelGen{};    // 0: the tag label of the console
     QCheckBox* RecLines = nullptr;        // "Embed Drawings"
     QLabel* AudTrigFrame = nullptr;
-    // The three panel buttons sit in this holder, and the menu items that select a panel in
-    // panelSwitches, so the navigation lock can disable them without losing their own state.
-    QWidget* panelButtons = nullptr;
-    QActionGroup* panelSwitches = nullptr;
+    QWidget* panelButtons = nullptr;      // holds the three panel buttons Option1
 
     // Menus and items beyond those above; every item is also found by its name.
     QAction* MnuOpen = nullptr;
@@ -811,7 +807,9 @@ public:
     ExportNext cancelFrameExport(const QString& target);
     void finishFrameExport();         // the painter's end of a run
     void finishBmpSequence();         // 256 colours and new numbers for the sequence's BMP frames
-    class Export* exportViewer();     // the picture viewer, loaded on first use
+    class Export* exportViewer();     // the snapshots' picture viewer, loaded on first use
+    class Export* newPictureViewer(); // a picture viewer of its own, for one picture file
+    void connectViewerHost();
     void showSnapshotViewer(const QImage& picture, QSize windowSize);
 
 signals:

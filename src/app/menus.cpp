@@ -185,12 +185,6 @@ void form1::buildMenus()
         LastFile[i] = findChild<QAction*>(QString("LastFile%1").arg(i + 1));
     visitwebsite->setText("Visit " + kPublisherWebHost + " Online");
     visitVendor->setVisible(false);
-
-    // The items that select a panel; the navigation lock disables them as one.
-    panelSwitches = new QActionGroup(this);
-    panelSwitches->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    for (QAction* a : {CaptureMenu, PlayerMenu, ImageAnalysisPanelMenu->menuAction()})
-        panelSwitches->addAction(a);
 }
 
 void form1::SetAutoSeek_Click(int index)

@@ -10,7 +10,6 @@
 #include "controls/videocapx.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -274,10 +273,8 @@ void form1::lockSessionControls(bool lock)
     ExportLibrary->setEnabled(enabled);
     for (QMenu* m : {FileMenu, ViewMenu, MotionMenu, ImageMenu, AdvancedMenu1, LessonRecorderMenu, HelpMenu})
         m->menuAction()->setEnabled(enabled);
-    // A running lesson or AutoCoach session must not be left by a click on a panel button or a
-    // panel menu item; their own enabled states return with the unlock.
-    panelButtons->setEnabled(enabled);
-    panelSwitches->setEnabled(enabled);
+    // The panel buttons stay enabled: SStab refuses the panels marked not selectable, so a
+    // click on one leaves the session on its panel.
 }
 
 } // namespace kestrova

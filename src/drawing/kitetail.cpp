@@ -92,6 +92,16 @@ void KiteTail::refresh(bool showSpeed, int lineWidth, unsigned int toolColor)
     currentspeedcolor = currentspeedcolor == kKiteSpeedOrange ? kKiteSpeedRed : kKiteSpeedOrange;
 }
 
+void KiteTail::scaleAbout(double factor, double left, double top)
+{
+    for (KiteSegment& s : segments) {
+        s.x1 = left + (s.x1 - left) * factor;
+        s.y1 = top + (s.y1 - top) * factor;
+        s.x2 = left + (s.x2 - left) * factor;
+        s.y2 = top + (s.y2 - top) * factor;
+    }
+}
+
 void KiteTail::clear(unsigned int toolColor)
 {
     for (KiteSegment& segment : segments) {

@@ -69,6 +69,11 @@ public:
     // orange and red in turn as they appear, from orange at the start of each round.
     void refresh(bool showSpeed, int lineWidth, unsigned int toolColor);
 
+    // A zoom step of the canister picture: every segment's end points move away from (or
+    // towards) the picture's top-left corner (left, top) by `factor`, so the tail stays on the
+    // motion.
+    void scaleAbout(double factor, double left, double top);
+
     // Erases the tail; coordinates are kept.
     void clear(unsigned int toolColor);
 

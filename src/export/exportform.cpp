@@ -31,6 +31,8 @@ Export* Export::instance()
     return instance_;
 }
 
+Export* Export::newWindow() { return new Export(owner_); }
+
 bool Export::loaded() { return !instance_.isNull(); }
 
 void Export::unload() { delete instance_.data(); }

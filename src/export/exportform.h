@@ -1,7 +1,8 @@
 #pragma once
 // The picture viewer: one still picture with "Copy", "Save", "Print" and "Close" over its top
-// left corner. The quick snapshot, the snapshot export and File > Open of a picture fill it.
-// One instance, loaded on first use; "Close" unloads it. Never shown modally.
+// left corner. The quick snapshot and the snapshot export fill one shared instance, loaded on
+// first use; each picture file opened gets a window of its own. "Close" unloads a window.
+// Never shown modally.
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,8 @@ public:
     static inline std::function<bool(QPrinter&, QWidget*)> printDialog;
 
     static Export* instance();
+    // A window apart from the shared instance, owned like it.
+    static Export* newWindow();
     static bool loaded();
     static void unload();
     static void setOwner(QWidget* owner);

@@ -35,7 +35,8 @@ QImage filmStripSnapshot(QSize size, const QColor& back, const QList<PlacedPictu
     return canvas;
 }
 
-Export* form1::exportViewer()
+// What every picture viewer reads of the main window when its buttons are pressed.
+void form1::connectViewerHost()
 {
     Export::setOwner(this);
     MovieMaker::setOwner(this);
@@ -45,7 +46,18 @@ Export* form1::exportViewer()
     host.saveJpeg = [](const QImage& picture, const QString& name, long quality) {
         return MovieMaker::instance()->VideoCapX1->SavePictureAsJpeg(picture, name, quality);
     };
+}
+
+Export* form1::exportViewer()
+{
+    connectViewerHost();
     return Export::instance();
+}
+
+Export* form1::newPictureViewer()
+{
+    connectViewerHost();
+    return Export::newWindow();
 }
 
 void form1::showSnapshotViewer(const QImage& picture, QSize windowSize)

@@ -7,6 +7,7 @@
 #include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
+#include "export/mergedwindow.h"
 #include "player/comparelogic.h"
 #include "player/overlayplayer.h"
 #include "player/positionslider.h"
@@ -97,6 +98,9 @@ void form1::openRightVideo(const QString& fileName)
     VideoCapX3->show();
     VideoCapX3->Pause();
     VideoCapX3->CloseFile();
+    // What the blend window composed belongs to the pair before.
+    if (Merged::loaded())
+        Merged::instance()->clearCanvas();
     VideoCapX3->setProcessingMode(dontusefilter->isChecked() ? 0 : 1);
     const RightFrameModel m = VideoCapX3->OpenFile(fileName) < 0
         ? RightFrameModel{}

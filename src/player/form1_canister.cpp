@@ -3,7 +3,6 @@
 #include "app/form1.h"
 
 #include "app/hiddenlists.h"
-#include "app/msgform.h"
 #include "app/panelholder.h"
 #include "app/pathhelpers.h"
 #include "app/services.h"
@@ -13,10 +12,10 @@
 #include "player/scrollselection.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -55,7 +54,8 @@ CanisterSource pictureSource(const CanisterItems<QString>& files)
     return s;
 }
 
-// The window's caption reads the loading text while a load runs, and its own text afterwards.
+// The window's caption reads the loading text while a load runs, and its own text afterwards;
+// the pointer is busy meanwhile.
 class LoadingCaption {
 public:
     explicit LoadingCaption(QWidget* window) : window_(window), saved_(window->windowTitle())
@@ -75,30 +75,6 @@ private:
     QWidget* window_;
     QString saved_;
 };
-
-// Runs the loader one slot per event-loop turn while the message window shows the progress;
-// Cancel keeps the slots loaded so far.
-void runWithProgress(CanisterLoader& loader, MsgForm* msg)
-{
-    msg->Label1->setText(kLoadingCaption);
-    msg->ProgressBar1->setRange(0, std::max(loader.total(), 1));
-    msg->ProgressBar1->setValue(0);
-    const int token = msg->startWait();
-    QTimer step;
-    step.setInterval(0);
-    QObject::connect(&step, &QTimer::timeout, msg, [&] {
-        const ServiceHooks* hooks = serviceHooks();
-        const bool more = !(hooks && hooks->cancelProgress) && loader.loadNext();
-        msg->ProgressBar1->setValue(loader.loaded());
-        if (!more) {
-            step.stop();
-            msg->finishWait(token);
-        }
-    });
-    step.start();
-    msg->waitModal(token);
-    step.stop();
-}
 
 } // namespace
 
@@ -135,6 +111,8 @@ void form1::loadFilmCanister(const QString& path)
         const LoadingCaption caption(this);
         const bool frameShown = !ImageContentFrame->isHidden();
         ImageContentFrame->hide();
+        // The caption and the pointer reach the screen before the load holds the window.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // Video frames are taken as the left player shows them (drawings, text slots, that
         // frame's stopwatch, flip, deinterlace; bare in raw mode); its position comes back after.
         const int position = Slider1->value();
@@ -148,7 +126,8 @@ void form1::loadFilmCanister(const QString& path)
         CanisterLoader loader(canister, source.reader, source.count, source.more,
                               {double(widthTwips(ImageContentFrame)), double(toTwips(frameGeometry().width()))},
                               {screen()->availableSize()});
-        runWithProgress(loader, msgForm());
+        // The load runs to its end: the caption and the busy pointer are its only progress.
+        loader.run();
         if (!picked)
             showLeftFrame(position);
         fsnumframes = canister.fsnumframes();
@@ -237,9 +216,9 @@ void form1::LoadPics_Click()
     // Only the first three letters of the default extension count.
     const QString file = GetOpenFileName(kLoadPicsDialogTitle, CommonDialog1.InitDir, "All Picture Files|*.bmp;*.jpg",
                                          this, "Picture Files|*.bmp;*.jpg");
-    if (file.isEmpty())
-        return;
     CommonDialog1.FileName = file;
+    // Without a picture the canister is loaded from the video (or says that none is open),
+    // and shown as a film strip too.
     filmStripMode = true;
     loadFilmCanister(file);
 }

@@ -85,10 +85,14 @@ void form1::MnuOpen_Click()
 
     const QString extension = extensionOf(dlg.FileName).toLower();
     if (extension == "jpg" || extension == "bmp") {
-        Export* viewer = exportViewer();
+        // Each picture has a window of its own, so pictures opened one after the other can be
+        // set side by side, and a snapshot does not take their place.
+        Export* viewer = newPictureViewer();
         if (viewer->loadPicture(dlg.FileName)) {
             viewer->setWindowTitle("Picture Viewer");
             viewer->show();
+        } else {
+            delete viewer;
         }
         dlg.FileName.clear();
         return;

@@ -88,7 +88,8 @@ void form1::zoomIn(int& count)
         return;
     }
     // A step past the largest display size is refused, and the level stays.
-    for (int i = 0; i < count && zoomVideoInStep(); ++i)
+    int steps = 0;
+    for (; steps < count && zoomVideoInStep(); ++steps)
         zoomLevel = levelUp(zoomLevel);
     if (SStab->Tab() == 2)
         return;
@@ -97,9 +98,13 @@ void form1::zoomIn(int& count)
     Image1->resize(VideoCapX1->size());
     frm->resize(Image1->size());
     showZoom(ZoomText, zoomCaption(zoomLevel));
+    // The tail grows with the picture, one step for each step the picture took.
     if (KiteTailExists)
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < steps; ++i) {
+            kiteTail.scaleAbout(kZoomInFactor, leftTwips(Image1), topTwips(Image1));
             ImageZoomLevel = levelUp(ImageZoomLevel);
+        }
+    showKiteTailLines();
 }
 
 void form1::zoomOut(int& count)
@@ -119,8 +124,11 @@ void form1::zoomOut(int& count)
     showZoom(ZoomText, zoomCaption(zoomLevel));
     Image1->setScaledContents(true);
     if (KiteTailExists)
-        for (int i = 0; i < count && ImageZoomLevel >= kMinZoomLevel + 1; ++i)
+        for (int i = 0; i < count && ImageZoomLevel >= kMinZoomLevel + 1; ++i) {
             ImageZoomLevel = levelDown(ImageZoomLevel);
+            kiteTail.scaleAbout(kZoomOutFactor, leftTwips(Image1), topTwips(Image1));
+        }
+    showKiteTailLines();
     layoutNudgeBar();
 }
 

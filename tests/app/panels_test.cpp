@@ -265,41 +265,45 @@ TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
 
 TEST_F(Panels, TheLockHoldsTheSessionOnItsPanel)
 {
-    form1& w = startWithVideo();
-    w.Option1[2]->click();
+    form1& w = startWithVideo();   // on Video Analysis, as a recording lesson
     w.lockSessionControls(true);
     for (QMenu* m : {w.FileMenu, w.ViewMenu, w.MotionMenu, w.ImageMenu, w.AdvancedMenu1, w.LessonRecorderMenu, w.HelpMenu})
         EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
     for (QWidget* c : std::initializer_list<QWidget*>{w.compare, w.FullScreen1, w.LoadCan, w.SaveVideo, w.videoOpenFile,
-                                                      w.FilmstripButton, w.kiteTailOpt, w.dontusefilter,
-                                                      w.Option1[0], w.Option1[1], w.Option1[2]})
+                                                      w.FilmstripButton, w.kiteTailOpt, w.dontusefilter})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    for (QAction* a : {w.PlayerMenu, w.CaptureMenu, w.ImageAnalysisPanelMenu->menuAction(), w.ExportLibrary})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(w.ExportLibrary->isEnabled());
     EXPECT_TRUE(w.StepOpt->isEnabled());
     EXPECT_TRUE(w.MnuOpen->isEnabled());
     EXPECT_FALSE(w.SStab->TabEnabled(0));
+    EXPECT_TRUE(w.SStab->TabEnabled(1));
     EXPECT_FALSE(w.SStab->TabEnabled(2));
 
-    // A click on a panel button is refused. Unlocked on the capture panel, the Film Canister
-    // button keeps that panel's state.
-    w.Option1[1]->click();
-    EXPECT_EQ(w.SStab->Tab(), 2);
+    // The panel buttons stay enabled, but the other two panels are refused and the pressed
+    // button stays on Video Analysis.
+    for (int refused : {0, 2}) {
+        EXPECT_TRUE(w.Option1[size_t(refused)]->isEnabled()) << refused;
+        w.Option1[size_t(refused)]->click();
+        EXPECT_EQ(w.SStab->Tab(), 1) << refused;
+        EXPECT_TRUE(w.Option1[1]->isChecked()) << refused;
+    }
     w.lockSessionControls(false);
+    EXPECT_TRUE(w.SStab->TabEnabled(0));
+    EXPECT_TRUE(w.SStab->TabEnabled(2));
+    EXPECT_TRUE(w.FileMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(w.compare->isEnabled());
+
+    // Locked on the capture panel, the Film Canister button keeps that panel's state, and the
+    // session can still move to Video Analysis.
+    w.Option1[2]->click();
+    w.lockSessionControls(true);
     EXPECT_FALSE(w.Option1[0]->isEnabled());
     EXPECT_TRUE(w.Option1[1]->isEnabled());
-    EXPECT_TRUE(w.PlayerMenu->isEnabled());
-    EXPECT_TRUE(w.FileMenu->menuAction()->isEnabled());
-
-    // The session itself still moves to Video Analysis, and that panel's enabling does not
-    // break the lock.
-    w.lockSessionControls(true);
-    w.Option1[1]->setChecked(true);
+    w.Option1[1]->click();
     EXPECT_EQ(w.SStab->Tab(), 1);
-    EXPECT_FALSE(w.Option1[0]->isEnabled());
     w.lockSessionControls(false);
-    EXPECT_TRUE(w.Option1[0]->isEnabled());
-    EXPECT_TRUE(w.SStab->TabEnabled(0));
+    w.Option1[0]->click();
+    EXPECT_EQ(w.SStab->Tab(), 0);
 }
 
 TEST_F(Panels, ConsoleControlsShownTogetherDoNotOverlap)

@@ -189,6 +189,35 @@ TEST_F(MeasureWindow, FilmStripHidesTheKiteTail)
     EXPECT_EQ(shownSegments(), std::vector<int>{});
 }
 
+// Zooming stretches the canister picture; the tail is stretched with it and stays on the clicked
+// points through steps in and out, down to below the video's own size.
+TEST_F(MeasureWindow, KiteTailFollowsTheCanisterPictureThroughZoom)
+{
+    enterTail();
+    showCanisterFrame(4);   // the tail of nine frames shows segments 1 to 4
+    ASSERT_EQ(shownSegments(), (std::vector<int>{1, 2, 3, 4}));
+    using Zoom = void (form1::*)();
+    const struct { Zoom step; int level; } steps[] = {
+        {&form1::ZoomIn_Click, 2}, {&form1::ZoomIn_Click, 3}, {&form1::zoomout_Click, 2},
+        {&form1::zoomout_Click, 1}, {&form1::zoomout_Click, -1}, {&form1::zoomout_Click, -2},
+    };
+    for (const auto& s : steps) {
+        (form.get()->*s.step)();
+        ASSERT_EQ(form->zoomLevel, s.level);
+        EXPECT_EQ(form->ImageZoomLevel, s.level);
+        const QImage shown = form->Image1->grab().toImage();
+        const double scale = shown.width() / 320.0;
+        for (int k = 1; k <= 4; ++k) {
+            const QPoint at = (QPointF(middleOf(k)) * scale).toPoint();
+            EXPECT_EQ(shown.pixel(at), kGreen) << "segment " << k << " at zoom " << s.level;
+        }
+    }
+    // Reset brings the picture back to its own size and erases the tail.
+    form->imagereset_Click();
+    EXPECT_FALSE(form->KiteTailExists);
+    EXPECT_EQ(shownSegments(), std::vector<int>{});
+}
+
 TEST_F(MeasureWindow, CalibrationFromADrawnLineThenSwingSpeedsInTheLeftPlayersTextSlots)
 {
     enterTail();

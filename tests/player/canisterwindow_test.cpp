@@ -4,6 +4,7 @@
 // ladder, and the film strip.
 #include "app/formfixture.h"
 #include "app/hiddenlists.h"
+#include "app/msgform.h"
 #include "app/panelholder.h"
 #include "controls/fakevideocapx.h"
 #include "controls/framesource.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -46,6 +48,17 @@ QImage barCodePicture(int index)
 }
 
 int indexOf(const QLabel* label) { return readFrameIndex(label->pixmap().toImage()); }
+
+// Counts how often a window is shown.
+struct ShowCounter : QObject {
+    explicit ShowCounter(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Show;
+        return false;
+    }
+    int count = 0;
+};
 
 class CanisterForm : public StartedForm {
 protected:
@@ -156,12 +169,14 @@ TEST_F(CanisterWindow, EnteringThePanelLoadsTheMarkedRangeAtTheSkipFactor)
     }
     EXPECT_TRUE(hooks->messages.isEmpty());
 
-    // A cancelled load keeps what it loaded (nothing here) and the caption.
+    // The load shows no progress window and runs to its end: nothing can cancel it.
     hooks->cancelProgress = true;
+    ShowCounter progressShown(form->msgForm());
     enterCanister(0, 9, 1);
-    EXPECT_EQ(form->fsnumframes, 0);
-    EXPECT_EQ(form->HScroll1->maximum(), 0);
+    EXPECT_EQ(form->fsnumframes, 10);
+    EXPECT_EQ(form->HScroll1->maximum(), 9);
     EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(progressShown.count, 0);
 }
 
 // The real left player with the clip: it composes drawings, text slots, the stopwatch and flip
@@ -339,9 +354,25 @@ TEST_F(CanisterWindow, PicturesLoadWithNoVideoOpenAsAFilmStrip)
         EXPECT_TRUE(call == "Pause" || call == "SeekToMs(0)") << call.toStdString();
     EXPECT_EQ(form->File1->Pattern, "*.jpg");
 
-    // A cancelled dialog changes nothing.
+    // A cancelled dialog loads from the video, and there is none: the message, and the Video
+    // Analysis panel, which empties the canister.
     form->LoadPics_Click();
-    EXPECT_EQ(form->fsnumframes, 3);
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "You must open or record a video file first");
+    EXPECT_EQ(form->SStab->Tab(), 1);
+    EXPECT_EQ(form->fsnumframes, 0);
+
+    // With a video open, a cancelled dialog loads the marked range as a film strip.
+    openClip();
+    enterCanister(0, 4, 1);
+    form->VideoMenu_Click();
+    ASSERT_FALSE(form->filmStripMode);
+    form->somethingchanged = true;
+    form->LoadPics_Click();
+    EXPECT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(form->filmStripMode);
+    EXPECT_EQ(slotFrames(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(form->FilmStrip[4]->isHidden());
 }
 
 TEST_F(CanisterWindow, PlaysLoopsAndRunsBackAndForthWithinTheRange)

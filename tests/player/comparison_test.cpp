@@ -107,9 +107,17 @@ TEST_F(Comparison, TickingCompareOpensTheRightVideoWithItsSliderAndMarks)
     EXPECT_EQ(w.Slider3->width(), w.Slider1->width());
     EXPECT_LT(w.Slider1->width(), toPixels(w.origSliderLen));
 
-    // The overlay canvas spans both players, however often the right video is replaced.
+    // The overlay canvas spans both players, however often the right video is replaced; the
+    // blend window's composition of the pair before is emptied.
     EXPECT_EQ(w.drawing.Picture1.width(), 2 * w.VideoCapX1->width());
+    Merged::setOwner(form.get());
+    QImage composed(32, 24, QImage::Format_RGB32);
+    composed.fill(Qt::red);
+    Merged::instance()->setCanvas(composed);
+    Merged::instance()->Picture1->setPixmap(QPixmap::fromImage(composed));
     w.openRightVideo(kRight);
+    EXPECT_TRUE(Merged::instance()->canvas().isNull());
+    EXPECT_TRUE(Merged::instance()->Picture1->pixmap().isNull());
     w.openRightVideo(kRight);
     EXPECT_EQ(w.drawing.Picture1.width(), 2 * w.VideoCapX1->width());
     EXPECT_EQ(w.drawing.Picture2.width(), w.drawing.Picture1.width());

@@ -4,6 +4,7 @@
 #include "app/pictureform.h"
 #include "controls/fakevideocapx.h"
 #include "lessons/moviemaker.h"
+#include "export/exportform.h"
 #include "player/cliplistwindow.h"
 #include "player/positionslider.h"
 #include "support/testvideo.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace kestrova::test {
@@ -459,20 +461,35 @@ TEST_F(PlayerWindow, FileOpenNamesTheStudentAndPicturesOpenAViewer)
     EXPECT_TRUE(form->windowTitle().endsWith(" : Jones_Bob"));
     EXPECT_EQ(form->lastVideoFile, "/clips/Jones Bob/swing.avi");
 
-    // The next dialog starts in the student's folder; a picture (any letter case) opens a viewer.
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    const QString shot = dir.filePath("shot.JPG");
-    ASSERT_TRUE(picture.save(shot, "JPG"));
-    hooks->fileAnswers << shot;
-    form->MnuOpen_Click();
+    // The next dialog starts in the student's folder; a picture (any letter case) opens a viewer
+    // of its own, as wide as the picture and 400 twips higher.
+    const struct { QString name; const char* format; QSize size; } pictures[] = {
+        {"shot.JPG", "JPG", {64, 48}},
+        {"other.bmp", "BMP", {80, 40}},
+    };
+    for (const auto& p : pictures) {
+        QImage picture(p.size, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(dir.filePath(p.name), p.format));
+        hooks->fileAnswers << dir.filePath(p.name);
+        form->MnuOpen_Click();
+        EXPECT_EQ(form->lastVideoFile, "/clips/Jones Bob/swing.avi");
+        EXPECT_EQ(form->dlg.FileName, "");
+    }
     EXPECT_EQ(hooks->dialogs[1].folder, "/clips/Jones Bob");
-    EXPECT_EQ(form->lastVideoFile, "/clips/Jones Bob/swing.avi");
-    EXPECT_EQ(form->dlg.FileName, "");
-    QWidget* viewer = form->findChild<QWidget*>("Export");
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->windowTitle(), "Picture Viewer");
-    EXPECT_TRUE(viewer->isVisible());
+    // A quick snapshot has its own viewer and leaves the pictures' windows alone.
+    form->quickSnapshot();
+    const QList<Export*> viewers = form->findChildren<Export*>("Export");
+    ASSERT_EQ(viewers.size(), 3);
+    for (const auto& p : pictures) {
+        const auto viewer = std::find_if(viewers.begin(), viewers.end(),
+                                         [&](const Export* v) { return v->picture().size() == p.size; });
+        ASSERT_NE(viewer, viewers.end()) << p.name.toStdString();
+        EXPECT_EQ((*viewer)->windowTitle(), "Picture Viewer");
+        EXPECT_TRUE((*viewer)->isVisible());
+        EXPECT_EQ((*viewer)->size(), p.size + QSize(0, 27));
+        EXPECT_NE(*viewer, Export::instance());
+    }
 }
 
 TEST_F(PlayerWindow, MemoryStickBrowseStartsInTheCardFolder)
