@@ -40,11 +40,12 @@ void keyOverlay(QImage& picture, const QImage& overlay, QPoint at, QRgb key)
     }
 }
 
-// Text in its exact colour with no blended edges, like the overlay; sizes in points at 96 dpi.
-void drawText(QPainter& painter, const TextSlot& slot)
+// Text in its exact colour with no blended edges, like the overlay; sizes in points at 96 dpi
+// on the screen.
+void drawText(QPainter& painter, const TextSlot& slot, double textScale)
 {
     QFont font(slot.fontName);
-    font.setPixelSize(std::max(1, int(std::nearbyint(slot.fontSize * 96.0 / 72.0))));
+    font.setPixelSize(fontPixelsOnVideo(slot.fontSize, textScale));
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setPen(QColor(rgbOfColourNumber(slot.colour)));
@@ -52,6 +53,18 @@ void drawText(QPainter& painter, const TextSlot& slot)
 }
 
 } // namespace
+
+double videoPixelsPerScreenPixelOf(QSize video, QSize screen)
+{
+    if (video.isEmpty() || screen.isEmpty())
+        return 1.0;
+    return double(video.height()) / double(screen.height());
+}
+
+int fontPixelsOnVideo(double points, double videoPixelsPerScreenPixel)
+{
+    return std::max(1, int(std::nearbyint(points * 96.0 / 72.0 * videoPixelsPerScreenPixel)));
+}
 
 QRgb rgbOfColourNumber(long colour)
 {
@@ -72,7 +85,7 @@ QImage composePicture(const QImage& frame, const Composition& composition)
     QPainter painter(&picture);
     for (const TextSlot& slot : composition.texts) {
         if (shown(slot))
-            drawText(painter, slot);
+            drawText(painter, slot, composition.textScale);
     }
     return picture;
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 namespace kestrova {
@@ -25,7 +26,15 @@ struct Composition {
     QPoint overlayAt;               // video pixels; may be negative
     long transparentColour = 0xFFFFFF; // 0xBBGGRR key: exactly this colour is see-through
     QMap<long, TextSlot> texts;     // by slot number
+    double textScale = 1.0;         // video pixels per screen pixel: slot texts read at their size on the screen
 };
+
+// Video pixels per screen pixel of a picture of `video` size shown at `screen` size (the
+// heights decide); 1 when either is empty.
+double videoPixelsPerScreenPixelOf(QSize video, QSize screen);
+
+// The pixel size, in video pixels, of a font that reads `points` (96 dpi) on the screen.
+int fontPixelsOnVideo(double points, double videoPixelsPerScreenPixel);
 
 // A colour number 0xBBGGRR as an opaque QRgb.
 QRgb rgbOfColourNumber(long colour);

@@ -1,5 +1,6 @@
 #include "controls/videocapx.h"
 
+#include "controls/picturecomposer.h"
 #include "controls/recompressor.h"
 #include "controls/videowriter.h"
 
@@ -114,6 +115,13 @@ void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)
                                                                       : -1;
     recompressError_ = result.error;
     emit Recompresscompleted();
+}
+
+double VideoCapX::videoPixelsPerScreenPixel() const
+{
+    long videoWidth = 0, videoHeight = 0;
+    GetVideoSize(videoWidth, videoHeight);
+    return videoPixelsPerScreenPixelOf(QSize(int(videoWidth), int(videoHeight)), size());
 }
 
 long VideoCapX::Left() const { return toTwips(x()); }

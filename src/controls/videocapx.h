@@ -61,10 +61,16 @@ public:
     virtual void setFlipMode(double mode) = 0;        // 0, -1 left-right, -2 upside down, -3 both
     virtual long TapeCommand(long) { return -1; }     // no DV tape transport on a player
 
+    // How many of the video's own pixels one pixel of the control on the screen spans (its
+    // native height over its shown height; 1 with no video or no size). Overlays are placed in
+    // video pixels; texts meant to read at a size on the screen are drawn this much larger.
+    double videoPixelsPerScreenPixel() const;
+
     // --- Overlays: white (transparentColour) pixels are see-through; x, y in video pixels.
     // A null picture removes the overlay.
     virtual void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) = 0;
-    // Replaces the text of one numbered slot (x, y in picture pixels; colour 0xBBGGRR).
+    // Replaces the text of one numbered slot (x, y in picture pixels; colour 0xBBGGRR; the size
+    // in points as it reads on the screen, whatever the zoom).
     virtual void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
                                 long fontSize, long colour, long enabled) = 0;
 

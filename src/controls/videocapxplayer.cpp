@@ -87,11 +87,20 @@ void VideoCapXPlayer::recompose()
         refreshShown();
 }
 
+// Slot texts are sized for the player's size on the screen, so a new size composes anew.
 void VideoCapXPlayer::compose() const
 {
-    if (composed_)
+    const double textScale = videoPixelsPerScreenPixel();
+    if (composed_ && (textScale == composedTextScale_ || composition_.texts.isEmpty()))
         return;
-    picture_ = processing() ? composePicture(frame_, composition_) : frame_;
+    if (processing()) {
+        Composition composition = composition_;
+        composition.textScale = textScale;
+        picture_ = composePicture(frame_, composition);
+    } else {
+        picture_ = frame_;
+    }
+    composedTextScale_ = textScale;
     composed_ = true;
 }
 
@@ -114,6 +123,14 @@ void VideoCapXPlayer::showEvent(QShowEvent* event)
 {
     VideoCapX::showEvent(event);
     refreshShown();
+}
+
+// Slot texts keep their size on the screen: a new shown size draws them anew.
+void VideoCapXPlayer::resizeEvent(QResizeEvent* event)
+{
+    VideoCapX::resizeEvent(event);
+    if (!composition_.texts.isEmpty())
+        recompose();
 }
 
 void VideoCapXPlayer::SeekToMs(double ms)

@@ -57,6 +57,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool isOpen() const { return source_ != nullptr; }
@@ -85,6 +86,7 @@ private:
     QImage frame_;                      // the shown frame as decoded
     mutable QImage picture_;            // frame_ composed (processing path) or frame_ (raw)
     mutable bool composed_ = false;     // picture_ matches frame_ and the composition
+    mutable double composedTextScale_ = 1.0; // video pixels per screen pixel picture_'s texts were sized for
     Composition composition_;
     long processingMode_ = 1;           // 0 raw, 1 processing path
     bool deinterlace_ = false;          // asked for; applies on the processing path only

@@ -103,7 +103,7 @@ QString showSpeedRefusal(const CalibrationState& cal, bool kiteTailExists)
 }
 
 SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long y2, int zoomLevel,
-                         long speedFont)
+                         long speedFont, double videoPixelsPerScreenPixel)
 {
     const long long ux1 = unzoomTwips(x1, zoomLevel);
     const long long uy1 = unzoomTwips(y1, zoomLevel);
@@ -120,8 +120,8 @@ SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long 
     const double midY = static_cast<double>(roundHalfEven(uy2 - (uy2 - uy1) / 2.0));
     TextSlotWrite text{kSwingSpeedFirstSlot + cal.speedindex,
                        formatPattern(result.mph, QStringLiteral("##")),
-                       static_cast<long>(roundHalfEven(twipsToPixels(midX) + kSwingTextOffsetX)),
-                       static_cast<long>(roundHalfEven(twipsToPixels(midY) + kSwingTextOffsetY)),
+                       static_cast<long>(roundHalfEven(twipsToPixels(midX) + kSwingTextOffsetX * videoPixelsPerScreenPixel)),
+                       static_cast<long>(roundHalfEven(twipsToPixels(midY) + kSwingTextOffsetY * videoPixelsPerScreenPixel)),
                        kSpeedTextFont, speedFont, 0, -1};
     if (cal.nextSpeedColour != kSpeedTextOrange) {
         text.colour = kSpeedTextRed;
@@ -138,7 +138,7 @@ SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long 
 }
 
 QList<TextSlotWrite> speedCalculation(CalibrationState& cal, const KiteTail& tail, int zoomLevel,
-                                      long speedFont)
+                                      long speedFont, double videoPixelsPerScreenPixel)
 {
     QList<TextSlotWrite> writes;
     cal.nextSpeedColour = kSpeedTextOrange;
@@ -153,7 +153,7 @@ QList<TextSlotWrite> speedCalculation(CalibrationState& cal, const KiteTail& tai
         const SegmentSpeed speed = measureLine(
             cal, static_cast<long>(roundHalfEven(s.x1)), static_cast<long>(roundHalfEven(s.y1)),
             static_cast<long>(roundHalfEven(s.x2)), static_cast<long>(roundHalfEven(s.y2)), zoomLevel,
-            speedFont);
+            speedFont, videoPixelsPerScreenPixel);
         if (speed.text)
             writes << *speed.text;
         ++cal.speedindex;

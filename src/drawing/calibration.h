@@ -89,12 +89,14 @@ struct SegmentSpeed {
     double mph = 0;
     std::optional<TextSlotWrite> text;
 };
+// The text sits beside the segment's middle by offsets that read alike on the screen:
+// `videoPixelsPerScreenPixel` is the left player's (its texts are sized the same way).
 SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long y2, int zoomLevel,
-                         long speedFont);
+                         long speedFont, double videoPixelsPerScreenPixel = 1.0);
 
 // The speeds of every entered segment before the open one, as text writes.
 QList<TextSlotWrite> speedCalculation(CalibrationState& cal, const KiteTail& tail, int zoomLevel,
-                                      long speedFont);
+                                      long speedFont, double videoPixelsPerScreenPixel = 1.0);
 
 // Turning the speed display off: clears the ball speed slots (17 to 20) and every swing speed
 // slot written since the last clear, so no speed text outlives the display.

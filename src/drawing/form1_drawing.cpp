@@ -23,10 +23,13 @@ void form1::refreshPicturebox() { overlay.refreshPicturebox(); }
 void form1::Timer4_Timer() { overlay.refreshPicturebox(); }
 
 // Whoever opens a video or lays out the players calls this; it clears the pictures, no redraw.
+// The canvas is the left video's own size (the drawing frame is its pixels, pointer positions
+// are brought there by the zoom correction), whatever size the player shows it at now.
 void form1::sizeOverlayCanvas()
 {
     const int players = VideoCapX3->Visible() ? 2 : 1;
-    drawing.resizeCanvas(VideoCapX1->width() * players, VideoCapX1->height());
+    const QSize left = overlayFrameSize(*VideoCapX1);
+    drawing.resizeCanvas(left.width() * players, left.height());
 }
 
 void form1::placeLine(float x1, float y1, float x2, float y2, int index, long colour)

@@ -5,6 +5,7 @@
 #include "app/namedwidgets.h"
 #include "app/pictureform.h"
 #include "app/vbcompat.h"
+#include "controls/videocapx.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,18 +23,22 @@ namespace {
 // A label has no click signal: a release over it runs the action.
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    ClickFilter(QObject* parent, std::function<void()> action, QEvent::Type on = QEvent::MouseButtonRelease)
+        : QObject(parent), action_(std::move(action)), on_(on)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease)
+        if (event->type() == on_)
             action_();
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> action_;
+    QEvent::Type on_;
 };
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& tip, long left)
@@ -129,6 +134,12 @@ void form1::buildDrawingControls()
     connect(ClearOpt, &QPushButton::clicked, this, [this] { ClearOpt_Click(); });
     connect(StopWatch, &QCheckBox::toggled, this, [this] { StopWatch_Click(); });
 
+    // Texts on the overlay are sized for the left player's size on the screen: a new size draws
+    // them anew.
+    VideoCapX1->installEventFilter(new ClickFilter(this, [this] {
+        if (overlay.lastDrawn())
+            refreshPicturebox();
+    }, QEvent::Resize));
     sizeOverlayCanvas();
     connectPointerInput();
     buildKiteTailControls();

@@ -121,7 +121,8 @@ void form1::Speed_Calculation()
     const bool entered = currentKiteTail > 0;
     if (entered)
         saveCanState();
-    writeTextSlots(VideoCapX1, speedCalculation(calibrationForm()->cal, kiteTail, zoomLevel, SpeedFont));
+    writeTextSlots(VideoCapX1, speedCalculation(calibrationForm()->cal, kiteTail, zoomLevel, SpeedFont,
+                                                  VideoCapX1->videoPixelsPerScreenPixel()));
     if (entered)
         somethingchanged = true;
     Option1[0]->setChecked(true);
@@ -226,7 +227,8 @@ void form1::showBallSpeed_Click()
     if (refused(*this, showBallSpeedRefusal(circleconfirmed, line.Visible)))
         return;
     const GolfBallResult golf =
-        calculateBallSpeed(calibrationForm()->cal, whole(line.X1), whole(line.Y1), whole(line.X2), whole(line.Y2), SpeedFont);
+        calculateBallSpeed(calibrationForm()->cal, whole(line.X1), whole(line.Y1), whole(line.X2), whole(line.Y2), SpeedFont,
+                           VideoCapX1->videoPixelsPerScreenPixel());
     if (refused(*this, golf.refusal))
         return;
     writeTextSlots(VideoCapX1, golf.texts);

@@ -106,15 +106,16 @@ bool paintShapes(ItemPainter& p, const DrawingModel& m)
     return any;
 }
 
-bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t)
+bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t, double scale)
 {
     if (t.PictureText.isEmpty() && t.AngleText.isEmpty() && t.TimerText.isEmpty())
         return false;
-    CanvasTextWriter pen(p.painter);
+    CanvasTextWriter pen(p.painter, scale);
     pen.setFontSize(t.fontsz);
     const QString angleAndTimer = t.AngleText + QLatin1Char(' ') + t.TimerText;
     if (t.textColour != 0) {
-        pen.moveTo(1.5f * t.fontsz, 1.5f * t.fontsz);
+        const float shadow = float(1.5 * t.fontsz * scale);
+        pen.moveTo(shadow, shadow);
         pen.setColour(0);
         pen.write(t.PictureText);
         pen.write(angleAndTimer);
@@ -124,7 +125,7 @@ bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t)
     if (m.Angle2Present) {
         pen.setColour(m.Angle1Color);
         pen.write(m.Angle1String);
-        pen.moveTo(20, 20);
+        pen.moveTo(float(20 * scale), float(20 * scale));
         colour = m.angle1.BorderColor;
     }
     pen.setColour(colour);
@@ -146,15 +147,17 @@ bool paintGrid(ItemPainter& p, const DrawingModel& m)
     return true;
 }
 
+// The link sits its offsets (screen twips) in from the bottom left corner of the video.
 void paintVendorLink(ItemPainter& p, const OverlayTexts& t, const OverlayStyle& style)
 {
+    const double k = style.videoPixelsPerScreenPixel;
     const float h = float(pixelsToTwips(style.origVidHeight));
-    CanvasTextWriter pen(p.painter);
+    CanvasTextWriter pen(p.painter, k);
     pen.setFontSize(12);
-    pen.moveTo(105, h - 400 + 5);
+    pen.moveTo(float(105 * k), float(h - (400 - 5) * k));
     pen.setColour(0);
     pen.write(style.vendorLink);
-    pen.moveTo(100, h - 400);
+    pen.moveTo(float(100 * k), float(h - 400 * k));
     pen.setColour(t.textColour);
     pen.write(style.vendorLink);
 }
@@ -198,7 +201,7 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
         drawn |= paintLines(p, m);
         paintGuideLines(p, m);
         drawn |= paintShapes(p, m);
-        drawn |= paintTexts(p, m, texts);
+        drawn |= paintTexts(p, m, texts, style.videoPixelsPerScreenPixel);
         drawn |= paintGrid(p, m);
         if (!style.vendorLink.isEmpty() && drawn)
             paintVendorLink(p, texts, style);
@@ -207,6 +210,29 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
     if (drawn && !m.Picture2.isNull())
         andLayerInto(m.Picture1, m.Picture2);
     return drawn;
+}
+
+QSize overlayFrameSize(const VideoCapX& leftPlayer)
+{
+    long width = 0, height = 0;
+    leftPlayer.GetVideoSize(width, height);
+    if (width > 0 && height > 0)
+        return QSize(int(width), int(height));
+    return leftPlayer.size();
+}
+
+QImage leftVideoOverlay(const QImage& canvas, QSize video)
+{
+    if (canvas.isNull() || video.isEmpty())
+        return QImage();
+    if (canvas.size() == video)
+        return canvas;
+    QImage part(video, QImage::Format_RGB32);
+    part.fill(Qt::white);
+    QPainter painter(&part);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, canvas);
+    return part;
 }
 
 void handOverOverlay(const QImage& canvas, bool drawn, int panelIndex, const OverlayViews& v)

@@ -25,6 +25,9 @@ struct OverlayStyle {
     int LineWidth = 5;         // the line-width scroll bar's value
     QString vendorLink;        // empty when not set
     long origVidHeight = 480;  // pixels
+    // Canvas pixels per pixel of the left player on the screen: texts and their offsets are
+    // sized for the screen, so they read at their point size at any video size and zoom.
+    double videoPixelsPerScreenPixel = 1.0;
 };
 
 // The angle text the redraw writes while an angle is being drawn (angle1 shown, its Tag empty):
@@ -47,6 +50,15 @@ struct OverlayViews {
     long origVid3Width = 0, origVid3Height = 0;
     long offsetX3 = 0;                  // the right player's left position, pixels
 };
+
+// The drawing frame over a player: the video's own size in pixels, or the player's size on
+// the screen while it has no video. The canvas is this size (twice as wide with the right
+// player) and every view lays it over its frames unscaled.
+QSize overlayFrameSize(const VideoCapX& leftPlayer);
+
+// The canvas's part over the left video, exactly `video` in size (white where the canvas is
+// smaller): what a writer lays over the left video's frames, as the left player does.
+QImage leftVideoOverlay(const QImage& canvas, QSize video);
 
 // Gives the canvas to the views (panel index 2 = capture), or clears their overlays when
 // nothing is drawn.

@@ -1,6 +1,7 @@
 #include "drawing/overlaytext.h"
 
 #include "app/vbcompat.h"
+#include "controls/picturecomposer.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -9,18 +10,18 @@
 
 namespace kestrova {
 
-QFont canvasFont(int pointSize)
+QFont canvasFont(int pointSize, double videoPixelsPerScreenPixel)
 {
     QFont font(QStringLiteral("Arial Black"));
     font.setBold(true);
-    font.setPixelSize(std::max(1, int(roundHalfEven(pointSize * 96.0 / 72.0))));
+    font.setPixelSize(fontPixelsOnVideo(pointSize, videoPixelsPerScreenPixel));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     return font;
 }
 
 void CanvasTextWriter::setFontSize(int points)
 {
-    font_ = canvasFont(points);
+    font_ = canvasFont(points, scale_);
 }
 
 float CanvasTextWriter::lineHeightTwips() const

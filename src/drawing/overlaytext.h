@@ -1,19 +1,24 @@
 #pragma once
 // Text written on the overlay canvas the way the canvas pen writes it: at the pen's position
-// (twips), in its colour and size, each line moving the pen to x 0 one line lower. Aliased
-// glyphs only, so no edge pixel blends with the transparent white.
+// (twips of the drawing frame), in its colour and size, each line moving the pen to x 0 one line
+// lower. Sizes are points on the screen, so the font is drawn larger on a canvas of more pixels
+// than the player shows. Aliased glyphs only, so no edge pixel blends with the transparent white.
 #include <QFont>
 #include <QPainter>
 #include <QString>
 
 namespace kestrova {
 
-// The canvas font ("Arial Black" bold, or what the system matches) at a size in points, 96 dpi.
-QFont canvasFont(int pointSize);
+// The canvas font ("Arial Black" bold, or what the system matches) at a size in points, 96 dpi,
+// as it reads on the screen: `videoPixelsPerScreenPixel` canvas pixels make one screen pixel.
+QFont canvasFont(int pointSize, double videoPixelsPerScreenPixel = 1.0);
 
 class CanvasTextWriter {
 public:
-    explicit CanvasTextWriter(QPainter& painter) : painter_(painter) {}
+    CanvasTextWriter(QPainter& painter, double videoPixelsPerScreenPixel)
+        : painter_(painter), scale_(videoPixelsPerScreenPixel)
+    {
+    }
 
     void moveTo(float x, float y) { currentX = x; currentY = y; }
     void setFontSize(int points);
@@ -31,6 +36,7 @@ private:
     void writeLine(const QString& line);
 
     QPainter& painter_;
+    double scale_ = 1.0;
     QFont font_ = canvasFont(12);
     long colour_ = 0;
 };

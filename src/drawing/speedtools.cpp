@@ -189,7 +189,7 @@ double carryFactor(long long angleDegrees)
 }
 
 GolfBallResult calculateBallSpeed(const CalibrationState& cal, long x1, long y1, long x2, long y2,
-                                  long speedFont)
+                                  long speedFont, double videoPixelsPerScreenPixel)
 {
     GolfBallResult r;
     if (!(cal.PixelsPerUnit > 0)) {
@@ -210,9 +210,11 @@ GolfBallResult calculateBallSpeed(const CalibrationState& cal, long x1, long y1,
     r.angle = launchAngleDegrees(x1, y1, x2, y2);
     r.carryYards = static_cast<double>(r.shownSpeed) * kCarryYardsPerMph * carryFactor(r.angle);
 
-    const long x = static_cast<long>(roundHalfEven(kGolfTextLeftPixels + twipsToPixels(x1)));
-    auto line = [&](long slot, long y, const QString& text) {
-        return TextSlotWrite{slot, text, x, y, kSpeedTextFont, speedFont, kSpeedTextOrange, -1};
+    const double k = videoPixelsPerScreenPixel;
+    const long x = static_cast<long>(roundHalfEven(kGolfTextLeftPixels * k + twipsToPixels(x1)));
+    auto line = [&](long slot, double y, const QString& text) {
+        return TextSlotWrite{slot, text, x, static_cast<long>(roundHalfEven(y * k)), kSpeedTextFont, speedFont,
+                             kSpeedTextOrange, -1};
     };
     r.texts << line(kGolfSpeedSlot, 0,
                     "Ball speed" + QString(11, ' ') + "= "

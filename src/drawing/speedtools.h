@@ -109,9 +109,11 @@ struct GolfBallResult {
     double carryYards = 0;
     QList<TextSlotWrite> texts; // slots 19, 17, 18
 };
-// The ball's line from the impact point (x1, y1) to the ball one frame later, twips.
+// The ball's line from the impact point (x1, y1) to the ball one frame later, twips. The three
+// lines are set apart and beside the ball by distances that read alike on the screen:
+// `videoPixelsPerScreenPixel` is the left player's (its texts are sized the same way).
 GolfBallResult calculateBallSpeed(const CalibrationState& cal, long x1, long y1, long x2, long y2,
-                                  long speedFont);
+                                  long speedFont, double videoPixelsPerScreenPixel = 1.0);
 
 // Turning the golf display off clears slots 17 to 20.
 QList<TextSlotWrite> golfClearWrites();

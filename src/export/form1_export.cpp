@@ -10,6 +10,7 @@
 #include "app/shellops.h"
 #include "app/twips.h"
 #include "controls/videocapx.h"
+#include "drawing/overlayrenderer.h"
 #include "export/bmporjpg.h"
 #include "export/deinterlacescript.h"
 #include "export/exportflow.h"
@@ -41,14 +42,6 @@ bool videoHasFrames(const QString& path)
         return false;
     const std::unique_ptr<VideoCapX> probe(createVideoCapX());
     return probe->OpenFile(path) >= 0 && probe->FrameCount() > 0;
-}
-
-// The left player's part of the overlay picture (twice as wide with the right player). The
-// left player lays the canvas over its frames in video pixels, whatever its zoom, so its share
-// is the part the video's own size covers.
-QImage leftOverlay(const QImage& canvas, const QSize& videoSize)
-{
-    return canvas.copy(QRect(QPoint(0, 0), videoSize).intersected(canvas.rect()));
 }
 
 } // namespace
@@ -184,7 +177,7 @@ form1::ExportNext form1::directExport(const QString& target)
     maker->recompressionComplete = false;
     writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1);
     // The drawings as they stand now go over every frame; ones added meanwhile do not.
-    writer->SetWriterOverlay(leftOverlay(drawing.Picture1, QSize(int(origVidWidth), int(origVidHeight))), 0xFFFFFF);
+    writer->SetWriterOverlay(leftVideoOverlay(drawing.Picture1, QSize(int(origVidWidth), int(origVidHeight))), 0xFFFFFF);
 
     const bool whole = !isAviName(target);
     if (whole && (markin != 0 || markout != Slider1->maximum())) {

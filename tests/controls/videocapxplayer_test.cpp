@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
@@ -191,6 +192,35 @@ TEST_F(PlayerTest, TextSlotsAreDrawnReplacedAndCleared)
     EXPECT_EQ(changedArea(), first.translated(100, -90));
     player.SetTextOverlay(1, "", 0, 0, "", 0, 0, 1);
     EXPECT_EQ(player.CurrentPicture(), plain);
+}
+
+// Slot texts read at their point size on the screen: on a video shown at a third of its size
+// they are drawn three times as large on the frame, and a new shown size draws them anew.
+TEST_F(PlayerTest, TextSlotsKeepTheirSizeOnTheScreen)
+{
+    info = {10, 1000, 1920, 1080, 10.0, false};
+    ASSERT_EQ(player.OpenFile("hd.avi"), 0);
+    player.SetTextOverlay(21, "88", 100, 100, "DejaVu Sans", 17, 0x0000FF, -1);
+    const auto textHeight = [&] {
+        const QImage picture = player.CurrentPicture();
+        int first = -1, last = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 100; x < 700; ++x)
+                if (picture.pixel(x, y) == qRgb(255, 0, 0)) {
+                    last = y;
+                    first = first < 0 ? y : first;
+                    break;
+                }
+        return last - first + 1;
+    };
+    QFont font("DejaVu Sans");
+    font.setPixelSize(23);   // 17 points at 96 dpi
+    const int onScreen = QFontMetrics(font).tightBoundingRect("88").height();
+    for (const QSize shown : {QSize(1920, 1080), QSize(640, 360), QSize(960, 540)}) {
+        player.resize(shown);
+        const double scale = 1080.0 / shown.height();
+        EXPECT_NEAR(textHeight() / scale, onScreen, 2) << shown.width();
+    }
 }
 
 TEST_F(PlayerTest, DisplaySizeIsClampedAndWrittenBack)

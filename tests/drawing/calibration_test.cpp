@@ -138,6 +138,12 @@ TEST(SwingSpeed, ASegmentAtNoZoomIsMeasuredOnItsRescaledLength)
     ASSERT_TRUE(s.text);
     // Middle (2025, 1620) twips = (135, 108) pixels, then 60 right and 30 down.
     EXPECT_EQ(*s.text, (TextSlotWrite{kSwingSpeedFirstSlot, "33", 195, 138, "TIME", 17, 0x00AAFF, -1}));
+
+    // On a video shown at half its size the text keeps its distance from the middle on the screen.
+    CalibrationState again = calibratedAt(125, 33.366);
+    const SegmentSpeed hd = measureLine(again, 1000, 2000, 4000, 2000, 1, 17, 2.0);
+    ASSERT_TRUE(hd.text);
+    EXPECT_EQ(QPoint(int(hd.text->x), int(hd.text->y)), QPoint(135 + 120, 108 + 60));
 }
 
 TEST(SwingSpeed, SpeedsAlternateColoursAndAStillSegmentOnAnOrangeTurnWritesNothing)

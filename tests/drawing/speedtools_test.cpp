@@ -2,6 +2,8 @@
 
 #include "drawing/calibration.h"
 
+#include <QPoint>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -97,6 +99,13 @@ TEST(GolfBall, SpeedAngleAndCarryOfTheBallLine)
         {18, "Estimated Carry = 15 Yard", 240, 40, "TIME", 17, 0x00AAFF, -1},
     };
     EXPECT_EQ(r.texts, expected);
+
+    // On a video shown at a third of its size the lines keep their distances on the screen,
+    // as their text keeps its size there.
+    const GolfBallResult hd = calculateBallSpeed(cal, 3000, 4000, 3600, 3700, 17, 3.0);
+    ASSERT_EQ(hd.texts.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QPoint(int(hd.texts[i].x), int(hd.texts[i].y)), QPoint(320, 60 * i)) << i;
 
     // A ball too slow to show: the numbers are left out.
     cal.PixelsPerUnit = 1000;
