@@ -106,7 +106,8 @@ TEST(MixerCapture, EndingWithoutStopLeavesACompleteFile)
         mixer->setVideoCompressor("DV");
         const QString file = folder.filePath(closeWindow ? "closed 'window'.avi" : "cleaned up.avi");
         ASSERT_EQ(mixer->StartCapture(file), 1);
-        QTest::qWait(400);
+        // Some frames handed over, counted by the mixer's ticks rather than by a fixed sleep.
+        ASSERT_TRUE(waitFor([&] { return mixer->capturedFrames() >= 10; }, 30000));
         qint64 frames = mixer->capturedFrames();
         if (closeWindow) {
             window->close();
