@@ -42,13 +42,52 @@ QSize evenSize(QSize size)
     return {std::max(2, size.width() & ~1), std::max(2, size.height() & ~1)};
 }
 
-// NTSC unless the requested height or rate says PAL.
-void conformToDv(OutputPlan& plan, int requestedHeight)
+bool isDvFrameSize(QSize size)
 {
-    const bool pal = requestedHeight == 576 || plan.rate == FrameRate{25, 1};
+    return size == QSize(720, 480) || size == QSize(720, 576);
+}
+
+// The wide shape serves pictures nearer (by ratio) to 16:9 than to 4:3.
+bool suitsWideDv(QSize picture)
+{
+    const double shape = double(picture.width()) / picture.height();
+    return shape * shape > (4.0 / 3) * (16.0 / 9);
+}
+
+// The part of a frame shown at displayAspect that a picture of `shape` fills with its own shape,
+// centred. Edges fall on multiples of 4 across and 2 down, whole chroma samples for DV's formats;
+// a shape within 1% of the frame's fills it.
+QRect fittedPicture(QSize frame, double displayAspect, double shape)
+{
+    if (std::abs(shape / displayAspect - 1) < 0.01)
+        return QRect(QPoint(0, 0), frame);
+    if (shape > displayAspect) {
+        const int height = int(std::lround(frame.height() * displayAspect / shape / 2)) * 2;
+        const int top = (frame.height() - height) / 4 * 2;
+        return QRect(0, top, frame.width(), height);
+    }
+    const int width = int(std::lround(frame.width() * shape / displayAspect / 4)) * 4;
+    const int left = (frame.width() - width) / 8 * 4;
+    return QRect(left, 0, width, frame.height());
+}
+
+// NTSC unless the requested height or rate says PAL. `picture` is the size pictures are given at.
+void conformToDv(OutputPlan& plan, QSize picture)
+{
+    const bool pal = picture.height() == 576 || plan.rate == FrameRate{25, 1};
+    const bool wide = !isDvFrameSize(picture) && suitsWideDv(picture);
     plan.size = pal ? QSize(720, 576) : QSize(720, 480);
     plan.rate = pal ? FrameRate{25, 1} : FrameRate{30000, 1001};
     plan.pixelFormat = pal ? "yuv420p" : "yuv411p";
+    // The pixel shapes that make the frame show 4:3 or 16:9; FFmpeg's DV encoder also sets the
+    // frame's wide flag from them.
+    if (pal)
+        plan.sampleAspect = wide ? SampleAspect{64, 45} : SampleAspect{16, 15};
+    else
+        plan.sampleAspect = wide ? SampleAspect{32, 27} : SampleAspect{8, 9};
+    const double displayAspect = wide ? 16.0 / 9 : 4.0 / 3;
+    const double shape = isDvFrameSize(picture) ? displayAspect : double(picture.width()) / picture.height();
+    plan.picture = fittedPicture(plan.size, displayAspect, shape);
 }
 
 const CodecEntry* codecForIndex(int compressorIndex, bool asf)
@@ -129,7 +168,9 @@ OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize reques
     if (plan.codec->evenSize)
         plan.size = evenSize(plan.size);
     if (plan.codec->conform == Conform::Dv)
-        conformToDv(plan, requested.height() > 0 ? requested.height() : firstFrame.height());
+        conformToDv(plan, requested.width() > 0 && requested.height() > 0 ? requested : firstFrame);
+    else
+        plan.picture = QRect(QPoint(0, 0), plan.size);
     return plan;
 }
 

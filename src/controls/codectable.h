@@ -1,6 +1,7 @@
 #pragma once
 // The ordered codec table every writer offers, and the rules that turn a writer's settings into
 // the file it produces (container, encoder, pixel format, size, rate). No FFmpeg types here.
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -40,17 +41,29 @@ struct FrameRate {
 // 29.97 and its kin become the exact NTSC rationals (30000/1001); other rates the nearest fraction.
 FrameRate frameRateFromDouble(double framesPerSecond);
 
+// The shape of one stored pixel, width:height; 0:0 = square pixels, left unstated in the file.
+struct SampleAspect {
+    int num = 0;
+    int den = 0;
+    bool operator==(const SampleAspect&) const = default;
+};
+
 // What a writer produces for a given target name, compressor and sizes.
 struct OutputPlan {
     const CodecEntry* codec = nullptr;
     const char* container = "avi";   // FFmpeg muxer name
     const char* pixelFormat = nullptr;
     QSize size;
+    QRect picture;                   // where each picture is scaled to inside size; black around it
+    SampleAspect sampleAspect;
     FrameRate rate;
 };
 
 // requested 0x0 means the first frame's size. compressorIndex is a position in
 // availableCodecs(); any other value means uncompressed (WMV 8 for an ASF target).
+// DV output keeps the picture's shape (square pixels assumed): a picture nearer 16:9 than 4:3
+// becomes wide DV, any other 4:3 DV, with black bars where the shape differs; a picture already
+// at a DV frame size is stored as a 4:3 DV frame.
 OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize requested, QSize firstFrame,
                       double framesPerSecond);
 

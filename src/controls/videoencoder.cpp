@@ -4,7 +4,10 @@
 
 #include <QFile>
 
+#include <array>
+
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -47,6 +50,8 @@ CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool glo
     }
     if (globalHeader)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (plan.sampleAspect.num > 0)
+        context->sample_aspect_ratio = {plan.sampleAspect.num, plan.sampleAspect.den};
     return context;
 }
 
@@ -63,6 +68,30 @@ FramePtr makeFrame(const AVCodecContext& codec)
     return frame;
 }
 
+// The frame's planes from `origin` on, for scaling into part of the frame. The origin must lie
+// on whole chroma samples.
+std::array<uint8_t*, 4> planesFrom(const AVFrame& frame, QPoint origin)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
+    std::array<uint8_t*, 4> planes{};
+    for (int c = 0; c < format->nb_components; ++c) {
+        const AVComponentDescriptor& component = format->comp[c];
+        const bool chroma = (c == 1 || c == 2) && !(format->flags & AV_PIX_FMT_FLAG_RGB);
+        const int x = chroma ? origin.x() >> format->log2_chroma_w : origin.x();
+        const int y = chroma ? origin.y() >> format->log2_chroma_h : origin.y();
+        const int plane = component.plane;
+        planes[size_t(plane)] = frame.data[plane] + ptrdiff_t(y) * frame.linesize[plane] + x * component.step;
+    }
+    return planes;
+}
+
+bool fillBlack(AVFrame& frame)
+{
+    const ptrdiff_t strides[4] = {frame.linesize[0], frame.linesize[1], frame.linesize[2], frame.linesize[3]};
+    return av_image_fill_black(frame.data, strides, AVPixelFormat(frame.format), AVCOL_RANGE_MPEG, frame.width,
+                               frame.height) >= 0;
+}
+
 } // namespace
 
 struct VideoEncoder::Private {
@@ -72,6 +101,7 @@ struct VideoEncoder::Private {
     FramePtr frame;
     PacketPtr packet;
     ScalerPtr scaler;
+    QRect pictureArea;            // the part of each frame the picture fills; black around it
     int64_t nextIndex = 0;        // sequence number of the next frame = its pts in codec ticks
 
     bool setUp(const OutputPlan& plan, const QString& fileName, QString* error);
@@ -123,6 +153,8 @@ bool VideoEncoder::Private::openCodec(const OutputPlan& plan, QString* error)
         return fail(error, ffmpegError("codec parameters", result));
     stream->time_base = codec->time_base;
     stream->avg_frame_rate = codec->framerate;
+    stream->sample_aspect_ratio = codec->sample_aspect_ratio;
+    pictureArea = plan.picture.isEmpty() ? QRect(0, 0, codec->width, codec->height) : plan.picture;
     return true;
 }
 
@@ -131,7 +163,7 @@ bool VideoEncoder::Private::scaleInto(const QImage& picture, QString* error)
     // RGB32 is 0xffRRGGBB in native order, which is what AV_PIX_FMT_RGB32 means.
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     scaler.reset(sws_getCachedContext(scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGB32,
-                                      codec->width, codec->height, codec->pix_fmt, SWS_BICUBIC,
+                                      pictureArea.width(), pictureArea.height(), codec->pix_fmt, SWS_BICUBIC,
                                       nullptr, nullptr, nullptr));
     if (!scaler)
         return fail(error, "cannot scale the picture");
@@ -139,9 +171,12 @@ bool VideoEncoder::Private::scaleInto(const QImage& picture, QString* error)
     const int result = av_frame_make_writable(frame.get());
     if (result < 0)
         return fail(error, ffmpegError("frame buffer", result));
+    if (pictureArea.size() != QSize(codec->width, codec->height) && !fillBlack(*frame))
+        return fail(error, "cannot clear the frame");
     const uint8_t* planes[] = {source.constBits()};
     const int strides[] = {int(source.bytesPerLine())};
-    if (sws_scale(scaler.get(), planes, strides, 0, source.height(), frame->data, frame->linesize) <= 0)
+    const std::array<uint8_t*, 4> target = planesFrom(*frame, pictureArea.topLeft());
+    if (sws_scale(scaler.get(), planes, strides, 0, source.height(), target.data(), frame->linesize) <= 0)
         return fail(error, "cannot scale the picture");
     return true;
 }

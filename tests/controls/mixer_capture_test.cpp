@@ -68,9 +68,11 @@ TEST_F(MixerFixture, CaptureWritesTheMixAsItPlays)
         ASSERT_EQ(mixer.StartCapture(file), 1);
         QList<int> expected{0};
         for (int k = 1; k <= 24; ++k) {
-            QTest::qWait(5); // the decode worker fills its queue ahead of the clock
-            nowMs = k * 1000.0 / 30 + 0.5;
-            expected << int(std::nearbyint(nowMs * 25 / 1000));
+            const double next = k * 1000.0 / 30 + 0.5;
+            expected << int(std::nearbyint(next * 25 / 1000));
+            // The frame due next is decoded before the clock reaches it, however busy the machine.
+            ASSERT_TRUE(waitForDecodeAhead(expected.last()));
+            nowMs = next;
             ASSERT_TRUE(waitFor([&] { return mixer.capturedFrames() == k + 1; }));
         }
         mixer.StopCapture();
@@ -104,7 +106,8 @@ TEST(MixerCapture, EndingWithoutStopLeavesACompleteFile)
         mixer->setVideoCompressor("DV");
         const QString file = folder.filePath(closeWindow ? "closed 'window'.avi" : "cleaned up.avi");
         ASSERT_EQ(mixer->StartCapture(file), 1);
-        QTest::qWait(400);
+        // Some frames handed over, counted by the mixer's ticks rather than by a fixed sleep.
+        ASSERT_TRUE(waitFor([&] { return mixer->capturedFrames() >= 10; }, 30000));
         qint64 frames = mixer->capturedFrames();
         if (closeWindow) {
             window->close();

@@ -68,6 +68,7 @@ struct RoundTrip {
     const char* codec;        // what ffprobe reports
     QSize output;
     const char* outputRate;   // empty = not checked (ASF keeps no frame rate of its own)
+    const char* aspect = "";  // the display aspect ffprobe reports; empty = not checked
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.label; }
@@ -104,16 +105,20 @@ TEST_P(WriterRoundTrip, FramesReadBackInOrder)
     if (*c.outputRate) {
         EXPECT_EQ(p.rate, c.outputRate);
     }
+    if (*c.aspect) {
+        EXPECT_EQ(p.displayAspect, QString(c.aspect));
+    }
     QTemporaryDir frames;
     EXPECT_EQ(decodedIndexes(target, frames), sequence(kFrames));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WriterRoundTrip, ::testing::Values(
     RoundTrip{"mjpeg", "clip.avi", "MJPEG Compressor", {320, 240}, {0, 0}, 25, "mjpeg", {320, 240}, "25/1"},
-    RoundTrip{"dv_ntsc_from_small", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 29.97, "dvvideo", {720, 480}, "30000/1001"},
-    RoundTrip{"dv_ntsc_whatever_rate", "dv.avi", "DV Video Encoder", {640, 360}, {640, 360}, 12, "dvvideo", {720, 480}, "30000/1001"},
-    RoundTrip{"dv_pal_by_rate", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 25, "dvvideo", {720, 576}, "25/1"},
-    RoundTrip{"dv_pal_by_height", "dv.avi", "DV Video Encoder", {360, 288}, {720, 576}, 30, "dvvideo", {720, 576}, "25/1"},
+    RoundTrip{"dv_ntsc_from_small", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 29.97, "dvvideo", {720, 480}, "30000/1001", "4:3"},
+    RoundTrip{"dv_ntsc_wide_whatever_rate", "dv.avi", "DV Video Encoder", {640, 360}, {640, 360}, 12, "dvvideo", {720, 480}, "30000/1001", "16:9"},
+    RoundTrip{"dv_pal_by_rate", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 25, "dvvideo", {720, 576}, "25/1", "4:3"},
+    RoundTrip{"dv_pal_by_height", "dv.avi", "DV Video Encoder", {360, 288}, {720, 576}, 30, "dvvideo", {720, 576}, "25/1", "4:3"},
+    RoundTrip{"dv_pal_wide", "dv.avi", "DV Video Encoder", {1024, 576}, {0, 0}, 25, "dvvideo", {720, 576}, "25/1", "16:9"},
     RoundTrip{"mpeg4_odd_size_made_even", "m4.avi", "MPEG-4 Part 2 Video", {321, 241}, {0, 0}, 12.5, "mpeg4", {320, 240}, "25/2"},
     RoundTrip{"ffv1_keeps_odd_size", "ffv1.avi", "FFV1 lossless codec", {321, 241}, {0, 0}, 30, "ffv1", {321, 241}, "30/1"},
     RoundTrip{"huffyuv", "hy.avi", "Huffyuv v2.1.1", {320, 240}, {0, 0}, 30, "huffyuv", {320, 240}, "30/1"},
@@ -122,6 +127,65 @@ INSTANTIATE_TEST_SUITE_P(Codecs, WriterRoundTrip, ::testing::Values(
     RoundTrip{"wmv_non_asf_codec", "clip.wmv", "MJPEG Compressor", {320, 240}, {0, 0}, 30, "wmv2", {320, 240}, ""},
     RoundTrip{"wmv_asf_codec", "clip.wmv", "Windows Media Video 7", {320, 240}, {0, 0}, 30, "wmv1", {320, 240}, ""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The part of a picture brighter than mid grey.
+QRect brightArea(const QImage& picture)
+{
+    QRect area;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 128)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+// DV holds only 720x480 or 720x576, yet a picture keeps its shape when the file is shown at its
+// display aspect: 16:9 for wide pictures, 4:3 for the others, with black bars where the shape
+// differs from the frame's.
+TEST(VideoWriter, DvKeepsThePictureShape)
+{
+    const struct {
+        QSize picture;
+        double rate;
+        const char* aspect;
+    } cases[] = {
+        {{640, 360}, 29.97, "16:9"}, {{1024, 576}, 25, "16:9"}, {{320, 240}, 29.97, "4:3"},
+        {{478, 200}, 29.97, "16:9"}, {{480, 320}, 29.97, "4:3"}, {{240, 240}, 25, "4:3"},
+        {{180, 320}, 29.97, "4:3"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString label = QString("%1x%2 at %3").arg(c.picture.width()).arg(c.picture.height()).arg(c.rate);
+        SCOPED_TRACE(label.toStdString());
+        const QString target = dir.filePath(QString("%1x%2.avi").arg(c.picture.width()).arg(c.picture.height()));
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(QColor(230, 230, 230));
+        VideoWriter writer;
+        writer.setOutputFileName(target);
+        writer.setCompressorIndex(compressorIndex("DV Video Encoder"));
+        writer.setFrameRate(c.rate);
+        for (int k = 0; k < 2; ++k)
+            ASSERT_TRUE(writer.addFrame(picture)) << writer.lastError().toStdString();
+        ASSERT_TRUE(writer.close()) << writer.lastError().toStdString();
+        EXPECT_EQ(probeVideo(target).displayAspect, QString(c.aspect));
+
+        // The first frame as a player shows it: stretched across to its display aspect.
+        const QString shown = dir.filePath("shown.png");
+        runAndRead("ffmpeg", {"-loglevel", "error", "-y", "-i", target, "-frames:v", "1", "-vf",
+                              "scale=trunc(iw*sar/2)*2:ih", shown});
+        const QImage frame(shown);
+        ASSERT_FALSE(frame.isNull());
+        const QRect area = brightArea(frame);
+        EXPECT_NEAR(double(area.width()) / area.height(), double(c.picture.width()) / c.picture.height(),
+                    0.025 * c.picture.width() / c.picture.height());
+        EXPECT_TRUE(area.width() >= frame.width() - 4 || area.height() >= frame.height() - 4)
+            << "the picture fills the frame across or down";
+        EXPECT_LE(std::abs(area.center().x() - frame.rect().center().x()), 4);
+        EXPECT_LE(std::abs(area.center().y() - frame.rect().center().y()), 4);
+    }
+}
 
 // Frames of another size than the file's are scaled to it, not dropped or stretched off.
 TEST(VideoWriter, ScalesFramesOfAnotherSize)

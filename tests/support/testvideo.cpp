@@ -44,7 +44,8 @@ QString runAndRead(const QString& program, const QStringList& arguments)
 VideoProbe probeVideo(const QString& path)
 {
     const QString text = runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames",
-        "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path});
+        "-show_entries", "stream=codec_name,width,height,r_frame_rate,display_aspect_ratio,nb_read_frames",
+        "-of", "default=nw=1", path});
     VideoProbe result;
     for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
         const QString key = line.section('=', 0, 0);
@@ -53,6 +54,7 @@ VideoProbe probeVideo(const QString& path)
         if (key == "width") result.size.setWidth(value.toInt());
         if (key == "height") result.size.setHeight(value.toInt());
         if (key == "r_frame_rate") result.rate = value;
+        if (key == "display_aspect_ratio") result.displayAspect = value;
         if (key == "nb_read_frames") result.frames = value.toInt();
     }
     return result;

@@ -35,6 +35,7 @@ struct VideoProbe {
     QString codec;  // ffprobe's codec name, e.g. "dvvideo"
     QSize size;
     QString rate;   // r_frame_rate, e.g. "30000/1001"
+    QString displayAspect;  // display_aspect_ratio, e.g. "16:9"; "N/A" when the file states none
     int frames = -1;
 };
 VideoProbe probeVideo(const QString& path);

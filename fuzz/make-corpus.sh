@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes the reader's seed corpus in FOLDER with the ffmpeg program: tiny clips in every container
+# and codec family the reader accepts, and single pictures.
+set -euo pipefail
+folder="${1:?usage: make-corpus.sh FOLDER}"
+mkdir -p "$folder"
+clip() { # NAME SIZE FRAMES CODEC-AND-CONTAINER-ARGUMENTS...
+  local name="$1" size="$2" frames="$3"
+  shift 3
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=25" \
+    -frames:v "$frames" "$@" "$folder/$name"
+}
+clip mjpeg.avi 64x48 8 -c:v mjpeg -q:v 8
+clip raw.avi 32x24 4 -c:v rawvideo -pix_fmt bgr24
+clip ffv1.avi 32x24 4 -c:v ffv1
+clip huffyuv.avi 32x24 4 -c:v huffyuv
+clip msmpeg4.avi 64x48 10 -c:v msmpeg4 -g 4
+clip mpeg4-bframes.mp4 64x48 12 -c:v mpeg4 -bf 2 -g 6
+clip h264-bframes.mov 64x48 12 -c:v libx264 -preset ultrafast -bf 2 -g 6 -tune zerolatency -x264-params bframes=2
+clip h264-open-gop.mp4 64x48 12 -c:v libx264 -preset veryfast -bf 2 -g 5 -x264-params open-gop=1
+clip wmv2.wmv 64x48 8 -c:v wmv2
+clip mpeg2.mpg 64x48 8 -c:v mpeg2video -bf 2 -g 4
+clip mpeg2.ts 64x48 8 -c:v mpeg2video -g 4
+clip interlaced.avi 64x48 6 -c:v mpeg2video -flags +ildct+ilme -top 1
+clip dv.dv 720x480 1 -c:v dvvideo -pix_fmt yuv411p -r 30000/1001
+clip picture.jpg 48x32 1 -c:v mjpeg
+clip picture.bmp 16x12 1 -c:v bmp
+# A clip with sound, for the interleaving of audio and video packets.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=64x48:rate=25" -f lavfi \
+  -i "sine=frequency=440:sample_rate=8000" -frames:v 6 -shortest -c:v mjpeg -c:a pcm_s16le \
+  "$folder/with-sound.avi"
