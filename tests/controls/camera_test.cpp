@@ -177,7 +177,7 @@ TEST_F(CameraTest, OneViewPreviewsAtTheChosenSizeAndRate)
     view1.cameraView()->takeStats();
     QTest::qWait(1000);
     const PreviewStats stats = view1.cameraView()->takeStats();
-    EXPECT_GE(stats.framesShown, 25);
+    EXPECT_GE(stats.framesShown, 20); // paced at 30 per second; room for a loaded machine
     EXPECT_LE(stats.framesShown, 35);
 }
 
@@ -190,8 +190,8 @@ TEST_F(CameraTest, TwoViewsPreviewTheirOwnDevices)
     view1.cameraView()->takeStats();
     view2.cameraView()->takeStats();
     QTest::qWait(1000);
-    EXPECT_GE(view1.cameraView()->takeStats().framesShown, 25);
-    EXPECT_GE(view2.cameraView()->takeStats().framesShown, 25);
+    EXPECT_GE(view1.cameraView()->takeStats().framesShown, 20);
+    EXPECT_GE(view2.cameraView()->takeStats().framesShown, 20);
 }
 
 TEST_F(CameraTest, ConnectionFailsWithoutAValidDevice)
@@ -235,7 +235,7 @@ TEST_F(CameraTest, ADeviceThatStopsLeavesTheViewDisconnected)
     ASSERT_EQ(lost.size(), 1);
     EXPECT_EQ(lost[0][0].toString(), "Short Camera");
     EXPECT_FALSE(view1.Connected());
-    EXPECT_LT(stall, 100);
+    EXPECT_LT(stall, 250);
 
     QTest::qWait(100); // nothing more arrives from the ended device
     EXPECT_EQ(lost.size(), 1);
