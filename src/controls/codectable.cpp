@@ -130,16 +130,6 @@ QStringList videoCompressorNames()
     return names;
 }
 
-QStringList audioCompressorNames()
-{
-    return {}; // filled when recordings carry sound
-}
-
-QStringList wmvProfileNames()
-{
-    return {}; // filled when recordings are written as ASF
-}
-
 FrameRate frameRateFromDouble(double framesPerSecond)
 {
     if (!std::isfinite(framesPerSecond) || framesPerSecond <= 0 || framesPerSecond > 1000)

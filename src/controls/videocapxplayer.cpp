@@ -282,6 +282,8 @@ void VideoCapXPlayer::SetMute(long mute)
 
 void VideoCapXPlayer::setAudioDeviceIndex(long index)
 {
+    if (camera_)
+        camera_->setAudioDeviceIndex(index); // a camera view records from it
     audio_.setDeviceIndex(index);
     if (isPlaying())
         syncAudio();

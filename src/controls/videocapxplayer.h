@@ -3,6 +3,7 @@
 // composed picture (flip, overlay, texts), display scaling, native play and full screen.
 // Everything here runs on the window thread except the decode-ahead worker.
 #include "controls/audioplayback.h"
+#include "controls/cameraview.h"
 #include "controls/displayscaler.h"
 #include "controls/picturecomposer.h"
 #include "controls/framesource.h"
@@ -51,6 +52,32 @@ public:
     void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
                         long fontSize, long colour, long enabled) override;
 
+    // Camera view: devices, connection and live preview (videocapxplayer_camera.cpp).
+    long VideoDeviceCount() const override;
+    QString VideoDeviceName(long index) const override;
+    long AudioDeviceCount() const override;
+    QString AudioDeviceName(long index) const override;
+    long VideoInputCount() const override;
+    QString VideoInputName(long index) const override;
+    long ListCount() const override;
+    QString ListItemName(long index) const override;
+    void setListSelection(long index) override;
+    QList<CaptureFormat> VideoFormats() const override;
+    void setVideoDeviceIndex(long index) override;
+    void setVideoInputIndex(long index) override;
+    bool Connected() const override;
+    void setConnected(bool on) override;
+    void setPreviewOn(bool on) override;
+    void setCaptureFrameRate(double framesPerSecond) override;
+    void PreviewFullScreen(bool on) override;
+    void ShowInputDialog() override;
+    void ShowCameraDialog() override;
+    void SetVideoSize(long width, long height) override;
+    long VideoWidthPixels() const override;
+    long VideoHeightPixels() const override;
+    // The camera side, made on first use; null on a control never used as a camera view.
+    CameraView* cameraView() const { return camera_.get(); }
+
     bool isPlaying() const { return worker_ != nullptr; }
     double rate() const { return rate_; }
     bool fitToControl() const { return fitToControl_; }
@@ -76,6 +103,10 @@ private:
     void scheduleTick(double nowMs);
     void finishPlayback();
     void syncAudio();
+    // Camera
+    CameraView& camera();
+    void showLivePicture(const QImage& picture);
+    void showDeviceLost(const QString& deviceName);
 
     FrameSourceFactory openSource_;
     FrameSourceInfo info_;              // of the open file; zeros when none
@@ -102,6 +133,7 @@ private:
     PlayClock clock_;
     QTimer tick_;                       // fires at the next frame's time while playing
     std::unique_ptr<PlaybackWorker> worker_; // exists while playing; declared after source_
+    std::unique_ptr<CameraView> camera_;     // declared last: its worker stops first
 };
 
 } // namespace kestrova

@@ -1,0 +1,239 @@
+#include "controls/cameracapture_p.h"
+
+#include "controls/avdevices_p.h"
+#include "controls/avowners_p.h"
+#include "controls/imageconvert_p.h"
+#include "controls/mediainput_p.h"
+#include "controls/v4l2query_p.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace kestrova {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Opening gives up after this long; a device that delivers nothing for this long is lost.
+constexpr auto kOpenBudget = std::chrono::seconds(5);
+constexpr auto kStallLimit = std::chrono::seconds(5);
+// A non-blocking device with no picture ready is asked again after this pause.
+constexpr auto kRetryPause = std::chrono::milliseconds(2);
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+bool isCharacterDevice(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+const char* demuxerOf(CameraKind kind)
+{
+    switch (kind) {
+    case CameraKind::V4l2:
+        return "video4linux2";
+    case CameraKind::Iec61883:
+        return "iec61883";
+    case CameraKind::Virtual:
+        break;
+    }
+    return "lavfi";
+}
+
+// The device's own options; a virtual camera takes none (its graph says everything).
+AVDictionary* optionsFor(const CaptureRequest& request)
+{
+    AVDictionary* options = nullptr;
+    if (request.device.kind != CameraKind::V4l2)
+        return options;
+    if (!request.size.isEmpty())
+        av_dict_set(&options, "video_size",
+                    QString("%1x%2").arg(request.size.width()).arg(request.size.height()).toLatin1().constData(), 0);
+    if (!request.rate.isEmpty())
+        av_dict_set(&options, "framerate", request.rate.toLatin1().constData(), 0);
+    const QString inputFormat = v4l2::ffmpegInputFormat(request.pixelFormat);
+    if (!inputFormat.isEmpty())
+        av_dict_set(&options, "input_format", inputFormat.toLatin1().constData(), 0);
+    if (request.input >= 0)
+        av_dict_set_int(&options, "channel", request.input, 0);
+    if (!request.standard.isEmpty())
+        av_dict_set(&options, "standard", request.standard.toLatin1().constData(), 0);
+    return options;
+}
+
+// What the demuxer is given to open: the node path, the camcorder's GUID, or the constant graph.
+std::optional<QByteArray> urlOf(const CaptureRequest& request, QString* error)
+{
+    switch (request.device.kind) {
+    case CameraKind::V4l2:
+        if (!isCharacterDevice(request.device.node)) {
+            setError(error, QString("not a capture device: %1").arg(request.device.node));
+            return std::nullopt;
+        }
+        return QFile::encodeName(request.device.node);
+    case CameraKind::Iec61883:
+        return request.device.node.toLatin1();
+    case CameraKind::Virtual:
+        break;
+    }
+    if (request.virtualSource.isEmpty()) {
+        setError(error, "the virtual camera has no source");
+        return std::nullopt;
+    }
+    return request.virtualSource.toLatin1();
+}
+
+} // namespace
+
+// --- LatestFrameSlot ------------------------------------------------------------------------
+
+bool LatestFrameSlot::put(CapturedFrame frame)
+{
+    std::lock_guard lock(mutex_);
+    const bool wasEmpty = !frame_.has_value();
+    if (!wasEmpty)
+        ++replaced_;
+    frame_ = std::move(frame);
+    return wasEmpty;
+}
+
+std::optional<CapturedFrame> LatestFrameSlot::take()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(frame_, std::nullopt);
+}
+
+long LatestFrameSlot::takeReplaced()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(replaced_, 0);
+}
+
+// --- CaptureSession -------------------------------------------------------------------------
+
+struct CaptureSession::Device {
+    av::FormatPtr format;
+    av::CodecPtr decoder;
+    int stream = -1;
+    av::ImageConverter converter;
+    Clock::time_point openUntil;  // while opening: FFmpeg's waits end here
+};
+
+CaptureSession::CaptureSession() : device_(std::make_unique<Device>()) {}
+
+CaptureSession::~CaptureSession()
+{
+    stop_ = true;
+    if (worker_.joinable())
+        worker_.join();
+}
+
+std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureRequest& request, QString* error)
+{
+    av::registerDevices();
+    const std::optional<QByteArray> url = urlOf(request, error);
+    const AVInputFormat* demuxer = av_find_input_format(demuxerOf(request.device.kind));
+    if (!url || !demuxer) {
+        if (url)
+            setError(error, "this FFmpeg has no input for the device");
+        return nullptr;
+    }
+    std::unique_ptr<CaptureSession> session(new CaptureSession());
+    Device& device = *session->device_;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        setError(error, "out of memory");
+        return nullptr;
+    }
+    // Ends FFmpeg's waits when the session stops, or when opening takes too long.
+    device.openUntil = Clock::now() + kOpenBudget;
+    raw->interrupt_callback.callback = [](void* opaque) -> int {
+        auto* session = static_cast<CaptureSession*>(opaque);
+        return session->stop_ || Clock::now() > session->device_->openUntil ? 1 : 0;
+    };
+    raw->interrupt_callback.opaque = session.get();
+    if (request.device.kind == CameraKind::V4l2)
+        raw->flags |= AVFMT_FLAG_NONBLOCK; // the worker polls, so stopping never waits on the driver
+    AVDictionary* options = optionsFor(request);
+    int rc = avformat_open_input(&raw, url->constData(), demuxer, &options);
+    av_dict_free(&options);
+    device.format.reset(raw); // freed on failure too (null then)
+    if (rc < 0) {
+        setError(error, QString("cannot open %1: %2").arg(request.device.name, av::errorText(rc)));
+        return nullptr;
+    }
+    device.stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (device.stream < 0) {
+        setError(error, QString("%1 gives no video").arg(request.device.name));
+        return nullptr;
+    }
+    const AVCodecParameters* parameters = raw->streams[device.stream]->codecpar;
+    if (parameters->width > av::kMaxPictureSide || parameters->height > av::kMaxPictureSide) {
+        setError(error, QString("unsupported picture size %1x%2").arg(parameters->width).arg(parameters->height));
+        return nullptr;
+    }
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    device.decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!device.decoder || avcodec_parameters_to_context(device.decoder.get(), parameters) < 0
+        || avcodec_open2(device.decoder.get(), codec, nullptr) < 0) {
+        setError(error, QString("cannot decode the pictures of %1").arg(request.device.name));
+        return nullptr;
+    }
+    device.openUntil = Clock::time_point::max();
+    session->size_ = parameters->width > 0 && parameters->height > 0 ? QSize(parameters->width, parameters->height)
+                                                                     : request.size;
+    return session;
+}
+
+void CaptureSession::start(std::function<void()> frameWaiting, std::function<void(const QString&)> ended)
+{
+    frameWaiting_ = std::move(frameWaiting);
+    ended_ = std::move(ended);
+    worker_ = std::thread([this] { run(); });
+}
+
+// The worker: read, decode, convert, leave in the slot; until stopped or the device ends.
+void CaptureSession::run()
+{
+    Device& device = *device_;
+    av::PacketPtr packet = av::newPacket();
+    av::FramePtr frame = av::newFrame();
+    Clock::time_point lastPicture = Clock::now();
+    while (!stop_) {
+        const int rc = av_read_frame(device.format.get(), packet.get());
+        if (rc == AVERROR(EAGAIN)) {
+            if (Clock::now() - lastPicture > kStallLimit) {
+                ended_("the camera stopped delivering pictures");
+                return;
+            }
+            std::this_thread::sleep_for(kRetryPause);
+            continue;
+        }
+        if (rc < 0) {
+            if (!stop_)
+                ended_(rc == AVERROR_EOF ? QString("the camera's pictures ended") : av::errorText(rc));
+            return;
+        }
+        const Clock::time_point captured = Clock::now();
+        lastPicture = captured;
+        const bool ours = packet->stream_index == device.stream;
+        if (ours && avcodec_send_packet(device.decoder.get(), packet.get()) >= 0) {
+            while (avcodec_receive_frame(device.decoder.get(), frame.get()) >= 0) {
+                QImage picture = device.converter.toImage(*frame);
+                av_frame_unref(frame.get());
+                if (!picture.isNull() && slot_.put({std::move(picture), captured}))
+                    frameWaiting_();
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+} // namespace kestrova

@@ -1,0 +1,78 @@
+#pragma once
+// Reading one camera on a worker thread: the device is opened on the caller's thread, then a
+// worker reads, decodes and converts each picture and leaves it in a one-frame slot that the
+// window thread takes from. Private to the media layer.
+#include "controls/cameradevices.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace kestrova {
+
+struct CapturedFrame {
+    QImage picture;                                  // Format_RGB32, native size
+    std::chrono::steady_clock::time_point captured;  // when the device handed the picture over
+};
+
+// Holds the newest picture only: a picture not yet taken when the next one arrives is replaced
+// (and counted), so a slow window thread sees fewer frames but never a growing queue.
+class LatestFrameSlot {
+public:
+    // True when the slot was empty: the reader has not been told of a waiting picture yet.
+    bool put(CapturedFrame frame);
+    std::optional<CapturedFrame> take();
+    long takeReplaced();                 // pictures replaced since the last call
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<CapturedFrame> frame_; // guarded by mutex_
+    long replaced_ = 0;                  // guarded by mutex_
+};
+
+struct CaptureRequest {
+    CameraDevice device;
+    QSize size;              // empty: the device's default
+    QString rate;            // frames per second as the format row gives it; empty: default
+    QString pixelFormat;     // the format row's pixel format; empty: the driver picks
+    QString virtualSource;   // the lavfi graph of a virtual camera's chosen format
+    long input = -1;         // V4L2 input; -1 leaves it as it is
+    QString standard;        // V4L2 standard name; empty leaves it as it is
+};
+
+class CaptureSession {
+public:
+    // Opens the device without starting to read; null with `error` set on failure.
+    static std::unique_ptr<CaptureSession> open(const CaptureRequest& request, QString* error);
+    ~CaptureSession(); // stops the worker and waits for it (at most about one frame time)
+
+    // The picture size the device announced (the requested one when it announced none).
+    QSize size() const { return size_; }
+
+    // Starts reading. `frameWaiting` runs on the worker when the slot turns full; `ended` runs
+    // once on the worker when the device stops delivering (unplugged, failed, at its end).
+    void start(std::function<void()> frameWaiting, std::function<void(const QString&)> ended);
+    LatestFrameSlot& slot() { return slot_; }
+
+private:
+    struct Device;
+    CaptureSession();
+    void run();
+
+    std::unique_ptr<Device> device_;     // FFmpeg objects; the worker's alone once started
+    QSize size_;
+    LatestFrameSlot slot_;
+    std::function<void()> frameWaiting_;
+    std::function<void(const QString&)> ended_;
+    std::atomic<bool> stop_{false};      // set by the owner, read by the worker and FFmpeg
+    std::thread worker_;
+};
+
+} // namespace kestrova

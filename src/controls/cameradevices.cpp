@@ -1,0 +1,168 @@
+#include "controls/cameradevices.h"
+
+#include "controls/avdevices_p.h"
+#include "controls/v4l2query_p.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+constexpr qint64 kListLifetimeMs = 2000;
+
+// The virtual sources are paced by realtime filters, so they deliver at the camera's rate.
+const QList<CameraDevice>& builtInVirtualCameras()
+{
+    static const QList<CameraDevice> cameras = {
+        {"Test Camera A", CameraKind::Virtual, {},
+         {{{640, 480, "30", "rgb24"}, "testsrc=size=640x480:rate=30,realtime"},
+          {{320, 240, "30", "rgb24"}, "testsrc=size=320x240:rate=30,realtime"}},
+         {"Test Pattern"}, {}},
+        {"Test Camera B", CameraKind::Virtual, {},
+         {{{720, 480, "30", "yuv420p"}, "smptebars=size=720x480:rate=30,realtime"}},
+         {"Colour Bars"}, {}},
+        {"Test DV Camcorder", CameraKind::Virtual, {},
+         {{{720, 480, "29.97", "yuv411p"}, "testsrc2=size=720x480:rate=30000/1001,format=yuv411p,realtime"}},
+         {"DV"}, {"NTSC"}},
+    };
+    return cameras;
+}
+
+// A 1 kHz tone, and silence for two seconds followed by a loud tone.
+const QList<AudioInputDevice>& virtualAudioInputs()
+{
+    static const QList<AudioInputDevice> inputs = {
+        {"Test Tone", AudioKind::Virtual, "sine=frequency=1000:sample_rate=48000,arealtime"},
+        {"Test Trigger", AudioKind::Virtual,
+         "aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.8*sin(2*PI*1000*t)):sample_rate=48000,arealtime"},
+    };
+    return inputs;
+}
+
+std::optional<QList<CameraDevice>>& virtualCamerasForTests()
+{
+    static std::optional<QList<CameraDevice>> cameras;
+    return cameras;
+}
+
+int nodeNumber(const QString& name)
+{
+    return name.mid(QStringLiteral("video").size()).toInt();
+}
+
+QList<CameraDevice> v4l2Cameras()
+{
+    QStringList nodes = QDir("/dev").entryList({"video*"}, QDir::System | QDir::Files);
+    std::sort(nodes.begin(), nodes.end(), [](const QString& a, const QString& b) { return nodeNumber(a) < nodeNumber(b); });
+    QList<CameraDevice> cameras;
+    for (const QString& node : nodes) {
+        const QString path = "/dev/" + node;
+        if (const std::optional<QString> card = v4l2::captureCardName(path))
+            cameras << CameraDevice{*card, CameraKind::V4l2, path, {}, {}, {}};
+    }
+    return cameras;
+}
+
+QString sysText(const QDir& folder, const QString& file)
+{
+    QFile text(folder.filePath(file));
+    return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()).trimmed() : QString();
+}
+
+// FireWire units that speak AV/C (specifier 0x00a02d) are DV camcorders.
+QList<CameraDevice> firewireCamcorders()
+{
+    QList<CameraDevice> cameras;
+    const QDir bus("/sys/bus/firewire/devices");
+    for (const QString& entry : bus.entryList({"fw*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir device(bus.filePath(entry));
+        const QString guid = sysText(device, "guid");
+        if (guid.isEmpty() || !sysText(device, "units").contains("0x00a02d"))
+            continue;
+        const QString name = (sysText(device, "vendor_name") + ' ' + sysText(device, "model_name")).trimmed();
+        cameras << CameraDevice{name.isEmpty() ? QStringLiteral("DV Camcorder") : name, CameraKind::Iec61883, guid,
+                                {}, {}, {}};
+    }
+    return cameras;
+}
+
+QList<AudioInputDevice> listedSources(const char* formatName, AudioKind kind)
+{
+    av::registerDevices();
+    QList<AudioInputDevice> found;
+    const AVInputFormat* format = av_find_input_format(formatName);
+    AVDeviceInfoList* list = nullptr;
+    if (!format || avdevice_list_input_sources(format, nullptr, nullptr, &list) < 0) {
+        avdevice_free_list_devices(&list);
+        return found;
+    }
+    for (int i = 0; i < list->nb_devices; ++i) {
+        const AVDeviceInfo* device = list->devices[i];
+        const QString source = QString::fromUtf8(device->device_name);
+        if (kind == AudioKind::Alsa && source == "null") // zeros, not a microphone
+            continue;
+        const QString description = QString::fromUtf8(device->device_description);
+        found << AudioInputDevice{description.isEmpty() ? source : description, kind, source};
+    }
+    avdevice_free_list_devices(&list);
+    return found;
+}
+
+struct Snapshot {
+    QList<CameraDevice> cameras;
+    QList<AudioInputDevice> audio;
+    QElapsedTimer age;
+};
+
+Snapshot& store()
+{
+    static Snapshot lists;
+    return lists;
+}
+
+const Snapshot& snapshot()
+{
+    Snapshot& lists = store();
+    if (lists.age.isValid() && lists.age.elapsed() < kListLifetimeMs)
+        return lists;
+    lists.cameras = v4l2Cameras() + firewireCamcorders();
+    lists.audio = listedSources("pulse", AudioKind::Pulse);
+    if (lists.audio.isEmpty())
+        lists.audio = listedSources("alsa", AudioKind::Alsa);
+    if (testDevicesEnabled()) {
+        lists.cameras += virtualCamerasForTests().value_or(builtInVirtualCameras());
+        lists.audio += virtualAudioInputs();
+    }
+    lists.age.start();
+    return lists;
+}
+
+} // namespace
+
+bool testDevicesEnabled()
+{
+    return qgetenv("KESTROVA_TEST_DEVICES") == "1";
+}
+
+QList<CameraDevice> cameraDevices()
+{
+    return snapshot().cameras;
+}
+
+QList<AudioInputDevice> audioInputDevices()
+{
+    return snapshot().audio;
+}
+
+void setVirtualCamerasForTests(std::optional<QList<CameraDevice>> cameras)
+{
+    virtualCamerasForTests() = std::move(cameras);
+    store().age.invalidate();
+}
+
+} // namespace kestrova

@@ -1,0 +1,53 @@
+#pragma once
+// The capture devices of this system: cameras (V4L2 nodes with the capture capability, DV
+// camcorders on FireWire) and audio inputs (PulseAudio, else ALSA). With KESTROVA_TEST_DEVICES=1
+// virtual devices built from constant test sources are listed after the real ones, so capture
+// runs for real without hardware. No FFmpeg types here. Window thread only.
+#include "controls/videocapx.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kestrova {
+
+enum class CameraKind { V4l2, Iec61883, Virtual };
+
+// One capture format a virtual camera offers, with the source that produces it.
+struct VirtualFormat {
+    CaptureFormat format;
+    const char* source;   // lavfi graph; a constant, never built from settings or user text
+};
+
+struct CameraDevice {
+    QString name;
+    CameraKind kind = CameraKind::V4l2;
+    QString node;                      // V4L2: /dev/videoN; FireWire: the camcorder's GUID
+    QList<VirtualFormat> virtualFormats; // virtual cameras only, first = default
+    QStringList virtualInputs;         // virtual cameras only
+    QStringList virtualStandards;      // virtual cameras only
+};
+
+enum class AudioKind { Pulse, Alsa, Virtual };
+
+struct AudioInputDevice {
+    QString name;
+    AudioKind kind = AudioKind::Pulse;
+    QString source;                    // server source or ALSA name; the lavfi graph when virtual
+};
+
+// The cameras, real ones first, in a stable order (V4L2 by node number, then FireWire).
+// The lists are read afresh when the last reading is older than two seconds.
+QList<CameraDevice> cameraDevices();
+QList<AudioInputDevice> audioInputDevices();
+
+// Whether KESTROVA_TEST_DEVICES=1 asks for the virtual devices.
+bool testDevicesEnabled();
+
+// Tests only: the virtual cameras listed in place of the built-in ones (a source that ends,
+// for instance); an empty optional restores the built-in ones.
+void setVirtualCamerasForTests(std::optional<QList<CameraDevice>> cameras);
+
+} // namespace kestrova

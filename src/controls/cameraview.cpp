@@ -1,0 +1,191 @@
+#include "controls/cameraview.h"
+
+#include "controls/cameracapture_p.h"
+#include "controls/v4l2query_p.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+namespace kestrova {
+
+namespace {
+
+// Latency samples kept between two takeStats(): about five minutes at 30 frames per second.
+constexpr qsizetype kMaxLatencySamples = 10000;
+
+QList<CaptureFormat> formatsOf(const CameraDevice& device)
+{
+    if (device.kind == CameraKind::V4l2)
+        return v4l2::formats(device.node);
+    QList<CaptureFormat> rows;
+    for (const VirtualFormat& format : device.virtualFormats)
+        rows << format.format;
+    return rows;
+}
+
+// The format row of that size; the first row when the size is empty or not offered.
+std::optional<qsizetype> rowOfSize(const QList<CaptureFormat>& rows, QSize size)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].width == size.width() && rows[i].height == size.height())
+            return i;
+    }
+    return rows.isEmpty() ? std::nullopt : std::optional<qsizetype>(0);
+}
+
+} // namespace
+
+CameraView::CameraView() = default;
+
+CameraView::~CameraView()
+{
+    session_.reset(); // waits for the worker; its queued calls die with this object
+}
+
+void CameraView::setDeviceIndex(long index)
+{
+    deviceIndex_ = index;
+    if (index < 0)
+        disconnectDevice();
+}
+
+void CameraView::setVideoSize(long width, long height)
+{
+    const QSize before = chosenSize_;
+    chosenSize_ = width > 0 && height > 0 ? QSize(int(width), int(height)) : QSize();
+    if (isConnected() && chosenSize_ != before && chosenSize_ != session_->size()) {
+        disconnectDevice();
+        connectDevice();
+    }
+}
+
+QSize CameraView::size() const
+{
+    const QSize inForce = session_ ? session_->size() : chosenSize_;
+    return inForce.isValid() ? inForce : QSize(0, 0);
+}
+
+std::optional<CameraDevice> CameraView::chosenDevice() const
+{
+    const QList<CameraDevice> devices = cameraDevices();
+    if (deviceIndex_ < 0 || deviceIndex_ >= devices.size())
+        return std::nullopt;
+    return devices[deviceIndex_];
+}
+
+QStringList CameraView::inputs() const
+{
+    if (!connected_)
+        return {};
+    return connected_->kind == CameraKind::V4l2 ? v4l2::inputs(connected_->node) : connected_->virtualInputs;
+}
+
+QList<CaptureFormat> CameraView::formats() const
+{
+    return connected_ ? formatsOf(*connected_) : QList<CaptureFormat>();
+}
+
+QStringList CameraView::standards() const
+{
+    const std::optional<CameraDevice> device = connected_ ? connected_ : chosenDevice();
+    if (!device)
+        return {};
+    return device->kind == CameraKind::V4l2 ? v4l2::standards(device->node) : device->virtualStandards;
+}
+
+namespace {
+
+// The device opened in the chosen format: a virtual camera's constant source for that row, a
+// V4L2 node with the row's size, rate and pixel format (or just the size when no row has it).
+CaptureRequest requestFor(const CameraDevice& device, QSize size, long input, long standard)
+{
+    CaptureRequest request{device, size, {}, {}, {}, -1, {}};
+    const QList<CaptureFormat> rows = formatsOf(device);
+    const std::optional<qsizetype> row = rowOfSize(rows, size);
+    if (row && rows[*row].width == size.width() && rows[*row].height == size.height()) {
+        request.rate = rows[*row].rate;
+        request.pixelFormat = rows[*row].pixelFormat;
+    }
+    if (device.kind == CameraKind::Virtual) {
+        request.size = QSize();
+        if (row)
+            request.virtualSource = QString::fromLatin1(device.virtualFormats[*row].source);
+        return request;
+    }
+    if (device.kind == CameraKind::V4l2) {
+        request.input = input >= 0 && input < v4l2::inputs(device.node).size() ? input : -1;
+        request.standard = v4l2::standards(device.node).value(standard);
+    }
+    return request;
+}
+
+} // namespace
+
+bool CameraView::connectDevice()
+{
+    disconnectDevice();
+    const std::optional<CameraDevice> device = chosenDevice();
+    if (!device)
+        return false;
+    QString error;
+    session_ = CaptureSession::open(requestFor(*device, chosenSize_, input_, standard_), &error);
+    if (!session_)
+        return false;
+    connected_ = device;
+    const quint64 session = ++serial_;
+    // Both run on the worker; the slot makes sure at most one delivery waits in the queue.
+    auto frameWaiting = [this, session] {
+        QMetaObject::invokeMethod(this, [this, session] { deliver(session); }, Qt::QueuedConnection);
+    };
+    auto ended = [this, session](const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, session, reason] { end(session, reason); }, Qt::QueuedConnection);
+    };
+    session_->start(frameWaiting, ended);
+    return true;
+}
+
+void CameraView::disconnectDevice()
+{
+    if (!session_)
+        return;
+    stats_.framesReplaced += session_->slot().takeReplaced();
+    session_.reset();
+    connected_.reset();
+    ++serial_;
+    emit disconnected();
+}
+
+void CameraView::deliver(quint64 session)
+{
+    if (session != serial_ || !session_)
+        return;
+    std::optional<CapturedFrame> frame = session_->slot().take();
+    if (!frame || !previewOn_)
+        return;
+    QElapsedTimer busy;
+    busy.start();
+    emit pictureArrived(frame->picture);
+    stats_.windowThreadMs += busy.nsecsElapsed() / 1e6;
+    ++stats_.framesShown;
+    if (stats_.latencyMs.size() < kMaxLatencySamples)
+        stats_.latencyMs << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame->captured).count();
+}
+
+void CameraView::end(quint64 session, const QString& reason)
+{
+    if (session != serial_ || !session_)
+        return;
+    const QString name = connected_->name;
+    qWarning("camera %s: %s", qUtf8Printable(name), qUtf8Printable(reason));
+    disconnectDevice();
+    emit deviceLost(name);
+}
+
+PreviewStats CameraView::takeStats()
+{
+    if (session_)
+        stats_.framesReplaced += session_->slot().takeReplaced();
+    return std::exchange(stats_, PreviewStats());
+}
+
+} // namespace kestrova

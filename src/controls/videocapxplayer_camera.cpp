@@ -1,0 +1,89 @@
+// The video control as a camera view: the camera operations hand over to CameraView, and live
+// pictures take the place of the shown frame, so they are composed (overlay, texts, flip) and
+// scaled like a file's frames.
+#include "controls/videocapxplayer.h"
+
+#include "controls/cameradialogs.h"
+
+#include <QPainter>
+
+namespace kestrova {
+
+CameraView& VideoCapXPlayer::camera()
+{
+    if (!camera_) {
+        camera_ = std::make_unique<CameraView>();
+        connect(camera_.get(), &CameraView::pictureArrived, this, &VideoCapXPlayer::showLivePicture);
+        connect(camera_.get(), &CameraView::disconnected, this, [this] { showLivePicture(QImage()); });
+        connect(camera_.get(), &CameraView::deviceLost, this, &VideoCapXPlayer::showDeviceLost);
+    }
+    return *camera_;
+}
+
+void VideoCapXPlayer::showLivePicture(const QImage& picture)
+{
+    frame_ = picture;
+    recompose();
+}
+
+// The view says why it went dark, then the window hears of it.
+void VideoCapXPlayer::showDeviceLost(const QString& deviceName)
+{
+    QImage notice(std::max(320, width()), std::max(240, height()), QImage::Format_RGB32);
+    notice.fill(Qt::black);
+    QPainter painter(&notice);
+    painter.setPen(Qt::white);
+    painter.drawText(notice.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString("%1 stopped delivering pictures.").arg(deviceName));
+    painter.end();
+    showLivePicture(notice);
+    emit DeviceLost(deviceName);
+}
+
+long VideoCapXPlayer::VideoDeviceCount() const { return cameraDevices().size(); }
+QString VideoCapXPlayer::VideoDeviceName(long index) const { return cameraDevices().value(index).name; }
+long VideoCapXPlayer::AudioDeviceCount() const { return audioInputDevices().size(); }
+QString VideoCapXPlayer::AudioDeviceName(long index) const { return audioInputDevices().value(index).name; }
+long VideoCapXPlayer::VideoInputCount() const { return camera_ ? camera_->inputs().size() : 0; }
+QString VideoCapXPlayer::VideoInputName(long index) const { return camera_ ? camera_->inputs().value(index) : QString(); }
+long VideoCapXPlayer::ListCount() const { return camera_ ? camera_->standards().size() : 0; }
+QString VideoCapXPlayer::ListItemName(long index) const { return camera_ ? camera_->standards().value(index) : QString(); }
+void VideoCapXPlayer::setListSelection(long index) { camera().setStandardIndex(index); }
+QList<CaptureFormat> VideoCapXPlayer::VideoFormats() const { return camera_ ? camera_->formats() : QList<CaptureFormat>(); }
+void VideoCapXPlayer::setVideoDeviceIndex(long index) { camera().setDeviceIndex(index); }
+void VideoCapXPlayer::setVideoInputIndex(long index) { camera().setInputIndex(index); }
+bool VideoCapXPlayer::Connected() const { return camera_ && camera_->isConnected(); }
+void VideoCapXPlayer::setPreviewOn(bool on) { camera().setPreviewOn(on); }
+void VideoCapXPlayer::setCaptureFrameRate(double framesPerSecond) { camera().setFrameRate(framesPerSecond); }
+void VideoCapXPlayer::PreviewFullScreen(bool on) { FullScreen(on ? 1 : 0); }
+void VideoCapXPlayer::ShowInputDialog() { showInputDialog(camera(), this); }
+void VideoCapXPlayer::ShowCameraDialog() { showCameraDialog(camera(), this); }
+
+void VideoCapXPlayer::setConnected(bool on)
+{
+    if (on)
+        camera().connectDevice();
+    else
+        camera().disconnectDevice();
+}
+
+// On a camera view the size chooses the capture format; on a writer it is the output size.
+void VideoCapXPlayer::SetVideoSize(long width, long height)
+{
+    if (camera_)
+        camera_->setVideoSize(width, height);
+    else
+        VideoCapX::SetVideoSize(width, height);
+}
+
+long VideoCapXPlayer::VideoWidthPixels() const
+{
+    return camera_ ? camera_->size().width() : VideoCapX::VideoWidthPixels();
+}
+
+long VideoCapXPlayer::VideoHeightPixels() const
+{
+    return camera_ ? camera_->size().height() : VideoCapX::VideoHeightPixels();
+}
+
+} // namespace kestrova
