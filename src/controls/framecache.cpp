@@ -16,18 +16,23 @@ int64_t bufferBytes(const AVFrame& frame)
 
 void FrameCache::setBudget(int64_t bytes)
 {
+    std::lock_guard lock(mutex_);
     budget_ = std::max<int64_t>(bytes, 0);
     evict();
 }
 
 void FrameCache::clear()
 {
+    std::lock_guard lock(mutex_);
     frames_.clear();
     bytes_ = 0;
+    picture_ = QImage();
+    pictureIndex_ = -1;
 }
 
 void FrameCache::setPlayhead(int64_t index)
 {
+    std::lock_guard lock(mutex_);
     if (index != playhead_)
         backward_ = index < playhead_;
     playhead_ = index;
@@ -35,28 +40,102 @@ void FrameCache::setPlayhead(int64_t index)
 
 void FrameCache::insert(int64_t index, SharedFrame frame)
 {
+    std::lock_guard lock(mutex_);
     Entry& entry = frames_[index];
     bytes_ -= entry.bytes;
     entry.bytes = bufferBytes(*frame);
     entry.frame = std::move(frame);
     bytes_ += entry.bytes;
+    if (index == pictureIndex_)
+        dropPicture(); // made from the frame this one replaces
     evict();
 }
 
 SharedFrame FrameCache::find(int64_t index) const
 {
+    std::lock_guard lock(mutex_);
     const auto it = frames_.find(index);
     return it == frames_.end() ? nullptr : it->second.frame;
 }
 
 SharedFrame FrameCache::nearest(int64_t index) const
 {
+    std::lock_guard lock(mutex_);
     if (frames_.empty())
         return nullptr;
     auto it = frames_.upper_bound(index);
     if (it != frames_.begin())
         --it;
     return it->second.frame;
+}
+
+int64_t FrameCache::bytes() const
+{
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+std::optional<int64_t> FrameCache::nextToFill(int64_t frameCount) const
+{
+    std::lock_guard lock(mutex_);
+    const int64_t step = backward_ ? -1 : 1;
+    int64_t index = playhead_ + step;
+    while (index >= 0 && index < frameCount && frames_.count(index))
+        index += step;
+    if (index < 0 || index >= frameCount || !wouldKeep(index))
+        return std::nullopt;
+    return index;
+}
+
+// Kept when it fits beside the frames there, or when it costs less than the frame that would
+// make room for it.
+bool FrameCache::wouldKeep(int64_t index) const
+{
+    if (frames_.empty())
+        return budget_ > 0;
+    const int64_t typical = (bytes_ - int64_t(picture_.sizeInBytes())) / int64_t(frames_.size());
+    if (bytes_ + typical <= budget_)
+        return true;
+    const int64_t worst = std::max(cost(frames_.begin()->first), cost(std::prev(frames_.end())->first));
+    return cost(index) < worst;
+}
+
+std::optional<FrameCache::Pending> FrameCache::nextToPrepare() const
+{
+    std::lock_guard lock(mutex_);
+    const int64_t next = nextInTravel();
+    const auto it = frames_.find(next);
+    if (next == pictureIndex_ || it == frames_.end())
+        return std::nullopt;
+    return Pending{next, it->second.frame};
+}
+
+void FrameCache::attachPicture(int64_t index, const AVFrame* frame, QImage picture)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = frames_.find(index);
+    if (picture.isNull() || index != nextInTravel() || it == frames_.end() || it->second.frame.get() != frame)
+        return; // the playhead moved on or the frame was replaced meanwhile
+    dropPicture();
+    picture_ = std::move(picture);
+    pictureIndex_ = index;
+    bytes_ += picture_.sizeInBytes();
+    evict();
+}
+
+QImage FrameCache::takePicture(int64_t index)
+{
+    std::lock_guard lock(mutex_);
+    QImage taken = index == pictureIndex_ ? picture_ : QImage();
+    dropPicture();
+    return taken;
+}
+
+void FrameCache::dropPicture()
+{
+    bytes_ -= picture_.sizeInBytes();
+    picture_ = QImage();
+    pictureIndex_ = -1;
 }
 
 // Distance from the playhead, doubled on the side the playhead is leaving, so twice as many
@@ -76,6 +155,8 @@ void FrameCache::evict()
         const auto victim = cost(first->first) >= cost(last->first) ? first : last;
         if (cost(victim->first) == 0)
             break; // the frame at the playhead stays even over budget
+        if (victim->first == pictureIndex_)
+            dropPicture();
         bytes_ -= victim->second.bytes;
         frames_.erase(victim);
     }
