@@ -141,14 +141,15 @@ public:
         units_.push_back({start, end});
         return more;
     }
-    // How much of a unit under way at `atNs` was left: the longest a frame() call made then
-    // could wait for the filler.
-    double unitLeftMs(qint64 atNs) const
+    // How much of a unit under way when a call ran from `startNs` to `endNs` was left: the
+    // longest that call could wait for the filler. A unit that ended after the call waited for
+    // the call, not the other way round.
+    double unitLeftMs(qint64 startNs, qint64 endNs) const
     {
         std::lock_guard lock(mutex_);
         for (const Unit& unit : units_) {
-            if (unit.start <= atNs && atNs < unit.end)
-                return double(unit.end - atNs) / 1e6;
+            if (unit.start <= startNs && startNs < unit.end)
+                return unit.end < endNs ? double(unit.end - startNs) / 1e6 : 0.0;
         }
         return 0;
     }
@@ -231,7 +232,7 @@ void measureSeeksWhileFilling(VideoCapXPlayer& player, const LoggedSource& log)
         player.SeekToMs(msOfFrame(qint64(random() % quint64(n)), n, d));
         player.CurrentPicture();
         seeks.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        waits.push_back(log.unitLeftMs(at));
+        waits.push_back(log.unitLeftMs(at, benchClock().nsecsElapsed()));
     }
     const Timing units = log.unitTimes();
     std::printf("  seek while the cache fills (%d of %zu found it filling): mean %.2f ms, p95 %.2f ms;"

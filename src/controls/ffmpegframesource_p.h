@@ -75,7 +75,7 @@ private:
     // The caller of frame()'s own, like converter_.
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
-    ImageConverter fillConverter_; // fillAhead()'s own
+    ImageConverter fillConverter_{false}; // fillAhead()'s own
 };
 
 } // namespace kestrova::av

@@ -26,8 +26,8 @@ void FrameCache::clear()
     std::lock_guard lock(mutex_);
     frames_.clear();
     bytes_ = 0;
-    picture_ = QImage();
-    pictureIndex_ = -1;
+    pictures_.clear();
+    pictureBytes_ = 0;
 }
 
 void FrameCache::setPlayhead(int64_t index)
@@ -36,6 +36,7 @@ void FrameCache::setPlayhead(int64_t index)
     if (index != playhead_)
         backward_ = index < playhead_;
     playhead_ = index;
+    dropStalePictures();
 }
 
 void FrameCache::insert(int64_t index, SharedFrame frame)
@@ -46,8 +47,7 @@ void FrameCache::insert(int64_t index, SharedFrame frame)
     entry.bytes = bufferBytes(*frame);
     entry.frame = std::move(frame);
     bytes_ += entry.bytes;
-    if (index == pictureIndex_)
-        dropPicture(); // made from the frame this one replaces
+    dropPicture(index); // made from the frame this one replaces
     evict();
 }
 
@@ -93,7 +93,7 @@ bool FrameCache::wouldKeep(int64_t index) const
 {
     if (frames_.empty())
         return budget_ > 0;
-    const int64_t typical = (bytes_ - int64_t(picture_.sizeInBytes())) / int64_t(frames_.size());
+    const int64_t typical = (bytes_ - pictureBytes_) / int64_t(frames_.size());
     if (bytes_ + typical <= budget_)
         return true;
     const int64_t worst = std::max(cost(frames_.begin()->first), cost(std::prev(frames_.end())->first));
@@ -103,39 +103,64 @@ bool FrameCache::wouldKeep(int64_t index) const
 std::optional<FrameCache::Pending> FrameCache::nextToPrepare() const
 {
     std::lock_guard lock(mutex_);
-    const int64_t next = nextInTravel();
-    const auto it = frames_.find(next);
-    if (next == pictureIndex_ || it == frames_.end())
-        return std::nullopt;
-    return Pending{next, it->second.frame};
+    const int64_t step = backward_ ? -1 : 1;
+    for (int64_t index = playhead_ + step; wantsPicture(index); index += step) {
+        const auto it = frames_.find(index);
+        if (it == frames_.end())
+            return std::nullopt; // the ones after it are not decoded yet either
+        if (!pictures_.count(index))
+            return Pending{index, it->second.frame};
+    }
+    return std::nullopt;
 }
 
 void FrameCache::attachPicture(int64_t index, const AVFrame* frame, QImage picture)
 {
     std::lock_guard lock(mutex_);
     const auto it = frames_.find(index);
-    if (picture.isNull() || index != nextInTravel() || it == frames_.end() || it->second.frame.get() != frame)
+    if (picture.isNull() || index == playhead_ || !wantsPicture(index) || it == frames_.end()
+        || it->second.frame.get() != frame)
         return; // the playhead moved on or the frame was replaced meanwhile
-    dropPicture();
-    picture_ = std::move(picture);
-    pictureIndex_ = index;
-    bytes_ += picture_.sizeInBytes();
+    dropPicture(index);
+    pictureBytes_ += picture.sizeInBytes();
+    bytes_ += picture.sizeInBytes();
+    pictures_[index] = std::move(picture);
     evict();
 }
 
 QImage FrameCache::takePicture(int64_t index)
 {
     std::lock_guard lock(mutex_);
-    QImage taken = index == pictureIndex_ ? picture_ : QImage();
-    dropPicture();
+    const auto it = pictures_.find(index);
+    QImage taken = it == pictures_.end() ? QImage() : it->second;
+    dropPicture(index);
     return taken;
 }
 
-void FrameCache::dropPicture()
+bool FrameCache::wantsPicture(int64_t index) const
 {
-    bytes_ -= picture_.sizeInBytes();
-    picture_ = QImage();
-    pictureIndex_ = -1;
+    const int64_t ahead = backward_ ? playhead_ - index : index - playhead_;
+    return ahead >= 0 && ahead <= kReadyPictures;
+}
+
+void FrameCache::dropPicture(int64_t index)
+{
+    const auto it = pictures_.find(index);
+    if (it == pictures_.end())
+        return;
+    pictureBytes_ -= it->second.sizeInBytes();
+    bytes_ -= it->second.sizeInBytes();
+    pictures_.erase(it);
+}
+
+void FrameCache::dropStalePictures()
+{
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        const auto next = std::next(it);
+        if (!wantsPicture(it->first))
+            dropPicture(it->first);
+        it = next;
+    }
 }
 
 // Distance from the playhead, doubled on the side the playhead is leaving, so twice as many
@@ -155,8 +180,7 @@ void FrameCache::evict()
         const auto victim = cost(first->first) >= cost(last->first) ? first : last;
         if (cost(victim->first) == 0)
             break; // the frame at the playhead stays even over budget
-        if (victim->first == pictureIndex_)
-            dropPicture();
+        dropPicture(victim->first);
         bytes_ -= victim->second.bytes;
         frames_.erase(victim);
     }

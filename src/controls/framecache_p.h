@@ -30,25 +30,27 @@ public:
     // direction of travel, when the budget would keep it; none when that side is full.
     std::optional<int64_t> nextToFill(int64_t frameCount) const;
 
-    // One picture may be kept ready for the frame after the playhead in the direction of travel,
-    // converted ahead of the step that shows it; it counts against the budget.
+    // Pictures may be kept ready for the next few frames in the direction of travel, converted
+    // ahead of the steps that show them; they count against the budget.
+    static constexpr int kReadyPictures = 3;
     struct Pending {
         int64_t index = -1;
         SharedFrame frame;
     };
-    // The next frame in the direction of travel when it is cached and has no picture yet.
+    // The nearest of those frames that is cached and has no picture yet.
     std::optional<Pending> nextToPrepare() const;
-    // Kept only while `frame` is still the cached frame `index` and `index` still comes next.
+    // Kept only while `frame` is still the cached frame `index` and `index` is still one of them.
     void attachPicture(int64_t index, const AVFrame* frame, QImage picture);
-    // The picture kept for `index`, else null; any other kept picture is dropped.
+    // The picture kept for `index` (the playhead), else null.
     QImage takePicture(int64_t index);
 
 private:
     void evict();
     int64_t cost(int64_t index) const;
     bool wouldKeep(int64_t index) const;
-    int64_t nextInTravel() const { return backward_ ? playhead_ - 1 : playhead_ + 1; }
-    void dropPicture();
+    bool wantsPicture(int64_t index) const; // at or up to kReadyPictures past the playhead
+    void dropPicture(int64_t index);
+    void dropStalePictures();
 
     struct Entry {
         SharedFrame frame;
@@ -57,12 +59,12 @@ private:
     // Guards every field below; held only for map work, never while decoding or converting.
     mutable std::mutex mutex_;
     std::map<int64_t, Entry> frames_;
-    int64_t bytes_ = 0;                // running total of the entries' buffer sizes and the picture
+    int64_t bytes_ = 0;                // running total of the entries' buffer sizes and the pictures
     int64_t budget_ = kDefaultBudget;
     int64_t playhead_ = 0;
     bool backward_ = false;
-    QImage picture_;                   // converted ahead for pictureIndex_; null when none
-    int64_t pictureIndex_ = -1;
+    std::map<int64_t, QImage> pictures_; // converted ahead, by frame index
+    int64_t pictureBytes_ = 0;
 };
 
 } // namespace kestrova::av
