@@ -1,17 +1,23 @@
 // Frame reader figures on a 1080p H.264 clip (B-frames, a key frame every 250 frames) and a DV
 // clip: forward steps, backward steps, random seeks, against the ffmpeg program decoding the same
-// file in the same run. Prints figures only; never fails.
+// file in the same run; then the player stepping at a coach's pace (one step every 100 ms) while
+// it fills its cache in between, and seeks made while that filling runs. Prints figures only;
+// never fails.
 #include "benchclip.h"
 #include "controls/framesource.h"
+#include "controls/videocapxplayer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <sys/resource.h>
@@ -105,6 +111,164 @@ void measureRandomSeeks(const QString& path, const FrameSourceOptions& options, 
                 " -> seek / that = %.2f\n", seeks.mean(), seeks.p95(), fromKeyMs, seeks.mean() / fromKeyMs);
 }
 
+// --- The player at a coach's pace -------------------------------------------------------------
+
+const QElapsedTimer& benchClock()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
+
+// The real frame source, noting when each unit of cache filling ran (ns on benchClock()).
+class LoggedSource : public FrameSource {
+public:
+    explicit LoggedSource(std::unique_ptr<FrameSource> source) : source_(std::move(source)) {}
+    const FrameSourceInfo& info() const override { return source_->info(); }
+    QImage frame(qint64 index) override { return source_->frame(index); }
+    void setDeinterlace(bool on) override { source_->setDeinterlace(on); }
+    void setCacheBudget(qint64 bytes) override { source_->setCacheBudget(bytes); }
+    qint64 cacheBytes() const override { return source_->cacheBytes(); }
+    bool fillAhead() override
+    {
+        const qint64 start = benchClock().nsecsElapsed();
+        const bool more = source_->fillAhead();
+        const qint64 end = benchClock().nsecsElapsed();
+        std::lock_guard lock(mutex_);
+        units_.push_back({start, end});
+        return more;
+    }
+    // How much of a unit under way when a call ran from `startNs` to `endNs` was left: the
+    // longest that call could wait for the filler. A unit that ended after the call waited for
+    // the call, not the other way round.
+    double unitLeftMs(qint64 startNs, qint64 endNs) const
+    {
+        std::lock_guard lock(mutex_);
+        for (const Unit& unit : units_) {
+            if (unit.start <= startNs && startNs < unit.end)
+                return unit.end < endNs ? double(unit.end - startNs) / 1e6 : 0.0;
+        }
+        return 0;
+    }
+    Timing unitTimes() const
+    {
+        std::lock_guard lock(mutex_);
+        Timing timing;
+        for (const Unit& unit : units_)
+            timing.ms.push_back(double(unit.end - unit.start) / 1e6);
+        return timing;
+    }
+
+private:
+    struct Unit {
+        qint64 start, end;
+    };
+    std::unique_ptr<FrameSource> source_;
+    mutable std::mutex mutex_; // guards units_: written by the filler, read by the window thread
+    std::vector<Unit> units_;
+};
+
+// Serves the window thread's events until `ms` after `clock` started.
+void serveEventsUntil(const QElapsedTimer& clock, qint64 ms)
+{
+    const qint64 left = ms - clock.elapsed();
+    if (left <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+constexpr int kPacedSteps = 200;
+constexpr qint64 kStepIntervalMs = 100;
+
+// One step every 100 ms, each timed up to the composed picture; `by` is +1 (StepFrame) or -1
+// (a seek to the frame before, as the program steps back).
+Timing pacedSteps(VideoCapXPlayer& player, int by)
+{
+    const qint64 n = qint64(player.FrameCount());
+    const qint64 d = player.DurationMs();
+    Timing timing;
+    QElapsedTimer pace;
+    pace.start();
+    for (int k = 1; k <= kPacedSteps; ++k) {
+        serveEventsUntil(pace, k * kStepIntervalMs);
+        const qint64 from = qint64(player.CurrentFrame());
+        QElapsedTimer timer;
+        timer.start();
+        if (by > 0)
+            player.StepFrame();
+        else
+            player.SeekToMs(msOfFrame(from - 1, n, d));
+        const QImage picture = player.CurrentPicture();
+        timing.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (picture.isNull() || qint64(player.CurrentFrame()) != from + by)
+            std::printf("  step from frame %lld went wrong\n", static_cast<long long>(from));
+    }
+    return timing;
+}
+
+// Seeks to random frames 20-50 ms after another seek, while the cache fills around that one.
+void measureSeeksWhileFilling(VideoCapXPlayer& player, const LoggedSource& log)
+{
+    const qint64 n = qint64(player.FrameCount());
+    const qint64 d = player.DurationMs();
+    std::mt19937 random(5);
+    Timing seeks;
+    std::vector<double> waits;
+    int filling = 0;
+    for (int k = 0; k < 30; ++k) {
+        player.SeekToMs(msOfFrame(qint64(random() % quint64(n)), n, d));
+        QElapsedTimer pause;
+        pause.start();
+        serveEventsUntil(pause, 20 + qint64(random() % 30));
+        filling += player.isFillingCache() ? 1 : 0;
+        const qint64 at = benchClock().nsecsElapsed();
+        QElapsedTimer timer;
+        timer.start();
+        player.SeekToMs(msOfFrame(qint64(random() % quint64(n)), n, d));
+        player.CurrentPicture();
+        seeks.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        waits.push_back(log.unitLeftMs(at, benchClock().nsecsElapsed()));
+    }
+    const Timing units = log.unitTimes();
+    std::printf("  seek while the cache fills (%d of %zu found it filling): mean %.2f ms, p95 %.2f ms;"
+                " waited for fill work: mean %.2f ms, max %.2f ms (a fill unit: mean %.2f ms, p95 %.2f ms)\n",
+                filling, seeks.ms.size(), seeks.mean(), seeks.p95(),
+                std::accumulate(waits.begin(), waits.end(), 0.0) / double(waits.size()),
+                *std::max_element(waits.begin(), waits.end()), units.mean(), units.p95());
+}
+
+void measurePaced(const QString& path, int threads, double ffmpegMs)
+{
+    LoggedSource* logged = nullptr;
+    VideoCapXPlayer player(nullptr, [&](const QString& file, QString* error) -> std::unique_ptr<FrameSource> {
+        FrameSourceOptions options;
+        options.decoderThreads = threads;
+        auto source = openFrameSource(file, error, options);
+        if (!source)
+            return nullptr;
+        auto wrapped = std::make_unique<LoggedSource>(std::move(source));
+        logged = wrapped.get();
+        return wrapped;
+    });
+    if (player.OpenFile(path) != 0)
+        return;
+    const Timing forward = pacedSteps(player, +1);
+    std::printf("  paced forward step (one every %lld ms, %d steps): mean %.2f ms, p95 %.2f ms"
+                " -> paced_forward_step / ffmpeg_decode = %.2f\n", static_cast<long long>(kStepIntervalMs),
+                kPacedSteps, forward.mean(), forward.p95(), forward.mean() / ffmpegMs);
+    player.SeekToMs(player.DurationMs());
+    const Timing backward = pacedSteps(player, -1);
+    std::printf("  paced backward step (from the end): mean %.2f ms, p95 %.2f ms"
+                " -> paced_backward_step / ffmpeg_decode = %.2f\n", backward.mean(), backward.p95(),
+                backward.mean() / ffmpegMs);
+    measureSeeksWhileFilling(player, *logged);
+}
+
 void measure(const QString& path, int threads, qint64 keyInterval)
 {
     FrameSourceOptions options;
@@ -125,13 +289,15 @@ void measure(const QString& path, int threads, qint64 keyInterval)
     std::printf("  backward step (100 from the end) %.2f ms, p95 %.2f ms -> backward_step / forward_step = %.2f\n",
                 backward.mean(), backward.p95(), backward.mean() / forward.mean());
     measureRandomSeeks(path, options, forward.mean(), keyInterval);
+    measurePaced(path, threads, ffmpegMs);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bench::Sandbox sandbox;
+    QApplication app(argc, argv);
     const qint64 keyIntervals[] = {250, 1};
     for (size_t c = 0; c < std::size(kClips); ++c) {
         const QString path = makeClip(kClips[c]);

@@ -68,6 +68,7 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
 
 void FfmpegFrameSource::close()
 {
+    const auto lock = claimDecoder();
     decoder_.close();
     emptyCache();
     deinterlacer_.reset();
@@ -89,6 +90,7 @@ void FfmpegFrameSource::setDeinterlace(bool on)
 {
     if (fieldsPerFrame_ == 2 || on == deinterlace_)
         return; // a field-rate source is deinterlaced already
+    const auto lock = claimDecoder();
     deinterlace_ = on;
     deinterlacer_.setMode(Deinterlacer::Mode::InterlacedFrames, Deinterlacer::FieldOrder::Auto);
     emptyCache();
@@ -97,36 +99,65 @@ void FfmpegFrameSource::setDeinterlace(bool on)
 
 QImage FfmpegFrameSource::frame(qint64 index)
 {
-    if (!format_ || info_.frameCount <= 0)
+    if (info_.frameCount <= 0)
         return QImage();
     index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
     if (index == shownIndex_)
         return shown_;
     cache_.setPlayhead(index);
-    SharedFrame found = cache_.find(index);
-    if (!found) {
-        deadline_.arm(kFrameTime);
-        produce(index);
-        deadline_.disarm();
-        found = cache_.find(index);
-        if (!found) // undecodable, or past the readable end: the nearest frame there is
-            found = cache_.nearest(index);
+    QImage picture = cache_.takePicture(index);
+    if (picture.isNull()) {
+        SharedFrame found = cache_.find(index);
+        if (!found)
+            found = decodeNow(index);
+        picture = found ? converter_.toImage(*found, std::move(shown_)) : QImage();
     }
-    shown_ = found ? converter_.toImage(*found, std::move(shown_)) : QImage();
+    shown_ = std::move(picture);
     shownIndex_ = shown_.isNull() ? -1 : index;
     return shown_;
 }
 
+// The frame `index` decoded now, ahead of any fill work; else the nearest frame there is
+// (undecodable, or past the readable end).
+SharedFrame FfmpegFrameSource::decodeNow(int64_t index)
+{
+    const auto lock = claimDecoder();
+    if (!format_)
+        return nullptr;
+    deadline_.arm(kFrameTime);
+    produce(index);
+    deadline_.disarm();
+    SharedFrame found = cache_.find(index);
+    return found ? found : cache_.nearest(index);
+}
+
+// The decoder for the caller of frame() or a setter: a fill unit under way finishes first, and
+// no new one starts while the caller waits.
+std::unique_lock<std::mutex> FfmpegFrameSource::claimDecoder()
+{
+    ++waiting_;
+    std::unique_lock lock(decodeMutex_);
+    --waiting_;
+    return lock;
+}
+
 void FfmpegFrameSource::produce(int64_t wanted)
 {
-    const int64_t target = wanted / fieldsPerFrame_;
-    const bool decodeOn = decoded_ >= 0 && wanted > lastOutput_
-        && (target - decoded_ <= kForwardFrames
-            || index_->seekPoint(index_->seekPointBefore(target)).firstIndex <= decoded_);
-    if (decodeOn && decodeUntil(wanted))
+    if (reachableByDecoding(wanted) && decodeUntil(wanted))
         return;
     if (!cache_.find(wanted))
         seekAndDecode(wanted);
+}
+
+// The decoder stands before `wanted` in the same stretch of frames: decoding on gets there
+// sooner than a seek would. A filter may still hold decoded frames it has not put out, so the
+// decoder's own position counts too: after a fill unit restarted it, nothing may be out yet.
+bool FfmpegFrameSource::reachableByDecoding(int64_t wanted) const
+{
+    const int64_t target = wanted / fieldsPerFrame_;
+    return decoded_ >= 0 && wanted > lastOutput_ && target >= decoded_
+        && (target - decoded_ <= kForwardFrames
+            || index_->seekPoint(index_->seekPointBefore(target)).firstIndex <= decoded_);
 }
 
 void FfmpegFrameSource::seekAndDecode(int64_t wanted)
@@ -172,16 +203,68 @@ void FfmpegFrameSource::restartAt(int64_t point)
 bool FfmpegFrameSource::decodeUntil(int64_t wanted)
 {
     while (lastOutput_ < wanted) {
-        int64_t source = -1;
-        FramePtr frame = decoder_.next(&source);
-        if (!frame) {
-            endOfStream();
+        if (!decodeOne())
             return lastOutput_ >= wanted;
-        }
-        decoded_ = source;
-        deliver(source, std::move(frame));
     }
     return true;
+}
+
+// Decodes the next frame into the cache; false at the end of the stream.
+bool FfmpegFrameSource::decodeOne()
+{
+    int64_t source = -1;
+    FramePtr frame = decoder_.next(&source);
+    if (!frame) {
+        endOfStream();
+        return false;
+    }
+    decoded_ = source;
+    deliver(source, std::move(frame));
+    return true;
+}
+
+// --- Filling the cache while idle ------------------------------------------------------------
+
+bool FfmpegFrameSource::fillAhead()
+{
+    if (waiting_ > 0)
+        return false;
+    if (preparePicture())
+        return true;
+    std::lock_guard lock(decodeMutex_);
+    if (waiting_ > 0 || !format_)
+        return false;
+    const std::optional<int64_t> wanted = cache_.nextToFill(info_.frameCount);
+    if (!wanted)
+        return false;
+    deadline_.arm(kFrameTime);
+    const bool more = decodeToward(*wanted);
+    deadline_.disarm();
+    return more;
+}
+
+// Converts the frame the next step shows, on the filling thread, so that the step only hands
+// the picture over. Needs no decoder: a frame() call never waits for it.
+bool FfmpegFrameSource::preparePicture()
+{
+    const std::optional<FrameCache::Pending> next = cache_.nextToPrepare();
+    if (!next)
+        return false;
+    cache_.attachPicture(next->index, next->frame.get(), fillConverter_.toImage(*next->frame));
+    return true;
+}
+
+// One frame of decoding on the way to `wanted`, from its key frame when the decoder is not on
+// the way. False when that cannot bring `wanted` into the cache: the end of the stream, a seek
+// that landed past it, or a window already full.
+bool FfmpegFrameSource::decodeToward(int64_t wanted)
+{
+    const int64_t target = wanted / fieldsPerFrame_;
+    if (!reachableByDecoding(wanted))
+        restartAt(index_->seekPointBefore(target));
+    if (!decodeOne() || decoder_.startIndex() > target)
+        return false;
+    return lastOutput_ < wanted || cache_.find(wanted) != nullptr;
 }
 
 void FfmpegFrameSource::endOfStream()

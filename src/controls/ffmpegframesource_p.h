@@ -1,6 +1,7 @@
 #pragma once
 // The frame source over FFmpeg: the frame index, one frame-exact seek routine, the
-// decoded-frame cache, and optional deinterlacing.
+// decoded-frame cache, and optional deinterlacing. frame() and the setters come from one thread
+// at a time; fillAhead() may run meanwhile on one other thread.
 #include "controls/deinterlacer_p.h"
 #include "controls/framecache_p.h"
 #include "controls/frameindex_p.h"
@@ -9,7 +10,9 @@
 #include "controls/mediainput_p.h"
 #include "controls/videodecoder_p.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace kestrova::av {
 
@@ -27,13 +30,20 @@ public:
     void setDeinterlace(bool on) override;
     void setCacheBudget(qint64 bytes) override { cache_.setBudget(bytes); }
     qint64 cacheBytes() const override { return cache_.bytes(); }
+    bool fillAhead() override;
 
 private:
     int openDemuxer(QString* error);
     bool reopen();
     bool openStream(const QString& path, const FrameSourceOptions& options, QString* error);
+    SharedFrame decodeNow(int64_t index);
+    std::unique_lock<std::mutex> claimDecoder();
     void produce(int64_t wanted);
+    bool reachableByDecoding(int64_t wanted) const;
     bool decodeUntil(int64_t wanted);
+    bool decodeOne();
+    bool decodeToward(int64_t wanted);
+    bool preparePicture();
     void seekAndDecode(int64_t wanted);
     void restartAt(int64_t point);
     void endOfStream();
@@ -43,21 +53,29 @@ private:
     void emptyCache();
     bool filtering() const { return fieldsPerFrame_ == 2 || deinterlace_; }
 
+    // Guards the demuxer, decoder and filter and their positions (format_, deadline_, decoder_,
+    // deinterlacer_, deinterlace_, decoded_, lastOutput_); index_ and info_ are only read after
+    // open. Taken by frame() on a cache miss, by the setters, and by each unit of fillAhead().
+    std::mutex decodeMutex_;
+    // Callers waiting for decodeMutex_: no fill unit starts meanwhile.
+    std::atomic<int> waiting_{0};
     QString path_;
     Deadline deadline_; // attached to format_, so declared before it
     FormatPtr format_;
     std::unique_ptr<FrameIndex> index_;
     VideoDecoder decoder_;
     Deinterlacer deinterlacer_;
-    FrameCache cache_;
+    FrameCache cache_; // locks itself
     ImageConverter converter_;
     FrameSourceInfo info_;
     int fieldsPerFrame_ = 1;  // 2 for a 60 fps script: output frame = source frame x 2 + field
     bool deinterlace_ = false;
     int64_t decoded_ = -1;    // source index of the decoder's last frame; -1 after a seek or at the end
     int64_t lastOutput_ = -1; // highest output index produced since the last seek
+    // The caller of frame()'s own, like converter_.
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
+    ImageConverter fillConverter_{false}; // fillAhead()'s own
 };
 
 } // namespace kestrova::av

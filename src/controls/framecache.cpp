@@ -16,47 +16,151 @@ int64_t bufferBytes(const AVFrame& frame)
 
 void FrameCache::setBudget(int64_t bytes)
 {
+    std::lock_guard lock(mutex_);
     budget_ = std::max<int64_t>(bytes, 0);
     evict();
 }
 
 void FrameCache::clear()
 {
+    std::lock_guard lock(mutex_);
     frames_.clear();
     bytes_ = 0;
+    pictures_.clear();
+    pictureBytes_ = 0;
 }
 
 void FrameCache::setPlayhead(int64_t index)
 {
+    std::lock_guard lock(mutex_);
     if (index != playhead_)
         backward_ = index < playhead_;
     playhead_ = index;
+    dropStalePictures();
 }
 
 void FrameCache::insert(int64_t index, SharedFrame frame)
 {
+    std::lock_guard lock(mutex_);
     Entry& entry = frames_[index];
     bytes_ -= entry.bytes;
     entry.bytes = bufferBytes(*frame);
     entry.frame = std::move(frame);
     bytes_ += entry.bytes;
+    dropPicture(index); // made from the frame this one replaces
     evict();
 }
 
 SharedFrame FrameCache::find(int64_t index) const
 {
+    std::lock_guard lock(mutex_);
     const auto it = frames_.find(index);
     return it == frames_.end() ? nullptr : it->second.frame;
 }
 
 SharedFrame FrameCache::nearest(int64_t index) const
 {
+    std::lock_guard lock(mutex_);
     if (frames_.empty())
         return nullptr;
     auto it = frames_.upper_bound(index);
     if (it != frames_.begin())
         --it;
     return it->second.frame;
+}
+
+int64_t FrameCache::bytes() const
+{
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+std::optional<int64_t> FrameCache::nextToFill(int64_t frameCount) const
+{
+    std::lock_guard lock(mutex_);
+    const int64_t step = backward_ ? -1 : 1;
+    int64_t index = playhead_ + step;
+    while (index >= 0 && index < frameCount && frames_.count(index))
+        index += step;
+    if (index < 0 || index >= frameCount || !wouldKeep(index))
+        return std::nullopt;
+    return index;
+}
+
+// Kept when it fits beside the frames there, or when it costs less than the frame that would
+// make room for it.
+bool FrameCache::wouldKeep(int64_t index) const
+{
+    if (frames_.empty())
+        return budget_ > 0;
+    const int64_t typical = (bytes_ - pictureBytes_) / int64_t(frames_.size());
+    if (bytes_ + typical <= budget_)
+        return true;
+    const int64_t worst = std::max(cost(frames_.begin()->first), cost(std::prev(frames_.end())->first));
+    return cost(index) < worst;
+}
+
+std::optional<FrameCache::Pending> FrameCache::nextToPrepare() const
+{
+    std::lock_guard lock(mutex_);
+    const int64_t step = backward_ ? -1 : 1;
+    for (int64_t index = playhead_ + step; wantsPicture(index); index += step) {
+        const auto it = frames_.find(index);
+        if (it == frames_.end())
+            return std::nullopt; // the ones after it are not decoded yet either
+        if (!pictures_.count(index))
+            return Pending{index, it->second.frame};
+    }
+    return std::nullopt;
+}
+
+void FrameCache::attachPicture(int64_t index, const AVFrame* frame, QImage picture)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = frames_.find(index);
+    if (picture.isNull() || index == playhead_ || !wantsPicture(index) || it == frames_.end()
+        || it->second.frame.get() != frame)
+        return; // the playhead moved on or the frame was replaced meanwhile
+    dropPicture(index);
+    pictureBytes_ += picture.sizeInBytes();
+    bytes_ += picture.sizeInBytes();
+    pictures_[index] = std::move(picture);
+    evict();
+}
+
+QImage FrameCache::takePicture(int64_t index)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = pictures_.find(index);
+    QImage taken = it == pictures_.end() ? QImage() : it->second;
+    dropPicture(index);
+    return taken;
+}
+
+bool FrameCache::wantsPicture(int64_t index) const
+{
+    const int64_t ahead = backward_ ? playhead_ - index : index - playhead_;
+    return ahead >= 0 && ahead <= kReadyPictures;
+}
+
+void FrameCache::dropPicture(int64_t index)
+{
+    const auto it = pictures_.find(index);
+    if (it == pictures_.end())
+        return;
+    pictureBytes_ -= it->second.sizeInBytes();
+    bytes_ -= it->second.sizeInBytes();
+    pictures_.erase(it);
+}
+
+void FrameCache::dropStalePictures()
+{
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        const auto next = std::next(it);
+        if (!wantsPicture(it->first))
+            dropPicture(it->first);
+        it = next;
+    }
 }
 
 // Distance from the playhead, doubled on the side the playhead is leaving, so twice as many
@@ -76,6 +180,7 @@ void FrameCache::evict()
         const auto victim = cost(first->first) >= cost(last->first) ? first : last;
         if (cost(victim->first) == 0)
             break; // the frame at the playhead stays even over budget
+        dropPicture(victim->first);
         bytes_ -= victim->second.bytes;
         frames_.erase(victim);
     }

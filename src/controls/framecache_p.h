@@ -1,9 +1,14 @@
 #pragma once
 // Decoded frames kept by index within a byte budget, as a window around the playhead that
-// leans towards the direction of travel.
+// leans towards the direction of travel. Shared by the thread that asks for frames and the
+// worker that fills the window while the player is idle.
 #include "controls/avowners_p.h"
 
+#include <QImage>
+
 #include <map>
+#include <mutex>
+#include <optional>
 
 namespace kestrova::av {
 
@@ -19,21 +24,47 @@ public:
     SharedFrame find(int64_t index) const;
     // The cached frame nearest to `index`, preferring earlier ones; null when empty.
     SharedFrame nearest(int64_t index) const;
-    int64_t bytes() const { return bytes_; }
+    int64_t bytes() const;
+
+    // The frame to decode next while idle: the first one missing from the playhead on in the
+    // direction of travel, when the budget would keep it; none when that side is full.
+    std::optional<int64_t> nextToFill(int64_t frameCount) const;
+
+    // Pictures may be kept ready for the next few frames in the direction of travel, converted
+    // ahead of the steps that show them; they count against the budget.
+    static constexpr int kReadyPictures = 3;
+    struct Pending {
+        int64_t index = -1;
+        SharedFrame frame;
+    };
+    // The nearest of those frames that is cached and has no picture yet.
+    std::optional<Pending> nextToPrepare() const;
+    // Kept only while `frame` is still the cached frame `index` and `index` is still one of them.
+    void attachPicture(int64_t index, const AVFrame* frame, QImage picture);
+    // The picture kept for `index` (the playhead), else null.
+    QImage takePicture(int64_t index);
 
 private:
     void evict();
     int64_t cost(int64_t index) const;
+    bool wouldKeep(int64_t index) const;
+    bool wantsPicture(int64_t index) const; // at or up to kReadyPictures past the playhead
+    void dropPicture(int64_t index);
+    void dropStalePictures();
 
     struct Entry {
         SharedFrame frame;
         int64_t bytes = 0;
     };
+    // Guards every field below; held only for map work, never while decoding or converting.
+    mutable std::mutex mutex_;
     std::map<int64_t, Entry> frames_;
-    int64_t bytes_ = 0;                // running total of the entries' buffer sizes
+    int64_t bytes_ = 0;                // running total of the entries' buffer sizes and the pictures
     int64_t budget_ = kDefaultBudget;
     int64_t playhead_ = 0;
     bool backward_ = false;
+    std::map<int64_t, QImage> pictures_; // converted ahead, by frame index
+    int64_t pictureBytes_ = 0;
 };
 
 } // namespace kestrova::av

@@ -1,7 +1,8 @@
 #pragma once
 // Frame-exact reading of one video file: an index of every frame at open, then any frame by
 // its index. Frame i lies at i x D / N ms. Internal to the controls layer.
-// Not thread-safe: one owner at a time (the player serializes access from its worker).
+// One caller at a time for frame() and the setters (the player serializes its window thread and
+// its play worker); fillAhead() alone may run on another thread meanwhile.
 #include <QImage>
 #include <QString>
 
@@ -32,6 +33,11 @@ public:
     // Upper bound of the decoded-frame cache, bytes.
     virtual void setCacheBudget(qint64 bytes) = 0;
     virtual qint64 cacheBytes() const = 0;
+    // One small unit of idle work on the frames around the last one asked for, towards the
+    // direction of travel: decodes one frame into the cache, or converts the next frame to its
+    // picture. False when there is nothing more to do within the cache budget, or when a frame()
+    // call waits for the decoder (a unit under way delays it by at most one frame's decode).
+    virtual bool fillAhead() { return false; }
 };
 
 // The frame shown for a time: round(ms x N / D) clamped to [0, N-1]; 0 for an empty video.

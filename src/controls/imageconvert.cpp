@@ -83,7 +83,8 @@ bool ImageConverter::prepare(const AVFrame& frame)
     // past the end of the picture's last row otherwise.
     widen_ = frame.format == AV_PIX_FMT_YUV411P && frame.width % 16 == 0;
     // Large pictures convert in bands on several threads; small ones are not worth the hand-off.
-    const int threads = frame.width >= kThreadedWidth && !widen_ ? std::min(QThread::idealThreadCount(), 8) : 1;
+    const bool threaded = sliceThreads_ && frame.width >= kThreadedWidth && !widen_;
+    const int threads = threaded ? std::min(QThread::idealThreadCount(), 8) : 1;
     SwsContext* s = scaler_.get();
     av_opt_set_int(s, "srcw", frame.width, 0);
     av_opt_set_int(s, "srch", frame.height, 0);

@@ -10,6 +10,10 @@ namespace kestrova::av {
 
 class ImageConverter {
 public:
+    // `sliceThreads`: large pictures convert in bands on several threads; a background worker
+    // converts on its own thread and leaves the other cores to the foreground.
+    explicit ImageConverter(bool sliceThreads = true) : sliceThreads_(sliceThreads) {}
+
     // `recycled`: a picture of the same size whose memory may be reused when no one else holds it.
     QImage toImage(const AVFrame& frame, QImage recycled = QImage());
 
@@ -18,6 +22,7 @@ private:
     void setColours(const AVFrame& frame);
     bool scaleWidened(const AVFrame& frame, QImage& image);
 
+    bool sliceThreads_ = true;
     ScalerPtr scaler_;
     // 4:1:1 sources: chroma widened to 4:2:2 here, then swscale's direct 4:2:2 path converts.
     bool widen_ = false;

@@ -38,6 +38,7 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
     if (!source || source->info().frameCount <= 0)
         return -1;
     source_ = std::move(source);
+    filler_ = std::make_unique<CacheFiller>(*source_);
     info_ = source_->info();
     audio_.setFile(info_.hasAudio ? mediaPathOf(fileName) : QString()); // a script sounds as its source
     setSourceDeinterlace(deinterlace_ && processing());
@@ -48,6 +49,7 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
 void VideoCapXPlayer::CloseFile()
 {
     stopPlayback();
+    filler_.reset();
     source_.reset();
     audio_.setFile(QString());
     info_ = FrameSourceInfo();
@@ -75,6 +77,8 @@ void VideoCapXPlayer::showFrame(qint64 index)
     recompose();
     if (isPlaying())
         startPlayback(current_);
+    else
+        filler_->resume();
 }
 
 // The picture is composed when it is asked for or shown, once however often the frame or the
@@ -301,6 +305,7 @@ void VideoCapXPlayer::syncAudio()
 // Plays on from the shown frame `fromIndex`: the worker decodes from the next one.
 void VideoCapXPlayer::startPlayback(qint64 fromIndex)
 {
+    filler_->pause();
     if (!worker_) {
         worker_ = std::make_unique<PlaybackWorker>(*source_, sourceMutex_, info_.frameCount);
         connect(worker_.get(), &PlaybackWorker::frameQueued, this, [this] {
@@ -318,7 +323,10 @@ void VideoCapXPlayer::stopPlayback()
 {
     tick_.stop();
     audio_.stop();
-    worker_.reset();
+    if (worker_) {
+        worker_.reset();
+        filler_->resume();
+    }
 }
 
 void VideoCapXPlayer::onTick()

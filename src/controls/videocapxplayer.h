@@ -1,8 +1,9 @@
 #pragma once
 // The video control as a file player: frame-exact seeks and steps over a FrameSource, the
 // composed picture (flip, overlay, texts), display scaling, native play and full screen.
-// Everything here runs on the window thread except the decode-ahead worker.
+// Everything here runs on the window thread except the decode-ahead worker and the cache filler.
 #include "controls/audioplayback.h"
+#include "controls/cachefiller.h"
 #include "controls/cameraview.h"
 #include "controls/displayscaler.h"
 #include "controls/picturecomposer.h"
@@ -79,6 +80,8 @@ public:
     CameraView* cameraView() const { return camera_.get(); }
 
     bool isPlaying() const { return worker_ != nullptr; }
+    // The source's cache is being filled around the shown frame while paused.
+    bool isFillingCache() const { return filler_ && filler_->busy(); }
     double rate() const { return rate_; }
     bool fitToControl() const { return fitToControl_; }
 
@@ -112,6 +115,8 @@ private:
     FrameSourceInfo info_;              // of the open file; zeros when none
     std::mutex sourceMutex_;            // serializes every call on source_ (window thread, worker)
     std::unique_ptr<FrameSource> source_;
+    // Fills source_'s cache while paused; exists while a file is open, declared after source_.
+    std::unique_ptr<CacheFiller> filler_;
 
     qint64 current_ = 0;                // index of the shown frame
     QImage frame_;                      // the shown frame as decoded

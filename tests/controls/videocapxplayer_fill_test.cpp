@@ -1,0 +1,119 @@
+// The player fills its frame cache while paused; steps and seeks made while that runs still show
+// exactly the frame asked for.
+#include "controls/videocapxplayer.h"
+
+#include "readerclips.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+// Room for about a dozen 320x240 frames: the window around the playhead is smaller than the clip,
+// so filling evicts, and filling backwards decodes again from key frames.
+constexpr qint64 kSmallBudget = 12 * 320 * 240 * 3 / 2;
+
+struct FillCase {
+    const char* label;
+    TestClip clip;
+    bool deinterlace = false;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.label; }
+
+const FillCase kFillCases[] = {
+    {"h264_bframes_mp4", h264BFramesClip()},
+    {"mpeg2_open_gop_ps",
+     {"mpeg2_opengop", "mpg", 320, 240, "25", 60, {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-q:v", "2", "-f", "vob"}}},
+    {"h264_interlaced_ts_deinterlaced", interlacedTsClip(), true},
+};
+
+// A real player over the clip with a small cache; `source` is the frame source it opened.
+class FillTest : public ::testing::TestWithParam<FillCase> {
+protected:
+    void SetUp() override
+    {
+        const QString path = makeTestClip(GetParam().clip);
+        ASSERT_FALSE(path.isEmpty());
+        player.setDeinterlace(GetParam().deinterlace ? 1 : 0);
+        ASSERT_EQ(player.OpenFile(path), 0);
+        ASSERT_NE(source, nullptr);
+    }
+    bool waitUntilFilled() { return QTest::qWaitFor([this] { return !player.isFillingCache(); }, 20000); }
+    int shownCode() const { return readFrameIndex(player.CurrentPicture()); }
+    void seekTo(qint64 index)
+    {
+        player.SeekToMs(msOfFrame(index, qint64(player.FrameCount()), player.DurationMs()));
+    }
+
+    FrameSource* source = nullptr;
+    VideoCapXPlayer player{nullptr, [this](const QString& path, QString* error) {
+                               auto opened = openFrameSource(path, error);
+                               if (opened)
+                                   opened->setCacheBudget(kSmallBudget);
+                               source = opened.get();
+                               return opened;
+                           }};
+};
+
+} // namespace
+
+// While paused the cache fills up to its budget; steps both ways with pauses of every length
+// between them (the fill caught mid-frame, mid-way or done), then seeks, all show their frame.
+TEST_P(FillTest, StepsStayFrameExactWhileTheCacheFills)
+{
+    ASSERT_TRUE(waitUntilFilled());
+    EXPECT_GT(source->cacheBytes(), kSmallBudget / 2) << "nothing was decoded ahead";
+
+    const int pausesMs[] = {0, 1, 3, 8, 30, 0, 15};
+    QStringList wrong;
+    const auto check = [&] {
+        const int code = shownCode();
+        if (code != int(player.CurrentFrame()))
+            wrong << QString("%1->%2").arg(player.CurrentFrame()).arg(code);
+    };
+    for (int k = 0; k < 30; ++k) {
+        QTest::qWait(pausesMs[k % std::size(pausesMs)]);
+        player.StepFrame();
+        check();
+    }
+    for (int k = 0; k < 28; ++k) { // back over two key frames
+        QTest::qWait(pausesMs[k % std::size(pausesMs)]);
+        seekTo(qint64(player.CurrentFrame()) - 1);
+        check();
+    }
+    for (qint64 target : {50, 7, 33}) {
+        QTest::qWait(10);
+        seekTo(target);
+        check();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "asked->shown: " << wrong.join(' ').toStdString();
+    EXPECT_TRUE(waitUntilFilled());
+    EXPECT_LE(source->cacheBytes(), kSmallBudget + 2 * 320 * 240 * 4); // a kept picture at most over
+}
+
+// A seek made while the fill is under way shows the frame asked for, and the fill then goes on
+// around the new place.
+TEST_P(FillTest, ASeekDuringTheFillShowsTheFrameAskedFor)
+{
+    const qint64 targets[] = {45, 44, 12, 11, 58, 0, 23};
+    QStringList wrong;
+    for (qint64 target : targets) {
+        player.StepFrame(); // sets the fill going from here
+        QTest::qWait(2);
+        seekTo(target);
+        if (shownCode() != target || player.CurrentFrame() != double(target))
+            wrong << QString("%1->%2").arg(target).arg(shownCode());
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "asked->shown: " << wrong.join(' ').toStdString();
+    ASSERT_TRUE(waitUntilFilled());
+    player.StepFrame();
+    EXPECT_EQ(shownCode(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, FillTest, ::testing::ValuesIn(kFillCases),
+                         [](const auto& info) { return std::string(info.param.label); });
