@@ -7,6 +7,10 @@
 namespace kestrova::av {
 
 namespace {
+// Counting mode starts no decoding this close to the end (packets): more than any decoder's
+// reordering delay.
+constexpr int64_t kCountingTail = 32;
+
 bool hasPts(const IndexedFrame& f) { return f.pts != AV_NOPTS_VALUE; }
 bool hasDts(const IndexedFrame& f) { return f.dts != AV_NOPTS_VALUE; }
 
@@ -77,14 +81,20 @@ FrameIndex::FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBas
 // or from its place in decode order on (counting mode).
 void FrameIndex::placeSeekPoints(const std::vector<IndexedFrame>& keys)
 {
+    const int64_t lastOrder = frames_.empty() ? 0 : frames_.back().order;
     for (const IndexedFrame& k : keys) {
+        // Counting names the first frame out by the packet that pushed it out of the decoder; a
+        // key frame that leaves only when the stream ends cannot be named so. Starting earlier
+        // is always exact.
+        if (counted_ && !points_.empty() && lastOrder - k.order < kCountingTail)
+            continue;
         const auto first = counted_
             ? std::lower_bound(frames_.begin(), frames_.end(), k.order,
                                [](const IndexedFrame& f, int64_t o) { return f.order < o; })
             : std::lower_bound(frames_.begin(), frames_.end(), k.pts,
                                [](const IndexedFrame& f, int64_t t) { return f.pts < t; });
         if (first != frames_.end())
-            points_.push_back({k.pts, k.dts, k.pos, int64_t(first - frames_.begin())});
+            points_.push_back({k.pts, k.dts, k.pos, k.order, int64_t(first - frames_.begin())});
     }
     std::stable_sort(points_.begin(), points_.end(),
                      [](const auto& a, const auto& b) { return a.firstIndex < b.firstIndex; });

@@ -26,6 +26,22 @@ const ConformanceCase kCases[] = {
     {"mpeg2_open_gop_ps",
      {"mpeg2_opengop", "mpg", 320, 240, "25", 60,
       {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-q:v", "2", "-f", "vob"}}, {}},
+    // AVI keeps decode times only: frames are counted, and B-frames reorder them. Open GOPs;
+    // the last frame is a key frame, shown after the two B-frames decoded behind it.
+    {"mpeg4_bframes_avi",
+     {"mpeg4_bframes", "avi", 320, 240, "25", 151,
+      {"-c:v", "mpeg4", "-vtag", "DIVX", "-bf", "2", "-g", "50", "-q:v", "4", "-force_key_frames",
+       "expr:eq(n,150)"}}, {}},
+    // Packed B-frames: a chunk holds a reference frame and a B-frame, and a placeholder chunk of a
+    // few bytes follows. (At 151 frames the encoder drops none of the last ones.)
+    {"mpeg4_packed_bframes_avi",
+     {"mpeg4_packed_bframes", "avi", 320, 240, "25", 151, {"-c:v", "libxvid", "-bf", "2", "-g", "50", "-q:v", "4"}},
+     {}},
+    // B-pyramid, open GOPs: the decoder drops the leading B-frames of a key frame after a seek.
+    {"h264_open_gop_avi",
+     {"h264_open_gop", "avi", 320, 240, "25", 150,
+      {"-c:v", "libx264", "-bf", "3", "-g", "50", "-x264opts", "open-gop=1", "-crf", "18", "-pix_fmt",
+       "yuv420p"}}, {}},
     {"mjpeg_avi", {"mjpeg", "avi", 320, 240, "25", 40, {"-c:v", "mjpeg", "-q:v", "3"}}, {}},
     {"dv_avi", dvClip(), {}},
     {"wmv2_asf", {"wmv2", "wmv", 320, 240, "25", 50, {"-c:v", "wmv2", "-q:v", "2", "-g", "12"}}, {}},
