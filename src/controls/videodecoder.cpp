@@ -114,7 +114,10 @@ int64_t VideoDecoder::identify(const AVFrame& frame)
 int64_t VideoDecoder::count(const AVFrame& frame)
 {
     if (counter_ < 0) {
-        counter_ = frame.pkt_dts != AV_NOPTS_VALUE ? frame.pkt_dts - codec_->has_b_frames : startIndex_;
+        const SeekPoint& start = index_->seekPoint(startPoint_);
+        counter_ = frame.pkt_dts == AV_NOPTS_VALUE
+            ? start.firstIndex
+            : start.firstIndex + (frame.pkt_dts - codec_->has_b_frames - start.order);
         startIndex_ = counter_;
     }
     return counter_++;

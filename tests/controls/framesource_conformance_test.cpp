@@ -85,6 +85,11 @@ const ConformanceCase kCases[] = {
      {"h264_open_gop", "avi", 320, 240, "25", 150,
       {"-c:v", "libx264", "-bf", "3", "-g", "50", "-x264opts", "open-gop=1", "-crf", "18", "-pix_fmt",
        "yuv420p"}}, {}},
+    // The first packets are lost: the frames before the first key frame cannot be shown.
+    {"h264_cut_avi",
+     {"h264_cut", "avi", 320, 240, "25", 60,
+      {"-c:v", "libx264", "-bf", "3", "-g", "25", "-crf", "18", "-pix_fmt", "yuv420p", "-bsf:v",
+       "noise=drop=lt(n\\,3)"}}, {}},
     {"mjpeg_avi", {"mjpeg", "avi", 320, 240, "25", 40, {"-c:v", "mjpeg", "-q:v", "3"}}, {}},
     {"dv_avi", dvClip(), {}},
     {"wmv2_asf", {"wmv2", "wmv", 320, 240, "25", 50, {"-c:v", "wmv2", "-q:v", "2", "-g", "12"}}, {}},
