@@ -3,10 +3,15 @@
 #include "controls/mediainput_p.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kestrova::av {
 
 namespace {
+// Counting mode starts no decoding this close to the end (packets): more than any decoder's
+// reordering delay.
+constexpr int64_t kCountingTail = 32;
+
 bool hasPts(const IndexedFrame& f) { return f.pts != AV_NOPTS_VALUE; }
 bool hasDts(const IndexedFrame& f) { return f.dts != AV_NOPTS_VALUE; }
 
@@ -32,13 +37,23 @@ bool distinctPts(const std::vector<IndexedFrame>& sorted)
     return true;
 }
 
+// to - from in stream ticks; none when a time is missing or the difference leaves 64 bits.
+std::optional<int64_t> ticksBetween(int64_t from, int64_t to)
+{
+    int64_t difference = 0;
+    if (from == AV_NOPTS_VALUE || to == AV_NOPTS_VALUE || __builtin_sub_overflow(to, from, &difference))
+        return std::nullopt;
+    return difference;
+}
+
 // The most common spacing of consecutive times: the frame duration of a constant-rate stream.
 int64_t typicalSpacing(const std::vector<int64_t>& times)
 {
     std::vector<int64_t> gaps;
     for (size_t i = 1; i < times.size(); ++i) {
-        if (times[i] > times[i - 1])
-            gaps.push_back(times[i] - times[i - 1]);
+        const auto gap = ticksBetween(times[i - 1], times[i]);
+        if (gap && *gap > 0)
+            gaps.push_back(*gap);
     }
     if (gaps.empty())
         return 0;
@@ -60,11 +75,12 @@ FrameIndex::FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBas
     const bool allPts = std::all_of(frames_.begin(), frames_.end(), hasPts);
     if (allPts) {
         std::stable_sort(frames_.begin(), frames_.end(), [](const auto& a, const auto& b) { return a.pts < b.pts; });
-        counted_ = !distinctPts(frames_);
+        counted_ = !distinctPts(frames_)
+            || (!frames_.empty() && !ticksBetween(frames_.front().pts, frames_.back().pts));
     } else {
         counted_ = true;
     }
-    if (counted_ && allPts) // duplicate times: fall back to decode order
+    if (counted_ && allPts) // duplicate times, or a span no tick count holds: fall back to decode order
         std::stable_sort(frames_.begin(), frames_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     placeSeekPoints(keys);
     const int64_t ticks = durationTicks(timeBase, frameRate);
@@ -77,36 +93,47 @@ FrameIndex::FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBas
 // or from its place in decode order on (counting mode).
 void FrameIndex::placeSeekPoints(const std::vector<IndexedFrame>& keys)
 {
+    const int64_t lastOrder = frames_.empty() ? 0 : frames_.back().order;
     for (const IndexedFrame& k : keys) {
+        // Counting names the first frame out by the packet that pushed it out of the decoder; a
+        // key frame that leaves only when the stream ends cannot be named so. Starting earlier
+        // is always exact.
+        if (counted_ && !points_.empty() && lastOrder - k.order < kCountingTail)
+            continue;
         const auto first = counted_
             ? std::lower_bound(frames_.begin(), frames_.end(), k.order,
                                [](const IndexedFrame& f, int64_t o) { return f.order < o; })
             : std::lower_bound(frames_.begin(), frames_.end(), k.pts,
                                [](const IndexedFrame& f, int64_t t) { return f.pts < t; });
         if (first != frames_.end())
-            points_.push_back({k.pts, k.dts, k.pos, int64_t(first - frames_.begin())});
+            points_.push_back({k.pts, k.dts, k.pos, k.order, int64_t(first - frames_.begin())});
     }
     std::stable_sort(points_.begin(), points_.end(),
                      [](const auto& a, const auto& b) { return a.firstIndex < b.firstIndex; });
 }
 
+// From the first frame's time to the end of the last frame; when the times are missing or
+// unusable, the frame count times the typical frame duration. 0 when nothing tells.
 int64_t FrameIndex::durationTicks(AVRational timeBase, AVRational frameRate) const
 {
     if (frames_.empty())
         return 0;
-    const bool usePts = !counted_;
-    const bool useDts = counted_ && std::all_of(frames_.begin(), frames_.end(), hasDts);
-    std::vector<int64_t> times;
+    std::vector<int64_t> times; // presentation times, or decode times when counting
     for (const auto& f : frames_)
-        times.push_back(usePts ? f.pts : f.dts);
+        times.push_back(counted_ ? f.dts : f.pts);
     int64_t last = frames_.back().duration;
     if (last <= 0)
         last = typicalSpacing(times);
     if (last <= 0 && frameRate.num > 0 && frameRate.den > 0)
         last = av_rescale_q(1, av_inv_q(frameRate), timeBase);
-    if (!usePts && !useDts)
-        return last * size();
-    return times.back() - times.front() + last;
+    if (last <= 0)
+        return 0;
+    const bool allTimes = counted_ ? std::all_of(frames_.begin(), frames_.end(), hasDts) : true;
+    const auto span = allTimes ? ticksBetween(times.front(), times.back()) : std::nullopt;
+    int64_t total = 0;
+    if (span && *span >= 0 && !__builtin_add_overflow(*span, last, &total))
+        return total;
+    return __builtin_mul_overflow(last, size(), &total) ? 0 : total;
 }
 
 int64_t FrameIndex::indexOfPts(int64_t pts) const

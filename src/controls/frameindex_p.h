@@ -26,7 +26,10 @@ struct SeekPoint {
     int64_t pts = AV_NOPTS_VALUE;
     int64_t dts = AV_NOPTS_VALUE;
     int64_t pos = -1;
-    int64_t firstIndex = 0; // the first shown frame decoding from here yields
+    int64_t order = 0;      // position of the key packet in decode order
+    // The first shown frame decoding from here yields. Counting mode: the key frame's place in
+    // decode order, which its leading pictures (decoded after it, shown before it) may exceed.
+    int64_t firstIndex = 0;
 };
 
 class FrameIndex {

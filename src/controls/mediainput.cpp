@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <string_view>
+
 #include <sys/stat.h>
 
 namespace kestrova::av {
@@ -19,6 +21,20 @@ void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
+}
+
+// The generic picture reader picks a decoder by the file's extension; of its pictures, only
+// JPEG and BMP are the program's.
+bool isReadablePicture(const AVFormatContext* format)
+{
+    if (std::string_view(format->iformat->name) != "image2")
+        return true;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecID codec = format->streams[i]->codecpar->codec_id;
+        if (codec != AV_CODEC_ID_MJPEG && codec != AV_CODEC_ID_BMP)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -86,6 +102,10 @@ FormatPtr openInput(const QString& path, Deadline* deadline, QString* error, con
         rc = avformat_find_stream_info(format.get(), nullptr);
     if (rc < 0) {
         setError(error, QString("cannot open %1: %2").arg(path, errorText(rc)));
+        return nullptr;
+    }
+    if (!isReadablePicture(format.get())) {
+        setError(error, QString("not a JPEG or BMP picture: %1").arg(path));
         return nullptr;
     }
     return format;

@@ -103,9 +103,24 @@ FramePtr VideoDecoder::next(int64_t* index)
 int64_t VideoDecoder::identify(const AVFrame& frame)
 {
     if (index_->counted())
-        return counter_++;
+        return count(frame);
     const int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
     return index_->indexOfPts(pts);
+}
+
+// A decoder that reorders holds back has_b_frames pictures: the picture shown n-th leaves when
+// packet n + has_b_frames goes in (the frame's pkt_dts). That names the first frame out after a
+// seek, however many leading pictures of an open GOP the decoder dropped; the rest are counted.
+int64_t VideoDecoder::count(const AVFrame& frame)
+{
+    if (counter_ < 0) {
+        const SeekPoint& start = index_->seekPoint(startPoint_);
+        counter_ = frame.pkt_dts == AV_NOPTS_VALUE
+            ? start.firstIndex
+            : start.firstIndex + (frame.pkt_dts - codec_->has_b_frames - start.order);
+        startIndex_ = counter_;
+    }
+    return counter_++;
 }
 
 bool VideoDecoder::acceptAsStart(const AVPacket& packet)
@@ -117,7 +132,8 @@ bool VideoDecoder::acceptAsStart(const AVPacket& packet)
         return false;
     startPoint_ = point;
     startIndex_ = index_->seekPoint(point).firstIndex;
-    counter_ = startIndex_;
+    order_ = index_->seekPoint(point).order;
+    counter_ = -1;
     awaitingKey_ = false;
     return true;
 }
@@ -134,6 +150,8 @@ bool VideoDecoder::sendNextPacket()
         const AVPacket& p = *packet_;
         // Packets an edit list hides are decoded too: later frames may refer to them.
         const bool wanted = p.stream_index == stream_ && p.size > 0 && (!awaitingKey_ || acceptAsStart(p));
+        if (wanted && index_->counted())
+            packet_->dts = order_++;
         const int rc = wanted ? avcodec_send_packet(codec_.get(), packet_.get()) : -1;
         av_packet_unref(packet_.get());
         if (rc >= 0)

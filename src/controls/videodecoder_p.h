@@ -30,6 +30,7 @@ private:
     bool sendNextPacket();
     bool acceptAsStart(const AVPacket& packet);
     int64_t identify(const AVFrame& frame);
+    int64_t count(const AVFrame& frame);
 
     AVFormatContext* format_ = nullptr; // owned by the frame source
     const FrameIndex* index_ = nullptr;
@@ -41,7 +42,10 @@ private:
     bool flushed_ = false;    // the end of the stream was sent to the decoder
     int64_t startPoint_ = -1;
     int64_t startIndex_ = -1;
-    int64_t counter_ = 0;     // counting mode: the index of the next frame out
+    // Counting mode (no presentation times): every packet sent carries its decode position as
+    // its dts, so a frame out tells which packet pushed it out of the decoder.
+    int64_t order_ = 0;       // decode position of the next packet sent
+    int64_t counter_ = -1;    // index of the next frame out; -1 until the key frame is out
 };
 
 } // namespace kestrova::av

@@ -17,7 +17,50 @@ struct ConformanceCase {
     const char* label;
     TestClip clip;
     QStringList remux; // when set: ffmpeg stream-copies the clip with these input options
+    QByteArray (*damage)(QByteArray) = nullptr; // when set: the file is read with these bytes
 };
+
+// Clears the time flags of the twentieth video PES header of a transport stream: that packet
+// carries neither a presentation nor a decode time. The header keeps its length.
+QByteArray withUntimedPacket(QByteArray ts)
+{
+    constexpr int kPacket = 188;
+    int pes = 0;
+    for (qsizetype at = 0; at + kPacket <= ts.size(); at += kPacket) {
+        const auto* p = reinterpret_cast<const uchar*>(ts.constData() + at);
+        if (p[0] != 0x47 || !(p[1] & 0x40))
+            continue; // no packet start, or no PES starts here
+        const int payload = (p[3] & 0x20) ? 5 + p[4] : 4;
+        if (payload + 9 <= kPacket && ts.mid(at + payload, 4) == QByteArray::fromHex("000001e0") && pes++ == 20) {
+            ts[at + payload + 7] = char(p[payload + 7] & 0x3f);
+            break;
+        }
+    }
+    return ts;
+}
+
+// Moves the first fragment of a fragmented MP4 to a decode time near -2^63 ticks: the times of
+// the file span more than 2^63.
+QByteArray withFarFirstFragment(QByteArray mp4)
+{
+    const qsizetype box = mp4.indexOf("tfdt");
+    if (box < 0 || mp4.at(box + 4) != 1) // version 1: a 64-bit time after version and flags
+        return {};
+    const QByteArray farTime = QByteArray::fromHex("8000000000001000");
+    mp4.replace(box + 8, farTime.size(), farTime);
+    return mp4;
+}
+
+QString damaged(const QString& source, QByteArray (*damage)(QByteArray), const QString& name)
+{
+    QFile in(source);
+    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? damage(in.readAll()) : QByteArray();
+    const QString target = testMediaDir() + "/" + name + "-" + QFileInfo(source).fileName();
+    QFile out(target);
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return QString();
+    return target;
+}
 
 void PrintTo(const ConformanceCase& c, std::ostream* os) { *os << c.label; }
 
@@ -26,6 +69,27 @@ const ConformanceCase kCases[] = {
     {"mpeg2_open_gop_ps",
      {"mpeg2_opengop", "mpg", 320, 240, "25", 60,
       {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-q:v", "2", "-f", "vob"}}, {}},
+    // AVI keeps decode times only: frames are counted, and B-frames reorder them. Open GOPs;
+    // the last frame is a key frame, shown after the two B-frames decoded behind it.
+    {"mpeg4_bframes_avi",
+     {"mpeg4_bframes", "avi", 320, 240, "25", 151,
+      {"-c:v", "mpeg4", "-vtag", "DIVX", "-bf", "2", "-g", "50", "-q:v", "4", "-force_key_frames",
+       "expr:eq(n,150)"}}, {}},
+    // Packed B-frames: a chunk holds a reference frame and a B-frame, and a placeholder chunk of a
+    // few bytes follows. (At 151 frames the encoder drops none of the last ones.)
+    {"mpeg4_packed_bframes_avi",
+     {"mpeg4_packed_bframes", "avi", 320, 240, "25", 151, {"-c:v", "libxvid", "-bf", "2", "-g", "50", "-q:v", "4"}},
+     {}},
+    // B-pyramid, open GOPs: the decoder drops the leading B-frames of a key frame after a seek.
+    {"h264_open_gop_avi",
+     {"h264_open_gop", "avi", 320, 240, "25", 150,
+      {"-c:v", "libx264", "-bf", "3", "-g", "50", "-x264opts", "open-gop=1", "-crf", "18", "-pix_fmt",
+       "yuv420p"}}, {}},
+    // The first packets are lost: the frames before the first key frame cannot be shown.
+    {"h264_cut_avi",
+     {"h264_cut", "avi", 320, 240, "25", 60,
+      {"-c:v", "libx264", "-bf", "3", "-g", "25", "-crf", "18", "-pix_fmt", "yuv420p", "-bsf:v",
+       "noise=drop=lt(n\\,3)"}}, {}},
     {"mjpeg_avi", {"mjpeg", "avi", 320, 240, "25", 40, {"-c:v", "mjpeg", "-q:v", "3"}}, {}},
     {"dv_avi", dvClip(), {}},
     {"wmv2_asf", {"wmv2", "wmv", 320, 240, "25", 50, {"-c:v", "wmv2", "-q:v", "2", "-g", "12"}}, {}},
@@ -39,6 +103,14 @@ const ConformanceCase kCases[] = {
     {"h264_edit_list_mp4", h264BFramesClip(), {"-ss", "1.1"}},
     {"jpeg_picture", {"picture", "jpg", 320, 240, "25", 1, {"-c:v", "mjpeg", "-q:v", "2"}}, {}},
     {"bmp_picture", {"picture", "bmp", 320, 240, "25", 1, {}}, {}},
+    // Damaged times: read by counting, as exactly as with good times.
+    {"h264_untimed_packet_ts",
+     {"h264_progressive", "ts", 320, 240, "25", 60,
+      {"-c:v", "libx264", "-bf", "2", "-g", "12", "-crf", "18", "-pix_fmt", "yuv420p"}}, {}, withUntimedPacket},
+    {"h264_far_fragment_mp4",
+     {"h264_fragmented", "mp4", 320, 240, "25", 60,
+      {"-c:v", "libx264", "-bf", "2", "-g", "12", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
+       "frag_keyframe+empty_moov+default_base_moof"}}, {}, withFarFirstFragment},
     // A width that is no multiple of 16: the converter writes rows in whole pixel groups.
     {"h264_odd_width_mp4",
      {"h264_odd_width", "mp4", 332, 240, "25", 30, {"-c:v", "libx264", "-bf", "2", "-crf", "18", "-pix_fmt", "yuv420p"}},
@@ -93,8 +165,11 @@ TEST_P(FrameSourceConformance, ShowsEveryFrameExactly)
     ASSERT_FALSE(path.isEmpty());
     if (!c.remux.isEmpty())
         path = remuxed(path, c.remux, c.label);
+    const int firstCode = firstShownCode(path); // before damage: ffmpeg drops frames on bad times
+    if (c.damage)
+        path = damaged(path, c.damage, c.label);
+    ASSERT_FALSE(path.isEmpty());
     const qint64 expectedCount = decodedFrameCount(path);
-    const int firstCode = firstShownCode(path);
     ASSERT_GT(expectedCount, 0);
     ASSERT_GE(firstCode, 0);
 
@@ -107,6 +182,9 @@ TEST_P(FrameSourceConformance, ShowsEveryFrameExactly)
     ASSERT_GT(info.durationMs, 0);
     const qint64 n = info.frameCount;
     EXPECT_EQ(frameIndexAtMs(double(info.durationMs), n, info.durationMs), n - 1);
+    if (c.damage) { // the frame rate comes from the frames' durations, not from the damaged times
+        EXPECT_NEAR(info.frameRate, c.clip.rate.toDouble(), 0.5);
+    }
 
     QStringList wrong;
     for (qint64 i : visitOrder(n)) {

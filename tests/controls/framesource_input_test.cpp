@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,12 @@ TEST(FrameSourceInput, RefusesWhatIsNotAReadableLocalVideo)
                                   writeFile(p, QByteArray("not a video at all\n").repeated(200)); return p; }},
         {"truncated mp4", [&] { const QString p = dir.filePath("cut.mp4"); writeFile(p, headOf(clip, 0.6)); return p; }},
         {"empty file", [&] { const QString p = dir.filePath("empty.mp4"); writeFile(p, {}); return p; }},
+        // A real picture, but of a kind the program does not read (only JPEG and BMP).
+        {"targa picture", [&] { const QString p = dir.filePath("still.tga");
+                                runAndRead("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48",
+                                                      "-frames:v", "1", p});
+                                EXPECT_GT(QFileInfo(p).size(), 0);
+                                return p; }},
         {"fifo", [&] { const QString p = dir.filePath("pipe.mp4");
                        ::mkfifo(QFile::encodeName(p).constData(), 0600); return p; }},
         {"folder", [&] { return dir.path(); }},
