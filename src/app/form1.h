@@ -545,6 +545,7 @@ public:
     void Check_Set_Tag_file_exist();
     bool createGameTagDatabase();     // false when it could not be made (reported)
     void Bowlingballtracker_Click();
+    void exportTrackerPictures(bool& raisedSkip); // raisedSkip: the canister skip rate was raised to 5
     void axisrotation_Click();
     void Speed_Click(int index);
 
@@ -795,6 +796,18 @@ public:
     void openDeinterlacedScript();
     ExportNext directExport(const QString& target);
     ExportNext frameByFrameExport();  // the road for everything the direct road cannot serve
+    // What a frame-by-frame run takes from elsewhere than the options window and the save
+    // dialog: the bowling tracker writes its pictures without either.
+    struct FrameExportSetup {
+        bool refuseWmv = true;        // refuse when the chosen compression is not AVI
+        QSize size;                   // the output size; empty: the options window's size item
+        QString pictureFolder;        // where a picture sequence goes
+        QString pictureType;          // the extension the "swing*" leftovers are matched by
+        QString jpgRoot;              // root of the JPG names; empty: from the save dialog's name
+        bool rememberFolder = false;  // the folder also becomes lastImageLibrary
+    };
+    ExportNext frameByFrameRun(const FrameExportSetup& setup);
+    void moveToExportStart();         // the left player to Mark In, or the canister to its loop start
     void offerNewVideo(const QString& target);
     void endExport();
 

@@ -399,6 +399,11 @@ void bmporjpg::closeEvent(QCloseEvent* event)
         unload();
 }
 
+void bmporjpg::clearTargetAndPictureType()
+{
+    clearOptions({AVI, JustCopy, do60FPS, SNAP, PictureSequence, BMP, JPG});
+}
+
 void bmporjpg::presetFrameRate(double framesPerSecond)
 {
     const double rate = std::min(framesPerSecond, 60.0);

@@ -103,6 +103,9 @@ public:
     void OKButton_Click();
     void bmpCancel_Click();
 
+    // Leaves neither a target nor a picture type chosen.
+    void clearTargetAndPictureType();
+
     // Presets the rate: the scroll bar to the whole rate, then the text to the exact rate.
     // Sources faster than 60 frames per second are preset to 60, the bar's top.
     void presetFrameRate(double framesPerSecond);

@@ -42,7 +42,7 @@ qint64 swingNumber(const QString& fileName)
 
 QStringList listSwingFiles(const QString& folder, const QString& extension)
 {
-    QStringList names = QDir(folder).entryList({"swing*." + extension}, QDir::Files, QDir::Name);
+    QStringList names = QDir(folder).entryList({extension.isEmpty() ? QString("swing*") : "swing*." + extension}, QDir::Files, QDir::Name);
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return swingNumber(a) < swingNumber(b);
     });

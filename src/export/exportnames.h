@@ -16,7 +16,8 @@ QString jpgSequenceName(const QString& root, int n);
 QString jpgRootName(const QString& dialogFileName, const QString& lastVideoFile);
 
 // The "swing*" files with the extension in a folder, ordered by the number after "swing" (so
-// swing0999 comes before swing01000), then by name. File names only.
+// swing0999 comes before swing01000), then by name; an empty extension lists every "swing*"
+// file. File names only.
 QStringList listSwingFiles(const QString& folder, const QString& extension);
 
 } // namespace kestrova

@@ -104,20 +104,7 @@ void form1::exportSelection(bool extractVideo)
         return;
     }
 
-    if (SStab->Tab() == 1) {
-        Slider1->setValue(int(std::nearbyint(markin)));
-        Slider1_Scroll();
-    } else {
-        HScroll1->setValue(autoreverseStart);
-        HScroll1_scroll();
-        drawingHosts.hideKiteTail();
-        if (!filmStripMode) {
-            for (int guard = 0; zoomLevel < 1 && guard < 20; ++guard)
-                ZoomIn_Click();
-            for (int guard = 0; zoomLevel > 1 && guard < 20; ++guard)
-                zoomout_Click();
-        }
-    }
+    moveToExportStart();
 
     SaveDialogText text;
     if (!extractVideo) {
@@ -163,6 +150,24 @@ void form1::exportSelection(bool extractVideo)
     if (next == ExportNext::OfferOpen)
         offerNewVideo(chosen);
     endExport();
+}
+
+void form1::moveToExportStart()
+{
+    if (SStab->Tab() == 1) {
+        Slider1->setValue(int(std::nearbyint(markin)));
+        Slider1_Scroll();
+        return;
+    }
+    HScroll1->setValue(autoreverseStart);
+    HScroll1_scroll();
+    drawingHosts.hideKiteTail();
+    if (!filmStripMode) {
+        for (int guard = 0; zoomLevel < 1 && guard < 20; ++guard)
+            ZoomIn_Click();
+        for (int guard = 0; zoomLevel > 1 && guard < 20; ++guard)
+            zoomout_Click();
+    }
 }
 
 form1::ExportNext form1::directExport(const QString& target)

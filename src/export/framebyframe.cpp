@@ -57,7 +57,17 @@ void setProgressRange(QProgressBar* bar, int minimum, int maximum)
 form1::ExportNext form1::frameByFrameExport()
 {
     bmporjpg* options = bmporjpg::instance();
-    if (!DoAVI) {
+    FrameExportSetup setup;
+    setup.size = options->outputSize();
+    setup.pictureFolder = lastExportFolder;
+    setup.pictureType = options->bmpPictures() ? "bmp" : "jpg";
+    return frameByFrameRun(setup);
+}
+
+form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
+{
+    bmporjpg* options = bmporjpg::instance();
+    if (setup.refuseWmv && !DoAVI) {
         MsgBox("Only AVI files can be created with these settings. Please try again using AVI compression.", vbOKOnly,
                vendorProduct, this);
         return ExportNext::Leave;
@@ -68,7 +78,7 @@ form1::ExportNext form1::frameByFrameExport()
     VideoCapX* writer = maker->VideoCapX1;
     resetWriter(writer, VideoCapX1);
 
-    const QSize size = options->outputSize();
+    const QSize size = setup.size.isEmpty() ? options->outputSize() : setup.size;
     newVidWidth = size.width();
     newVidHeight = size.height();
     const bool analysis = SStab->Tab() == 1;
@@ -79,8 +89,8 @@ form1::ExportNext form1::frameByFrameExport()
     const QString target = CommonDialog1.FileName;
     const bool snapshot = options->SNAP->isChecked();
     if (!extractingVideo) {
-        const QString type = options->bmpPictures() ? "bmp" : "jpg";
-        const QString folder = snapshot ? QString() : lastExportFolder;
+        const QString type = setup.pictureType;
+        const QString folder = snapshot ? QString() : setup.pictureFolder;
         if (!snapshot) {
             File1->Path = folder;
             QDir::setCurrent(folder);
@@ -92,8 +102,10 @@ form1::ExportNext form1::frameByFrameExport()
             clearSequenceFolder(folder, type);
         }
         destination = folder;
+        if (setup.rememberFolder)
+            lastImageLibrary = folder;
         foldername->setText(folder);
-        exportJpgRoot = jpgRootName(target, lastVideoFile);
+        exportJpgRoot = setup.jpgRoot.isEmpty() ? jpgRootName(target, lastVideoFile) : setup.jpgRoot;
         if (analysis) {
             Image1->setScaledContents(false);
             ImageZoomLevel = 1;
