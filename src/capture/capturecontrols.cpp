@@ -19,9 +19,9 @@
 namespace kestrova {
 
 namespace {
-QLabel* caption(QWidget* parent, const QString& text, long left)
+QLabel* caption(QWidget* parent, const QString& text, long left, long width)
 {
-    return placed(new QLabel(text, parent), "", left, 30, 1800, 240);
+    return placed(new QLabel(text, parent), "", left, 30, width, 240);
 }
 
 QComboBox* dropDown(QWidget* parent, const QString& name, long left, long width)
@@ -61,8 +61,8 @@ int form1::selectedCamera() const { return SelCam1[0]->isChecked() ? 0 : 1; }
 void form1::buildCaptureControls()
 {
     QFrame* row = RecorderControlsFrame;
-    Command7 = pushButton(row, "Command7", "Camera Controls", QString(), 120, 60, 1500, 330);
-    Command3 = pushButton(row, "Command3", "I/O", QString(), 1680, 60, 600, 330);
+    Command7 = pushButton(row, "Command7", "Camera Controls", QString(), 120, 60, 1620, 330);
+    Command3 = pushButton(row, "Command3", "I/O", QString(), 1800, 60, 540, 330);
     SaveCamSettings = pushButton(row, "SaveCamSettings", "Set", "Save these settings and connect the camera",
                                  2340, 60, 600, 330);
     SwapCams = pushButton(row, "SwapCams", "Swap", "Swap camera 1 and camera 2", 3000, 60, 720, 330);
@@ -80,22 +80,22 @@ void form1::buildCaptureControls()
     CameraSettingsFrame = placed(new QFrame(row), "CameraSettingsFrame", 60, 450, 11880, 870);
     CameraSettingsFrame->setFrameShape(QFrame::StyledPanel);
     QFrame* box = CameraSettingsFrame;
-    caption(box, "Camera", 60);
+    caption(box, "Camera", 60, 2700);
     cams = dropDown(box, "cams", 60, 2700);
-    caption(box, "Size", 2820);
+    caption(box, "Size", 2820, 1900);
     vidsize = dropDown(box, "vidsize", 2820, 1900);
     vidsize->addItems({"160x120", "320x240", "640x480"});
-    caption(box, "Input", 4780);
+    caption(box, "Input", 4780, 1700);
     Combo3 = dropDown(box, "Combo3", 4780, 1700);
-    caption(box, "Capture File", 6540);
+    caption(box, "Capture File", 6540, 2400);
     RecFilename = placed(new QLineEdit(box), "RecFilename", 6540, 300, 2400, 330);
-    caption(box, "Frame Rate", 9000);
+    caption(box, "Frame Rate", 9000, 1080);
     TargetFrameRate = lockedText(box, "TargetFrameRate", 9000, 600);
     TargetRate = upDownBar(box, "TargetRate", 9600, 50, 5, 5);
     TargetFrameRate->setText(" 60");
-    caption(box, "Time Limit (sec)", 10000);
-    RecordTimeLimit = lockedText(box, "RecordTimeLimit", 10000, 900);
-    Rec_Hscroll1 = upDownBar(box, "Rec_Hscroll1", 10900, 8000, 5, 10);
+    caption(box, "Time Limit (sec)", 10140, 1700);
+    RecordTimeLimit = lockedText(box, "RecordTimeLimit", 10140, 900);
+    Rec_Hscroll1 = upDownBar(box, "Rec_Hscroll1", 11040, 8000, 5, 10);
     RecordTimeLimit->setText(" 8005");
 
     Combo4 = hiddenList(row, "Combo4");
