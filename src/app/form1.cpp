@@ -51,6 +51,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(programTitle() + " : ");
     buildControls();
     buildToolControls();
+    buildCaptureControls();
     buildComparisonControls();
     buildMenus();
     buildDrawingControls();
@@ -160,8 +161,9 @@ void form1::buildControls()
     LaunchMon1 = named(new QLabel(ImageContentFrame), "LaunchMon1");
 
     RecorderBox = frame(central, "RecorderBox", 0xFFF4F5);
+    const auto makeCamera = cameraFactory ? cameraFactory : +[](QWidget* parent) { return createVideoCapX(parent); };
     for (int i = 0; i < 2; ++i) {
-        VideoCapX2[i] = named(createVideoCapX(RecorderBox), QString("VideoCapX2(%1)").arg(i));
+        VideoCapX2[i] = named(makeCamera(RecorderBox), QString("VideoCapX2(%1)").arg(i));
         VideoCapX2[i]->Move(10800 * i, 0, 10800, 7200);
     }
     for (QWidget* panel : std::initializer_list<QWidget*>{videoFrame, ImageContentFrame, RecorderBox}) {
@@ -170,11 +172,11 @@ void form1::buildControls()
     }
 
     RecorderControlsFrame = frame(central, "RecorderControlsFrame", 0xFFF4F5);
-    placeTwips(RecorderControlsFrame, 0, 0, 12000, 600);
+    placeTwips(RecorderControlsFrame, 0, 0, 12000, 1380);
     RecorderControlsFrame->hide();
     ShowCamControls = placed(new QCheckBox("Show Camera Controls", Frame11), "ShowCamControls", 9300, 480, 2400, 285);
     ShowCamControls->hide();
-    GoRecorder = placed(new QPushButton("Record", RecorderControlsFrame), "GoRecorder", 120, 120, 1200, 360);
+    GoRecorder = placed(new QPushButton("Record", RecorderControlsFrame), "GoRecorder", 7680, 60, 1200, 330);
     GoRecorder->setEnabled(false);
 
     frameGen[3] = frame(central, "frameGen(3)", 0xE6E4FE);

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class QScrollBar;
 class QSlider;
@@ -202,6 +203,10 @@ public:
     QString UserCodec = QStringLiteral("DV Video Encoder");
     long defaultaudiodevice = -1;     // -1: the system's default device
     bool do_connect = false;
+    // Per camera (0 camera 1, 1 camera 2; slot 2 unused): the `cams` entry it is connected to
+    // (-1 none) and its chosen `vidsize` entry.
+    std::array<int, 3> camDevice{};
+    std::array<int, 3> sizeIndex{};
 
     // Video lessons and clips
     long LessonStartTime = 0;         // ms tick count
@@ -514,9 +519,6 @@ public:
     void showBallSpeed_Click();
     void BallSpeed_Click(int index);
 
-    void initRecorder();
-    void ConnectButton_Click();
-    void disconnectCamera1();
     void resetTape();
     void RecordButton_Click();
     void ShowCamCon_Click();
@@ -779,9 +781,67 @@ public:
     void showCanisterAtPlayerFrame();         // the canister at the left player's frame + 1
 
     // ===== Capture and recording (src/capture) =================================================
+    // Makes the camera views; tests put a scriptable stand-in here before the window is built.
+    static inline VideoCapX* (*cameraFactory)(QWidget* parent) = nullptr;
+
+    // The recorder's controls in RecorderControlsFrame, and the lists the program keeps hidden.
+    QPushButton* Command7 = nullptr;          // "Camera Controls"
+    QPushButton* Command3 = nullptr;          // "I/O"
+    QPushButton* SaveCamSettings = nullptr;   // "Set"
+    QPushButton* SwapCams = nullptr;          // "Swap"
+    QPushButton* ConnectButton = nullptr;     // never shown; reached from code only
+    std::array<QRadioButton*, 2> SelCam1{};   // "Cam1", "Cam2"
+    QFrame* CameraSettingsFrame = nullptr;    // the device, size and input lists and the recorder's values
+    QComboBox* cams = nullptr;
+    QComboBox* vidsize = nullptr;             // "WxH..." entries; no selection step
+    QComboBox* Combo3 = nullptr;              // video inputs
+    QLineEdit* RecFilename = nullptr;
+    QScrollBar* TargetRate = nullptr;         // 0..50; the rate shown is 60 - value
+    QLineEdit* TargetFrameRate = nullptr;
+    QScrollBar* Rec_Hscroll1 = nullptr;       // 0..8000; the limit shown is 8005 - value, seconds
+    QLineEdit* RecordTimeLimit = nullptr;
+    QComboBox* Combo4 = nullptr;              // hidden: audio capture devices
+    QComboBox* Combo5 = nullptr;              // hidden: camera 1's secondary list
+    QComboBox* Combo6 = nullptr;              // hidden: Windows Media profiles
+    QComboBox* VideoCodec = nullptr;          // hidden: "(none)", then the video codecs
+    QComboBox* AudioCodec = nullptr;          // hidden: "(none)", then the audio codecs
+    QCheckBox* UseVMR9 = nullptr;             // hidden renderer choice handed to each camera
+
     void RecFilename_Change();
-    void autoZoomCapture();
     void API_StopCapturing();
+
+    // Panel set-up and the list refreshers.
+    void initRecorder();
+    void refreshvidsize();
+    void refreshvideoinput();
+    void updatecombo5();
+    void cams_Click();
+    void Combo3_Click();
+    void Combo4_Click();
+    void Combo5_Click();
+    void Combo6_Click();
+    void VideoCodec_Click();
+    void AudioCodec_Click();
+    void TargetRate_Change();
+    void Rec_Hscroll1_Change();
+    void RecordTimeLimit_Change();
+
+    // Connection, capture format and the camera settings.
+    void ConnectButton_Click();
+    void connectCamera(int c);
+    void applyVideoSize(int c);
+    void disconnectCamera1();
+    void SelCam1_Click(int c);
+    void SaveCamSettings_Click();
+    void SwapCams_Click();
+    void cameraLost(const QString& deviceName);
+
+    // The capture view and the device dialogs.
+    void autoZoomCapture();
+    void captureFullScreen();
+    void ShowCamControls_Click();
+    void Command3_Click();
+    void Command7_Click();
 
     // ===== Video lessons and clips (src/lessons) ===============================================
     bool createAudioRecorder();       // false when the recorder cannot be created
@@ -844,6 +904,8 @@ private:
     void becomeSecondInstance();
     // Panels, menus and keys.
     void buildToolControls();
+    void buildCaptureControls();
+    int selectedCamera() const;       // 0 while "Cam1" is selected, else 1
     void enterCaptureTab(int serial);
     void openRecentLeft(int entry);
     void openRecentRight(int entry);
@@ -859,9 +921,6 @@ private:
     Speedmsg* speedmsg_ = nullptr;
     // Game tags: a failing tag database is reported once, under `lead`.
     void reportTagProblem(const TagStore& store, const QString& lead);
-    // Capture: the device and size list indexes each camera was last connected with.
-    std::array<int, 3> cameraDeviceIndex{};
-    std::array<int, 3> cameraSizeIndex{};
     // The reseller's web address opened by Help > vendor caption (outside text).
     QString vendorLink;
     // Lines of the open clip list.

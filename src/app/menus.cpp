@@ -64,7 +64,7 @@ const MenuRow kMenuTree[] = {
     {1, E::Item, "NinePoints", "Nine Points (Golf)", [](form1& f) { f.NinePoints_Click(); }},
     {1, E::Item, "SwapCompare", "Swap Comparison Videos [Ctrl-W]", [](form1& f) { f.SwapCompare_Click(); }, &form1::SwapCompare},
     {1, E::Item, "ShowMenu", "Hide/Show Console [Ctrl-T]", [](form1& f) { f.ShowMenu_Click(); }, &form1::ShowMenu},
-    {1, E::Item, "ShowCamCon", "Show Camera Controls (works on capture screen only)", [](form1& f) { f.ShowCamCon_Click(); }, &form1::ShowCamCon},
+    {1, E::Tick, "ShowCamCon", "Show Camera Controls (works on capture screen only)", [](form1& f) { f.ShowCamCon_Click(); }, &form1::ShowCamCon},
 
     {0, E::Menu, "MotionMenu", "Motion", nullptr, nullptr, &form1::MotionMenu},
     {1, E::Item, "StartMenu(0)", "Play/Stop [Ctrl-P]", [](form1& f) { f.StartMenu_Click(0); }},

@@ -124,8 +124,8 @@ void form1::buildToolControls()
         w->hide();
 
     // Capture settings strip.
-    RecLines = placed(new QCheckBox("Embed Drawings", RecorderControlsFrame), "RecLines", 1500, 150, 2000, 285);
-    AudTrigFrame = placed(new QLabel(RecorderControlsFrame), "AudTrigFrame", 3700, 120, 1500, 360);
+    RecLines = placed(new QCheckBox("Embed Drawings", RecorderControlsFrame), "RecLines", 5640, 80, 1900, 285);
+    AudTrigFrame = placed(new QLabel(RecorderControlsFrame), "AudTrigFrame", 9000, 60, 1500, 330);
     AudTrigFrame->hide();
 
     connect(SaveVideo, &QPushButton::clicked, this, [this] { SaveVideo_Click(); });

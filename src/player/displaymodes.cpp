@@ -150,7 +150,7 @@ void form1::FullScreenVideo_Click()
         (player2selected ? VideoCapX3 : VideoCapX1)->FullScreen(1);
         break;
     case 2:
-        (player2selected ? VideoCapX2[1] : VideoCapX2[0])->FullScreen(1);
+        captureFullScreen();
         break;
     default:
         break;

@@ -27,6 +27,24 @@ inline void clearSettings()
 
 inline QString dataFolder() { return driveRoot() + "/VantrelData1"; }
 
+// What the camera views of the next window offer: one camera with one input and one format
+// unless a test says otherwise. Both views list the same devices, as real views do.
+inline FakeVideoCapX::CameraScript& cameraScript()
+{
+    static FakeVideoCapX::CameraScript script;
+    return script;
+}
+
+inline FakeVideoCapX::CameraScript oneCamera()
+{
+    FakeVideoCapX::CameraScript script;
+    script.videoDevices = {"Test Camera"};
+    script.audioDevices = {"Test Microphone"};
+    script.inputs = {"Camera"};
+    script.formats = {{640, 480, "30", "yuyv422"}};
+    return script;
+}
+
 class StartedForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,11 +52,26 @@ protected:
         clearSettings();
         hooks = &installServiceHooks();
         standIns() = StandIns{};
+        cameraScript() = oneCamera();
+        form1::cameraFactory = [](QWidget* parent) -> VideoCapX* {
+            auto* view = new FakeVideoCapX(parent);
+            view->camera = cameraScript();
+            return view;
+        };
     }
     void TearDown() override
     {
         form.reset();
         removeServiceHooks();
+        form1::cameraFactory = nullptr;
+    }
+    // The camera views of the started window.
+    FakeVideoCapX& camera(int c) { return *static_cast<FakeVideoCapX*>(form->VideoCapX2[c]); }
+    // Changes what both views offer, as when devices come and go.
+    void setCameras(const FakeVideoCapX::CameraScript& script)
+    {
+        for (int c = 0; c < 2; ++c)
+            camera(c).camera = script;
     }
     form1& start()
     {

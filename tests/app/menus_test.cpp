@@ -61,7 +61,7 @@ TEST_F(Menus, TreeAfterStartUp)
         R"r(1 NinePoints "Nine Points (Golf)")r",
         R"r(1 SwapCompare "Swap Comparison Videos [Ctrl-W]")r",
         R"r(1 ShowMenu "Hide/Show Console [Ctrl-T]")r",
-        R"r(1 ShowCamCon "Show Camera Controls (works on capture screen only)")r",
+        R"r(1 ShowCamCon "Show Camera Controls (works on capture screen only)" tick)r",
         R"r(0 MotionMenu "Motion")r",
         R"r(1 StartMenu(0) "Play/Stop [Ctrl-P]")r",
         R"r(1 StartMenu(1) "Slower/Previous Frame [Ctrl-S]")r",

@@ -245,15 +245,15 @@ TEST_F(Panels, CapturePanelStartsTheModesThatAreTicked)
     w.Option1[2]->click();
     const QStringList calls = takeCalls();
     EXPECT_TRUE(calls.contains("AudioForm.monitorSound"));
-    // On this panel the direction button records.
+    // On this panel the direction button records, with the camera connected.
     EXPECT_TRUE(calls.contains("RecordButton_Click"));
-    EXPECT_TRUE(calls.indexOf("ConnectButton_Click") < calls.indexOf("RecordButton_Click"));
+    EXPECT_TRUE(camera(0).Connected());
 }
 
 TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
 {
     form1& w = startWithVideo();
-    standIns().cameraFound = false;
+    setCameras({});
     w.AutoRecord->setChecked(true);
     w.Option1[2]->click();
     EXPECT_EQ(hooks->messages.size(), 1);
