@@ -294,7 +294,8 @@ void bowlingdash::SaveRpmVideo_Click()
 {
     VideoCapX* player = owner_.VideoCapX1;
     const long top = long(roundHalfEven(twipsToPixels(player->Height())));
-    writeTextSlots(player, dashboardSaveTexts(Label4->text(), Label5->text(), Label3->text(), top, owner_.SpeedFont));
+    writeTextSlots(player, dashboardSaveTexts(Label4->text(), Label5->text(), Label3->text(), top, owner_.SpeedFont,
+                                              player->videoPixelsPerScreenPixel()));
     owner_.refreshPicturebox();
     owner_.SaveSpeedInfo = true;
     hide();

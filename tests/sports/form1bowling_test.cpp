@@ -139,7 +139,10 @@ TEST_F(Bowling, DashboardMeasuresAndWritesItsTextsOverTheVideo)
 {
     startWithClip();
     form->MarkedIn = true;
-    form->VideoCapX1->setHeight(100 * 15);   // the texts start at the player's height, in video pixels
+    // The 640x480 video shown at half size: the texts start at the player's height (240) in
+    // video pixels, twice as large and twice as far apart as on the screen.
+    form->VideoCapX1->setWidth(320 * 15);
+    form->VideoCapX1->setHeight(240 * 15);
     struct Seen { double opacity; long release; int sliderAfterStart; QString rpm, release2, ball; QColor dot5, dot4; };
     Seen seen{};
     withDashboard([&](bowlingdash& d) {
@@ -173,15 +176,15 @@ TEST_F(Bowling, DashboardMeasuresAndWritesItsTextsOverTheVideo)
     EXPECT_FALSE(form->SaveSpeedInfo);
     EXPECT_EQ(form->SStab->Tab(), 0) << "a saved result is shown on the canister";
 
-    // The three readouts, 25 pixels apart from row 100, in orange; nothing above them.
+    // The three readouts, 50 video pixels apart from row 240, in orange; nothing above them.
     const QImage shown = form->VideoCapX1->CurrentPicture();
     writeTextSlots(form->VideoCapX1, clearedTextSlots(kRpmSlot, kBallSpeedSlot));
     const QImage plain = form->VideoCapX1->CurrentPicture();
-    EXPECT_EQ(textPixels(shown, plain, 0, 100), 0);
-    EXPECT_GT(textPixels(shown, plain, 100, 125), 50);
-    EXPECT_GT(textPixels(shown, plain, 125, 150), 50);
-    EXPECT_GT(textPixels(shown, plain, 150, 175), 50);
-    EXPECT_EQ(textPixels(shown, plain, 185, 480), 0);   // below the last line's descenders
+    EXPECT_EQ(textPixels(shown, plain, 0, 240), 0);
+    EXPECT_GT(textPixels(shown, plain, 240, 290), 50);
+    EXPECT_GT(textPixels(shown, plain, 290, 340), 50);
+    EXPECT_GT(textPixels(shown, plain, 340, 390), 50);
+    EXPECT_EQ(textPixels(shown, plain, 410, 480), 0);   // below the last line's descenders
 }
 
 // The speed buttons need their steps first; a new opening clears the dots, not the frames.
