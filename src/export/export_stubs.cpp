@@ -1,12 +1,9 @@
-// What the frame needs of export, sharing and the video library until they land.
+// What the frame needs of export, sharing until they land.
 #include "app/form1.h"
 
 #include "app/standins.h"
 
 namespace kestrova {
-
-// The full version chooses the default student or pro.
-void form1::StudentManager_Click() { noteCall("StudentManager_Click"); }
 
 // The full version opens the maker's e-mail request form.
 void form1::emailrequest_Click() { noteCall("emailrequest_Click"); }

@@ -10,6 +10,7 @@
 #include "controls/videocapx.h"
 #include "drawing/calibrationform.h"
 #include "export/exportform.h"
+#include "export/libraryfolders.h"
 #include "export/videoexplorer.h"
 
 #include <QAction>
@@ -38,19 +39,6 @@ QString studentOfFolder(const QString& folder)
     QString name = replaceAll(fileNameOf(folder), ":", "-");
     name = replaceAll(name, "\\", "-");
     return replaceAll(name, " ", "_");
-}
-
-// Where camera cards show up: the drive root first, then removable media mounts.
-QStringList candidateDrives()
-{
-    QStringList drives{driveRoot()};
-    const QString user = qEnvironmentVariable("USER");
-    for (const QString& base : {"/media/" + user, "/run/media/" + user}) {
-        const QDir dir(base);
-        for (const QString& mount : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            drives << dir.filePath(mount);
-    }
-    return drives;
 }
 
 } // namespace
@@ -145,7 +133,7 @@ void form1::videoFrame_OLEDragDrop(const QStringList& files)
 
 void form1::BrowseMemoryStick_Click()
 {
-    for (const QString& drive : candidateDrives()) {
+    for (const QString& drive : mountedDrives()) {
         const QString dcim = drive + "/DCIM";
         if (!QDir(dcim).exists())
             continue;

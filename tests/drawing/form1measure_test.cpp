@@ -3,6 +3,7 @@
 // it burns into the left player, the pitch speed window, the menus' refusals, Nine Points and
 // the sports radar start.
 #include "app/formfixture.h"
+#include "app/settings.h"
 
 #include "app/about.h"
 #include "app/panelholder.h"
@@ -49,7 +50,7 @@ protected:
     {
         FormWithVideo::SetUp();
         start();
-        form->BrowseOrNot->setChecked(false);
+    form->BrowseOrNot->setChecked(false);
     }
     void menu(const char* item) { form->findChild<QAction*>(item)->trigger(); }
 
@@ -255,6 +256,8 @@ TEST_F(MeasureWindow, OpeningAnotherVideoEndsTheSpeedDisplay)
     ASSERT_TRUE(form->kitetailspeed->isChecked());
 
     left().calls.clear();
+    writeSetting("useBrowser", "False");   // the plain open dialog, not the library
+    form->BrowseOrNot->setChecked(false);
     hooks->fileAnswers = {form->lastVideoFile};
     menu("MnuOpen");
     EXPECT_FALSE(form->kitetailspeed->isChecked());

@@ -2,6 +2,7 @@
 // records, the tag list of the Video Analysis panel, the jump to a tag and the lead window.
 #include "app/formfixture.h"
 #include "app/panelholder.h"
+#include "app/settings.h"
 #include "lessons/videocllpping.h"
 #include "sports/tagstore.h"
 #include "sports/tagtime.h"
@@ -53,6 +54,8 @@ protected:
     }
     void openFromDialog(const QString& video)
     {
+        writeSetting("useBrowser", "False");   // the plain open dialog, not the library
+        form->BrowseOrNot->setChecked(false);
         hooks->fileAnswers << video;
         form->MnuOpen_Click();
         ASSERT_EQ(form->lastVideoFile, video);

@@ -1,0 +1,19 @@
+// Advanced > "Select Default Student/Pro": a name of the video library becomes the current
+// student, whose folder the save dialogs then start in.
+#include "app/form1.h"
+
+#include "export/videoexplorer.h"
+
+namespace kestrova {
+
+void form1::StudentManager_Click()
+{
+    VideoExplorer& library = VideoExplorer::instance();
+    library.showModal(this);
+    currentStudent = library.currentName;
+    currentStudentDir = library.dirPath + "/" + currentStudent;
+    CommonDialog1.InitDir = currentStudentDir;
+    refreshCaption();
+}
+
+} // namespace kestrova
