@@ -11,4 +11,5 @@ cmake -S . -B build-asan -G Ninja -DKESTROVA_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 cmake --build build-asan --parallel "$(nproc)" --target tests_controls vcxprobe
 cd build-asan
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+# Half the cores: the instrumented build is slower, and some tests play or preview in real time.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(( ($(nproc) + 1) / 2 ))" --timeout 900
