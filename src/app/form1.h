@@ -3,6 +3,7 @@
 // its procedures. Procedures of other subsystems are defined in their own folders.
 #include "app/instancelock.h"
 #include "app/layout.h"
+#include "controls/audiorecorder.h"
 #include "player/cliplist.h"
 #include "player/canister.h"
 #include "player/canistersequencer.h"
@@ -220,7 +221,7 @@ public:
     QString lessonfilename;
     QString audiofilename;
     long LessonFrames = 0;
-    QObject* rec = nullptr;           // the audio recorder; none in a second instance
+    std::unique_ptr<AudioRecorder> rec; // the audio recorder; none in a second instance
     bool recCreated = false;          // true in the first instance once the recorder exists
 
     // Export, sharing and video library

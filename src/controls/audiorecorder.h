@@ -1,0 +1,53 @@
+#pragma once
+// The audio recorder: records a sound input to a WAV file, with pause and resume appending to the
+// same file, and reports the input's peak level while it runs. The trigger monitor and the lesson
+// voice track use one recorder held by the main window. Devices, lines and formats count from 0.
+#include <QString>
+
+#include <memory>
+
+namespace kestrova {
+
+class AudioRecorder {
+public:
+    virtual ~AudioRecorder() = default;
+
+    // Input devices, and the lines of the current device ("Microphone" where it has no finer ports).
+    virtual long GetDeviceCount() const = 0;
+    virtual QString GetDeviceName(long index) const = 0;
+    virtual long GetDevice() const = 0;
+    virtual bool SetDevice(long index) = 0;
+    virtual long GetLineCount() const = 0;
+    virtual QString GetLineName(long index) const = 0;
+    virtual long GetLine() const = 0;
+    virtual bool SetLine(long index) = 0;
+
+    // Wave formats of a fixed table; entry 15 is 44,100 Hz, 16 bit, stereo.
+    virtual long GetFormatCount() const = 0;
+    virtual bool SetFormat(long index) = 0;
+    virtual QString GetFormatName() const = 0;   // of the current format
+    virtual long GetFormat() const = 0;
+
+    virtual void SetFileType(long type) = 0;     // 0 = WAV
+    virtual void SetFileName(const QString& fileName) = 0; // the next recording's file
+    // Starts a recording of the current device and line into the file set. False when the
+    // device cannot be opened or the file cannot be written.
+    virtual bool Start(long mode, long bufferSize) = 0;
+    // Ends the recording; the file is then complete. Harmless when nothing records.
+    virtual bool Stop() = 0;
+    virtual bool Pause() = 0;                    // stops appending; the file stays open
+    virtual bool Resume() = 0;                   // appends to the same file again
+    virtual void GetPaused(bool& paused) const = 0; // true only while a recording is paused
+    virtual void GetPeakLevel(long& level) const = 0; // 0 .. 32767 while recording
+    virtual void SetSilenceLevel(long level) = 0;
+    virtual void SetDetectSilence(bool on) = 0;
+    virtual void SetVolume(long level) = 0;      // 0 .. 100
+
+    virtual QString lastError() const { return {}; }
+};
+
+// The recorder over the system's sound inputs (the virtual microphones when
+// KESTROVA_TEST_DEVICES=1); null when no recorder can be made.
+std::unique_ptr<AudioRecorder> createAudioRecorderComponent();
+
+} // namespace kestrova
