@@ -12,6 +12,7 @@
 #include "app/splash.h"
 #include "app/startsettings.h"
 #include "app/twips.h"
+#include "capture/audioform.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/videoexplorer.h"
@@ -56,6 +57,7 @@ void form1::Form_Load()
     baseballDistance = 60.5;
     videocllpping::instance().tagtime = 2;
     tagtime::setOwner(this);
+    AudioForm::setOwner(this);
     tagtime::instance()->TagTimeNum->setText(" 2");
     TennisOpponentDistance = 78;
     tempdatabasefile = "c:\\tag1.mdb";

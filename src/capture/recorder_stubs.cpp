@@ -2,7 +2,6 @@
 #include "app/form1.h"
 
 #include "app/standins.h"
-#include "capture/audioform.h"
 #include "capture/setautoseekform.h"
 
 namespace kestrova {
@@ -34,11 +33,6 @@ void form1::FullScreenAuto_Click() { noteCall("FullScreenAuto_Click"); }
 } // namespace kestrova
 
 namespace kestrova {
-
-// The full window's monitor reads the trigger level from the audio recorder.
-void AudioForm::monitorSound() { noteCall("AudioForm.monitorSound"); }
-void AudioForm::stopMonitor() { noteCall("AudioForm.stopMonitor"); }
-void AudioForm::showModal() { noteCall("AudioForm.Show"); }
 
 // The full window edits the capture and AutoSeek timers.
 void SetAutoSeekForm::showModal() { noteCall("SetAutoSeekForm.Show"); }

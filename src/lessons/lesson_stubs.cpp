@@ -4,9 +4,17 @@
 
 namespace kestrova {
 
-// The full version creates the audio recorder and selects its microphone line.
+// Creates the audio recorder once per run and selects its microphone line.
 bool form1::createAudioRecorder()
 {
+    if (recCreated)
+        return true;
+    rec = createAudioRecorderComponent();
+    if (!rec)
+        return false;
+    for (long i = 0; i < rec->GetLineCount(); ++i)
+        if (rec->GetLineName(i) == "Microphone")
+            rec->SetLine(i);
     recCreated = true;
     return true;
 }

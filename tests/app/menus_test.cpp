@@ -4,6 +4,8 @@
 #include "formfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -200,7 +202,14 @@ TEST_F(Menus, SettingsItemsOfTheFrame)
     EXPECT_TRUE(w.BrowseOrNot->isChecked());
     EXPECT_EQ(readSetting("usebrowser"), "True");
 
-    takeCalls();
+    // "Audio Input" shows the trigger monitor modally.
+    QString shown;
+    QTimer::singleShot(0, &w, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
     w.findChild<QAction*>("SetAutoSeek(1)")->trigger();
-    EXPECT_EQ(takeCalls(), (QStringList{"AudioForm.monitorSound", "AudioForm.Show"}));
+    EXPECT_EQ(shown, "Audio Trigger Monitor");
 }

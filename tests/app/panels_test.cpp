@@ -1,4 +1,5 @@
 #include "app/panelholder.h"
+#include "capture/audioform.h"
 
 #include "formfixture.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 
 #include "controls/videocapx.h"
 #include "player/positionslider.h"
@@ -244,7 +246,10 @@ TEST_F(Panels, CapturePanelStartsTheModesThatAreTicked)
     w.AutoRecord->setChecked(true);
     w.Option1[2]->click();
     const QStringList calls = takeCalls();
-    EXPECT_TRUE(calls.contains("AudioForm.monitorSound"));
+    // The trigger monitor listens (on whatever sound input this machine has).
+    ASSERT_TRUE(AudioForm::loaded());
+    EXPECT_EQ(AudioForm::instance().Timer1->isActive(), w.isMonitoring);
+    EXPECT_EQ(w.isMonitoring, w.rec->GetDeviceCount() > 0);
     // On this panel the direction button records, with the camera connected.
     EXPECT_TRUE(calls.contains("RecordButton_Click"));
     EXPECT_TRUE(camera(0).Connected());
