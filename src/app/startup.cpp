@@ -13,6 +13,7 @@
 #include "app/startsettings.h"
 #include "app/twips.h"
 #include "capture/audioform.h"
+#include "capture/setautoseekform.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/videoexplorer.h"
@@ -58,6 +59,7 @@ void form1::Form_Load()
     videocllpping::instance().tagtime = 2;
     tagtime::setOwner(this);
     AudioForm::setOwner(this);
+    SetAutoSeekForm::setOwner(this);
     tagtime::instance()->TagTimeNum->setText(" 2");
     TennisOpponentDistance = 78;
     tempdatabasefile = "c:\\tag1.mdb";

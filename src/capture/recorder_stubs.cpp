@@ -2,7 +2,6 @@
 #include "app/form1.h"
 
 #include "app/standins.h"
-#include "capture/setautoseekform.h"
 
 namespace kestrova {
 
@@ -29,12 +28,5 @@ void form1::MagicMirrorMenu_Click() { noteCall("MagicMirrorMenu_Click"); }
 
 // The full version toggles full screen replay in AutoCoach sessions and its tick.
 void form1::FullScreenAuto_Click() { noteCall("FullScreenAuto_Click"); }
-
-} // namespace kestrova
-
-namespace kestrova {
-
-// The full window edits the capture and AutoSeek timers.
-void SetAutoSeekForm::showModal() { noteCall("SetAutoSeekForm.Show"); }
 
 } // namespace kestrova

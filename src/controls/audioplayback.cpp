@@ -107,6 +107,14 @@ QAudioDevice outputDevice(long index)
 
 } // namespace
 
+QStringList audioOutputNames()
+{
+    QStringList names;
+    for (const QAudioDevice& output : QMediaDevices::audioOutputs())
+        names << output.description();
+    return names;
+}
+
 AudioPlayback::AudioPlayback(QObject* parent) : QObject(parent) {}
 
 AudioPlayback::~AudioPlayback()

@@ -4,6 +4,7 @@
 // stream. The object and its sink live on the window thread.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <thread>
@@ -15,6 +16,9 @@ namespace kestrova {
 class AudioDecoder;
 class PcmQueue;
 class PcmDevice;
+
+// The names of the sound outputs, in the order that setDeviceIndex counts them.
+QStringList audioOutputNames();
 
 class AudioPlayback : public QObject {
     Q_OBJECT

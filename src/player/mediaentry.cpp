@@ -7,6 +7,7 @@
 #include "app/pathhelpers.h"
 #include "app/paths.h"
 #include "app/services.h"
+#include "capture/setaudiooutput.h"
 #include "controls/videocapx.h"
 #include "drawing/calibrationform.h"
 #include "export/exportform.h"
@@ -153,9 +154,10 @@ void form1::BrowseMemoryStick_Click()
 
 void form1::PLAYDVD_Click(int index)
 {
+    if (index == 1)
+        (new setaudiooutput(*this))->showModal(); // deletes itself when closed
     if (index == 2)
         quickSnapshot();
-    // Index 1, the audio output device window, belongs to capture and comes with it.
 }
 
 bool form1::PlayWAV(const QString& filename, bool sync)

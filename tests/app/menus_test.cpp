@@ -165,7 +165,6 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"speed(1)", ""},   // refused without Mark In: the player stays as it was
         {"BurnCD(1)", "BurnCD_Click(1)"},
         {"AutoRecord", "AutoRecord_Click"},
-        {"SetAutoSeek(0)", "SetAutoSeekForm.Show"},
     };
     for (const auto& c : cases) {
         QAction* a = w.findChild<QAction*>(c.item);
