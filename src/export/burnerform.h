@@ -15,12 +15,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace kestrova {
 
 class form1;
-class UploadProgressForm;
 
 class BurnerFormWindow : public QDialog {
 public:
@@ -40,8 +38,11 @@ public:
     QPushButton* cmdDel = nullptr;
     QPushButton* Command3 = nullptr;   // "Burn!"
     QPushButton* Command1 = nullptr;   // "Close": hides the window
-    QTimer* convert_timer = nullptr;
     qint64 dataSize = 0;               // bytes of the listed files, as last computed
+
+    // The size label's text: the megabytes with up to two decimals and always the point
+    // ("667.57 MB", "700. MB", ".5 MB"); empty for nothing.
+    static QString sizeText(qint64 bytes);
 
     void Form_Load();
     void Form_Activate();
@@ -64,12 +65,14 @@ protected:
 
 private:
     void buildControls();
+    void writeDisc();
+    bool libraryRootReady();
     form1& main_;
 };
 
 struct BurnerForm {
     std::unique_ptr<cSimpleCDBurner> burner;   // created while no recordable drive is known
-    double TimeLessonTransfer = 0;             // ms, the duration of the file being converted
+    bool DidBurnTicked = false;                // the window's "DidBurn" tick, kept past its unloading
 
     // Refreshes main.cdStagingFolder and main.cdAvailable. While no recordable drive is known,
     // a new burner object replaces the old one first.

@@ -37,3 +37,23 @@ QStringList burnToDriveArguments(const QString& folder, const QString& device);
 QStringList burnToImageArguments(const QString& folder, const QString& isoFile);
 
 } // namespace kestrova
+
+namespace kestrova {
+
+class MsgForm;
+
+// The progress in percent a line of xorriso's output reports ("Writing: ... 45.6% ..."; the
+// closing "completed successfully" is 100); -1 when the line reports none.
+int xorrisoProgress(const QString& line);
+// The lines of xorriso's output that say why it failed (its FAILURE, SORRY and FATAL lines).
+QString xorrisoFailures(const QString& output);
+
+struct DiscWriteResult {
+    enum State { Written, Cancelled, Failed } state = Failed;
+    QString messages;   // why it failed, as xorriso said it
+};
+// Runs xorriso (program folder first, then PATH) with `arguments`, showing its progress in
+// `progress` while serving window events; Cancel there stops it.
+DiscWriteResult runXorriso(const QStringList& arguments, MsgForm& progress);
+
+} // namespace kestrova
