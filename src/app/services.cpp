@@ -179,6 +179,23 @@ QString GetOpenFileName(const QString& title, const QString& folder, const QStri
     return fileDialog({false, title, folder, filter, defaultExtension}, parent);
 }
 
+QStringList GetOpenFileNames(const QString& title, const QString& folder, const QString& filter, QWidget* parent)
+{
+    const FileDialogRequest request{false, title, folder, filter, QString()};
+    if (ServiceHooks* h = serviceHooks()) {
+        h->dialogs.append({"open", title, folder, filter, QString()});
+        if (!h->fileDialogDriver)
+            return h->fileAnswers.isEmpty() ? QStringList() : h->fileAnswers.takeFirst().split('\n', Qt::SkipEmptyParts);
+    }
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, parent);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    if (ServiceHooks* h = serviceHooks()) {
+        h->fileDialogDriver(*dialog);
+        return dialog->result() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    }
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+}
+
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter, QWidget* parent,
                         const QString& defaultExtension, bool confirmOverwrite)
 {

@@ -36,6 +36,10 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 // proposed file name (a bare name proposes it in the current folder).
 QString GetOpenFileName(const QString& title, const QString& folder, const QString& filter,
                         QWidget* parent = nullptr, const QString& defaultExtension = QString());
+// An open dialog that picks one or more files: the chosen paths, none when cancelled. Under
+// test hooks, one file answer holds the paths separated by "\n".
+QStringList GetOpenFileNames(const QString& title, const QString& folder, const QString& filter,
+                             QWidget* parent = nullptr);
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter,
                         QWidget* parent = nullptr, const QString& defaultExtension = QString(),
                         bool confirmOverwrite = true);
