@@ -33,13 +33,14 @@ const QList<CameraDevice>& builtInVirtualCameras()
     return cameras;
 }
 
-// A 1 kHz tone, and silence for two seconds followed by a loud tone.
+// A 1 kHz tone, and silence for two seconds followed by a loud tone; both in blocks of 10 ms,
+// so the loud onset starts a block.
 const QList<AudioInputDevice>& virtualAudioInputs()
 {
     static const QList<AudioInputDevice> inputs = {
-        {"Test Tone", AudioKind::Virtual, "sine=frequency=1000:sample_rate=48000,arealtime"},
+        {"Test Tone", AudioKind::Virtual, "sine=frequency=1000:sample_rate=48000:samples_per_frame=480,arealtime"},
         {"Test Trigger", AudioKind::Virtual,
-         "aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.8*sin(2*PI*1000*t)):sample_rate=48000,arealtime"},
+         "aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.8*sin(2*PI*1000*t)):sample_rate=48000:nb_samples=480,arealtime"},
     };
     return inputs;
 }

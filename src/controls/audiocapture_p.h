@@ -1,0 +1,60 @@
+#pragma once
+// Reading one sound input on a worker thread: the device is opened on the caller's thread, then
+// a worker reads each block, converts it to the wave format asked for, notes its peak and, while
+// appending, adds it to the WAV file. Private to the media layer.
+#include "controls/cameradevices.h"
+#include "controls/wavwriter_p.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kestrova {
+
+struct WaveFormat {
+    int sampleRate;     // Hz
+    int bitsPerSample;  // 8 (unsigned) or 16 (signed)
+    int channels;       // 1 or 2
+};
+
+class AudioCaptureSession {
+public:
+    // Opens the device and, when `fileName` is not empty, creates the WAV file; null with `error`
+    // set on failure. Nothing is appended until start().
+    static std::unique_ptr<AudioCaptureSession> open(const AudioInputDevice& device, const WaveFormat& format,
+                                                     const QString& fileName, QString* error);
+    ~AudioCaptureSession(); // stops the worker and completes the file
+
+    void start();
+    void setAppending(bool on) { appending_ = on; }
+    bool appending() const { return appending_; }
+    void setVolume(int percent) { volume_ = percent; }   // 0 .. 100, applied to the samples
+    long peak() const { return peak_; }                   // 0 .. 32767, of the latest block
+    // When the latest block arrived; the epoch before the first one.
+    std::chrono::steady_clock::time_point lastBlockAt() const;
+    // Stops reading, then writes the file's sizes; false when the file could not be completed.
+    bool finish();
+
+private:
+    struct Device;
+    AudioCaptureSession();
+    void run();
+    void take(uint8_t* samples, int frames);
+
+    std::unique_ptr<Device> device_;   // FFmpeg objects; the worker's alone once started
+    WaveFormat format_{};
+    WavWriter wav_;                    // the worker's while it runs, the owner's after
+    bool writeFailed_ = false;         // the worker's while it runs
+    std::atomic<bool> appending_{false};
+    std::atomic<int> volume_{100};
+    std::atomic<long> peak_{0};
+    std::atomic<std::chrono::steady_clock::rep> lastBlock_{0};
+    std::atomic<bool> stop_{false};    // set by the owner, read by the worker and FFmpeg
+    std::thread worker_;
+};
+
+} // namespace kestrova

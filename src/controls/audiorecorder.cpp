@@ -1,0 +1,152 @@
+// The audio recorder over the system's sound inputs: one capture session at a time, opened at
+// Start and finished at Stop. All calls come from the window thread; the session's worker reads
+// the device and writes the file.
+#include "controls/audiorecorder.h"
+
+#include "controls/audiocapture_p.h"
+#include "controls/cameradevices.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kestrova {
+
+namespace {
+
+// Five rates, each in 8-bit mono, 8-bit stereo, 16-bit mono and 16-bit stereo; entry 15 is
+// 44,100 Hz, 16 bit, stereo.
+constexpr std::array<int, 5> kRates = {8000, 11025, 22050, 44100, 48000};
+constexpr int kFormatsPerRate = 4;
+constexpr long kFormatCount = long(kRates.size()) * kFormatsPerRate;
+// Every device is recorded as a whole: libavdevice does not tell its ports apart.
+const QString kLineName = QStringLiteral("Microphone");
+
+WaveFormat formatAt(long index)
+{
+    const int variant = int(index % kFormatsPerRate);
+    return {kRates[size_t(index / kFormatsPerRate)], variant < 2 ? 8 : 16, variant % 2 == 0 ? 1 : 2};
+}
+
+QString formatName(const WaveFormat& format)
+{
+    const QString rate = QString::number(format.sampleRate);
+    const QString grouped = rate.size() > 3 ? rate.left(rate.size() - 3) + ',' + rate.right(3) : rate;
+    return QString("%1 Hz, %2 bit, %3").arg(grouped).arg(format.bitsPerSample).arg(format.channels == 1 ? "mono" : "stereo");
+}
+
+class DeviceAudioRecorder final : public AudioRecorder {
+public:
+    long GetDeviceCount() const override { return long(audioInputDevices().size()); }
+    QString GetDeviceName(long index) const override { return audioInputDevices().value(index).name; }
+    long GetDevice() const override { return device_; }
+    bool SetDevice(long index) override
+    {
+        if (index < 0 || index >= GetDeviceCount())
+            return false;
+        device_ = index;
+        line_ = 0;
+        return true;
+    }
+    long GetLineCount() const override { return device_ < GetDeviceCount() ? 1 : 0; }
+    QString GetLineName(long index) const override { return index == 0 && GetLineCount() > 0 ? kLineName : QString(); }
+    long GetLine() const override { return line_; }
+    bool SetLine(long index) override
+    {
+        if (index < 0 || index >= GetLineCount())
+            return false;
+        line_ = index;
+        return true;
+    }
+
+    long GetFormatCount() const override { return kFormatCount; }
+    bool SetFormat(long index) override
+    {
+        if (index < 0 || index >= kFormatCount)
+            return false;
+        format_ = index;
+        return true;
+    }
+    QString GetFormatName() const override { return formatName(formatAt(format_)); }
+    long GetFormat() const override { return format_; }
+
+    void SetFileType(long) override {} // every recording is a WAV file
+    void SetFileName(const QString& fileName) override { fileName_ = fileName; }
+
+    // The two numbers (a mode and a buffer size) are not needed: the device's blocks are
+    // appended as they come, about a hundredth of a second each.
+    bool Start(long, long) override
+    {
+        Stop();
+        const QList<AudioInputDevice> devices = audioInputDevices();
+        if (device_ >= devices.size()) {
+            error_ = "no sound input";
+            return false;
+        }
+        session_ = AudioCaptureSession::open(devices[device_], formatAt(format_), fileName_, &error_);
+        if (!session_)
+            return false;
+        session_->setVolume(volume_);
+        session_->setAppending(true);
+        session_->start();
+        return true;
+    }
+    bool Stop() override
+    {
+        paused_ = false;
+        if (!session_)
+            return true;
+        const bool complete = session_->finish();
+        session_.reset();
+        return complete;
+    }
+    bool Pause() override
+    {
+        if (!session_ || paused_)
+            return false;
+        session_->setAppending(false);
+        paused_ = true;
+        return true;
+    }
+    bool Resume() override
+    {
+        if (!session_ || !paused_)
+            return false;
+        session_->setAppending(true);
+        paused_ = false;
+        return true;
+    }
+    void GetPaused(bool& paused) const override { paused = paused_; }
+    void GetPeakLevel(long& level) const override { level = session_ ? session_->peak() : 0; }
+    // Silence detection changes nothing in the file: every recorded block is kept.
+    void SetSilenceLevel(long level) override { silenceLevel_ = level; }
+    void SetDetectSilence(bool on) override { detectSilence_ = on; }
+    void SetVolume(long level) override
+    {
+        volume_ = int(std::clamp(level, 0L, 100L));
+        if (session_)
+            session_->setVolume(volume_);
+    }
+
+    QString lastError() const override { return error_; }
+
+private:
+    long device_ = 0;
+    long line_ = 0;
+    long format_ = 15;
+    QString fileName_;     // empty: levels only, no file
+    int volume_ = 100;     // percent
+    long silenceLevel_ = 0;
+    bool detectSilence_ = false;
+    bool paused_ = false;
+    QString error_;
+    std::unique_ptr<AudioCaptureSession> session_; // while a recording runs
+};
+
+} // namespace
+
+std::unique_ptr<AudioRecorder> createAudioRecorderComponent()
+{
+    return std::make_unique<DeviceAudioRecorder>();
+}
+
+} // namespace kestrova

@@ -1,0 +1,253 @@
+// The audio recorder on the virtual microphones: real capture into real WAV files, headless.
+#include "controls/audiorecorder.h"
+#include "controls/cameradevices.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kestrova;
+
+namespace {
+
+struct WavInfo {
+    bool valid = false;
+    int sampleRate = 0;
+    int bits = 0;
+    int channels = 0;
+    qint64 dataBytes = 0;
+    qint64 lengthMs() const { return sampleRate ? dataBytes * 1000 / (qint64(sampleRate) * channels * bits / 8) : -1; }
+};
+
+// Reads the header and checks that its sizes match the file: a WAV left complete.
+WavInfo readWav(const QString& path)
+{
+    QFile file(path);
+    WavInfo info;
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    const QByteArray h = file.read(44);
+    if (h.size() < 44 || !h.startsWith("RIFF") || h.mid(8, 8) != "WAVEfmt " || h.mid(36, 4) != "data")
+        return info;
+    auto u32 = [&](int at) { return qint64(qFromLittleEndian<quint32>(h.constData() + at)); };
+    auto u16 = [&](int at) { return int(qFromLittleEndian<quint16>(h.constData() + at)); };
+    info.channels = u16(22);
+    info.sampleRate = int(u32(24));
+    info.bits = u16(34);
+    info.dataBytes = u32(40);
+    info.valid = u32(4) == file.size() - 8 && info.dataBytes == file.size() - 44 && u16(20) == 1
+                 && u32(28) == qint64(info.sampleRate) * info.channels * info.bits / 8;
+    return info;
+}
+
+// Serves events until `done` holds or `timeoutMs` passed; whether it held.
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QTest::qWait(2);
+    return done();
+}
+
+void waitMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([&] { return clock.elapsed() >= ms; }, ms + 1000);
+}
+
+long peakOf(const AudioRecorder& recorder)
+{
+    long level = -1;
+    recorder.GetPeakLevel(level);
+    return level;
+}
+
+class AudioRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTROVA_TEST_DEVICES", "1");
+        recorder = createAudioRecorderComponent();
+        ASSERT_TRUE(recorder);
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        recorder.reset();
+        qunsetenv("KESTROVA_TEST_DEVICES");
+    }
+    long deviceNamed(const QString& name) const
+    {
+        for (long i = 0; i < recorder->GetDeviceCount(); ++i)
+            if (recorder->GetDeviceName(i) == name)
+                return i;
+        return -1;
+    }
+    // Chooses the microphone and the file, then starts.
+    bool startOn(const QString& device, const QString& file)
+    {
+        recorder->SetDevice(deviceNamed(device));
+        recorder->SetFileName(file);
+        return recorder->Start(2, 17640);
+    }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<AudioRecorder> recorder;
+};
+
+} // namespace
+
+TEST_F(AudioRecorderTest, EveryDeviceHasOneMicrophoneLine)
+{
+    ASSERT_GE(deviceNamed("Test Trigger"), 0);
+    for (long i = 0; i < recorder->GetDeviceCount(); ++i) {
+        ASSERT_TRUE(recorder->SetDevice(i));
+        EXPECT_EQ(recorder->GetDevice(), i);
+        EXPECT_EQ(recorder->GetLineCount(), 1);
+        EXPECT_EQ(recorder->GetLineName(0), "Microphone");
+        EXPECT_TRUE(recorder->SetLine(0));
+        EXPECT_FALSE(recorder->SetLine(1));
+    }
+    EXPECT_FALSE(recorder->SetDevice(recorder->GetDeviceCount()));
+}
+
+// The written file carries the format chosen, for a table of entries across the list.
+TEST_F(AudioRecorderTest, RecordsInTheChosenFormat)
+{
+    struct Case {
+        long index;
+        QString name;
+        int rate, bits, channels;
+    };
+    const Case cases[] = {
+        {0, "8,000 Hz, 8 bit, mono", 8000, 8, 1},
+        {6, "11,025 Hz, 16 bit, mono", 11025, 16, 1},
+        {15, "44,100 Hz, 16 bit, stereo", 44100, 16, 2},
+        {17, "48,000 Hz, 8 bit, stereo", 48000, 8, 2},
+    };
+    EXPECT_EQ(recorder->GetFormatCount(), 20);
+    EXPECT_FALSE(recorder->SetFormat(20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ASSERT_TRUE(recorder->SetFormat(c.index));
+        EXPECT_EQ(recorder->GetFormat(), c.index);
+        EXPECT_EQ(recorder->GetFormatName(), c.name);
+        const QString file = path(QString("format %1.wav").arg(c.index));
+        ASSERT_TRUE(startOn("Test Tone", file)) << recorder->lastError().toStdString();
+        ASSERT_TRUE(waitFor([&] { return peakOf(*recorder) > 0; }, 3000));
+        waitMs(200);
+        ASSERT_TRUE(recorder->Stop());
+        const WavInfo wav = readWav(file);
+        EXPECT_TRUE(wav.valid);
+        EXPECT_EQ(wav.sampleRate, c.rate);
+        EXPECT_EQ(wav.bits, c.bits);
+        EXPECT_EQ(wav.channels, c.channels);
+        EXPECT_GT(wav.dataBytes, 0);
+    }
+}
+
+// The file holds the recorded time; a pause leaves its stretch out, and Stop completes the file.
+TEST_F(AudioRecorderTest, FileLengthFollowsTheRecordedTimeWithoutPauses)
+{
+    const QString file = path("voice take.wav");
+    QElapsedTimer recorded;
+    ASSERT_TRUE(startOn("Test Tone", file));
+    recorded.start();
+    waitMs(600);
+    qint64 recordedMs = recorded.elapsed();
+    bool paused = true;
+    recorder->GetPaused(paused);
+    EXPECT_FALSE(paused);
+    ASSERT_TRUE(recorder->Pause());
+    EXPECT_FALSE(recorder->Pause());
+    recorder->GetPaused(paused);
+    EXPECT_TRUE(paused);
+    waitMs(700);
+    ASSERT_TRUE(recorder->Resume());
+    recorded.restart();
+    waitMs(600);
+    recordedMs += recorded.elapsed();
+    ASSERT_TRUE(recorder->Stop());
+    recorder->GetPaused(paused);
+    EXPECT_FALSE(paused);
+
+    const WavInfo wav = readWav(file);
+    ASSERT_TRUE(wav.valid);
+    EXPECT_NEAR(double(wav.lengthMs()), double(recordedMs), 60.0);
+    EXPECT_TRUE(recorder->Stop()); // harmless a second time
+    EXPECT_FALSE(recorder->Resume());
+}
+
+TEST_F(AudioRecorderTest, PeaksFollowTheToneAndTheVolume)
+{
+    EXPECT_EQ(peakOf(*recorder), 0);
+    ASSERT_TRUE(startOn("Test Tone", path("tone.wav")));
+    // The test tone is an eighth of full scale.
+    EXPECT_TRUE(waitFor([&] { return peakOf(*recorder) > 3900; }, 3000));
+    EXPECT_LE(peakOf(*recorder), 4100);
+    recorder->SetVolume(50);
+    EXPECT_TRUE(waitFor([&] { return std::abs(peakOf(*recorder) - 2048) < 100; }, 1000));
+    recorder->Stop();
+    EXPECT_EQ(peakOf(*recorder), 0);
+}
+
+// The trigger microphone is silent for two seconds, then loud; a recording without a file name
+// only reads levels.
+TEST_F(AudioRecorderTest, LevelsOnlyRecordingSeesTheTrigger)
+{
+    const QString none;
+    QElapsedTimer clock;
+    ASSERT_TRUE(startOn("Test Trigger", none));
+    clock.start();
+    long quietPeak = 0;
+    EXPECT_TRUE(waitFor([&] {
+        const long peak = peakOf(*recorder);
+        if (clock.elapsed() < 1800)
+            quietPeak = std::max(quietPeak, peak);
+        return peak > 20000;
+    }, 4000));
+    EXPECT_EQ(quietPeak, 0);
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_TRUE(recorder->Stop());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(AudioRecorderTest, StartFailsWhenTheFileCannotBeWritten)
+{
+    EXPECT_FALSE(startOn("Test Tone", path("missing folder/take.wav")));
+    EXPECT_FALSE(recorder->lastError().isEmpty());
+    EXPECT_EQ(peakOf(*recorder), 0);
+    EXPECT_TRUE(recorder->Stop());
+}
+
+TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTROVA_TEST_DEVICES", "1");
+    tool.setProcessEnvironment(environment);
+    const QString file = path("tool's take.wav");
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE),
+               {"--audio", QString::number(deviceNamed("Test Tone")), "--seconds", "0.5", "--out", file});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+    const QRegularExpressionMatch figures = QRegularExpression(R"(^ms=(\d+) peak=(\d+)\n$)").match(printed);
+    ASSERT_TRUE(figures.hasMatch()) << printed.toStdString();
+    EXPECT_NEAR(figures.captured(1).toDouble(), 500.0, 60.0);
+    EXPECT_NEAR(figures.captured(2).toDouble(), 4096.0, 200.0);
+    const WavInfo wav = readWav(file);
+    EXPECT_TRUE(wav.valid);
+    EXPECT_EQ(wav.lengthMs(), figures.captured(1).toLongLong());
+}
