@@ -10,6 +10,7 @@
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
+#include "export/burnerform.h"
 #include "export/mergedwindow.h"
 #include "lessons/lessoncomposer.h"
 #include "lessons/lessonfiles.h"
@@ -109,9 +110,7 @@ void form1::LessonRecorder_Click()
         return;
     cdAvailable = false;
     cdStagingFolder.clear();
-    const DiscStaging staging = queryDiscStaging();
-    cdStagingFolder = staging.folder;
-    cdAvailable = staging.available;
+    BurnerForm::instance().QueryCD(*this);
     if ((cdStagingFolder.isEmpty() || !cdAvailable)
         && MsgBox("There does not appear to be an available CD Burner on this system. You may not be able to burn "
                   "your files to a CD.\r\nContinue with Video Lesson creation anyway?",
@@ -165,9 +164,7 @@ void form1::prepCd()
 
 void form1::clearLessonFiles(bool skipConfirmation)
 {
-    const DiscStaging staging = queryDiscStaging();
-    cdStagingFolder = staging.folder;
-    cdAvailable = staging.available;
+    BurnerForm::instance().QueryCD(*this);
     if (cdStagingFolder.isEmpty() || !cdAvailable) {
         MsgBox("No CDWRITER detected!", vbOKOnly | vbCritical, vendorProduct, this);
         return;
@@ -176,6 +173,7 @@ void form1::clearLessonFiles(bool skipConfirmation)
         && MsgBox("This will remove the files in " + cdStagingFolder + ". Do you want to continue?", vbOKCancel,
                   vendorProduct, this) != vbOK)
         return;
+    BurnerForm::instance().clearList();
     // Only what the program put there: a folder shared with other files keeps them.
     for (const QString& file : lessonFilesIn(cdStagingFolder))
         QFile::remove(file);

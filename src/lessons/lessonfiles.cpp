@@ -1,6 +1,5 @@
 #include "lessons/lessonfiles.h"
 
-#include "app/paths.h"
 #include "app/pathhelpers.h"
 
 #include <QDir>
@@ -20,15 +19,6 @@ QString lessonVideoName(const QString& stagingFolder, const QString& student, co
 QString lessonVoiceName(const QString& videoName)
 {
     return folderOf(videoName) + "/" + baseNameOf(videoName) + ".wav";
-}
-
-DiscStaging queryDiscStaging()
-{
-    DiscStaging staging;
-    staging.folder = nativePath("\\KestrovaCD");
-    const QStringList drives = QDir("/dev").entryList({"sr*"}, QDir::System | QDir::Files);
-    staging.available = !drives.isEmpty();
-    return staging;
 }
 
 QStringList lessonFilesIn(const QString& folder)

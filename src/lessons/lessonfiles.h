@@ -1,5 +1,6 @@
 #pragma once
-// Names and file steps of a lesson: the lesson and voice file names, the disc staging folder,
+// Names and file steps of a lesson: the lesson and voice file names, the lesson files of the
+// disc staging folder,
 // and replacing a lesson by a checked result so that no step can lose it.
 #include <QDateTime>
 #include <QString>
@@ -13,15 +14,6 @@ namespace kestrova {
 QString lessonVideoName(const QString& stagingFolder, const QString& student, const QDateTime& start);
 // The voice file beside the video: the same base name with ".wav".
 QString lessonVoiceName(const QString& videoName);
-
-// The staging folder and whether a recordable drive exists. On Linux the folder is R/KestrovaCD
-// unless a drive's own staging area is known.
-struct DiscStaging {
-    QString folder;
-    bool available = false;
-};
-// Fills the staging fields as the disc burner's query does, until the burner window answers.
-DiscStaging queryDiscStaging();
 
 // The files of a staging folder that the program wrote there: lesson videos and voices
 // ("-LESSON" files) and the two files every lesson disc carries.

@@ -5,6 +5,8 @@
 #include "controls/videocapx.h"
 #include "controls/videowriter.h"
 #include "export/bmporjpg.h"
+#include "export/burnerform.h"
+#include "export/discburner.h"
 #include "lessons/fakerecorder.h"
 #include "lessons/moviemaker.h"
 #include "support/testvideo.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace kestrova::test {
@@ -39,6 +42,7 @@ protected:
     void TearDown() override
     {
         bmporjpg::host().showCodecs = nullptr;
+        BurnerForm::instance() = BurnerForm{};
         FormWithVideo::TearDown();
         form1::audioRecorderFactory = nullptr;
     }
@@ -259,23 +263,30 @@ TEST_F(Lesson, AudioRecorderIsMadeOnceAndTakesTheLastMicrophoneLine)
 
 TEST_F(Lesson, ClearingTheStagingFolderTouchesOnlyLessonFiles)
 {
+    QTemporaryDir drives;
+    const QString saved = cSimpleCDBurner::driveInfoFile();
+    cSimpleCDBurner::driveInfoFile() = drives.path() + "/cdrom-info";
     form1& w = start();
     const QString folder = driveRoot() + "/KestrovaCD";
-    QDir().mkpath(folder);
     const QStringList ours = {"Ann0101-LESSON.avi", "Ann0101-LESSON.wav", "Bo-LESSON.wmv", "autorun.inf"};
     const QStringList theirs = {"notes.txt", "holiday.avi"};
-    for (const QString& name : ours + theirs)
-        QFile(folder + "/" + name).open(QIODevice::WriteOnly);
-    w.clearLessonFiles(true);
-    // Without a recordable drive nothing is deleted; the message says why.
-    if (!QDir("/dev").entryList({"sr*"}, QDir::System | QDir::Files).isEmpty()) {
+    for (const bool writer : {false, true}) {
+        QFile info(cSimpleCDBurner::driveInfoFile());
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        info.write(QByteArray("CD-ROM information\n\ndrive name:\t\tsr0\nCan write CD-R:\t\t") + (writer ? "1" : "0") + "\n");
+        info.close();
+        QDir().mkpath(folder);
+        for (const QString& name : ours + theirs)
+            QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+        hooks->messages.clear();
+        w.clearLessonFiles(true);
+        EXPECT_EQ(asked("No CDWRITER detected!"), !writer);
         for (const QString& name : ours)
-            EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
-    } else {
-        EXPECT_TRUE(asked("No CDWRITER detected!"));
+            EXPECT_EQ(QFileInfo::exists(folder + "/" + name), !writer) << name.toStdString();
+        for (const QString& name : theirs)
+            EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
     }
-    for (const QString& name : theirs)
-        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+    cSimpleCDBurner::driveInfoFile() = saved;
 }
 
 } // namespace
