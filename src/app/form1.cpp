@@ -53,6 +53,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     buildToolControls();
     buildCaptureControls();
     buildComparisonControls();
+    buildLessonControls();
     buildMenus();
     buildDrawingControls();
     buildCanisterControls();

@@ -12,6 +12,7 @@
 #include "drawing/form1hosts.h"
 #include "drawing/kitetail.h"
 #include "export/exportflow.h"
+#include "lessons/lessonschedule.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -846,6 +847,27 @@ public:
 
     // ===== Video lessons and clips (src/lessons) ===============================================
     bool createAudioRecorder();       // false when the recorder cannot be created
+    // Makes the voice recorder; tests put a recorder of their own here before the window starts.
+    static inline std::unique_ptr<AudioRecorder> (*audioRecorderFactory)() = nullptr;
+    // The lesson loop's clock, ms; tests may replace it.
+    static inline qint64 (*lessonClock)() = nullptr;
+
+    // The lesson panel (inside frameGen(3)) and its hidden writer.
+    QLabel* LessonImage = nullptr;            // the preview of the composite
+    QPushButton* PauseLesson = nullptr;       // checkable: checked while recording ("Pause")
+    QPushButton* StopLesson = nullptr;        // "End"
+    QPushButton* StartLesson = nullptr;       // outside the panel's visible area
+    VideoCapX* VideoCapX4 = nullptr;          // the lesson writer
+    LessonSchedule lessonSchedule;            // when the next lesson frame falls due
+    bool lessonWriteReported = false;         // a refused frame was reported in this lesson
+
+    void buildLessonControls();
+    void StartLesson_Click();
+    void PauseLesson_Click();
+    void StopLesson_Click();
+    void prepCd();
+    void clearLessonFiles(bool skipConfirmation);
+    qint64 lessonNow() const;                 // the lesson clock, ms
 
     // ===== Export, sharing and video library (src/export) =====================================
     // How an export road ends: the "Open the new video file now?" step, the end step, or

@@ -1,9 +1,15 @@
 #include "lessons/moviemaker.h"
 
 #include "app/msgform.h"
+#include "app/services.h"
+#include "app/twips.h"
 #include "controls/videocapx.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace kestrova {
 
@@ -24,7 +30,8 @@ void MovieMaker::unload() { delete instance_.data(); }
 
 void MovieMaker::setOwner(QWidget* owner) { owner_ = owner; }
 
-MovieMaker::MovieMaker(QWidget* parent) : QWidget(parent, Qt::Window)
+MovieMaker::MovieMaker(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("MovieMaker");
     setWindowTitle("Video Lesson Review");
@@ -32,7 +39,31 @@ MovieMaker::MovieMaker(QWidget* parent) : QWidget(parent, Qt::Window)
     VideoCapX1->setObjectName("VideoCapX1");
     connect(VideoCapX1, &VideoCapX::RecompressProgress, this, &MovieMaker::videocapx1_RecompressProgress);
     connect(VideoCapX1, &VideoCapX::Recompresscompleted, this, &MovieMaker::videocapx1_Recompresscompleted);
+    buildReviewControls();
     Form_Load();
+}
+
+void MovieMaker::buildReviewControls()
+{
+    setFixedSize(toPixels(4605), toPixels(3465));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    placeTwips(VideoCapX1, 0, 0, 4635, 3045);
+    VideoCapX2 = createVideoCapX(this);
+    VideoCapX2->setObjectName("VideoCapX2");
+    placeTwips(VideoCapX2, 4950, 180, 1000, 1000);
+    const struct { QPushButton*& button; const char* name; const char* caption; long left; } buttons[] = {
+        {Command1, "Command1", "Replay", 810}, {Command2, "Command2", "Discard", 1860}, {Command3, "Command3", "Save", 2910}};
+    for (const auto& b : buttons) {
+        b.button = new QPushButton(b.caption, this);
+        b.button->setObjectName(b.name);
+        placeTwips(b.button, b.left, 3150, 1000, 250);
+    }
+    connect(Command1, &QPushButton::clicked, this, &MovieMaker::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &MovieMaker::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &MovieMaker::Command3_Click);
 }
 
 void MovieMaker::Form_Load()
@@ -40,6 +71,64 @@ void MovieMaker::Form_Load()
     if (parentWidget())
         setWindowIcon(parentWidget()->windowIcon());
     CancelRecompress = false;
+}
+
+bool MovieMaker::review(const QString& video, const QString& voice, const QString& messageTitle)
+{
+    video_ = video;
+    voice_ = voice;
+    title_ = messageTitle;
+    discarded_ = false;
+    // A file that cannot be opened leaves its control empty; Save and Discard still work.
+    VideoCapX2->OpenFile(voice);
+    VideoCapX1->setFitToControl(true);
+    VideoCapX1->OpenFile(video);
+    VideoCapX1->Play();
+    VideoCapX2->Play();
+    if (parentWidget()) {
+        const QRect owner = parentWidget()->geometry();
+        move(owner.center() - rect().center());
+    }
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &MovieMaker::closed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec();
+    VideoCapX1->CloseFile();
+    VideoCapX2->CloseFile();
+    return discarded_;
+}
+
+void MovieMaker::Command1_Click()
+{
+    for (VideoCapX* player : {VideoCapX1, VideoCapX2}) {
+        player->Pause();
+        player->SeekToMs(0);
+    }
+    VideoCapX1->Play();
+    VideoCapX2->Play();
+}
+
+void MovieMaker::Command2_Click()
+{
+    VideoCapX1->Pause();
+    VideoCapX2->Pause();
+    if (MsgBox("This will delete the current video lesson. Are you sure?", vbYesNo | vbExclamation, title_, this) != vbYes)
+        return;
+    VideoCapX1->CloseFile();
+    VideoCapX2->CloseFile();
+    QFile::remove(voice_);
+    QFile::remove(video_);
+    discarded_ = true;
+    close();
+}
+
+void MovieMaker::Command3_Click() { close(); }
+
+void MovieMaker::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 void MovieMaker::videocapx1_RecompressProgress(long percent, long& cancel)

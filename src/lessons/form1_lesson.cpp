@@ -1,0 +1,407 @@
+// The lesson recorder's front door, its panel and its recording loop on the main window.
+#include "app/form1.h"
+#include "app/msgform.h"
+#include "app/namedwidgets.h"
+#include "app/pathhelpers.h"
+#include "app/services.h"
+#include "app/settings.h"
+#include "app/shellops.h"
+#include "app/twips.h"
+#include "app/vbcompat.h"
+#include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "export/burnerform.h"
+#include "export/mergedwindow.h"
+#include "lessons/lessoncomposer.h"
+#include "lessons/lessonfiles.h"
+#include "lessons/lessonreview.h"
+#include "lessons/moviemaker.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+
+constexpr unsigned int kPanelBlue = 0x400000;   // 0xBBGGRR: the paused panel
+constexpr unsigned int kPanelRed = 0x0000FF;    // recording
+constexpr unsigned int kYellow = 0x00FFFF;
+
+// Serves events for `ms` milliseconds: the frame-step engine and the panel's buttons run meanwhile.
+void waitServingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString cleanedStudent(QString name)
+{
+    for (const char* bad : {"/", "\\", ":", ".."})
+        name.remove(QLatin1String(bad));
+    return name;
+}
+
+} // namespace
+
+qint64 form1::lessonNow() const
+{
+    if (lessonClock)
+        return lessonClock();
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+void form1::buildLessonControls()
+{
+    QFrame* panel = frameGen[3];
+    LessonImage = named(new QLabel(panel), "LessonImage");
+    LessonImage->setScaledContents(true);
+    LabelGen[3] = named(new QLabel("PAUSED", panel), "LabelGen(3)");
+    QFont bold = LabelGen[3]->font();
+    bold.setBold(true);
+    LabelGen[3]->setFont(bold);
+    LabelGen[3]->setAlignment(Qt::AlignCenter);
+    PauseLesson = named(new QPushButton("Record", panel), "PauseLesson");
+    PauseLesson->setCheckable(true);
+    StopLesson = named(new QPushButton("End", panel), "StopLesson");
+    StartLesson = named(new QPushButton("Start", panel), "StartLesson");
+    placeTwips(StartLesson, -2000, 0, 600, 300);
+    VideoCapX4 = named(createVideoCapX(panel), "VideoCapX4");
+    VideoCapX4->hide();
+    connect(PauseLesson, &QPushButton::toggled, this, [this] { PauseLesson_Click(); });
+    connect(StopLesson, &QPushButton::clicked, this, [this] { StopLesson_Click(); });
+    connect(StartLesson, &QPushButton::clicked, this, [this] { StartLesson_Click(); });
+}
+
+bool form1::createAudioRecorder()
+{
+    if (recCreated)
+        return true;
+    rec = audioRecorderFactory ? audioRecorderFactory() : createAudioRecorderComponent();
+    if (!rec)
+        return false;
+    recCreated = true;
+    for (long line = 0; line < rec->GetLineCount(); ++line) {
+        if (rec->GetLineName(line) == QLatin1String("Microphone"))
+            rec->SetLine(line);
+    }
+    return true;
+}
+
+void form1::LessonRecorder_Click()
+{
+    if (lessonActive)
+        return;
+    cdAvailable = false;
+    cdStagingFolder.clear();
+    BurnerForm::instance().QueryCD(*this);
+    if ((cdStagingFolder.isEmpty() || !cdAvailable)
+        && MsgBox("There does not appear to be an available CD Burner on this system. You may not be able to burn "
+                  "your files to a CD.\r\nContinue with Video Lesson creation anyway?",
+                  vbYesNo, vendorProduct, this) == vbNo)
+        return;
+
+    // A rate stored outside 1..60 (edited by hand) is taken to the nearest rate the lesson allows.
+    LessonFPS = clampLessonFps(readAsNumber(readSetting("LessonFPS", "8")));
+    bmporjpg::setOwner(this);
+    bmporjpg* options = bmporjpg::instance();
+    options->framerateslider->setValue(options->framerateslider->maximum() - int(LessonFPS) + 1);
+    options->newframeratetxt->setText(QString(" %1").arg(LessonFPS));
+    options->PictureOptions->setEnabled(false);
+    options->GeneralOptions->setEnabled(false);
+    MovieMaker::unload();
+    MovieMaker::setOwner(this);
+    setCompression(MovieMaker::instance()->VideoCapX1, UserCodec);
+    DoAVI = true;
+    bmporjpg::Host& host = bmporjpg::host();
+    host.comparisonShown = [this] { return VideoCapX3->Visible(); };
+    host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
+    host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
+    options->exec();
+    options->PictureOptions->setEnabled(true);
+    options->GeneralOptions->setEnabled(true);
+    bmporjpg_canceled = options->bmporjpg_canceled;
+    if (bmporjpg_canceled == 1)
+        return;
+
+    LessonFPS = clampLessonFps(readAsNumber(options->newframeratetxt->text()));
+    writeSetting("LessonFPS", options->newframeratetxt->text());
+    if (dontusefilter->isChecked())
+        dontusefilter->setChecked(false);   // its handler leaves raw mode
+    dontusefilter->setEnabled(false);
+    setBackColor(frameGen[3], colorFromBgr(kPanelBlue));
+    PauseLesson->setChecked(false);
+    Command4->setEnabled(false);
+    StartLesson_Click();
+    Command4->setEnabled(true);
+}
+
+void form1::prepCd()
+{
+    QDir().mkpath(cdStagingFolder);   // the drive root of a fresh installation may not exist yet
+    for (const char* name : {"Orlinsk.exe", "autorun.inf"}) {
+        QFile::remove(cdStagingFolder + "/" + name);
+        if (QFileInfo::exists(execpath + "/" + name))
+            copyFiles(execpath + "/" + name, cdStagingFolder);
+    }
+}
+
+void form1::clearLessonFiles(bool skipConfirmation)
+{
+    BurnerForm::instance().QueryCD(*this);
+    if (cdStagingFolder.isEmpty() || !cdAvailable) {
+        MsgBox("No CDWRITER detected!", vbOKOnly | vbCritical, vendorProduct, this);
+        return;
+    }
+    if (!skipConfirmation
+        && MsgBox("This will remove the files in " + cdStagingFolder + ". Do you want to continue?", vbOKCancel,
+                  vendorProduct, this) != vbOK)
+        return;
+    BurnerForm::instance().clearList();
+    // Only what the program put there: a folder shared with other files keeps them.
+    for (const QString& file : lessonFilesIn(cdStagingFolder))
+        QFile::remove(file);
+}
+
+// ----- The lesson operation -------------------------------------------------------------------
+
+namespace {
+
+// The set-up steps that can fail: naming, staging, the writer and its output size.
+bool setUpLessonWriter(form1& w)
+{
+    w.lessonfilename = lessonVideoName(w.cdStagingFolder, cleanedStudent(w.currentStudent),
+                                       QDateTime::currentDateTime());
+    w.prepCd();
+    if (!QFileInfo(w.cdStagingFolder).isDir())
+        return false;
+    w.LessonFrames = 0;
+    w.lessonWriteReported = false;
+    VideoCapX* writer = w.VideoCapX4;
+    writer->setPreviewOn(true);
+    writer->hide();
+    writer->CloseWriter();
+    writer->setOutputFileName(QString());
+    writer->SetRate(1.0);
+    writer->StopCapture();
+    writer->CloseFile();
+    const QSize size = bmporjpg::instance()->outputSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        return false;
+    w.newVidWidth = size.width();
+    w.newVidHeight = size.height();
+    writer->setWidth(w.VideoCapX1->Width());
+    writer->setHeight(w.VideoCapX1->Height());
+    writer->setProcessingMode(1);
+    writer->SetVideoSize(w.newVidWidth, w.newVidHeight);
+    w.setCompression(writer, w.UserCodec);
+    writer->setOutputFileName(w.lessonfilename);
+    return true;
+}
+
+void setUpVoice(form1& w)
+{
+    if (!w.createAudioRecorder() || !w.rec)
+        return;   // the lesson gets its video without voice
+    AudioRecorder& rec = *w.rec;
+    rec.Stop();
+    rec.SetFileType(0);
+    rec.SetFormat(15);
+    rec.SetVolume(100);
+    rec.SetFileName(w.audiofilename);
+    rec.SetDetectSilence(false);
+}
+
+void setUpCanvasAndPanel(form1& w)
+{
+    Merged::setOwner(&w);
+    Merged* merged = Merged::instance();
+    merged->hide();
+    merged->Picture2->hide();
+    w.WWW = toTwips(int(w.newVidWidth));
+    w.hhh = toTwips(int(w.newVidHeight));
+    merged->sizeForExport(w.WWW, w.hhh);
+    const long divisor = w.newVidWidth > 320 ? 4 : 2;
+    placeTwips(w.LessonImage, 50, 50, w.WWW / divisor, w.hhh / divisor);
+    w.LessonImage->show();
+
+    const long imageW = widthTwips(w.LessonImage), imageH = heightTwips(w.LessonImage);
+    QFrame* panel = w.frameGen[3];
+    panel->resize(toPixels(imageW + 100), toPixels(imageH + 100));
+    w.LabelGen[3]->resize(w.LessonImage->width(), w.LabelGen[3]->height());
+    w.LabelGen[3]->setStyleSheet(QString("color: %1; background: transparent;").arg(colorFromBgr(kYellow).name()));
+    w.LabelGen[3]->setText("PAUSED");
+    w.PauseLesson->resize(toPixels(imageW / 2), w.PauseLesson->height());
+    w.StopLesson->resize(toPixels(imageW / 2), w.StopLesson->height());
+    const long buttonTop = heightTwips(panel) - heightTwips(w.PauseLesson) - 50;
+    moveTwips(w.PauseLesson, 50, buttonTop);
+    moveTwips(w.StopLesson, 50 + widthTwips(w.PauseLesson), buttonTop);
+    moveTwips(w.LabelGen[3], 50, buttonTop - heightTwips(w.LabelGen[3]));
+    panel->show();
+    panel->raise();
+
+    merged->setBackColor(bmporjpg::instance()->WhiteBG->isChecked() ? 0xFFFFFF : 0);
+    merged->clearCanvas();
+}
+
+// The composite in the canvas window, at the output size in its back colour when cleared.
+QImage& lessonCanvas(form1& w, QImage& canvas)
+{
+    canvas = Merged::instance()->canvas();
+    if (canvas.isNull()) {
+        canvas = QImage(int(w.newVidWidth), int(w.newVidHeight), QImage::Format_RGB32);
+        canvas.fill(colorFromBgr(unsigned(Merged::instance()->backColor())));
+    }
+    return canvas;
+}
+
+void composeLesson(form1& w)
+{
+    const bmporjpg* options = bmporjpg::instance();
+    LessonComposeInput in;
+    in.layout = {w.SwapCheck[0]->isChecked(), w.SwapCheck[1]->isChecked(), w.SwapCheck[2]->isChecked(),
+                 w.SwapCheck[3]->isChecked(), options->CenterVideo->isChecked()};
+    in.rightVisible = w.VideoCapX3->Visible();
+    in.slider1 = w.Slider1->value();
+    in.slider3 = w.Slider3->value();
+    in.outputWidth = w.newVidWidth;
+    in.leftVideoWidth = w.origVidWidth;
+    in.leftPicture = [&w] { return w.VideoCapX1->CurrentPicture(); };
+    in.rightPicture = [&w] { return w.VideoCapX3->CurrentPicture(); };
+    QImage canvas;
+    composeLessonFrame(lessonCanvas(w, canvas), w.lastslider1, w.lastslider3, in);
+    Merged::instance()->setCanvas(canvas);
+}
+
+void writeLessonFrame(form1& w)
+{
+    ++w.LessonFrames;   // counted even when refused, so the schedule goes on
+    w.LessonNextTime = long(w.lessonSchedule.nextDue());
+    QImage canvas;
+    if (w.VideoCapX4->AddFrame(lessonCanvas(w, canvas)) || w.lessonWriteReported)
+        return;
+    w.lessonWriteReported = true;
+    MsgBox("The lesson video cannot be written:\r\n" + w.lessonfilename, vbOKOnly | vbExclamation, w.vendorProduct, &w);
+}
+
+void runFrameLoop(form1& w, qint64 previewDue)
+{
+    LessonLoopHooks hooks;
+    hooks.now = [&w] { return w.lessonNow(); };
+    hooks.active = [&w] { return w.lessonActive; };
+    hooks.recording = [&w] { return w.PauseLesson->isChecked(); };
+    hooks.compose = [&w] { composeLesson(w); };
+    hooks.writeFrame = [&w] { writeLessonFrame(w); };
+    hooks.yield = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    hooks.wait = [](int ms) { waitServingEvents(ms); };
+    hooks.preview = [&w] {
+        QImage canvas;
+        w.LessonImage->setPixmap(QPixmap::fromImage(lessonCanvas(w, canvas)));
+    };
+    hooks.redraw = [&w] {
+        w.frameGen[3]->setProperty("Tag", QStringLiteral("1"));
+        w.refreshPicturebox();
+        w.frameGen[3]->setProperty("Tag", QStringLiteral("0"));
+    };
+    runLessonLoop(w.lessonSchedule, hooks, previewDue);
+}
+
+} // namespace
+
+void form1::StartLesson_Click()
+{
+    if (!setUpLessonWriter(*this)) {
+        endLesson(*this);
+        return;
+    }
+    QFile::remove(lessonfilename);
+    audiofilename = lessonVoiceName(lessonfilename);
+    QFile::remove(audiofilename);
+    LessonFPS = clampLessonFps(double(LessonFPS));
+    lessonmsdelay = lessonFrameInterval(LessonFPS);
+    lessonSchedule = LessonSchedule(LessonFPS);
+    VideoCapX4->SetWriterFrameRate(double(LessonFPS));
+    VideoCapX4->WriterOption(true);
+    setUpVoice(*this);
+    Timer1->stop();
+    setUpCanvasAndPanel(*this);
+    lastslider1 = -1;
+    lastslider3 = -1;
+    const qint64 previewDue = lessonNow() + 1000;
+    if (SwapCheck[1]->isChecked())
+        SwapCheck_Click(1);
+    else
+        SwapCheck[1]->setChecked(true);   // its handler runs
+    lessonActive = true;
+    Form_Resize();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    waitServingEvents(500);
+    runFrameLoop(*this, previewDue);
+    finishLesson(*this);
+}
+
+void form1::PauseLesson_Click()
+{
+    if (PauseLesson->isChecked()) {
+        PauseLesson->setText("Pause");
+        LabelGen[3]->setText("RECORDING");
+        setBackColor(frameGen[3], colorFromBgr(kPanelRed));
+        lockSessionControls(true);
+        Option1[0]->setEnabled(false);
+        Option1[2]->setEnabled(false);
+        if (rec) {
+            bool paused = false;
+            rec->GetPaused(paused);
+            if (paused) {
+                rec->Resume();
+            } else {
+                rec->Stop();
+                rec->Start(2, 17640);   // a failure leaves the lesson without voice
+            }
+        }
+        lessonSchedule.record(lessonNow());
+        LessonNextTime = long(lessonSchedule.nextDue());
+        return;
+    }
+    PauseLesson->setText("Record");
+    LabelGen[3]->setText("PAUSED");
+    setBackColor(frameGen[3], colorFromBgr(kPanelBlue));
+    if (rec)
+        rec->Pause();
+    lockSessionControls(false);
+    Option1[0]->setEnabled(true);
+    // The exports and the capture panel share the lesson's canvas and writer: they stay
+    // locked until the lesson ends.
+    lockLessonSharedControls(*this, true);
+}
+
+void form1::StopLesson_Click()
+{
+    if (PauseLesson->isChecked())
+        PauseLesson->setChecked(false);   // the pause steps run
+    if (MsgBox("This will end your video lesson recording session. Are you sure?", vbYesNo, vendorProduct, this)
+        != vbYes)
+        return;
+    frameGen[3]->hide();
+    lockSessionControls(false);
+    lockLessonSharedControls(*this, false);
+    lessonActive = false;
+}
+
+} // namespace kestrova

@@ -1,0 +1,232 @@
+#include "lessons/lessonreview.h"
+
+#include "app/form1.h"
+#include "app/msgform.h"
+#include "app/panelholder.h"
+#include "app/pathhelpers.h"
+#include "app/services.h"
+#include "controls/mediacheck.h"
+#include "controls/recompressor.h"
+#include "controls/videocapx.h"
+#include "export/bmporjpg.h"
+#include "export/mergedwindow.h"
+#include "lessons/lessonfiles.h"
+#include "lessons/moviemaker.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <functional>
+
+namespace kestrova {
+
+namespace {
+
+enum class RunEnd { Completed, Cancelled, Failed };
+
+// Runs one recompression of the movie writer behind the progress window. A completion that
+// arrives before the window shows counts; Cancel stops the job before this returns.
+RunEnd runRecompression(form1& w, const QString& label, const std::function<long(VideoCapX*)>& start, QString* error)
+{
+    MovieMaker* maker = MovieMaker::instance();
+    MsgForm* msg = w.msgForm();
+    msg->canceled = false;
+    msg->Label1->setText(label);
+    msg->ProgressBar1->setValue(0);
+    maker->recompressionComplete = false;
+    maker->progressWindow = msg;
+    maker->waitToken = msg->startWait();
+    if (!start(maker->VideoCapX1)) {
+        msg->finishWait(maker->waitToken);
+        *error = "another recompression is running";
+        return RunEnd::Failed;
+    }
+    msg->waitModal(maker->waitToken);
+    if (msg->canceled) {
+        MovieMaker::unload();   // stops the job; its thread has ended when this returns
+        return RunEnd::Cancelled;
+    }
+    if (maker->VideoCapX1->RecompressResultCode() < 0) {
+        *error = maker->VideoCapX1->RecompressError();
+        return RunEnd::Failed;
+    }
+    return RunEnd::Completed;
+}
+
+// Removes what a cancelled recompression to `temporary` left: that file and the writer's own
+// temporary beside it. Nothing else is touched.
+void removeTemporary(const QString& temporary)
+{
+    QFile::remove(recompressTempName(temporary));
+    QFile::remove(temporary);
+}
+
+bool hasVoice(const QString& voice) { return QFileInfo(voice).size() > 44; }   // more than a WAV header
+
+// A result holds the lesson when it has every frame of `source` and, when asked, a sound track.
+std::function<bool(const QString&)> holdsLesson(const MediaCheck& source, bool sound)
+{
+    return [source, sound](const QString& made) {
+        const MediaCheck result = checkMedia(made);
+        return result.opens && result.frames == source.frames && (!sound || result.hasAudio);
+    };
+}
+
+void reportKept(form1& w, const QString& step, const QString& error)
+{
+    MsgBox("The video lesson could not be " + step + ": " + error + "\r\nThe lesson files are kept as they were.",
+           vbOKOnly | vbExclamation, w.vendorProduct, &w);
+}
+
+void setBlankText(VideoCapX* writer) { writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1); }
+
+enum class StepEnd { Done, Kept, Cancelled };
+
+StepEnd mergeVoice(form1& w)
+{
+    const QString merged = w.lessonfilename + ".new.avi";
+    VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+    writer->setVideoCompressorIndex(w.VideoCapX4->VideoCompressorIndex());
+    QFile::remove(merged);
+    setBlankText(writer);
+    w.setCursor(Qt::WaitCursor);
+    const MediaCheck source = checkMedia(w.lessonfilename);
+    QString error;
+    const RunEnd end = runRecompression(w, "Merging Audio with Video.\r\nPlease wait...", [&](VideoCapX* x) {
+        return x->RecompressSegment(w.lessonfilename, w.audiofilename, merged, 0, 0);
+    }, &error);
+    if (end == RunEnd::Cancelled) {
+        removeTemporary(merged);
+        return StepEnd::Cancelled;
+    }
+    if (end == RunEnd::Completed
+        && replaceLessonFile(merged, w.lessonfilename, {w.audiofilename}, holdsLesson(source, hasVoice(w.audiofilename)),
+                             &error))
+        return StepEnd::Done;
+    reportKept(w, "merged", error);
+    return StepEnd::Kept;
+}
+
+struct CodecSettings {
+    long video, wmv, audio;
+    bool operator==(const CodecSettings&) const = default;
+};
+
+CodecSettings codecSettings(VideoCapX* x)
+{
+    return {x->VideoCompressorIndex(), x->WmvProfileIndex(), x->AudioCompressorIndex()};
+}
+
+// Offers another codec or WMV for the merged lesson; the result name in `result`.
+StepEnd compressLesson(form1& w, QString& result)
+{
+    VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+    const CodecSettings before = codecSettings(writer);
+    MovieMaker::instance()->hide();
+    w.CodecsCanceled = true;   // stays so when no codec window answers
+    if (bmporjpg::host().showCodecs) {
+        w.CodecsCanceled = false;
+        bmporjpg::host().showCodecs();
+    }
+    if (w.CodecsCanceled || codecSettings(writer) == before)
+        return StepEnd::Done;
+
+    const QString folder = folderOf(w.lessonfilename), base = baseNameOf(w.lessonfilename);
+    const QString compressed = w.DoAVI ? w.lessonfilename + ".new.avi" : folder + "/" + base + ".new.wmv";
+    const QString target = w.DoAVI ? w.lessonfilename : folder + "/" + base + ".wmv";
+    setBlankText(writer);
+    QFile::remove(compressed);
+    const MediaCheck source = checkMedia(w.lessonfilename);
+    QString error;
+    const RunEnd end = runRecompression(w, "Compressing Video.\r\nPlease wait...", [&](VideoCapX* x) {
+        return x->RecompressFile(w.lessonfilename, compressed);
+    }, &error);
+    if (end == RunEnd::Cancelled) {
+        removeTemporary(compressed);
+        return StepEnd::Cancelled;
+    }
+    if (end == RunEnd::Completed
+        && replaceLessonFile(compressed, target, {w.lessonfilename}, holdsLesson(source, source.hasAudio), &error)) {
+        result = target;
+        return StepEnd::Done;
+    }
+    reportKept(w, "compressed", error);
+    return StepEnd::Kept;
+}
+
+void closeRecording(form1& w)
+{
+    w.VideoCapX4->CloseWriter();
+    w.VideoCapX4->setConnected(false);
+    if (w.rec)
+        w.rec->Stop();
+    if (Merged::loaded())
+        Merged::instance()->hide();
+    if (w.playing)
+        w.Pause_Click();
+}
+
+void showFinalMessage(form1& w, const QString& result)
+{
+    MsgBox("Your video lesson files are saved in the folder " + folderOf(result)
+               + ".\r\nThese files may be burned to CDROM using any CD burner software, or sent by email as attachments.",
+           vbOKOnly | vbInformation, "Video Lesson " + fileNameOf(result) + " is Complete!", &w);
+}
+
+// Review, merge and compression; false when the lesson operation ends without the final message.
+bool reviewAndMerge(form1& w, QString& result)
+{
+    MovieMaker::setOwner(&w);
+    if (MovieMaker::instance()->review(w.lessonfilename, w.audiofilename, w.vendorProduct))
+        return false;   // discarded: its files are gone
+    if (!QFileInfo(w.lessonfilename).isFile()) {
+        // Not discarded, yet no video: the writer wrote nothing. The voice, if any, stays.
+        MsgBox("No lesson video was written:\r\n" + w.lessonfilename, vbOKOnly | vbExclamation, w.vendorProduct, &w);
+        return false;
+    }
+    result = w.lessonfilename;
+    if (MsgBox("Select YES to merge the audio and video tracks into a single video file that may be sent by email or "
+               "played in any player.\r\nIf your students receive our Tallisk then you can select NO to bypass this "
+               "time consuming step.",
+               vbYesNo, "Merge video and audio into a single video file?", &w)
+        != vbYes)
+        return true;
+    const StepEnd merged = mergeVoice(w);
+    if (merged != StepEnd::Done)
+        return merged == StepEnd::Kept;
+    return compressLesson(w, result) != StepEnd::Cancelled;
+}
+
+} // namespace
+
+void finishLesson(form1& w)
+{
+    closeRecording(w);
+    QString result;
+    if (reviewAndMerge(w, result))
+        showFinalMessage(w, result);
+    endLesson(w);
+}
+
+void endLesson(form1& w)
+{
+    MovieMaker::unload();
+    w.unsetCursor();
+    w.dontusefilter->setEnabled(true);
+}
+
+void lockLessonSharedControls(form1& w, bool lock)
+{
+    w.SStab->setTabEnabled(2, !lock);
+    w.Option1[2]->setEnabled(!lock);
+    w.SaveVideo->setEnabled(!lock);
+    w.ExportLibrary->setEnabled(!lock);
+    w.CaptureMenu->setEnabled(!lock);
+}
+
+} // namespace kestrova

@@ -1,0 +1,18 @@
+#pragma once
+// What follows a lesson recording: closing its files, the review, the merge of voice and
+// video, the final compression and the closing message. A step that replaces a lesson file
+// writes under a temporary name, checks the result and only then deletes what it replaces.
+
+namespace kestrova {
+
+class form1;
+
+// Runs the steps after the frame loop has ended, then the clean-up.
+void finishLesson(form1& w);
+// The clean-up of every way a lesson operation ends.
+void endLesson(form1& w);
+// Locks (or frees) the controls that share the lesson's canvas and writer: the exports and the
+// capture panel.
+void lockLessonSharedControls(form1& w, bool lock);
+
+} // namespace kestrova

@@ -1,0 +1,293 @@
+// Whole lessons on the main window: fake players, a fake voice recorder and the real writer.
+#include "app/formfixture.h"
+#include "app/msgform.h"
+#include "controls/mediacheck.h"
+#include "controls/videocapx.h"
+#include "controls/videowriter.h"
+#include "export/bmporjpg.h"
+#include "export/burnerform.h"
+#include "export/discburner.h"
+#include "lessons/fakerecorder.h"
+#include "lessons/moviemaker.h"
+#include "support/testvideo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace kestrova::test {
+namespace {
+
+FakeRecorder* recorder = nullptr;   // the recorder the window under test made
+
+class Lesson : public FormWithVideo {
+protected:
+    void SetUp() override
+    {
+        FormWithVideo::SetUp();
+        recorder = nullptr;
+        form1::audioRecorderFactory = [] {
+            auto made = std::make_unique<FakeRecorder>();
+            recorder = made.get();
+            return std::unique_ptr<AudioRecorder>(std::move(made));
+        };
+    }
+    void TearDown() override
+    {
+        bmporjpg::host().showCodecs = nullptr;
+        BurnerForm::instance() = BurnerForm{};
+        FormWithVideo::TearDown();
+        form1::audioRecorderFactory = nullptr;
+    }
+
+    form1& ready(long fps = 16)
+    {
+        form1& w = startWithVideo();
+        w.UserCodec = "MJPEG Compressor";
+        w.LessonFPS = fps;
+        w.currentStudent = "Ann Lee";
+        w.cdStagingFolder = driveRoot() + "/KestrovaCD";
+        bmporjpg::setOwner(&w);
+        bmporjpg::instance()->WidthHeight->clear();
+        bmporjpg::instance()->WidthHeight->addItem("320x240");
+        return w;
+    }
+
+    // Clicks a button of the window at `ms` after the lesson starts.
+    void at(int ms, std::function<void()> act) { QTimer::singleShot(ms, form.get(), std::move(act)); }
+    void record(int ms) { at(ms, [this] { form->PauseLesson->click(); marks.push_back(form->lessonNow()); }); }
+    void end(int ms) { at(ms, [this] { form->StopLesson->click(); }); }
+
+    // Answers the review window, when it shows, with Save or Discard.
+    void answerReview(const char* button)
+    {
+        auto* poll = new QTimer(form.get());
+        QObject::connect(poll, &QTimer::timeout, form.get(), [poll, button] {
+            if (MovieMaker::loaded() && MovieMaker::instance()->isVisible()) {
+                poll->stop();
+                MovieMaker::instance()->findChild<QPushButton*>(button)->click();
+            }
+        });
+        poll->start(20);
+    }
+
+    QStringList titles() const
+    {
+        QStringList all;
+        for (const auto& m : hooks->messages)
+            all << m.title + ": " + m.text.left(40);
+        return all;
+    }
+    bool asked(const QString& text) const
+    {
+        for (const auto& m : hooks->messages)
+            if (m.text.contains(text) || m.title.contains(text))
+                return true;
+        return false;
+    }
+
+    std::vector<qint64> marks;   // clock at each Record or Pause click
+};
+
+double wavSeconds(const QString& path) { return double(QFileInfo(path).size() - 44) / (44100.0 * 4); }
+
+TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutThePause)
+{
+    form1& w = ready(16);
+    record(700);
+    record(1500);   // pause
+    record(2300);
+    record(3100);   // pause again, then End
+    end(3150);
+    hooks->messageAnswers = {vbYes, vbNo, vbOK};   // end, no merge, final message
+    answerReview("Command3");
+    w.StartLesson_Click();
+
+    ASSERT_EQ(marks.size(), 4u);
+    const double recordedMs = double(marks[1] - marks[0] + marks[3] - marks[2]);
+    EXPECT_NEAR(double(w.LessonFrames), recordedMs * 16 / 1000, 2.5);
+    const VideoProbe probe = probeVideo(w.lessonfilename);
+    EXPECT_EQ(probe.frames, w.LessonFrames);
+    EXPECT_EQ(probe.size, QSize(320, 240));
+    EXPECT_EQ(probe.rate, "16/1");
+    EXPECT_NEAR(wavSeconds(w.audiofilename), recordedMs / 1000, 0.1);
+    EXPECT_TRUE(w.lessonfilename.endsWith("-LESSON.avi")) << w.lessonfilename.toStdString();
+    EXPECT_TRUE(QFileInfo(w.lessonfilename).fileName().startsWith("Ann Lee"));
+    EXPECT_TRUE(asked("-LESSON.avi is Complete!")) << titles().join("\n").toStdString();
+    EXPECT_FALSE(w.lessonActive);
+    EXPECT_TRUE(w.dontusefilter->isEnabled());
+    EXPECT_EQ(recorder->calls.count("Start"), 1);   // the first Record starts the voice, later ones resume
+    EXPECT_TRUE(recorder->calls.contains("Resume"));
+}
+
+TEST_F(Lesson, PausedLessonKeepsExportsAndCaptureLocked)
+{
+    form1& w = ready(8);
+    bool exportsLocked = false, captureLocked = false, fileMenuFree = false;
+    record(600);
+    record(900);   // pause
+    at(1000, [&] {
+        exportsLocked = !w.SaveVideo->isEnabled();
+        captureLocked = !w.Option1[2]->isEnabled();
+        fileMenuFree = w.FileMenu->menuAction()->isEnabled();
+    });
+    end(1100);
+    hooks->messageAnswers = {vbYes, vbNo, vbOK};
+    answerReview("Command3");
+    w.StartLesson_Click();
+    EXPECT_TRUE(exportsLocked);
+    EXPECT_TRUE(captureLocked);
+    EXPECT_TRUE(fileMenuFree);
+    EXPECT_TRUE(w.SaveVideo->isEnabled());   // free again after the lesson
+    EXPECT_TRUE(w.Option1[2]->isEnabled());
+}
+
+TEST_F(Lesson, DiscardDeletesBothFilesAndEndsWithoutTheMergeQuestion)
+{
+    form1& w = ready(8);
+    record(600);
+    end(1200);
+    hooks->messageAnswers = {vbYes, vbYes};   // end, discard
+    answerReview("Command2");
+    w.StartLesson_Click();
+    EXPECT_FALSE(QFileInfo::exists(w.lessonfilename));
+    EXPECT_FALSE(QFileInfo::exists(w.audiofilename));
+    EXPECT_FALSE(asked("Merge video and audio")) << titles().join("\n").toStdString();
+    EXPECT_FALSE(asked("is Complete!"));
+}
+
+TEST_F(Lesson, AMissingVideoIsReportedNotTakenForADiscard)
+{
+    form1& w = ready(8);
+    end(700);   // never recorded: the writer wrote nothing
+    hooks->messageAnswers = {vbYes, vbOK};
+    answerReview("Command3");
+    w.StartLesson_Click();
+    EXPECT_TRUE(asked("No lesson video was written")) << titles().join("\n").toStdString();
+    EXPECT_FALSE(asked("Merge video and audio"));
+}
+
+TEST_F(Lesson, MergeThenCompressionToWmvEndsAsTheWmvLesson)
+{
+    form1::audioRecorderFactory = [] { return std::unique_ptr<AudioRecorder>(); };   // no voice
+    form1& w = ready(16);
+    record(600);
+    end(1400);
+    hooks->messageAnswers = {vbYes, vbYes, vbOK};   // end, merge, final message
+    answerReview("Command3");
+    bmporjpg::host().showCodecs = [&w] {
+        VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+        writer->setVideoCompressorIndex(videoCompressorNames().indexOf("Windows Media Video 8"));
+        w.DoAVI = false;
+    };
+    w.StartLesson_Click();
+
+    const QString wmv = QFileInfo(w.lessonfilename).path() + "/" + QFileInfo(w.lessonfilename).completeBaseName() + ".wmv";
+    EXPECT_FALSE(QFileInfo::exists(w.lessonfilename));
+    const VideoProbe probe = probeVideo(wmv);
+    EXPECT_EQ(probe.codec, "wmv2");
+    EXPECT_EQ(probe.frames, w.LessonFrames);
+    EXPECT_TRUE(asked("-LESSON.wmv is Complete!")) << titles().join("\n").toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(wmv).path()).entryList({"*.new.*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(Lesson, AMergeThatCannotPutItsResultInPlaceLeavesTheLessonIntact)
+{
+    form1& w = ready(16);
+    record(600);
+    record(1300);
+    // The merge's result cannot be put in place: a folder holds its temporary name.
+    at(1350, [&w] { QDir().mkpath(w.lessonfilename + ".new.avi"); });
+    end(1400);
+    hooks->messageAnswers = {vbYes, vbYes, vbOK, vbOK};   // end, merge, failure, final message
+    answerReview("Command3");
+    w.StartLesson_Click();
+
+    EXPECT_TRUE(asked("could not be merged")) << titles().join("\n").toStdString();
+    EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
+    EXPECT_GT(wavSeconds(w.audiofilename), 0.5);
+    EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
+}
+
+TEST_F(Lesson, CancelDuringTheMergeRemovesOnlyItsTemporaryFile)
+{
+    form1& w = ready(30);
+    w.UserCodec = "FFV1 lossless codec";   // slow enough to be cancelled while it runs
+    bmporjpg::instance()->WidthHeight->clear();
+    bmporjpg::instance()->WidthHeight->addItem("1280x720");
+    record(600);
+    record(2600);
+    end(2650);
+    hooks->messageAnswers = {vbYes, vbYes};   // end, merge
+    answerReview("Command3");
+    auto* poll = new QTimer(form.get());
+    QObject::connect(poll, &QTimer::timeout, form.get(), [this, poll] {
+        if (form->msgForm()->isVisible()) {
+            poll->stop();
+            form->msgForm()->Command1->click();
+        }
+    });
+    poll->start(5);
+    w.StartLesson_Click();
+
+    EXPECT_FALSE(asked("is Complete!")) << titles().join("\n").toStdString();
+    EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
+    EXPECT_TRUE(QFileInfo::exists(w.audiofilename));
+    EXPECT_TRUE(QDir(QFileInfo(w.lessonfilename).path()).entryList({"*.new.*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(Lesson, AudioRecorderIsMadeOnceAndTakesTheLastMicrophoneLine)
+{
+    form1::audioRecorderFactory = [] {
+        auto made = std::make_unique<FakeRecorder>();
+        made->lines = {"Microphone", "microphone", "Microphone", "Line In"};
+        recorder = made.get();
+        return std::unique_ptr<AudioRecorder>(std::move(made));
+    };
+    form1& w = start();
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->selectedLine, 2);
+    FakeRecorder* first = recorder;
+    recorder->selectedLine = 3;
+    EXPECT_TRUE(w.createAudioRecorder());
+    EXPECT_EQ(recorder, first);
+    EXPECT_EQ(recorder->selectedLine, 3);
+}
+
+TEST_F(Lesson, ClearingTheStagingFolderTouchesOnlyLessonFiles)
+{
+    QTemporaryDir drives;
+    const QString saved = cSimpleCDBurner::driveInfoFile();
+    cSimpleCDBurner::driveInfoFile() = drives.path() + "/cdrom-info";
+    form1& w = start();
+    const QString folder = driveRoot() + "/KestrovaCD";
+    const QStringList ours = {"Ann0101-LESSON.avi", "Ann0101-LESSON.wav", "Bo-LESSON.wmv", "autorun.inf"};
+    const QStringList theirs = {"notes.txt", "holiday.avi"};
+    for (const bool writer : {false, true}) {
+        QFile info(cSimpleCDBurner::driveInfoFile());
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        info.write(QByteArray("CD-ROM information\n\ndrive name:\t\tsr0\nCan write CD-R:\t\t") + (writer ? "1" : "0") + "\n");
+        info.close();
+        QDir().mkpath(folder);
+        for (const QString& name : ours + theirs)
+            QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+        hooks->messages.clear();
+        w.clearLessonFiles(true);
+        EXPECT_EQ(asked("No CDWRITER detected!"), !writer);
+        for (const QString& name : ours)
+            EXPECT_EQ(QFileInfo::exists(folder + "/" + name), !writer) << name.toStdString();
+        for (const QString& name : theirs)
+            EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+    }
+    cSimpleCDBurner::driveInfoFile() = saved;
+}
+
+} // namespace
+} // namespace kestrova::test
