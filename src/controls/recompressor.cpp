@@ -1,5 +1,6 @@
 #include "controls/recompressor.h"
 
+#include "controls/framereader_p.h"
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
 #include "controls/replacefile_p.h"
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -72,88 +69,9 @@ PreparedOverlay prepareOverlay(const QImage& overlay, long transparentColour, QS
     return {picture.copy(drawn), drawn.topLeft()};
 }
 
-// Whole rates read from a duration in whole milliseconds come out a hair off (25.0006);
-// the writer turns 29.97 and its kin into the exact NTSC fractions itself.
-double writerRate(double frameRate)
-{
-    const double whole = std::round(frameRate);
-    return std::abs(frameRate - whole) < 0.01 ? whole : frameRate;
-}
-
-// Composed frames between the reading thread and the writing one. Bounded: the reader waits
-// while it is full, so memory stays at a few frames whatever the length of the video.
-class FrameQueue {
-public:
-    bool push(QImage frame)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return frames_.size() < kCapacity || stopped_; });
-        if (stopped_)
-            return false;
-        frames_.push_back(std::move(frame));
-        changed_.notify_all();
-        return true;
-    }
-    // The next frame; nothing once the reader has finished and the queue is empty, or stopped.
-    std::optional<QImage> pop()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !frames_.empty() || finished_ || stopped_; });
-        if (stopped_ || frames_.empty())
-            return std::nullopt;
-        QImage frame = std::move(frames_.front());
-        frames_.pop_front();
-        changed_.notify_all();
-        return frame;
-    }
-    void finish() { set(finished_); }
-    void stop() { set(stopped_); }
-
-private:
-    void set(bool& flag)
-    {
-        std::lock_guard lock(mutex_);
-        flag = true;
-        changed_.notify_all();
-    }
-    static constexpr size_t kCapacity = 6;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<QImage> frames_;
-    bool finished_ = false;   // the reader has pushed its last frame
-    bool stopped_ = false;    // the writer gave up: the reader stops too
-};
-
-bool readableVideo(const QString& path)
-{
-    const std::unique_ptr<FrameSource> written = openFrameSource(path, nullptr, FrameSourceOptions{1});
-    return written && written->info().frameCount > 0;
-}
-
 RecompressResult failed(const QString& error, qint64 written = 0)
 {
     return {RecompressOutcome::Failed, error, written};
-}
-
-// Reads frames first..last, lays the overlay over each and queues them; sets *error when a
-// frame cannot be read.
-void readFrames(FrameSource& source, qint64 first, qint64 last, const PreparedOverlay& overlay,
-                const std::atomic<bool>& cancel, FrameQueue& queue, QString* error)
-{
-    for (qint64 i = first; i <= last && !cancel; ++i) {
-        QImage frame = source.frame(i);
-        if (frame.isNull()) {
-            *error = QString("frame %1 of the source cannot be read").arg(i);
-            break;
-        }
-        if (!overlay.picture.isNull()) {
-            QPainter painter(&frame);
-            painter.drawImage(overlay.at, overlay.picture);
-        }
-        if (!queue.push(std::move(frame)))
-            break;
-    }
-    queue.finish();
 }
 
 } // namespace
@@ -189,7 +107,12 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
 
     FrameQueue queue;
     QString readError;
-    std::thread reader([&] { readFrames(*source, first, last, overlay, cancel, queue, &readError); });
+    FrameTouch layOverlay;
+    if (!overlay.picture.isNull())
+        layOverlay = [&overlay](QImage& frame) { QPainter(&frame).drawImage(overlay.at, overlay.picture); };
+    std::thread reader([&] {
+        readStretches({{source.get(), first, last}}, layOverlay, cancel, queue, &readError);
+    });
     const qint64 total = last - first + 1;
     qint64 written = 0;
     int reported = -1;

@@ -1,0 +1,56 @@
+#pragma once
+// Cutting and joining: pieces of videos, each a time range [start, end) on the frame model of
+// the video layer (frame i lies at i x D / N ms), written one after the other into a new file
+// with a codec of the writers' table, their sound along where the writer can carry it. Every
+// frame is decoded exactly and encoded again, so the result holds exactly the frames of the
+// ranges whatever the sources' key frames. The file is written under a temporary name beside
+// the target, checked (it opens and holds the frames written) and only then renamed over it.
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace kestrova {
+
+struct TimelinePiece {
+    QString source;
+    double startMs = 0;   // the first frame at or after this time is the first of the piece
+    double endMs = 0;     // frames before this time belong to the piece; end <= start: none
+};
+
+// The frames of [startMs, endMs) of a video of N frames and D ms: every i with i x D / N in
+// the range. count 0 when none.
+struct FrameSpan {
+    qint64 first = 0;
+    qint64 count = 0;
+};
+FrameSpan framesInRange(double startMs, double endMs, qint64 frameCount, qint64 durationMs);
+
+struct TimelineRequest {
+    QList<TimelinePiece> pieces;
+    QString target;
+    int compressorIndex = -1;   // position in videoCompressorNames(); -1 uncompressed
+};
+
+enum class TimelineOutcome { Completed, Cancelled, Failed };
+
+struct TimelineResult {
+    TimelineOutcome outcome = TimelineOutcome::Failed;
+    QString error;              // why it failed; empty otherwise
+    qint64 framesWritten = 0;
+    bool withSound = false;     // the file carries the sources' sound
+};
+
+// Called on the writing thread with a whole percentage, only when it changes.
+using TimelineProgressFn = std::function<void(int percent)>;
+
+// Writes the pieces on the calling thread (decoding runs on a second one). A cancel or a
+// failure leaves the target as it was and no temporary file behind.
+TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<bool>& cancel,
+                             const TimelineProgressFn& progress = {});
+
+// The temporary name a timeline is written under: base name + ".part." + the target's extension.
+QString timelineTempName(const QString& target);
+
+} // namespace kestrova

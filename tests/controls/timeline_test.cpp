@@ -1,0 +1,198 @@
+// Cutting and joining on the frame model: which frames a time range holds, the frames written
+// read back by their bar codes, failures and cancel leaving the target alone, and the vcxcut tool
+// on sources whose decode order differs from their display order.
+#include "controls/framesource.h"
+#include "controls/timeline.h"
+#include "controls/videowriter.h"
+#include "readerclips.h"
+#include "support/testvideo.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+int codecIndex(const char* name) { return int(videoCompressorNames().indexOf(name)); }
+
+QString barClip()
+{
+    return makeTestClip({"timeline_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+}
+
+// The bar codes of every frame of a written file, in order.
+QList<int> framesOf(const QString& path)
+{
+    QList<int> indexes;
+    const auto source = openFrameSource(path);
+    if (!source)
+        return indexes;
+    for (qint64 i = 0; i < source->info().frameCount; ++i)
+        indexes << readFrameIndex(source->frame(i));
+    return indexes;
+}
+
+QList<int> run(int first, int last)
+{
+    QList<int> indexes;
+    for (int i = first; i <= last; ++i)
+        indexes << i;
+    return indexes;
+}
+
+class Timeline : public ::testing::Test {
+protected:
+    QString target(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    std::atomic<bool> cancel{false};
+};
+
+} // namespace
+
+TEST(FramesInRange, HoldsTheFramesWhoseTimesLieInTheHalfOpenRange)
+{
+    struct Case {
+        double start, end;
+        qint64 frames, durationMs;
+        qint64 first, count;
+    };
+    const Case cases[] = {
+        {1000, 2000, 50, 2000, 25, 25},         // 25 fps: frames 25..49
+        {1200, 3600, 100, 4000, 30, 60},        // marks 30 and 90 at 40 ms a frame
+        {1001, 1999, 50, 2000, 26, 24},         // between frame times: the next one starts
+        {30 * 1335.0 / 40, 38 * 1335.0 / 40, 40, 1335, 30, 8},  // 29.97 marks land on frames
+        {0, 99999, 50, 2000, 0, 50},            // past the end: up to the last frame
+        {2000, 1000, 50, 2000, 0, 0},           // end before start: nothing
+        {500, 500, 50, 2000, 0, 0},
+        {0, 1000, 0, 0, 0, 0},                  // an empty video
+    };
+    for (const Case& c : cases) {
+        const FrameSpan span = framesInRange(c.start, c.end, c.frames, c.durationMs);
+        EXPECT_EQ(span.count, c.count) << c.start << ".." << c.end;
+        if (c.count > 0) {
+            EXPECT_EQ(span.first, c.first) << c.start << ".." << c.end;
+        }
+    }
+}
+
+TEST_F(Timeline, PiecesAreWrittenInOrderWithExactlyTheirFrames)
+{
+    const QString clip = barClip();
+    TimelineRequest request{{{clip, 1000, 2000}, {clip, 3600, 4000}, {clip, 400, 480}}, target("joined.avi"),
+                            codecIndex("MJPEG Compressor")};
+    const TimelineResult result = writeTimeline(request, cancel);
+    ASSERT_EQ(result.outcome, TimelineOutcome::Completed) << result.error.toStdString();
+    EXPECT_EQ(result.framesWritten, 25 + 10 + 2);
+    EXPECT_EQ(framesOf(request.target), run(25, 49) + run(90, 99) + run(10, 11));
+    const VideoProbe probe = probeVideo(request.target);
+    EXPECT_EQ(probe.codec, "mjpeg");
+    EXPECT_EQ(probe.rate, "25/1");
+    EXPECT_EQ(probe.frames, 37);
+    EXPECT_FALSE(QFile::exists(timelineTempName(request.target)));
+}
+
+// A failed or cancelled write leaves an existing target as it was and nothing else behind.
+TEST_F(Timeline, FailureAndCancelLeaveTheTargetAlone)
+{
+    const QString clip = barClip();
+    const QString kept = target("kept.avi");
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    const QList<TimelineRequest> failing = {
+        {{{target("missing.avi"), 0, 1000}}, kept, codecIndex("MJPEG Compressor")},
+        {{{clip, 2000, 1000}}, kept, codecIndex("MJPEG Compressor")},                // no frames
+        {{{clip, 0, 1000}}, target("no/such/folder.avi"), codecIndex("MJPEG Compressor")},
+    };
+    for (const TimelineRequest& request : failing) {
+        const TimelineResult result = writeTimeline(request, cancel);
+        EXPECT_EQ(result.outcome, TimelineOutcome::Failed);
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+
+    const TimelineResult cancelled = writeTimeline({{{clip, 0, 4000}}, kept, codecIndex("MJPEG Compressor")}, cancel,
+                                                   [this](int percent) { cancel = percent >= 30; });
+    EXPECT_EQ(cancelled.outcome, TimelineOutcome::Cancelled);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.avi"});
+}
+
+namespace {
+
+struct CutRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+CutRun runCut(const QStringList& arguments)
+{
+    QProcess cut;
+    cut.start(QStringLiteral(KESTROVA_VCXCUT), arguments);
+    CutRun result;
+    if (!cut.waitForFinished(120000))
+        return result;
+    result.exitCode = cut.exitStatus() == QProcess::NormalExit ? cut.exitCode() : -1;
+    result.out = QString::fromUtf8(cut.readAllStandardOutput());
+    result.err = QString::fromUtf8(cut.readAllStandardError());
+    return result;
+}
+
+void preferCodec(const QString& name)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
+    store.setValue("settings/preferredcodec", name);
+    store.sync();
+}
+
+} // namespace
+
+// B-frames and open GOPs: a cut starting between key frames still begins on its own frame.
+TEST_F(Timeline, VcxcutCutsExactFramesFromReorderedSources)
+{
+    preferCodec("MJPEG Compressor");
+    const TestClip sources[] = {
+        h264BFramesClip(),
+        {"mpeg2_opengop", "mpg", 320, 240, "25", 60,
+         {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-q:v", "2", "-f", "vob"}},
+    };
+    for (const TestClip& source : sources) {
+        const QString clip = makeTestClip(source);
+        ASSERT_FALSE(clip.isEmpty());
+        const QString out = target(source.name + "_cut.avi");
+        const CutRun cut = runCut({clip, "1000", "2000", out});
+        EXPECT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+        EXPECT_EQ(cut.out, "frames=25\n");
+        EXPECT_EQ(framesOf(out), run(25, 49)) << source.name.toStdString();
+        EXPECT_EQ(probeVideo(out).codec, "mjpeg");
+    }
+}
+
+TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
+{
+    preferCodec("MJPEG Compressor");
+    const QString clip = barClip();
+    const QList<QStringList> failing = {
+        {clip, "1000", "2000"},
+        {clip, "one", "2000", target("a.avi")},
+        {target("missing.avi"), "0", "1000", target("b.avi")},
+        {clip, "2000", "1000", target("c.avi")},
+        {clip, "0", "1000", target("no/folder/d.avi")},
+    };
+    for (const QStringList& arguments : failing) {
+        const CutRun cut = runCut(arguments);
+        EXPECT_EQ(cut.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(cut.err.isEmpty());
+        EXPECT_TRUE(cut.out.isEmpty());
+    }
+    preferCodec("No Such Codec");
+    EXPECT_EQ(runCut({clip, "0", "1000", target("e.avi")}).exitCode, 2);
+}

@@ -1,0 +1,61 @@
+// Cuts a time range out of a video with the preferred codec of the settings (the codec choice
+// window stores it), frames exactly as the players show them.
+//   vcxcut FILE START_MS END_MS OUT   writes frames START_MS <= i x D / N < END_MS; prints frames=N
+// Exit 2 with a message on standard error on any failure.
+#include "controls/timeline.h"
+#include "controls/videowriter.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTextStream>
+
+#include <optional>
+
+using namespace kestrova;
+
+namespace {
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "vcxcut: " << message << "\n";
+    return 2;
+}
+
+std::optional<double> readMs(const QString& text)
+{
+    bool ok = false;
+    const double ms = text.toDouble(&ok);
+    return ok && ms >= 0 ? std::optional(ms) : std::nullopt;
+}
+
+QString preferredCodec()
+{
+    const QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
+    return store.value("settings/preferredcodec", "DV Video Encoder").toString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return fail("usage: vcxcut FILE START_MS END_MS OUT");
+    const std::optional<double> start = readMs(args[2]);
+    const std::optional<double> end = readMs(args[3]);
+    if (!start || !end)
+        return fail("START_MS and END_MS must be numbers of milliseconds, 0 or more");
+    const QString codec = preferredCodec();
+    const int codecIndex = int(videoCompressorNames().indexOf(codec));
+    if (codecIndex < 0)
+        return fail(QString("the preferred codec \"%1\" cannot be written here").arg(codec));
+
+    const TimelineRequest request{{{args[1], *start, *end}}, args[4], codecIndex};
+    const std::atomic<bool> cancel{false};
+    const TimelineResult result = writeTimeline(request, cancel);
+    if (result.outcome != TimelineOutcome::Completed)
+        return fail(result.error);
+    QTextStream(stdout) << "frames=" << result.framesWritten << "\n";
+    return 0;
+}
