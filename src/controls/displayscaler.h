@@ -1,5 +1,5 @@
 #pragma once
-// Scales the composed picture to the shown size (window thread only).
+// Scales a picture to the size it is shown or stored at (one caller thread at a time).
 #include <QImage>
 #include <QSize>
 
@@ -20,14 +20,19 @@ public:
     DisplayScaler();
     ~DisplayScaler();
     // The picture at `size` (Format_RGB32); the picture itself when the size is empty or
-    // already the picture's; null when scaling fails.
+    // already the picture's; null when scaling fails. Large pictures scale in bands on
+    // several threads.
     QImage scale(const QImage& picture, QSize size);
 
 private:
+    bool prepare(QSize from, QSize to);
+
     struct SwsFree {
         void operator()(SwsContext* context) const;
     };
     std::unique_ptr<SwsContext, SwsFree> context_; // reused while the sizes stay the same
+    QSize from_;
+    QSize to_;
 };
 
 } // namespace kestrova
