@@ -1,11 +1,7 @@
 #pragma once
-// Scales a picture to the size it is shown or stored at (one caller thread at a time).
+// Scales the composed picture to the shown size (window thread only).
 #include <QImage>
 #include <QSize>
-
-#include <memory>
-
-struct SwsContext;
 
 namespace kestrova {
 
@@ -17,22 +13,9 @@ long clampDisplaySide(long side);
 
 class DisplayScaler {
 public:
-    DisplayScaler();
-    ~DisplayScaler();
     // The picture at `size` (Format_RGB32); the picture itself when the size is empty or
-    // already the picture's; null when scaling fails. Large pictures scale in bands on
-    // several threads.
+    // already the picture's; null when scaling fails. Area-averaged when shrinking.
     QImage scale(const QImage& picture, QSize size);
-
-private:
-    bool prepare(QSize from, QSize to);
-
-    struct SwsFree {
-        void operator()(SwsContext* context) const;
-    };
-    std::unique_ptr<SwsContext, SwsFree> context_; // reused while the sizes stay the same
-    QSize from_;
-    QSize to_;
 };
 
 } // namespace kestrova

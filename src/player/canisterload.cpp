@@ -129,11 +129,8 @@ bool CanisterLoader::loadNext()
     slot.naturalSize = picture.size();
     const QSize stored = canisterStoredSize(picture.size(), storage_.displayBox,
                                             storage_.byteBudget / FilmCanister::kMaxFrames);
-    if (!picture.isNull() && stored != picture.size()) {
-        QImage scaled = scaler_.scale(picture, stored);
-        picture = scaled.isNull() ? picture.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                  : std::move(scaled);
-    }
+    if (!picture.isNull() && stored != picture.size())
+        picture = picture.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     slot.picture = std::move(picture);

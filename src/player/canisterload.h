@@ -1,7 +1,6 @@
 #pragma once
 // Filling the Film Canister: which video frames or picture files go into which slot, and the
 // loader that reads them, stores them at their shown size and places them in twips.
-#include "controls/displayscaler.h"
 #include "controls/picturecomposer.h"
 #include "player/canister.h"
 
@@ -98,7 +97,6 @@ private:
     bool more_ = false;
     CanisterPlacement placement_;
     CanisterStorage storage_;
-    DisplayScaler scaler_;
     int loaded_ = 0;
     double scale_ = 0;  // twips of a slot per twip of picture, from the first readable picture
     double x_ = 0;      // running left edge and top of the placement, twips
