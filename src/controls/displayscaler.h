@@ -3,10 +3,6 @@
 #include <QImage>
 #include <QSize>
 
-#include <memory>
-
-struct SwsContext;
-
 namespace kestrova {
 
 // The largest shown size per side, pixels.
@@ -17,17 +13,9 @@ long clampDisplaySide(long side);
 
 class DisplayScaler {
 public:
-    DisplayScaler();
-    ~DisplayScaler();
     // The picture at `size` (Format_RGB32); the picture itself when the size is empty or
-    // already the picture's; null when scaling fails.
+    // already the picture's; null when scaling fails. Area-averaged when shrinking.
     QImage scale(const QImage& picture, QSize size);
-
-private:
-    struct SwsFree {
-        void operator()(SwsContext* context) const;
-    };
-    std::unique_ptr<SwsContext, SwsFree> context_; // reused while the sizes stay the same
 };
 
 } // namespace kestrova

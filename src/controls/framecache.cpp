@@ -33,8 +33,12 @@ void FrameCache::clear()
 void FrameCache::setPlayhead(int64_t index)
 {
     std::lock_guard lock(mutex_);
-    if (index != playhead_)
+    if (index != playhead_) {
         backward_ = index < playhead_;
+        const int64_t distance = backward_ ? playhead_ - index : index - playhead_;
+        stride_ = distance == lastMove_ && distance <= kMaxStride ? distance : 1;
+        lastMove_ = distance;
+    }
     playhead_ = index;
     dropStalePictures();
 }
@@ -103,7 +107,7 @@ bool FrameCache::wouldKeep(int64_t index) const
 std::optional<FrameCache::Pending> FrameCache::nextToPrepare() const
 {
     std::lock_guard lock(mutex_);
-    const int64_t step = backward_ ? -1 : 1;
+    const int64_t step = backward_ ? -stride_ : stride_;
     for (int64_t index = playhead_ + step; wantsPicture(index); index += step) {
         const auto it = frames_.find(index);
         if (it == frames_.end())
@@ -140,7 +144,7 @@ QImage FrameCache::takePicture(int64_t index)
 bool FrameCache::wantsPicture(int64_t index) const
 {
     const int64_t ahead = backward_ ? playhead_ - index : index - playhead_;
-    return ahead >= 0 && ahead <= kReadyPictures;
+    return ahead >= 0 && ahead % stride_ == 0 && ahead <= kReadyPictures * stride_;
 }
 
 void FrameCache::dropPicture(int64_t index)

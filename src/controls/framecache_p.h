@@ -31,8 +31,11 @@ public:
     std::optional<int64_t> nextToFill(int64_t frameCount) const;
 
     // Pictures may be kept ready for the next few frames in the direction of travel, converted
-    // ahead of the steps that show them; they count against the budget.
+    // ahead of the steps that show them; they count against the budget. A playhead that moved
+    // twice in a row by the same distance (up to kMaxStride frames, as a film strip read at a
+    // skip factor) has them ready at that distance: the frames in between are only decoded.
     static constexpr int kReadyPictures = 3;
+    static constexpr int64_t kMaxStride = 64;
     struct Pending {
         int64_t index = -1;
         SharedFrame frame;
@@ -48,7 +51,7 @@ private:
     void evict();
     int64_t cost(int64_t index) const;
     bool wouldKeep(int64_t index) const;
-    bool wantsPicture(int64_t index) const; // at or up to kReadyPictures past the playhead
+    bool wantsPicture(int64_t index) const; // a whole number of strides, up to kReadyPictures, past the playhead
     void dropPicture(int64_t index);
     void dropStalePictures();
 
@@ -63,6 +66,8 @@ private:
     int64_t budget_ = kDefaultBudget;
     int64_t playhead_ = 0;
     bool backward_ = false;
+    int64_t lastMove_ = 0; // distance of the playhead's last move
+    int64_t stride_ = 1;   // distance between the frames pictures are kept ready for
     std::map<int64_t, QImage> pictures_; // converted ahead, by frame index
     int64_t pictureBytes_ = 0;
 };

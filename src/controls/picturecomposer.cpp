@@ -5,16 +5,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kestrova {
 
 namespace {
 
-QImage flipped(const QImage& frame, FlipMode flip)
+// The frame copied into `recycled` when that picture is free and of the frame's shape: writing
+// over memory already in use saves allocating (and faulting in) a new full-size picture.
+QImage copiedInto(const QImage& frame, QImage recycled)
+{
+    if (frame.format() != QImage::Format_RGB32 || recycled.size() != frame.size()
+        || recycled.format() != QImage::Format_RGB32 || !recycled.isDetached())
+        return frame.convertToFormat(QImage::Format_RGB32);
+    const size_t rowBytes = size_t(frame.width()) * 4;
+    for (int y = 0; y < frame.height(); ++y)
+        std::memcpy(recycled.scanLine(y), frame.constScanLine(y), rowBytes);
+    return recycled;
+}
+
+QImage flipped(const QImage& frame, FlipMode flip, QImage recycled)
 {
     const bool leftRight = flip == FlipMode::LeftRight || flip == FlipMode::Both;
     const bool upsideDown = flip == FlipMode::UpsideDown || flip == FlipMode::Both;
-    QImage picture = frame.convertToFormat(QImage::Format_RGB32);
+    QImage picture = copiedInto(frame, std::move(recycled));
     if (leftRight || upsideDown)
         picture.mirror(leftRight, upsideDown);
     return picture;
@@ -71,17 +85,20 @@ QRgb rgbOfColourNumber(long colour)
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-QImage composePicture(const QImage& frame, const Composition& composition)
+QImage composePicture(const QImage& frame, const Composition& composition, QImage recycled)
 {
     if (frame.isNull())
         return QImage();
-    QImage picture = flipped(frame, composition.flip);
+    const auto shown = [](const TextSlot& slot) { return slot.enabled && !slot.text.isEmpty(); };
+    const bool anyText = std::any_of(composition.texts.begin(), composition.texts.end(), shown);
+    // An untouched frame stays shared, not copied.
+    const bool drawn = composition.flip != FlipMode::None || !composition.overlay.isNull() || anyText;
+    QImage picture = flipped(frame, composition.flip, drawn ? std::move(recycled) : QImage());
     if (!composition.overlay.isNull())
         keyOverlay(picture, composition.overlay, composition.overlayAt,
                    rgbOfColourNumber(composition.transparentColour));
-    const auto shown = [](const TextSlot& slot) { return slot.enabled && !slot.text.isEmpty(); };
-    if (std::none_of(composition.texts.begin(), composition.texts.end(), shown))
-        return picture; // no painter: an untouched frame stays shared, not copied
+    if (!anyText)
+        return picture; // no painter
     QPainter painter(&picture);
     for (const TextSlot& slot : composition.texts) {
         if (shown(slot))

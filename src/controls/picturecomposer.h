@@ -40,6 +40,7 @@ int fontPixelsOnVideo(double points, double videoPixelsPerScreenPixel);
 QRgb rgbOfColourNumber(long colour);
 
 // The frame (any format) composed as Format_RGB32 at its native size; null for a null frame.
-QImage composePicture(const QImage& frame, const Composition& composition);
+// `recycled`: an earlier composed picture whose memory may be drawn on when no one else holds it.
+QImage composePicture(const QImage& frame, const Composition& composition, QImage recycled = QImage());
 
 } // namespace kestrova

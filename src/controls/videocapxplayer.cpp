@@ -100,7 +100,7 @@ void VideoCapXPlayer::compose() const
     if (processing()) {
         Composition composition = composition_;
         composition.textScale = textScale;
-        picture_ = composePicture(frame_, composition);
+        picture_ = composePicture(frame_, composition, std::move(picture_));
     } else {
         picture_ = frame_;
     }

@@ -115,5 +115,33 @@ TEST_P(FillTest, ASeekDuringTheFillShowsTheFrameAskedFor)
     EXPECT_EQ(shownCode(), 24);
 }
 
+// Moves by a fixed distance (a film strip read at a skip factor) have their pictures made ahead
+// at that distance; walks both ways, with the distance changing on the way, show every frame.
+TEST_P(FillTest, WalksByAFixedDistanceStayFrameExact)
+{
+    ASSERT_TRUE(waitUntilFilled());
+    struct Walk {
+        qint64 from;
+        int by;
+        int moves;
+    };
+    const Walk walks[] = {{0, 3, 12}, {40, -4, 9}, {5, 2, 6}, {17, 7, 5}, {59, -1, 4}};
+    const int pausesMs[] = {0, 4, 30, 1};
+    QStringList wrong;
+    int k = 0;
+    for (const Walk& walk : walks) {
+        for (int m = 0; m <= walk.moves; ++m) {
+            QTest::qWait(pausesMs[k++ % std::size(pausesMs)]);
+            const qint64 target = walk.from + qint64(m) * walk.by;
+            seekTo(target);
+            if (shownCode() != target || player.CurrentFrame() != double(target))
+                wrong << QString("%1->%2").arg(target).arg(shownCode());
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "asked->shown: " << wrong.join(' ').toStdString();
+    EXPECT_TRUE(waitUntilFilled());
+    EXPECT_LE(source->cacheBytes(), kSmallBudget + 2 * 320 * 240 * 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clips, FillTest, ::testing::ValuesIn(kFillCases),
                          [](const auto& info) { return std::string(info.param.label); });
