@@ -39,9 +39,6 @@ public:
     QPushButton* OK = nullptr;
     QPushButton* Cancel = nullptr;
 
-    // Runs the showing steps without the modal wait, for callers that drive the window.
-    void prepareShowing();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;              // Escape: as Cancel
@@ -50,6 +47,7 @@ private:
     explicit Codecs(form1& main);
     void buildControls();
     void Form_Load();
+    void prepareShowing();
     void applyCodecSelection();
     void DoAVI_Click();
     void DoWMV_Click();

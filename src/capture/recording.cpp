@@ -221,8 +221,13 @@ void form1::RecFilename_Click()
         RecFilename->setText(*chosen);
 }
 
-// The next dialog offers the filter of the typed extension.
-void form1::RecFilename_Validate() { VideoCapX2[0]->setOutputFileName(RecFilename->text()); }
+// The next dialog offers the filter of the typed extension. A running recording keeps its file
+// name, which its end reads to save it.
+void form1::RecFilename_Validate()
+{
+    if (!VideoCapX2[0]->Capturing())
+        VideoCapX2[0]->setOutputFileName(RecFilename->text());
+}
 
 // The box's changes need no action.
 void form1::RecFilename_Change() {}

@@ -142,6 +142,9 @@ TEST_F(Recording, StartRecordsBothCamerasBesideTheNamedFileWithoutDeletingIt)
     EXPECT_FALSE(w.SStab->TabEnabled(0));
     EXPECT_EQ(tapeCommands(0).last(), "TapeCommand(1)");
     EXPECT_EQ(tapeCommands(1).last(), "TapeCommand(1)");
+    // Leaving the box while it runs does not rename what the recording's end will save.
+    w.RecFilename_Validate();
+    EXPECT_EQ(camera(0).OutputFileName(), driveRoot() + "/lesson.avi");
 
     // Pressing again stops both; the capture-end event of camera 1 asks once.
     hooks->messageAnswers = {vbNo};
