@@ -126,8 +126,11 @@ void form1::buildControls()
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame11), "HScroll1");
     HScroll1->hide();
     // On the capture panel the label takes the place of Slider1, which that panel hides.
+    // Wide enough for the recording monitor's figures ("1234 frames (0 dropped) - 41.13 sec.").
     caplabel = label(Frame11, "caplabel", "Capture New Video");
-    placeTwips(caplabel, 180, 510, 1900, 255);
+    placeTwips(caplabel, 180, 510, 5400, 255);
+    caplabel->setAutoFillBackground(true);
+    setBackColor(caplabel, QColor(255, 255, 192));
     caplabel->hide();
     StatusFrame = frame(Frame11, "StatusFrame", 0x400000);
     placeTwips(StatusFrame, 0, 1030, 12000, 285);

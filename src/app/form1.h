@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -689,7 +690,7 @@ public:
 
     // Operations of the drawing tools and the DV tape that the player calls.
     void clearKiteTail();
-    void PlayTape_Click();   // a minimal body until capture lands
+    void PlayTape_Click();
 
     // Film Canister
     std::array<QLabel*, 101> FilmStrip{};     // the slots on the panel, inside frm
@@ -838,6 +839,20 @@ public:
     void SwapCams_Click();
     void cameraLost(const QString& deviceName);
 
+    // Recording: start, monitor and stop, the capture file box, saving and the DV tape.
+    QTimer* RecTimer = nullptr;               // the recording monitor, 500 ms, on while recording
+    void RecTimer_Timer();
+    void RecFilename_Click();                 // save dialog for the capture file
+    void RecFilename_Validate();
+    bool API_IsCapture() const;
+    void VideoCapX2_DoubleClick(int index);
+    void VideoCapX2_CaptureFinished(int index);
+    void RecLines_Click();
+    void cueTape();
+    void deinterlace_MouseDown();
+    void deinterlace_MouseUp();
+    void showCodecs();                        // the codec choice window, modal
+
     // The capture view and the device dialogs.
     void autoZoomCapture();
     void captureFullScreen();
@@ -929,6 +944,15 @@ private:
     void buildToolControls();
     void buildCaptureControls();
     int selectedCamera() const;       // 0 while "Cam1" is selected, else 1
+    // Recording and saving.
+    void connectRecording();
+    void startRecording();
+    void startCamera(int c);
+    void emptyTempTags();
+    std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled
+    void saveRecording();
+    void keepRecordingAt(const QString& camera1File, const QString& camera2File);
+    void moveTagsBeside(const QString& videoFile);
     void enterCaptureTab(int serial);
     void openRecentLeft(int entry);
     void openRecentRight(int entry);

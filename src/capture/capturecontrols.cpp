@@ -9,12 +9,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
 
 namespace kestrova {
 
@@ -54,6 +58,26 @@ QScrollBar* upDownBar(QWidget* parent, const QString& name, long left, int maxim
     bar->setPageStep(large);
     return bar;
 }
+
+// Runs an action on one kind of event of a widget, leaving the event to the widget.
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* widget, QEvent::Type type, std::function<void()> action)
+        : QObject(widget), type_(type), action_(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_)
+            action_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> action_;
+};
 } // namespace
 
 int form1::selectedCamera() const { return SelCam1[0]->isChecked() ? 0 : 1; }
@@ -134,6 +158,23 @@ void form1::buildCaptureControls()
     connect(ShowCamControls, &QCheckBox::toggled, this, [this] { ShowCamControls_Click(); });
     for (VideoCapX* camera : VideoCapX2)
         connect(camera, &VideoCapX::DeviceLost, this, [this](const QString& name) { cameraLost(name); });
+    connectRecording();
+}
+
+void form1::connectRecording()
+{
+    RecTimer = named(new QTimer(this), "RecTimer");
+    RecTimer->setInterval(500);
+    connect(RecTimer, &QTimer::timeout, this, [this] { RecTimer_Timer(); });
+    new EventHook(RecFilename, QEvent::MouseButtonRelease, [this] { RecFilename_Click(); });
+    new EventHook(RecFilename, QEvent::FocusOut, [this] { RecFilename_Validate(); });
+    for (int c = 0; c < 2; ++c) {
+        connect(VideoCapX2[c], &VideoCapX::DoubleClick, this, [this, c] { VideoCapX2_DoubleClick(c); });
+        connect(VideoCapX2[c], &VideoCapX::CaptureFinished, this, [this, c] { VideoCapX2_CaptureFinished(c); });
+    }
+    connect(RecLines, &QCheckBox::clicked, this, [this] { RecLines_Click(); });
+    connect(deinterlace, &QCheckBox::pressed, this, [this] { deinterlace_MouseDown(); });
+    connect(deinterlace, &QCheckBox::released, this, [this] { deinterlace_MouseUp(); });
 }
 
 } // namespace kestrova

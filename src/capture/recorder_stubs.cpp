@@ -5,15 +5,6 @@
 
 namespace kestrova {
 
-// The recording name box's change handler; it has nothing to do.
-void form1::RecFilename_Change() {}
-
-// The full version ends any recording and parks the DV tape.
-void form1::resetTape() { noteCall("resetTape"); }
-
-// The full version starts or ends a recording.
-void form1::RecordButton_Click() { noteCall("RecordButton_Click"); }
-
 // The full version toggles AutoRecord Mode, its tick and its setting.
 void form1::AutoRecord_Click() { noteCall("AutoRecord_Click"); }
 

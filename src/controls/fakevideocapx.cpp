@@ -1,5 +1,6 @@
 #include "controls/fakevideocapx.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTimer>
 
@@ -164,6 +165,50 @@ void FakeVideoCapX::SetVideoSize(long width, long height)
     log(QString("SetVideoSize(%1,%2)").arg(width).arg(height));
     captureWidth_ = width;
     captureHeight_ = height;
+}
+
+bool FakeVideoCapX::StartCapture()
+{
+    log("StartCapture(" + OutputFileName() + ")");
+    return beginRecording();
+}
+
+bool FakeVideoCapX::StartCaptureRaw()
+{
+    log("StartCaptureRaw(" + OutputFileName() + ")");
+    return beginRecording();
+}
+
+bool FakeVideoCapX::beginRecording()
+{
+    if (failStart)
+        return false;
+    QFile file(OutputFileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write("recorded by " + objectName().toUtf8()) < 0)
+        return false;
+    setCaptureState(true, 0, 0, 0);
+    return true;
+}
+
+void FakeVideoCapX::StopCapture()
+{
+    log("StopCapture");
+    if (Capturing())
+        endCapture();
+}
+
+void FakeVideoCapX::endCapture()
+{
+    long first = 0, second = 0, frames = 0, dropped = 0, ms = 0, sixth = 0;
+    GetCaptureStats(first, second, frames, dropped, ms, sixth);
+    setCaptureState(false, frames, dropped, ms);
+    QTimer::singleShot(0, this, &VideoCapX::CaptureFinished);
+}
+
+long FakeVideoCapX::TapeCommand(long code)
+{
+    log(QString("TapeCommand(%1)").arg(code));
+    return code == 0 ? tapeState : 0;
 }
 
 } // namespace kestrova

@@ -85,7 +85,18 @@ public:
     void PreviewFullScreen(bool on) override;
     void ShowInputDialog() override { log("ShowInputDialog"); }
     void ShowCameraDialog() override { log("ShowCameraDialog"); }
-    void StopCapture() override { log("StopCapture"); }
+    // Recording: a start writes a small file at OutputFileName and reports capturing (unless
+    // failStart); the stop, or the source ending (endCapture), closes it and raises
+    // CaptureFinished afterwards, queued, as the real view does. Statistics are set with
+    // setCaptureState.
+    bool StartCapture() override;
+    bool StartCaptureRaw() override;
+    void StopCapture() override;
+    void endCapture();
+    bool failStart = false;
+    // The DV tape: every command is logged; reading the state (0) answers tapeState.
+    long TapeCommand(long code) override;
+    long tapeState = -1;
     void SetVideoSize(long width, long height) override;
     long VideoWidthPixels() const override { return captureWidth_; }
     long VideoHeightPixels() const override { return captureHeight_; }
@@ -101,6 +112,7 @@ public:
 
 private:
     void log(const QString& call) { calls << call; }
+    bool beginRecording();
 
     Script open_{0, 0, 0, 0};
     QString fileName_;

@@ -71,6 +71,7 @@ void form1::SaveVideo_Click()
     host.comparisonShown = [this] { return VideoCapX3->Visible(); };
     host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
     host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
+    host.showCodecs = [this] { showCodecs(); };
     options->exec();
     bmporjpg_canceled = options->bmporjpg_canceled;
     if (bmporjpg_canceled == 1)

@@ -88,9 +88,10 @@ TEST_F(Keys, CtrlRRecordsOnTheCapturePanel)
 {
     form1& w = start();
     w.Option1[2]->click();
-    takeCalls();
     type(&w, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(takeCalls(), QStringList{"RecordButton_Click"});
+    EXPECT_TRUE(camera(0).Capturing());
+    type(&w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(camera(0).Capturing());
 }
 
 TEST_F(Keys, AnyKeyEndsAutoCoachModeAndDoesNothingElse)

@@ -251,8 +251,8 @@ TEST_F(Panels, CapturePanelStartsTheModesThatAreTicked)
     EXPECT_EQ(AudioForm::instance().Timer1->isActive(), w.isMonitoring);
     EXPECT_EQ(w.isMonitoring, w.rec->GetDeviceCount() > 0);
     // On this panel the direction button records, with the camera connected.
-    EXPECT_TRUE(calls.contains("RecordButton_Click"));
     EXPECT_TRUE(camera(0).Connected());
+    EXPECT_TRUE(camera(0).Capturing());
 }
 
 TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
@@ -262,7 +262,8 @@ TEST_F(Panels, AutoRecordWithNoCameraRecordsNothing)
     w.AutoRecord->setChecked(true);
     w.Option1[2]->click();
     EXPECT_EQ(hooks->messages.size(), 1);
-    EXPECT_FALSE(takeCalls().contains("RecordButton_Click"));
+    EXPECT_FALSE(camera(0).Capturing());
+    EXPECT_FALSE(camera(0).calls.join(" ").contains("StartCapture"));
     EXPECT_FALSE(w.SStab->TabEnabled(2));
     // The empty capture panel is still shown.
     EXPECT_EQ(w.SStab->Tab(), 2);

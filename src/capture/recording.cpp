@@ -1,0 +1,235 @@
+// Recording on the capture panel: the Start/Stop toggle, the 500 ms monitor, the stop and reset
+// every recording ends in, and the capture file box with its save dialog.
+#include "app/form1.h"
+
+#include "app/namedwidgets.h"
+#include "app/panelholder.h"
+#include "app/pathhelpers.h"
+#include "app/paths.h"
+#include "app/pictureform.h"
+#include "app/services.h"
+#include "app/vbcompat.h"
+#include "capture/audioform.h"
+#include "capture/recordinglogic.h"
+#include "controls/videocapx.h"
+#include "player/scrollselection.h"
+#include "sports/tagstore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+const QColor kStatsBackground(255, 255, 192);
+
+struct CaptureStats {
+    long frames = 0;
+    long dropped = 0;
+    long elapsedMs = 0;
+};
+
+CaptureStats statsOf(const VideoCapX* camera)
+{
+    long first = 0, second = 0, sixth = 0;
+    CaptureStats s;
+    camera->GetCaptureStats(first, second, s.frames, s.dropped, s.elapsedMs, sixth);
+    return s;
+}
+} // namespace
+
+void form1::RecordButton_Click()
+{
+    // Either camera still recording makes this a stop; the capture-end event then saves.
+    if (VideoCapX2[0]->Capturing() || VideoCapX2[1]->Capturing()) {
+        resetTape();
+        return;
+    }
+    startRecording();
+}
+
+// Tags of Capture Tag Mode collect in the temporary database, emptied for each recording.
+void form1::emptyTempTags()
+{
+    TagStore store(nativePath(tempdatabasefile));
+    if (!store.exists())
+        return;
+    store.clearTags();
+    reportTagProblem(store, "The tags of the last recording could not be cleared.");
+}
+
+void form1::startRecording()
+{
+    if (tagmode->isChecked()) {
+        clipnum = 1;
+        emptyTempTags();
+    } else {
+        tagmode->setEnabled(false);   // enabled again when the recording has been saved or not
+    }
+    dualGap = 0;
+    CommonDialog1.FileName = nativePath("\\video.avi");
+    if (RecFilename->text().isEmpty())
+        RecFilename_Click();
+
+    // Only the recording's own output files are replaced; the file the box names is left alone.
+    const CaptureFiles files = captureFiles(RecFilename->text());
+    VideoCapX* camera1 = VideoCapX2[0];
+    VideoCapX* camera2 = VideoCapX2[1];
+    camera1->setOutputFileName(QString());   // the camera lets go of its previous file
+    QFile::remove(files.camera1);
+    QFile::remove(files.camera2);
+
+    if (!MagicMirrorMenu->isChecked())
+        eraseAllDrawings();
+    clearKiteTail();
+    fsnumframes = 0;
+    SStab->setTabEnabled(0, false);
+    somethingchanged = true;
+    HScroll1Selection->setSelStart(0);
+    HScroll1Selection->setSelLength(0);
+    Slider1->setSelStart(0);
+    Slider1->setSelLength(0);
+    markin = dualGap;
+    markout = dualGap;
+    if (VideoCapX3->Visible())
+        compare_Click();
+    Slider1->setSelectRange(false);
+    dropped = 0;
+    setBackColor(caplabel, kStatsBackground);
+    Pause->setIcon(pictureForm()->abortLibraryImage);
+
+    const double limit = readAsNumber(RecordTimeLimit->text());
+    for (VideoCapX* camera : VideoCapX2) {
+        camera->setTimeLimitSeconds(limit);
+        camera->setTimeLimitFlag(false);
+    }
+    RecTimer->start(500);
+    camera1->setOutputFileName(files.camera1);
+    camera2->setOutputFileName(files.camera2);
+
+    startCamera(0);
+    camera1->SetVolume(0);
+    camera1->TapeCommand(1);   // a DV camcorder records from the tape that now plays
+    if (AudioTrigger->isChecked())
+        AudioForm::instance().monitorSound();
+    if (DualCam->isChecked()) {
+        startCamera(1);
+        camera2->SetVolume(0);
+        camera2->TapeCommand(1);
+    }
+}
+
+// A start that fails is not reported here: the first monitor tick finds the camera idle.
+void form1::startCamera(int c)
+{
+    VideoCapX* camera = VideoCapX2[c];
+    const bool drawingsEmbedded =
+        c == 0 && RecLines->checkState() != Qt::Unchecked && MagicMirrorMenu->isChecked();
+    const bool noCodec = camera->VideoCompressorIndex() == -1;
+    const bool rawAllowed = noCodec && (c == 1 || extensionOf(camera->OutputFileName()) != "wmv");
+    const CameraStart start = cameraStart(sizeIndex[c] > 0, drawingsEmbedded, rawAllowed);
+    if (start.processingMode)
+        camera->setProcessingMode(*start.processingMode);
+    if (start.raw)
+        camera->StartCaptureRaw();
+    else
+        camera->StartCapture();
+}
+
+void form1::RecTimer_Timer()
+{
+    VideoCapX* camera1 = VideoCapX2[0];
+    if (!camera1->Capturing()) {
+        // The capture ended or failed without the toggle.
+        RecTimer->stop();
+        setBackColor(caplabel, kStatsBackground);
+        Beep();
+        resetTape();
+        return;
+    }
+    const CaptureStats first = statsOf(camera1);
+    long droppedNow = first.dropped;
+    if (DualCam->isChecked()) {
+        const CaptureStats second = statsOf(VideoCapX2[1]);
+        droppedNow += second.dropped;
+        dualGap = nextDualGap(dualGap, first.frames, second.frames);
+    }
+    if (droppedNow > 0)
+        dropped = droppedNow;
+    caplabel->setText(captureStatsCaption(first.frames, dropped, first.elapsedMs));
+    if (pastTimeLimit(readAsNumber(RecordTimeLimit->text()), first.elapsedMs))
+        Direction_Click();   // the toggle on this panel: stops the recording
+}
+
+// Every end of a recording passes here, often twice (the toggle, then the capture-end event);
+// each step is safe to repeat.
+void form1::resetTape()
+{
+    AudioForm::instance().stopMonitor();
+    for (VideoCapX* camera : VideoCapX2) {
+        if (camera->Capturing())
+            camera->StopCapture();
+    }
+    RecTimer->stop();
+    const PictureForm* pictures = pictureForm();
+    Pause->setIcon(pictures->PlayImage);
+    if (Option1[2]->isChecked())
+        Direction->setIcon(pictures->RecordImage);
+    for (VideoCapX* camera : VideoCapX2)
+        camera->setProcessingMode(MagicMirrorMenu->isChecked() ? 1 : 0);
+    refreshPicturebox();
+
+    VideoCapX* camera1 = VideoCapX2[0];
+    switch (tapePark(camera1->TapeCommand(0))) {
+    case TapePark::Stop: camera1->TapeCommand(3); break;
+    case TapePark::Leave: break;
+    case TapePark::Cue: cueTape(); break;
+    }
+    for (VideoCapX* camera : VideoCapX2)
+        camera->SetVolume(0);
+}
+
+bool form1::API_IsCapture() const { return false; }
+
+void form1::VideoCapX2_DoubleClick(int) { RecordButton_Click(); }
+
+void form1::RecLines_Click() { resetTape(); }
+
+std::optional<QString> form1::chooseCaptureFile()
+{
+    const bool avi = extensionOf(VideoCapX2[0]->OutputFileName()) == "avi";
+    const QString filter = avi ? "AVI files (*.avi)|*.avi" : "WMV files (*.wmv)|*.wmv";
+    const QString& name = CommonDialog1.FileName;
+    const QString proposed = folderOf(name).isEmpty() && !CommonDialog1.InitDir.isEmpty()
+                                 ? CommonDialog1.InitDir + "/" + name
+                                 : name;
+    const QString chosen = GetSaveFileName("Save As", proposed, filter, this, avi ? ".avi" : ".wmv");
+    if (chosen.isEmpty())
+        return std::nullopt;
+    CommonDialog1.FileName = chosen;
+    return chosen;
+}
+
+void form1::RecFilename_Click()
+{
+    if (const std::optional<QString> chosen = chooseCaptureFile())
+        RecFilename->setText(*chosen);
+}
+
+// The next dialog offers the filter of the typed extension. A running recording keeps its file
+// name, which its end reads to save it.
+void form1::RecFilename_Validate()
+{
+    if (!VideoCapX2[0]->Capturing())
+        VideoCapX2[0]->setOutputFileName(RecFilename->text());
+}
+
+// The box's changes need no action.
+void form1::RecFilename_Change() {}
+
+} // namespace kestrova

@@ -1,0 +1,73 @@
+#include "capture/recordinglogic.h"
+
+#include "app/pathhelpers.h"
+#include "app/paths.h"
+#include "capture/capturelogic.h"
+
+namespace kestrova {
+
+namespace {
+QString folderOrDriveRoot(const QString& path)
+{
+    const QString folder = folderOf(path);
+    return folder.isEmpty() ? driveRoot() : folder;
+}
+} // namespace
+
+CaptureFiles captureFiles(const QString& boxText)
+{
+    const QString text = boxText.trimmed().isEmpty() ? defaultCaptureFile() : boxText;
+    const QString stem = folderOrDriveRoot(text) + "/" + baseNameOf(text);
+    return {stem + ".avi", stem + "-CAM2.avi"};
+}
+
+QString captureStatsCaption(long frames, long dropped, long elapsedMs)
+{
+    return QString::number(frames) + " frames (" + QString::number(dropped) + " dropped) - " +
+           QString::number(elapsedMs / 1000.0, 'f', 2) + " sec.";
+}
+
+long nextDualGap(long dualGap, long frames1, long frames2)
+{
+    const long difference = frames1 - frames2;
+    return difference > dualGap && frames1 > 60 && frames2 > 60 ? difference : dualGap;
+}
+
+bool pastTimeLimit(double limitSeconds, long elapsedMs) { return limitSeconds < elapsedMs / 1000.0; }
+
+CameraStart cameraStart(bool otherSize, bool drawingsEmbedded, bool rawAllowed)
+{
+    if (otherSize || drawingsEmbedded)
+        return {1, false};
+    if (rawAllowed)
+        return {0, true};
+    return {std::nullopt, false};
+}
+
+TapePark tapePark(long state)
+{
+    switch (state) {
+    case 1: return TapePark::Stop;
+    case 3: return TapePark::Leave;
+    default: return TapePark::Cue;
+    }
+}
+
+bool tapeTogglePlays(double state) { return state == 2 || state == 3; }
+
+QString savedExtension(const QString& camera1Output)
+{
+    return extensionOf(camera1Output) == "avi" ? ".avi" : ".wmv";
+}
+
+QString proposedSaveName(const QString& student, const QDateTime& when, const QString& extension)
+{
+    return student + when.toString("MMddyy-HHmmss") + extension;
+}
+
+QString savedCamera2Name(const QString& chosen, const QString& extension)
+{
+    return folderOrDriveRoot(chosen) + "/" + baseNameOf(chosen) + "-CAM2" + extension;
+}
+
+} // namespace kestrova

@@ -1,0 +1,98 @@
+// The end of a recording: the files are kept under their capture names in the automation
+// modes, otherwise the coach is asked whether to save them. A saved recording is moved to the
+// chosen name with its tag database beside it and opened on the Video Analysis panel.
+#include "app/form1.h"
+
+#include "app/pathhelpers.h"
+#include "app/paths.h"
+#include "app/services.h"
+#include "app/shellops.h"
+#include "capture/recordinglogic.h"
+#include "controls/videocapx.h"
+#include "sports/tagstore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kestrova {
+
+void form1::VideoCapX2_CaptureFinished(int index)
+{
+    resetTape();
+    // Only camera 1's event finishes a recording.
+    if (index != 0)
+        return;
+    if (AutoCoach->isChecked() || AutoRecord->isChecked()) {
+        lastVideoFile = VideoCapX2[0]->OutputFileName();
+        lastVideoFile3 = VideoCapX2[1]->OutputFileName();
+        return;
+    }
+    if (MsgBox("Save this recording?", vbYesNo | vbQuestion, vendorProduct, this) == vbYes) {
+        saveRecording();
+    } else {
+        // The recording stays under the capture names, to be replaced by the next one.
+        emptyTempTags();
+        LabelGen[0]->setText(" ");
+    }
+    tagmode->setEnabled(true);
+}
+
+void form1::saveRecording()
+{
+    const QString camera1File = VideoCapX2[0]->OutputFileName();
+    const QString camera2File = VideoCapX2[1]->OutputFileName();
+    const QString extension = savedExtension(camera1File);
+    CommonDialog1.FileName = proposedSaveName(currentStudent, QDateTime::currentDateTime(), extension);
+    if (CommonDialog1.InitDir.isEmpty())
+        CommonDialog1.InitDir = currentStudentDir;
+    const std::optional<QString> chosen = chooseCaptureFile();
+    if (!chosen) {
+        // A cancelled save keeps nothing and opens nothing: the next recording replaces it.
+        emptyTempTags();
+        LabelGen[0]->setText(" ");
+        return;
+    }
+    if (*chosen == camera1File || *chosen == RecFilename->text()) {
+        keepRecordingAt(camera1File, camera2File);
+    } else {
+        // A move that fails has been reported by the move; the recording then stays where it is.
+        const QString target1 = moveFiles(camera1File, *chosen) ? *chosen : camera1File;
+        QString target2 = camera2File;
+        if (VideoCapX2[1]->Visible()) {
+            const QString saved2 = savedCamera2Name(*chosen, extension);
+            if (moveFiles(camera2File, saved2))
+                target2 = saved2;
+        }
+        keepRecordingAt(target1, target2);
+        CommonDialog1.InitDir = folderOf(*chosen);
+    }
+    Option1[1]->click();   // Video Analysis opens the recording
+}
+
+void form1::keepRecordingAt(const QString& camera1File, const QString& camera2File)
+{
+    lastVideoFile = camera1File;
+    if (VideoCapX2[1]->Visible())
+        lastVideoFile3 = camera2File;
+    if (tagmode->isChecked())
+        moveTagsBeside(camera1File);
+}
+
+// The tags collected during the recording become the video's own tag database.
+void form1::moveTagsBeside(const QString& videoFile)
+{
+    tagfile = tagDatabasePath(videoFile);
+    TagStore store(nativePath(tempdatabasefile));
+    if (store.exists()) {
+        store.moveFile(tagfile);
+        reportTagProblem(store, "The tags of this recording could not be kept.");
+    }
+    loadtag->clear();
+    load_tag_info();
+}
+
+} // namespace kestrova

@@ -1,0 +1,438 @@
+// Recording on the capture panel with scripted camera views: the start and the files it
+// writes, the monitor and the ways a recording stops, saving or discarding the recording, and
+// the DV tape buttons.
+#include "app/formfixture.h"
+#include "app/panelholder.h"
+#include "app/pictureform.h"
+#include "app/settings.h"
+#include "capture/recordinglogic.h"
+#include "sports/tagstore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace kestrova;
+
+namespace {
+
+QString contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+class Recording : public test::FormWithVideo {
+protected:
+    void SetUp() override
+    {
+        FormWithVideo::SetUp();
+        FakeVideoCapX::CameraScript script = test::oneCamera();
+        script.videoDevices = {"Cam A", "Cam B"};
+        test::cameraScript() = script;
+        QFile::remove(tempTags());
+    }
+    static QString tempTags() { return nativePath("c:\\tag1.mdb"); }
+
+    // Video Analysis with a video open, then the capture panel.
+    form1& onCapturePanel(bool dual = false)
+    {
+        startWithVideo();
+        if (dual) {
+            form->DualCam->trigger();
+            writeSetting("camera2Index", "1");
+        }
+        form->Option1[2]->click();
+        EXPECT_EQ(form->SStab->Tab(), 2);
+        return *form;
+    }
+    // Stops the running recording with the toggle and lets its capture-end event arrive.
+    void stopAndFinish()
+    {
+        form->Direction->click();
+        QTest::qWait(0);
+    }
+    bool pauseShows(const QIcon& picture) { return samePicture(form->Pause->icon(), picture); }
+    QStringList tapeCommands(int c)
+    {
+        QStringList commands;
+        for (const QString& call : camera(c).calls)
+            if (call.startsWith("TapeCommand"))
+                commands << call;
+        return commands;
+    }
+};
+
+} // namespace
+
+TEST(RecordingRules, CaptureFilesKeepTheBoxFolderAndBaseAndNeverTheFileSystemRoot)
+{
+    const QString r = driveRoot();
+    const struct { QString box, camera1, camera2; } cases[] = {
+        {"/v/take.avi", "/v/take.avi", "/v/take-CAM2.avi"},
+        {"/v/take.wmv", "/v/take.avi", "/v/take-CAM2.avi"},
+        {"/v/my take.v2.mov", "/v/my take.v2.avi", "/v/my take.v2-CAM2.avi"},
+        {"", r + "/capture.avi", r + "/capture-CAM2.avi"},
+        {"  ", r + "/capture.avi", r + "/capture-CAM2.avi"},
+        {"take.avi", r + "/take.avi", r + "/take-CAM2.avi"},
+    };
+    for (const auto& c : cases) {
+        const CaptureFiles files = captureFiles(c.box);
+        EXPECT_EQ(files.camera1, c.camera1) << c.box.toStdString();
+        EXPECT_EQ(files.camera2, c.camera2) << c.box.toStdString();
+    }
+}
+
+TEST(RecordingRules, MonitorFiguresAndSavedNames)
+{
+    EXPECT_EQ(captureStatsCaption(150, 2, 5010), "150 frames (2 dropped) - 5.01 sec.");
+    EXPECT_EQ(captureStatsCaption(0, 0, 499), "0 frames (0 dropped) - 0.50 sec.");
+
+    // The gap follows camera 1's lead once both cameras passed 60 frames and never shrinks.
+    const struct { long gap, f1, f2, next; } gaps[] = {
+        {0, 70, 60, 0}, {0, 61, 59, 0}, {0, 75, 61, 14}, {14, 80, 70, 14}, {14, 90, 61, 29}, {5, 61, 70, 5},
+    };
+    for (const auto& g : gaps)
+        EXPECT_EQ(nextDualGap(g.gap, g.f1, g.f2), g.next) << g.gap << " " << g.f1 << " " << g.f2;
+    EXPECT_FALSE(pastTimeLimit(5, 5000));
+    EXPECT_TRUE(pastTimeLimit(5, 5001));
+
+    EXPECT_EQ(savedExtension("/v/capture.avi"), ".avi");
+    EXPECT_EQ(savedExtension("/v/capture.AVI"), ".wmv");
+    EXPECT_EQ(proposedSaveName("Ann", QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)), ".avi"), "Ann030726-140509.avi");
+    EXPECT_EQ(savedCamera2Name("/s/Ann swing.mov", ".avi"), "/s/Ann swing-CAM2.avi");
+}
+
+TEST_F(Recording, StartRecordsBothCamerasBesideTheNamedFileWithoutDeletingIt)
+{
+    form1& w = onCapturePanel(true);
+    const QString named = driveRoot() + "/lesson.wmv";
+    writeFile(named, "the coach's own video");
+    writeFile(driveRoot() + "/lesson-CAM2.avi", "an earlier recording");
+    w.RecFilename->setText(named);
+    w.tagmode->setChecked(false);
+    w.Direction->click();
+
+    ASSERT_TRUE(camera(0).Capturing());
+    ASSERT_TRUE(camera(1).Capturing());
+    EXPECT_EQ(camera(0).OutputFileName(), driveRoot() + "/lesson.avi");
+    EXPECT_EQ(camera(1).OutputFileName(), driveRoot() + "/lesson-CAM2.avi");
+    EXPECT_EQ(contents(named), "the coach's own video");
+    EXPECT_EQ(contents(driveRoot() + "/lesson-CAM2.avi"), "recorded by VideoCapX2(1)");
+    EXPECT_TRUE(w.RecTimer->isActive());
+    EXPECT_EQ(w.RecTimer->interval(), 500);
+    EXPECT_TRUE(pauseShows(w.pictureForm()->abortLibraryImage));
+    EXPECT_FALSE(w.tagmode->isEnabled());
+    EXPECT_FALSE(w.SStab->TabEnabled(0));
+    EXPECT_EQ(tapeCommands(0).last(), "TapeCommand(1)");
+    EXPECT_EQ(tapeCommands(1).last(), "TapeCommand(1)");
+    // Leaving the box while it runs does not rename what the recording's end will save.
+    w.RecFilename_Validate();
+    EXPECT_EQ(camera(0).OutputFileName(), driveRoot() + "/lesson.avi");
+
+    // Pressing again stops both; the capture-end event of camera 1 asks once.
+    hooks->messageAnswers = {vbNo};
+    stopAndFinish();
+    EXPECT_FALSE(camera(0).Capturing());
+    EXPECT_FALSE(camera(1).Capturing());
+    EXPECT_FALSE(w.RecTimer->isActive());
+    EXPECT_TRUE(pauseShows(w.pictureForm()->PlayImage));
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "Save this recording?");
+    EXPECT_EQ(hooks->messages[0].style, vbYesNo | vbQuestion);
+    EXPECT_TRUE(w.tagmode->isEnabled());
+    EXPECT_EQ(w.SStab->Tab(), 2);
+    EXPECT_TRUE(QFile::exists(driveRoot() + "/lesson.avi")) << "a discarded recording stays under the capture name";
+}
+
+TEST_F(Recording, AnEmptyCaptureNameRecordsToTheDefaultCaptureFile)
+{
+    form1& w = onCapturePanel();
+    w.RecFilename->clear();
+    w.Direction->click();   // the dialog offered for the name is cancelled
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(hooks->dialogs[0].kind, "save");
+    EXPECT_EQ(hooks->dialogs[0].folder, driveRoot() + "/video.avi");
+    EXPECT_TRUE(w.RecFilename->text().isEmpty());
+    ASSERT_TRUE(camera(0).Capturing());
+    EXPECT_EQ(camera(0).OutputFileName(), driveRoot() + "/capture.avi");
+    EXPECT_TRUE(QFile::exists(driveRoot() + "/capture.avi"));
+}
+
+TEST_F(Recording, EachCameraStartsRawOnlyWithoutCodecSizeOrEmbeddedDrawings)
+{
+    const struct { int size; bool embed, mirror; long codec; const char* box; const char* start; long mode; } cases[] = {
+        {0, false, false, -1, "/c/a.avi", "StartCaptureRaw", 0},
+        {0, false, false, -1, "/c/a.wmv", "StartCaptureRaw", 0},  // camera 1 writes ".avi" all the same
+        {0, false, false, 0, "/c/a.avi", "StartCapture", -1},
+        {1, false, false, -1, "/c/a.avi", "StartCapture", 1},
+        {0, true, true, -1, "/c/a.avi", "StartCapture", 1},
+        {0, true, false, -1, "/c/a.avi", "StartCaptureRaw", 0},
+    };
+    form1& w = onCapturePanel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box + std::string(" ") + c.start);
+        w.sizeIndex[0] = c.size;
+        w.RecLines->setChecked(c.embed);
+        w.MagicMirrorMenu->setChecked(c.mirror);
+        camera(0).setVideoCompressorIndex(c.codec);
+        w.RecFilename->setText(c.box);
+        camera(0).failStart = true;          // the start table is what counts here
+        camera(0).calls.clear();
+        w.RecordButton_Click();
+        const QStringList& calls = camera(0).calls;
+        const qsizetype started = calls.indexOf(QRegularExpression(QString(c.start) + "\\(.*"));
+        ASSERT_GE(started, 0) << calls.join(", ").toStdString();
+        const qsizetype modeSet = calls.lastIndexOf(QRegularExpression("ProcessingMode.*"), started);
+        const qsizetype outputSet = calls.lastIndexOf(QRegularExpression("TimeLimitFlag.*"), started);
+        if (c.mode < 0)
+            EXPECT_LT(modeSet, outputSet) << "no mode set for the start";
+        else
+            EXPECT_EQ(calls[modeSet], QString("ProcessingMode(%1)").arg(c.mode));
+    }
+}
+
+TEST_F(Recording, TheMonitorShowsLiveFiguresAndStopsPastTheLimit)
+{
+    form1& w = onCapturePanel(true);
+    w.Rec_Hscroll1->setValue(8000);   // 5 seconds
+    w.Direction->click();
+    ASSERT_TRUE(camera(1).Capturing());
+
+    const struct { long f1, d1, f2, d2, ms; const char* caption; long gap; bool running; } ticks[] = {
+        {15, 0, 15, 0, 500, "15 frames (0 dropped) - 0.50 sec.", 0, true},
+        {75, 1, 61, 1, 2500, "75 frames (2 dropped) - 2.50 sec.", 14, true},
+        {90, 0, 80, 0, 3000, "90 frames (2 dropped) - 3.00 sec.", 14, true},  // 0 keeps the last count
+        {150, 0, 160, 3, 5000, "150 frames (3 dropped) - 5.00 sec.", 14, true}, // at the limit, not past it
+        {151, 0, 161, 3, 5010, "151 frames (3 dropped) - 5.01 sec.", 14, false},
+    };
+    hooks->messageAnswers = {vbNo};
+    for (const auto& t : ticks) {
+        camera(0).setCaptureState(true, t.f1, t.d1, t.ms);
+        camera(1).setCaptureState(true, t.f2, t.d2, t.ms);
+        w.RecTimer_Timer();
+        EXPECT_EQ(w.caplabel->text(), t.caption);
+        EXPECT_EQ(w.dualGap, t.gap) << t.caption;
+        EXPECT_EQ(camera(0).Capturing(), t.running) << t.caption;
+    }
+    EXPECT_FALSE(camera(1).Capturing());
+    EXPECT_FALSE(w.RecTimer->isActive());
+
+    // The live timer drives the same monitor.
+    QTest::qWait(0);
+    w.Direction->click();
+    camera(0).setCaptureState(true, 42, 0, 1400);
+    QTest::qWait(700);
+    EXPECT_EQ(w.caplabel->text(), "42 frames (0 dropped) - 1.40 sec.");
+}
+
+TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
+{
+    form1& w = onCapturePanel();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl-R", [&] { QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier); }},
+        {"double click", [&] { emit camera(0).DoubleClick(); }},
+        {"Play/Stop", [&] { w.Pause->click(); }},
+        {"Embed Drawings", [&] { w.RecLines->setEnabled(true); w.RecLines->click(); }},
+        {"leaving the panel", [&] { w.Option1[1]->click(); }},
+        {"the source ends", [&] { camera(0).endCapture(); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        if (w.SStab->Tab() != 2)
+            w.Option1[2]->click();
+        w.RecordButton_Click();
+        ASSERT_TRUE(camera(0).Capturing());
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        stop();
+        QTest::qWait(0);
+        EXPECT_FALSE(camera(0).Capturing());
+        ASSERT_EQ(hooks->messages.size(), 1);
+        EXPECT_EQ(hooks->messages[0].text, "Save this recording?");
+    }
+
+    // A capture that ended by itself is found by the monitor, which beeps and resets.
+    w.Option1[2]->click();
+    w.RecordButton_Click();
+    camera(0).setCaptureState(false, 10, 0, 300);
+    const int beeps = hooks->beeps;
+    w.RecTimer_Timer();
+    EXPECT_EQ(hooks->beeps, beeps + 1);
+    EXPECT_FALSE(w.RecTimer->isActive());
+}
+
+TEST_F(Recording, SaveMovesBothFilesAndTheTagsAndOpensTheRecording)
+{
+    form1& w = onCapturePanel(true);
+    const QString student = driveRoot() + "/Students/Ann";
+    QDir().mkpath(student);
+    w.currentStudent = "Ann";
+    w.currentStudentDir = student;
+    w.tagmode->trigger();
+    ASSERT_TRUE(w.tagmode->isChecked());
+    const QString capture = w.RecFilename->text();
+    w.Direction->click();
+    camera(0).setCaptureState(true, 30, 0, 1000);
+    w.settagcapture->click();   // one tag while recording
+
+    const QString chosen = student + "/Ann's \"first\" swing.avi";
+    hooks->messageAnswers = {vbYes};
+    hooks->fileAnswers = {chosen};
+    stopAndFinish();
+
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    const QString proposed = hooks->dialogs[0].folder;
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(student) + "/Ann\\d{6}-\\d{6}\\.avi$")
+                    .match(proposed).hasMatch())
+        << proposed.toStdString();
+    EXPECT_EQ(hooks->dialogs[0].filter, "AVI files (*.avi)|*.avi");
+    EXPECT_EQ(contents(chosen), "recorded by VideoCapX2(0)");
+    EXPECT_EQ(contents(student + "/Ann's \"first\" swing-CAM2.avi"), "recorded by VideoCapX2(1)");
+    EXPECT_FALSE(QFile::exists(driveRoot() + "/capture.avi"));
+    EXPECT_EQ(w.tagfile, student + "/Ann's \"first\" swing.mdb");
+    EXPECT_EQ(TagStore(w.tagfile).readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    EXPECT_FALSE(QFile::exists(tempTags()));
+    EXPECT_EQ(w.RecFilename->text(), capture);
+    EXPECT_EQ(w.CommonDialog1.InitDir, student);
+
+    // The players take the recording over on Video Analysis.
+    EXPECT_EQ(w.SStab->Tab(), 1);
+    EXPECT_EQ(w.lastVideoFile, chosen);
+    EXPECT_EQ(w.lastVideoFile3, student + "/Ann's \"first\" swing-CAM2.avi");
+    EXPECT_EQ(left().fileName(), chosen);
+    EXPECT_EQ(right().fileName(), w.lastVideoFile3);
+    EXPECT_EQ(w.loadtag->count(), 1);
+    EXPECT_TRUE(w.tagmode->isEnabled());
+}
+
+TEST_F(Recording, ACancelledSaveKeepsNothingAndOpensNothing)
+{
+    form1& w = onCapturePanel();
+    const QString previous = w.lastVideoFile;
+    w.tagmode->trigger();
+    w.Direction->click();
+    camera(0).setCaptureState(true, 30, 0, 1000);
+    w.settagcapture->click();
+    hooks->messageAnswers = {vbYes};
+    stopAndFinish();   // the save dialog is cancelled
+
+    EXPECT_EQ(w.SStab->Tab(), 2);
+    EXPECT_EQ(w.lastVideoFile, previous);
+    EXPECT_TRUE(left().fileName().isEmpty()) << "the previous video is not reopened";
+    EXPECT_EQ(TagStore(tempTags()).readAll(), QList<TagRow>{}) << "the recording's tags are dropped";
+    EXPECT_EQ(w.LabelGen[0]->text(), " ");
+}
+
+TEST_F(Recording, AFailedMoveIsReportedAndTheRecordingKeptWhereItIs)
+{
+    form1& w = onCapturePanel();
+    w.Direction->click();
+    hooks->messageAnswers = {vbYes};
+    hooks->fileAnswers = {driveRoot() + "/no such folder/swing.avi"};
+    stopAndFinish();
+    ASSERT_EQ(hooks->messages.size(), 2);
+    EXPECT_TRUE(hooks->messages[1].text.startsWith("Cannot move")) << hooks->messages[1].text.toStdString();
+    EXPECT_EQ(contents(driveRoot() + "/capture.avi"), "recorded by VideoCapX2(0)");
+    EXPECT_EQ(w.lastVideoFile, driveRoot() + "/capture.avi");
+    EXPECT_EQ(w.SStab->Tab(), 1);
+    EXPECT_EQ(left().fileName(), driveRoot() + "/capture.avi");
+}
+
+TEST_F(Recording, OnlyCameraOneAsksAndTheAutomationModesKeepTheFilesWithoutAsking)
+{
+    form1& w = onCapturePanel(true);
+    w.Direction->click();
+    hooks->messageAnswers = {vbNo};
+    camera(1).endCapture();
+    QTest::qWait(0);
+    EXPECT_FALSE(camera(0).Capturing()) << "the reset stops camera 1 as well";
+    QTest::qWait(0);
+    EXPECT_EQ(hooks->messages.size(), 1) << "only camera 1's end asks";
+    hooks->messages.clear();
+
+    w.AutoRecord->setChecked(true);
+    w.RecordButton_Click();
+    stopAndFinish();
+    EXPECT_TRUE(hooks->messages.isEmpty());
+    EXPECT_EQ(w.lastVideoFile, driveRoot() + "/capture.avi");
+    EXPECT_EQ(w.lastVideoFile3, driveRoot() + "/capture-CAM2.avi");
+    EXPECT_EQ(w.SStab->Tab(), 2);
+}
+
+TEST_F(Recording, PlayStopDrivesTheTapeByItsState)
+{
+    form1& w = onCapturePanel();
+    // The toggle reads the state, the reset reads it again and parks, then play may follow.
+    const struct { long state; QList<int> sent; bool plays; } cases[] = {
+        {2, {0, 0, 2, 1, 3, 1}, true},
+        {3, {0, 0, 1}, true},
+        {1, {0, 0, 3}, false},
+        {5, {0, 0, 2, 1, 3}, false},
+        {11, {0, 0, 2, 1, 3}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        camera(0).tapeState = c.state;
+        camera(0).calls.clear();
+        w.Pause->click();
+        QStringList sent;
+        for (int code : c.sent)
+            sent << QString("TapeCommand(%1)").arg(code);
+        EXPECT_EQ(tapeCommands(0), sent);
+        EXPECT_EQ(pauseShows(w.pictureForm()->StopImage), c.plays);
+        EXPECT_EQ(pauseShows(w.pictureForm()->PlayImage), !c.plays);
+        EXPECT_EQ(w.Current, c.state);
+    }
+
+    // Without a DV device the button says so, unless a winding command is to be stopped.
+    camera(0).tapeState = -1;
+    w.Pause->setIcon(w.pictureForm()->PlayImage);
+    camera(0).calls.clear();
+    w.Pause->click();
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "The tape controls may be used only on a firewire device.");
+    EXPECT_EQ(tapeCommands(0), QStringList{"TapeCommand(0)"});
+    w.Faster->click();   // fast forward shows the stop picture
+    EXPECT_EQ(tapeCommands(0).last(), "TapeCommand(12)");
+    w.Pause->click();
+    EXPECT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(pauseShows(w.pictureForm()->PlayImage));
+
+    // During a recording the button stops it, whatever the tape reports.
+    camera(0).tapeState = 3;
+    w.RecordButton_Click();
+    hooks->messageAnswers = {vbNo};
+    w.Pause->click();
+    EXPECT_FALSE(camera(0).Capturing());
+    EXPECT_EQ(w.Current, 1);
+    EXPECT_TRUE(pauseShows(w.pictureForm()->PlayImage));
+}
+
+TEST_F(Recording, TheDeinterlaceButtonRewindsWhileHeldOnTheOtherPanels)
+{
+    form1& w = onCapturePanel();
+    w.Option1[1]->click();
+    w.deinterlace->setEnabled(true);
+    camera(0).calls.clear();
+    QTest::mousePress(w.deinterlace, Qt::LeftButton);
+    EXPECT_EQ(tapeCommands(0), QStringList{"TapeCommand(13)"});
+    QTest::mouseRelease(w.deinterlace, Qt::LeftButton);
+    EXPECT_EQ(tapeCommands(0), (QStringList{"TapeCommand(13)", "TapeCommand(3)"}));
+}
