@@ -3,7 +3,6 @@
 
 #include "app/product.h"
 #include "app/services.h"
-#include "app/standins.h"
 #include "controls/videocapx.h"
 #include "export/burnerform.h"
 
@@ -19,7 +18,7 @@ void form1::emailrequest_Click()
 void form1::BurnCD_Click(int index)
 {
     if (index == 1) {
-        noteCall("clearLessonFiles(False)");
+        clearLessonFiles(false);
         return;
     }
     if (playing)
@@ -36,7 +35,7 @@ void form1::BurnCD_Click(int index)
     burning.unload();
     if (burned && MsgBox("Do you wish to delete the lesson files on your hard drive?", vbYesNo, "Delete Lesson Files Now?",
                          this) == vbYes)
-        noteCall("clearLessonFiles(True)");
+        clearLessonFiles(true);
     reloadVideos();
 }
 

@@ -163,7 +163,6 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
         {"ZoomInMenu", "", PlayerEffect::ZoomIn}, {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"},
         {"speed(1)", ""},   // refused without Mark In: the player stays as it was
-        {"BurnCD(1)", "clearLessonFiles(False)"},
         {"AutoRecord", "AutoRecord_Click"},
     };
     for (const auto& c : cases) {

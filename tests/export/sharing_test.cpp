@@ -277,7 +277,9 @@ TEST_F(Burning, MenuShowsTheWindowAndAsksToDeleteOnlyAfterABurn)
 {
     useDrive();
     stubProgram("xorriso", "completed successfully", 0);
+    const QString lesson = form->cdStagingFolder + "/Student-LESSON.avi";
     for (const bool burn : {false, true}) {
+        writeFile(lesson, 10, "lesson");
         hooks->messages.clear();
         standIns() = StandIns{};
         QTimer::singleShot(0, form.get(), [this, burn] {
@@ -290,7 +292,7 @@ TEST_F(Burning, MenuShowsTheWindowAndAsksToDeleteOnlyAfterABurn)
         form->BurnCD_Click(0);
         EXPECT_FALSE(BurnerForm::instance().loaded());
         EXPECT_EQ(messageTexts().contains("Do you wish to delete the lesson files on your hard drive?"), burn);
-        EXPECT_EQ(standIns().calls.contains("clearLessonFiles(True)"), burn);
+        EXPECT_EQ(QFileInfo::exists(lesson), !burn);   // a burn then deletes the lesson files
     }
 }
 
