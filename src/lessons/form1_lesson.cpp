@@ -294,10 +294,25 @@ void writeLessonFrame(form1& w)
     ++w.LessonFrames;   // counted even when refused, so the schedule goes on
     w.LessonNextTime = long(w.lessonSchedule.nextDue());
     QImage canvas;
-    if (w.VideoCapX4->AddFrame(lessonCanvas(w, canvas)) || w.lessonWriteReported)
+    lessonCanvas(w, canvas);
+    bool written = true;
+    // A codec with a rate of its own gets each picture as often as keeps the file's time.
+    const qint64 due = writerFramesFor(w.LessonFrames, w.LessonFPS, w.lessonWriterRate);
+    for (; w.lessonWriterFrames < due; ++w.lessonWriterFrames)
+        written = w.VideoCapX4->AddFrame(canvas) && written;
+    if (written || w.lessonWriteReported)
         return;
     w.lessonWriteReported = true;
     MsgBox("The lesson video cannot be written:\r\n" + w.lessonfilename, vbOKOnly | vbExclamation, w.vendorProduct, &w);
+}
+
+// The DV codec writes 29.97 frames per second (25 at 576 lines) whatever rate is asked for.
+double lessonFileRate(const form1& w)
+{
+    const VideoCapX* writer = w.VideoCapX4;
+    if (writer->VideoCompressorName(writer->VideoCompressorIndex()) != QLatin1String("DV Video Encoder"))
+        return double(w.LessonFPS);
+    return w.newVidHeight == 576 || w.LessonFPS == 25 ? 25.0 : 30000.0 / 1001;
 }
 
 void runFrameLoop(form1& w, qint64 previewDue)
@@ -337,6 +352,8 @@ void form1::StartLesson_Click()
     lessonmsdelay = lessonFrameInterval(LessonFPS);
     lessonSchedule = LessonSchedule(LessonFPS);
     VideoCapX4->SetWriterFrameRate(double(LessonFPS));
+    lessonWriterRate = lessonFileRate(*this);
+    lessonWriterFrames = 0;
     VideoCapX4->WriterOption(true);
     setUpVoice(*this);
     Timer1->stop();

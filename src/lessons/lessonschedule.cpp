@@ -17,6 +17,11 @@ long lessonFrameInterval(long fps)
     return long(std::nearbyint(1000.0 / double(std::max(1L, fps))));
 }
 
+qint64 writerFramesFor(qint64 lessonFrames, long fps, double writerRate)
+{
+    return qint64(std::nearbyint(double(lessonFrames) * writerRate / double(std::max(1L, fps))));
+}
+
 void LessonSchedule::record(qint64 nowMs)
 {
     recordMs_ = nowMs;

@@ -14,6 +14,10 @@ long clampLessonFps(double framesPerSecond);
 // The frame interval, ms: 1000 / fps to the nearest whole number (a half to the even one).
 long lessonFrameInterval(long fps);
 
+// Pictures a writer running at `writerRate` must hold after `lessonFrames` frames at `fps`, so
+// that the file lasts as long as the lesson when the codec fixes its own rate (DV: 29.97 or 25).
+qint64 writerFramesFor(qint64 lessonFrames, long fps, double writerRate);
+
 class LessonSchedule {
 public:
     explicit LessonSchedule(long fps = 8) : fps_(fps) {}

@@ -127,6 +127,25 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     EXPECT_TRUE(recorder->calls.contains("Resume"));
 }
 
+TEST_F(Lesson, ADvLessonLastsAsLongAsItWasRecorded)
+{
+    form1& w = ready(8);
+    w.UserCodec = "DV Video Encoder";   // writes 29.97 frames per second whatever the lesson's rate
+    bmporjpg::instance()->WidthHeight->clear();
+    bmporjpg::instance()->WidthHeight->addItem("720x480");
+    record(600);
+    record(2100);
+    end(2150);
+    hooks->messageAnswers = {vbYes, vbNo, vbOK};
+    answerReview("Command3");
+    w.StartLesson_Click();
+    const VideoProbe probe = probeVideo(w.lessonfilename);
+    EXPECT_EQ(probe.rate, "30000/1001");
+    const double lessonSeconds = w.LessonFrames / 8.0;
+    EXPECT_NEAR(probe.frames * 1001.0 / 30000, lessonSeconds, 1.0 / 29.97);
+    EXPECT_NEAR(lessonSeconds, wavSeconds(w.audiofilename), 0.15);
+}
+
 TEST_F(Lesson, PausedLessonKeepsExportsAndCaptureLocked)
 {
     form1& w = ready(8);
