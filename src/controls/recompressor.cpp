@@ -224,6 +224,12 @@ namespace {
 // Reads the frames of the range on one thread and writes them (and the sound beside them) on the
 // calling one; the temporary file is complete when it returns.
 struct Run {
+    Run(const RecompressRequest& request, const std::atomic<bool>& cancel, const RecompressProgressFn& progress,
+        FrameSource& source)
+        : request(request), cancel(cancel), progress(progress), source(source)
+    {
+    }
+
     const RecompressRequest& request;
     const std::atomic<bool>& cancel;
     const RecompressProgressFn& progress;
@@ -305,7 +311,10 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     if (!source)
         return failed(QString("cannot open %1: %2").arg(request.source, error));
     const FrameSourceInfo& info = source->info();
-    Run run{request, cancel, progress, *source};
+    // Frames are read once, in order: a cache of a few pictures lets the decoder's frames go back
+    // to its pool at once instead of new zeroed ones being made for every frame.
+    source->setCacheBudget(qint64(info.width) * info.height * 4 * 4);
+    Run run(request, cancel, progress, *source);
     run.first = request.fromMs > 0 ? frameIndexAtMs(request.fromMs, info.frameCount, info.durationMs) : 0;
     run.last = request.toMs > 0 ? frameIndexAtMs(request.toMs, info.frameCount, info.durationMs) : info.frameCount - 1;
     if (info.frameCount <= 0 || run.last < run.first)
