@@ -1,6 +1,9 @@
 // Direct recompression of a 1000-frame 720x480 clip to MJPEG AVI with a drawing laid over every
 // frame, against the ffmpeg program doing the same transcode with its overlay filter, in the same
-// run. Prints both times and their ratio; never fails.
+// run. Then the merge of a lesson video with its voice (MJPEG AVI with PCM sound) and its final
+// compression to WMV with WMA2 sound, against the ffmpeg program doing the same two jobs.
+// "--lesson-minutes M" sets the lesson's length (default 10; 0 skips it). Prints the times and
+// their ratios; never fails.
 #include "benchclip.h"
 #include "controls/recompressor.h"
 #include "controls/videowriter.h"
@@ -14,6 +17,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 using namespace kestrova;
@@ -65,6 +69,72 @@ QString writeOverlayPng(const QImage& picture)
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
+int lessonMinutes(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf("--lesson-minutes");
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : 10;
+}
+
+// Times one recompression; prints a line for it.
+double timeRecompression(const RecompressRequest& request, const char* label)
+{
+    std::atomic<bool> cancel{false};
+    QElapsedTimer timer;
+    timer.start();
+    const RecompressResult result = recompress(request, cancel);
+    const double taken = seconds(timer);
+    std::printf("  kestrova %-14s: %7.3f s  (%lld frames%s%s)\n", label, taken,
+                static_cast<long long>(result.framesWritten),
+                result.outcome == RecompressOutcome::Completed ? "" : ", failed: ", qPrintable(result.error));
+    return taken;
+}
+
+double timeFfmpeg(const QStringList& arguments, const char* label)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool done = bench::runFfmpeg(arguments);
+    const double taken = seconds(timer);
+    std::printf("  ffmpeg   %-14s: %7.3f s%s\n", label, taken, done ? "" : "  (failed)");
+    return taken;
+}
+
+// A lesson as the lesson recorder leaves it: 720x480 MJPEG video at 30 fps and a mono voice WAV.
+void benchLesson(int minutes)
+{
+    const QString length = QString::number(minutes * 60);
+    const QString video = bench::benchClip(QString("lesson_%1min.avi").arg(minutes),
+        {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30", "-t", length, "-c:v", "mjpeg", "-q:v", "3"});
+    const QString voice = bench::benchClip(QString("lesson_%1min.wav").arg(minutes),
+        {"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=44100", "-t", length, "-c:a", "pcm_s16le"});
+    if (video.isEmpty() || voice.isEmpty()) {
+        std::printf("recompress_bench: the ffmpeg program could not make the lesson\n");
+        return;
+    }
+    const int mjpeg = int(videoCompressorNames().indexOf("MJPEG Compressor"));
+    std::printf("lesson of %d minutes: merge (MJPEG + PCM AVI), then final compression (WMV 8 + WMA2)\n", minutes);
+
+    RecompressRequest merge;
+    merge.source = video;
+    merge.audioFile = voice;
+    merge.target = mediaDir() + "/lesson_merged_ours.avi";
+    merge.compressorIndex = mjpeg;
+    RecompressRequest compress;
+    compress.source = merge.target;
+    compress.target = mediaDir() + "/lesson_final_ours.wmv";
+    const double oursMerge = timeRecompression(merge, "merge");
+    const double oursCompress = timeRecompression(compress, "compression");
+
+    const QString peerMerged = mediaDir() + "/lesson_merged_ffmpeg.avi";
+    const double peerMerge = timeFfmpeg({"-i", video, "-i", voice, "-map", "0:v", "-map", "1:a", "-c:v", "mjpeg",
+                                         "-q:v", "3", "-c:a", "pcm_s16le", "-ac", "2", peerMerged}, "merge");
+    const double peerCompress = timeFfmpeg({"-i", peerMerged, "-c:v", "wmv2", "-q:v", "3", "-c:a", "wmav2",
+                                            "-b:a", "128k", mediaDir() + "/lesson_final_ffmpeg.wmv"}, "compression");
+    std::printf("  ratio merge             : %7.2f  (target <= 1.2)\n", peerMerge > 0 ? oursMerge / peerMerge : 0.0);
+    std::printf("  ratio compression       : %7.2f  (target <= 1.2)\n",
+                peerCompress > 0 ? oursCompress / peerCompress : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -109,5 +179,10 @@ int main(int argc, char* argv[])
                 result.outcome == RecompressOutcome::Completed ? "" : ", failed: ", qPrintable(result.error));
     std::printf("  ffmpeg program          : %7.3f s%s\n", peer, peerDone ? "" : "  (failed)");
     std::printf("  ratio kestrova / ffmpeg : %7.2f  (target <= 1.2)\n", peer > 0 ? ours / peer : 0.0);
+    std::fflush(stdout);
+
+    const int minutes = lessonMinutes(app.arguments());
+    if (minutes > 0)
+        benchLesson(minutes);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "controls/recompressor.h"
 
+#include "controls/audiodecoder.h"
 #include "controls/framereader_p.h"
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -69,6 +71,65 @@ PreparedOverlay prepareOverlay(const QImage& overlay, long transparentColour, QS
     return {picture.copy(drawn), drawn.topLeft()};
 }
 
+// The sound written under the video: decoded from a file from a start time on and handed to the
+// writer frame by frame, so that after frame k the track holds exactly (k + 1) frames' worth of
+// samples; silence where the file ends early, the rest of a longer file left out.
+class SoundFeed {
+public:
+    bool open(const QString& path, double startMs)
+    {
+        return decoder_.open(path) && decoder_.seek(startMs);
+    }
+    int sampleRate() const { return decoder_.sampleRate(); }
+
+    // Writes samples up to `endSample` (counted from the start of the track).
+    bool feedTo(qint64 endSample, VideoWriter& writer)
+    {
+        while (written_ < endSample) {
+            if (buffer_.size() - used_ < AudioDecoder::kBytesPerFrame && !refill())
+                return writeSilence(endSample - written_, writer);
+            const qint64 available = (buffer_.size() - used_) / AudioDecoder::kBytesPerFrame;
+            const int count = int(std::min(available, endSample - written_));
+            const auto* samples = reinterpret_cast<const qint16*>(buffer_.constData() + used_);
+            if (!writer.addAudioSamples(samples, count))
+                return false;
+            used_ += count * AudioDecoder::kBytesPerFrame;
+            written_ += count;
+        }
+        return true;
+    }
+
+private:
+    bool refill()
+    {
+        if (ended_)
+            return false;
+        buffer_ = decoder_.next();
+        used_ = 0;
+        ended_ = buffer_.isEmpty();
+        return !ended_;
+    }
+    bool writeSilence(qint64 count, VideoWriter& writer)
+    {
+        const std::vector<qint16> silence(size_t(count) * AudioDecoder::kChannels, 0);
+        written_ += count;
+        return writer.addAudioSamples(silence.data(), int(count));
+    }
+
+    AudioDecoder decoder_;
+    QByteArray buffer_;
+    qsizetype used_ = 0;
+    qint64 written_ = 0;
+    bool ended_ = false;
+};
+
+// The written file opens, holds the frames written and has sound when sound was written.
+bool writtenAsExpected(const QString& path, qint64 frames, bool sound)
+{
+    const std::unique_ptr<FrameSource> written = openFrameSource(path, nullptr, FrameSourceOptions{1});
+    return written && written->info().frameCount == frames && written->info().hasAudio == sound;
+}
+
 RecompressResult failed(const QString& error, qint64 written = 0)
 {
     return {RecompressOutcome::Failed, error, written};
@@ -83,25 +144,61 @@ QString recompressTempName(const QString& target)
     return info.dir().filePath(info.completeBaseName() + ".new." + suffix);
 }
 
-RecompressResult recompress(const RecompressRequest& request, const std::atomic<bool>& cancel,
-                            const RecompressProgressFn& progress)
-{
-    QString error;
-    const std::unique_ptr<FrameSource> source = openFrameSource(request.source, &error);
-    if (!source)
-        return failed(QString("cannot open %1: %2").arg(request.source, error));
-    const FrameSourceInfo& info = source->info();
-    const qint64 first = request.fromMs > 0 ? frameIndexAtMs(request.fromMs, info.frameCount, info.durationMs) : 0;
-    const qint64 last = request.toMs > 0 ? frameIndexAtMs(request.toMs, info.frameCount, info.durationMs)
-                                         : info.frameCount - 1;
-    if (info.frameCount <= 0 || last < first)
-        return failed("the range holds no frames");
+namespace {
 
-    const QString temporary = recompressTempName(request.target);
+// Reads the frames of the range on one thread and writes them (and the sound beside them) on the
+// calling one; the temporary file is complete when it returns.
+struct Run {
+    Run(const RecompressRequest& request, const std::atomic<bool>& cancel, const RecompressProgressFn& progress,
+        FrameSource& source)
+        : request(request), cancel(cancel), progress(progress), source(source)
+    {
+    }
+
+    const RecompressRequest& request;
+    const std::atomic<bool>& cancel;
+    const RecompressProgressFn& progress;
+    FrameSource& source;
+    qint64 first = 0;
+    qint64 last = 0;
+    QString temporary;
+    std::optional<SoundFeed> sound;
+    qint64 written = 0;
+
+    QString openSound();
+    QString write();
+};
+
+QString Run::openSound()
+{
+    const FrameSourceInfo& info = source.info();
+    const bool laid = !request.audioFile.isEmpty();
+    if (!laid && !info.hasAudio)
+        return {};
+    sound.emplace();
+    const QString path = laid ? request.audioFile : mediaPathOf(request.source);
+    if (!sound->open(path, msOfFrame(first, info.frameCount, info.durationMs))) {
+        sound.reset();
+        // A source whose sound cannot be decoded is still recompressed, silently; a sound file
+        // given to lay under the video must be read.
+        if (laid)
+            return QString("cannot read the sound of %1").arg(request.audioFile);
+    }
+    return {};
+}
+
+QString Run::write()
+{
+    const FrameSourceInfo& info = source.info();
+    const double rate = writerRate(info.frameRate);
     VideoWriter writer;
     writer.setOutputFileName(temporary);
-    writer.setFrameRate(writerRate(info.frameRate));
+    writer.setFrameRate(rate);
     writer.setCompressorIndex(request.compressorIndex);
+    if (sound) {
+        writer.setAudioFormat(sound->sampleRate(), AudioDecoder::kChannels);
+        writer.setAudioCompressorIndex(request.audioCompressorIndex);
+    }
     const PreparedOverlay overlay = prepareOverlay(request.overlay, request.transparentColour,
                                                    QSize(info.width, info.height));
 
@@ -110,17 +207,15 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     FrameTouch layOverlay;
     if (!overlay.picture.isNull())
         layOverlay = [&overlay](QImage& frame) { QPainter(&frame).drawImage(overlay.at, overlay.picture); };
-    std::thread reader([&] {
-        readStretches({{source.get(), first, last}}, layOverlay, cancel, queue, &readError);
-    });
+    std::thread reader([&] { readStretches({{&source, first, last}}, layOverlay, cancel, queue, &readError); });
     const qint64 total = last - first + 1;
-    qint64 written = 0;
     int reported = -1;
     QString writeError;
     while (std::optional<QImage> frame = queue.pop()) {
         if (cancel)
             break;
-        if (!writer.addFrame(*frame)) {
+        const qint64 soundEnd = sound ? qint64(std::llround((written + 1) * sound->sampleRate() / rate)) : 0;
+        if (!writer.addFrame(*frame) || (sound && !sound->feedTo(soundEnd, writer))) {
             writeError = writer.lastError();
             break;
         }
@@ -130,30 +225,63 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     }
     queue.stop();
     reader.join();
-
     const bool closed = writer.close();
-    const QString problem = !writeError.isEmpty() ? writeError : !closed ? writer.lastError() : readError;
-    if (!problem.isEmpty() && !cancel) {
-        QFile::remove(temporary);
+    return !writeError.isEmpty() ? writeError : !closed ? writer.lastError() : readError;
+}
+
+} // namespace
+
+RecompressResult recompress(const RecompressRequest& request, const std::atomic<bool>& cancel,
+                            const RecompressProgressFn& progress, const std::atomic<bool>* keepPartial)
+{
+    QString error;
+    const std::unique_ptr<FrameSource> source = openFrameSource(request.source, &error);
+    if (!source)
+        return failed(QString("cannot open %1: %2").arg(request.source, error));
+    const FrameSourceInfo& info = source->info();
+    // Frames are read once, in order: a cache of a few pictures lets the decoder's frames go back
+    // to its pool at once instead of new zeroed ones being made for every frame.
+    source->setCacheBudget(qint64(info.width) * info.height * 4 * 4);
+    Run run(request, cancel, progress, *source);
+    run.first = request.fromMs > 0 ? frameIndexAtMs(request.fromMs, info.frameCount, info.durationMs) : 0;
+    run.last = request.toMs > 0 ? frameIndexAtMs(request.toMs, info.frameCount, info.durationMs) : info.frameCount - 1;
+    if (info.frameCount <= 0 || run.last < run.first)
+        return failed("the range holds no frames");
+    const QString soundError = run.openSound();
+    if (!soundError.isEmpty())
+        return failed(soundError);
+
+    run.temporary = recompressTempName(request.target);
+    const QString problem = run.write();
+    const qint64 written = run.written;
+    // A cancel that comes once every frame is written changes nothing.
+    const bool cancelled = cancel && written < run.last - run.first + 1;
+    if (cancelled && !(keepPartial && *keepPartial)) {
+        QFile::remove(run.temporary);
+        return {RecompressOutcome::Cancelled, {}, written};
+    }
+    if (!problem.isEmpty() && !cancelled) {
+        QFile::remove(run.temporary);
         return failed(problem, written);
     }
     if (written == 0) {
-        QFile::remove(temporary);
-        return cancel ? RecompressResult{RecompressOutcome::Cancelled, {}, 0} : failed("no frame was written");
+        QFile::remove(run.temporary);
+        return cancelled ? RecompressResult{RecompressOutcome::Cancelled, {}, 0} : failed("no frame was written");
     }
-    if (!readableVideo(temporary)) {
-        QFile::remove(temporary);
-        return failed("the new file cannot be read back", written);
+    if (!writtenAsExpected(run.temporary, written, run.sound.has_value())) {
+        QFile::remove(run.temporary);
+        return failed("the new file cannot be read back as written", written);
     }
-    if (!replaceFile(temporary, request.target, &error)) {
-        QFile::remove(temporary);
+    if (!replaceFile(run.temporary, request.target, &error)) {
+        QFile::remove(run.temporary);
         return failed(error, written);
     }
-    return {cancel ? RecompressOutcome::Cancelled : RecompressOutcome::Completed, {}, written};
+    return {cancelled ? RecompressOutcome::Cancelled : RecompressOutcome::Completed, {}, written};
 }
 
 struct RecompressJob::Private {
     std::atomic<bool> cancel{false};
+    std::atomic<bool> keepPartial{false};
     std::thread thread;
 };
 
@@ -162,7 +290,7 @@ RecompressJob::RecompressJob(RecompressRequest request, RecompressProgressFn pro
 {
     d->thread = std::thread([d = d.get(), request = std::move(request), progress = std::move(progress),
                              finished = std::move(finished)] {
-        const RecompressResult result = recompress(request, d->cancel, progress);
+        const RecompressResult result = recompress(request, d->cancel, progress, &d->keepPartial);
         if (finished)
             finished(result);
     });
@@ -170,11 +298,18 @@ RecompressJob::RecompressJob(RecompressRequest request, RecompressProgressFn pro
 
 RecompressJob::~RecompressJob()
 {
-    cancel();
+    stopKeepingPartial();
     if (d->thread.joinable())
         d->thread.join();
 }
 
 void RecompressJob::cancel() { d->cancel = true; }
+
+void RecompressJob::stopKeepingPartial()
+{
+    // Set before the cancel, so the job never sees the cancel without it.
+    d->keepPartial = true;
+    d->cancel = true;
+}
 
 } // namespace kestrova

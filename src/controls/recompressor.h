@@ -1,8 +1,9 @@
 #pragma once
 // Recompression of a video, or of a stretch of it, into a new file: every frame read exactly,
-// an overlay laid over it, and written at the source's own rate and size by the chosen codec.
-// The result is written under a temporary name beside the target, checked (it opens and has
-// frames) and only then renamed over the target.
+// an overlay laid over it, and written at the source's own rate and size by the chosen codec,
+// with a sound track cut to the same stretch (the source's own, or a given sound file laid
+// under the video). The result is written under a temporary name beside the target, checked (it
+// opens, has the frames written and the sound expected) and only then renamed over the target.
 #include <QImage>
 #include <QString>
 
@@ -20,6 +21,11 @@ struct RecompressRequest {
     double fromMs = 0;
     double toMs = 0;
     int compressorIndex = -1;          // position in videoCompressorNames(); -1 uncompressed
+    // Sound laid under the video from its start, its time 0 at the video's time 0; empty keeps
+    // the source's own sound track (none when the source has none). Either is cut to the
+    // stretch written and padded with silence where it ends early.
+    QString audioFile;
+    int audioCompressorIndex = -1;     // position in audioCompressorNames(); -1 the container's default
     QImage overlay;                    // null = none; stretched to the frame size
     long transparentColour = 0xFFFFFF; // 0xBBGGRR: overlay pixels of exactly this colour are see-through
 };
@@ -39,13 +45,16 @@ using RecompressProgressFn = std::function<void(int percent)>;
 // + the target's extension, in the target's folder.
 QString recompressTempName(const QString& target);
 
-// Runs a recompression on the calling thread. A cancel keeps what was written so far as the
-// target when it is a readable video (outcome Cancelled); nothing replaces the target on failure.
+// Runs a recompression on the calling thread. A cancel stops it and removes its temporary file;
+// the target is left as it was (outcome Cancelled). When *keepPartial is true at the time of the
+// cancel, what was written so far replaces the target instead, if it is a readable video.
+// Nothing replaces the target on failure.
 RecompressResult recompress(const RecompressRequest& request, const std::atomic<bool>& cancel,
-                            const RecompressProgressFn& progress = {});
+                            const RecompressProgressFn& progress = {},
+                            const std::atomic<bool>* keepPartial = nullptr);
 
-// A recompression running on a worker thread. Destroying the job cancels it and waits for the
-// thread; the callbacks run on the worker thread, `finished` exactly once as its last act.
+// A recompression running on a worker thread. Destroying the job stops it (keeping what was
+// written so far) and waits for the thread; the callbacks run on the worker thread, `finished` exactly once as its last act.
 class RecompressJob {
 public:
     using FinishedFn = std::function<void(const RecompressResult&)>;
@@ -54,7 +63,10 @@ public:
     RecompressJob(const RecompressJob&) = delete;
     RecompressJob& operator=(const RecompressJob&) = delete;
 
+    // Stops the job; its temporary file is removed and the target left alone.
     void cancel();
+    // Stops the job; what was written so far replaces the target. Destroying the job does this.
+    void stopKeepingPartial();
 
 private:
     struct Private;

@@ -38,7 +38,7 @@ VideoCapX::VideoCapX(QWidget* parent) : QWidget(parent), writer_(std::make_uniqu
 
 VideoCapX::~VideoCapX()
 {
-    recompress_.reset(); // cancels a running recompression and waits for its thread
+    recompress_.reset(); // stops a running recompression (keeping what it wrote) and waits
 }
 
 QString VideoCapX::OutputFileName() const { return writer_->outputFileName(); }
@@ -64,13 +64,21 @@ long VideoCapX::SavePictureAsJpeg(const QImage& picture, const QString& fileName
     return savePictureAsJpeg(picture, fileName, quality);
 }
 
-long VideoCapX::RecompressSegment(const QString& source, const QString&, const QString& target, double fromMs,
-                                  double toMs)
+long VideoCapX::RecompressSegment(const QString& source, const QString& audioFile, const QString& target,
+                                  double fromMs, double toMs)
 {
     if (recompress_)
         return 0;
-    RecompressRequest request{source, target, fromMs, toMs, int(writer_->compressorIndex()), writerOverlay_,
-                              writerOverlayKey_};
+    RecompressRequest request;
+    request.source = source;
+    request.target = target;
+    request.fromMs = fromMs;
+    request.toMs = toMs;
+    request.compressorIndex = int(writer_->compressorIndex());
+    request.audioFile = audioFile;
+    request.audioCompressorIndex = int(audioCompressor_);
+    request.overlay = writerOverlay_;
+    request.transparentColour = writerOverlayKey_;
     const quint64 job = ++recompressSerial_;
     // The job's reports are posted to this control, so they run on the window thread; a report
     // still queued when the control goes is dropped with it.

@@ -156,9 +156,11 @@ public:
     // --- Recompressor: one job at a time on a worker thread, with the writer's compressor ----
     // RecompressProgress and Recompresscompleted arrive on the window thread. Both calls answer
     // 1 when the job started, 0 while another one runs. The target is replaced only by a
-    // finished file (or, after a cancel, by what was written so far).
-    // The segment runs from the frame shown at fromMs to the frame shown at toMs (0: the end).
-    // No sound is laid under the video: audioFile is not used.
+    // finished file. A cancel answered to RecompressProgress stops the job and removes its
+    // temporary file; destroying the control stops it and keeps what was written so far as the
+    // target. The segment runs from the frame shown at fromMs to the frame shown at toMs
+    // (0: the end). audioFile is laid under the video from its start; empty keeps the source's
+    // own sound, cut to the segment. AudioCompressorIndex chooses the sound codec.
     long RecompressSegment(const QString& source, const QString& audioFile, const QString& target,
                            double fromMs, double toMs);
     long RecompressFile(const QString& source, const QString& target);

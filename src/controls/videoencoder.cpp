@@ -119,6 +119,7 @@ private:
     size_t pendingStart = 0;      // samples of `pending` already encoded
     int64_t nextSample = 0;       // pts of the next encoder frame, in samples
     int64_t priming = 0;          // samples by which the encoder's first packet starts early
+    int64_t skip = 0;             // input samples still to leave out for the priming
 };
 
 // The sample formats an encoder takes, s16 preferred (no conversion), else its first.
@@ -159,10 +160,12 @@ bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* e
     if (result < 0)
         return fail(error, ffmpegError("codec parameters", result));
     stream->time_base = codec->time_base;
-    // AVI cannot state that sound starts before zero; its muxer would shift the video instead
-    // and leave gaps. The encoder's priming samples are then simply played.
-    if (QLatin1String(format.oformat->name) == "avi")
-        priming = codec->initial_padding;
+    // AVI and ASF cannot state that sound starts before zero: their muxers would shift the
+    // video instead (leaving gaps in AVI). The first packet is stamped zero, so its priming
+    // samples play first; as many samples are left out at the start to keep sound and picture
+    // together.
+    priming = codec->initial_padding;
+    skip = priming;
     // Encoders without a frame size of their own take any count: a tenth of a second a chunk.
     chunk = codec->frame_size > 0 ? codec->frame_size : std::max(1, plan.sampleRate / 10);
     SwrContext* made = nullptr;
@@ -180,6 +183,10 @@ bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* e
 
 bool AudioTrack::add(const qint16* samples, int sampleFrames, AVFormatContext& format, QString* error)
 {
+    const int skipped = int(std::min<int64_t>(skip, sampleFrames));
+    skip -= skipped;
+    samples += ptrdiff_t(skipped) * channels;
+    sampleFrames -= skipped;
     pending.insert(pending.end(), samples, samples + size_t(sampleFrames) * size_t(channels));
     while ((pending.size() - pendingStart) / size_t(channels) >= size_t(chunk)) {
         if (!encodeChunk(chunk, format, error))

@@ -1,5 +1,6 @@
 // Recompression read back with ffprobe and by bar code: the frames of the segment, the overlay
 // stretched to the frame size, DV conforming, codec failures, cancel, and the control's events.
+#include "controls/audiodecoder.h"
 #include "controls/framesource.h"
 #include "controls/recompressor.h"
 #include "controls/videocapx.h"
@@ -7,11 +8,18 @@
 #include "support/testvideo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
+
+#include <cmath>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +47,69 @@ RecompressRequest makeRequest(const QString& source, const QString& target, doub
     request.overlay = overlay;
     return request;
 }
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes a file with the ffmpeg program once, in the test media folder.
+QString madeOnce(const QString& name, const QStringList& arguments)
+{
+    const QString path = testMediaDir() + "/" + name;
+    if (QFileInfo(path).size() > 0)
+        return path;
+    const QString partial = path + "." + QUuid::createUuid().toString(QUuid::Id128) + "." + QFileInfo(name).suffix();
+    runAndRead("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments + QStringList{partial});
+    QFile::rename(partial, path);
+    EXPECT_GT(QFileInfo(path).size(), 0) << name.toStdString();
+    return path;
+}
+
+// A tone that starts at 2 s, as a WAV of the given length.
+QString lateToneWav(double seconds)
+{
+    return madeOnce(QString("late_tone_%1s.wav").arg(seconds),
+                    {"-f", "lavfi", "-i", QString("aevalsrc='if(lt(t,2),0,0.5*sin(2*PI*440*t))':s=44100:d=%1").arg(seconds),
+                     "-c:a", "pcm_s16le"});
+}
+
+// The 100-frame bar clip (4 s at 25 fps) with that sound under it: silent, then a tone from 2 s.
+QString barClipWithSound()
+{
+    return madeOnce("recompress_with_sound.avi", {"-i", barClip(), "-i", lateToneWav(4), "-map", "0:v", "-map", "1:a",
+                                                 "-c:v", "copy", "-c:a", "pcm_s16le"});
+}
+
+// The loudness (RMS of the samples) of the first `ms` of a file's sound.
+double leadingLoudness(const QString& path, double ms)
+{
+    AudioDecoder decoder;
+    if (!decoder.open(path))
+        return -1;
+    const qint64 wanted = qint64(ms * decoder.sampleRate() / 1000) * AudioDecoder::kChannels;
+    double sum = 0;
+    qint64 count = 0;
+    while (count < wanted) {
+        const QByteArray pcm = decoder.next();
+        if (pcm.isEmpty())
+            break;
+        const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+        for (qsizetype i = 0; i < pcm.size() / 2 && count < wanted; ++i, ++count)
+            sum += double(samples[i]) * samples[i];
+    }
+    return count > 0 ? std::sqrt(sum / count) : -1;
+}
+
+constexpr double kFrameSeconds = 0.04;
 
 bool reddish(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
 
@@ -113,18 +184,29 @@ TEST_F(Recompressor, ACodecThatCannotTakeTheSizeFailsAndLeavesTheTargetAlone)
     EXPECT_EQ(recompress(request, cancel).outcome, RecompressOutcome::Failed);
 }
 
-// A cancel keeps what was written so far as a readable video of exactly those frames.
-TEST_F(Recompressor, CancelKeepsTheFramesWrittenSoFar)
+// A cancel stops the job and removes its temporary file; the old target stays. Asked to keep
+// what was written, it leaves a readable video of exactly those frames as the target.
+TEST_F(Recompressor, CancelRemovesItsTemporaryFileOrKeepsThePartWrittenWhenAsked)
 {
-    RecompressRequest request = makeRequest(barClip(), target("partial.avi"), 0, 0, "MJPEG Compressor");
-    const RecompressResult result = recompress(request, cancel, [this](int percent) {
-        if (percent >= 10)
-            cancel = true;
-    });
-    ASSERT_EQ(result.outcome, RecompressOutcome::Cancelled);
-    EXPECT_GE(result.framesWritten, 10);
-    EXPECT_LT(result.framesWritten, 100);
-    EXPECT_EQ(probeVideo(request.target).frames, result.framesWritten);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keep" : "discard");
+        cancel = false;
+        const std::atomic<bool> keepPartial{keep};
+        RecompressRequest request = makeRequest(barClip(), target("partial.avi"), 0, 0, "MJPEG Compressor");
+        writeFile(request.target, "old");
+        const RecompressResult result = recompress(request, cancel, [this](int percent) {
+            if (percent >= 10)
+                cancel = true;
+        }, &keepPartial);
+        ASSERT_EQ(result.outcome, RecompressOutcome::Cancelled);
+        EXPECT_GE(result.framesWritten, 10);
+        EXPECT_LT(result.framesWritten, 100);
+        EXPECT_FALSE(QFile::exists(recompressTempName(request.target)));
+        if (keep)
+            EXPECT_EQ(probeVideo(request.target).frames, result.framesWritten);
+        else
+            EXPECT_EQ(readFile(request.target), "old");
+    }
 }
 
 // The control runs the job on a worker thread and reports on the window thread; the answer to
@@ -157,8 +239,135 @@ TEST_F(Recompressor, ControlReportsOnTheWindowThreadAndStopsWhenAskedOrDestroyed
     EXPECT_EQ(writer->RecompressResultCode(), 1);
     EXPECT_EQ(probeVideo(target("whole.avi")).frames, 50);
 
+    // The sound: the source's own through RecompressFile, a given file through RecompressSegment,
+    // in the codec the control holds.
+    EXPECT_EQ(writer->RecompressFile(barClipWithSound(), target("own.avi")), 1);
+    ASSERT_TRUE(completed.wait(20000));
+    EXPECT_EQ(writer->RecompressResultCode(), 1);
+    EXPECT_EQ(probeStream(target("own.avi"), "a:0").codec, "pcm_s16le");
+    writer->setAudioCompressorIndex(audioCompressorNames().indexOf("IMA ADPCM"));
+    EXPECT_EQ(writer->RecompressSegment(clip, lateToneWav(4), target("laid.avi"), 0, 0), 1);
+    ASSERT_TRUE(completed.wait(20000));
+    EXPECT_EQ(writer->RecompressResultCode(), 1);
+    EXPECT_EQ(probeStream(target("laid.avi"), "a:0").codec, "adpcm_ima_wav");
+
     EXPECT_EQ(writer->RecompressFile(clip, target("dropped.avi")), 1);
     writer.reset();   // waits for the worker; no event reaches a control that is gone
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(recompressTempName(target("dropped.avi"))));
+}
+
+namespace {
+
+struct LaidSound {
+    const char* label;
+    const char* target;
+    double wavSeconds;     // the video runs 4 s
+    const char* audioCodec;
+};
+
+void PrintTo(const LaidSound& c, std::ostream* os) { *os << c.label; }
+
+class RecompressLaysSound : public ::testing::TestWithParam<LaidSound> {
+protected:
+    QTemporaryDir dir;
+    std::atomic<bool> cancel{false};
+};
+
+} // namespace
+
+// A sound file laid under the whole video (the lesson merge): the sound runs exactly as long as
+// the video whether the file is shorter (silence after) or longer (cut), in either container.
+TEST_P(RecompressLaysSound, UnderTheWholeVideoToWithinAFrame)
+{
+    const LaidSound& c = GetParam();
+    RecompressRequest request = makeRequest(barClip(), dir.filePath(c.target), 0, 0, "MJPEG Compressor");
+    if (QString(c.target).endsWith(".wmv"))
+        request.compressorIndex = -1;
+    request.audioFile = lateToneWav(c.wavSeconds);
+    const RecompressResult result = recompress(request, cancel);
+    ASSERT_EQ(result.outcome, RecompressOutcome::Completed) << result.error.toStdString();
+
+    const StreamProbe video = probeStream(request.target, "v:0");
+    const StreamProbe audio = probeStream(request.target, "a:0");
+    EXPECT_EQ(probeVideo(request.target).frames, 100);
+    EXPECT_EQ(audio.codec, c.audioCodec);
+    EXPECT_NEAR(video.seconds(), 4.0, 0.001);
+    EXPECT_NEAR(audio.seconds(), video.seconds(), kFrameSeconds);
+    EXPECT_NEAR(audio.startSeconds, video.startSeconds, kFrameSeconds);
+    EXPECT_LT(worstInterleaveSeconds(request.target), 0.5);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.target});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RecompressLaysSound, ::testing::Values(
+    LaidSound{"avi_same_length", "merged.avi", 4.0, "pcm_s16le"},
+    LaidSound{"avi_shorter_sound", "merged.avi", 2.5, "pcm_s16le"},
+    LaidSound{"wmv_longer_sound", "merged.wmv", 6.0, "wmav2"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The source's own sound is kept and cut to the frames written: the tone that starts at 2 s
+// starts at once in a copy from 2 s and is absent from a copy that ends before it. The chosen
+// sound codec is used.
+TEST_F(Recompressor, SourceSoundIsCutToTheSegment)
+{
+    const QString clip = barClipWithSound();
+    RecompressRequest late = makeRequest(clip, target("late.avi"), 2000, 0, "MJPEG Compressor");
+    late.audioCompressorIndex = int(audioCompressorNames().indexOf("IMA ADPCM"));
+    ASSERT_EQ(recompress(late, cancel).outcome, RecompressOutcome::Completed);
+    RecompressRequest early = makeRequest(clip, target("early.avi"), 0, 1960, "MJPEG Compressor");
+    ASSERT_EQ(recompress(early, cancel).outcome, RecompressOutcome::Completed);
+
+    for (const QString& path : {late.target, early.target}) {
+        const StreamProbe video = probeStream(path, "v:0");
+        const StreamProbe audio = probeStream(path, "a:0");
+        EXPECT_NEAR(video.seconds(), 2.0, 0.001) << path.toStdString();
+        EXPECT_NEAR(audio.seconds(), video.seconds(), kFrameSeconds) << path.toStdString();
+    }
+    EXPECT_EQ(probeStream(late.target, "a:0").codec, "adpcm_ima_wav");
+    EXPECT_EQ(probeStream(early.target, "a:0").codec, "pcm_s16le");
+    EXPECT_GT(leadingLoudness(late.target, 100), 5000);
+    EXPECT_LT(leadingLoudness(early.target, 1900), 50);
+
+    // A source without sound gives a file without sound.
+    ASSERT_EQ(recompress(makeRequest(barClip(10), target("mute.avi"), 0, 0, "MJPEG Compressor"), cancel).outcome,
+              RecompressOutcome::Completed);
+    EXPECT_TRUE(probeStream(target("mute.avi"), "a:0").codec.isEmpty());
+}
+
+// A sound file that cannot be read, or a folder that cannot be written, fails the job and
+// leaves the target as it was, with nothing beside it.
+TEST_F(Recompressor, AFailureLeavesTheTargetIntact)
+{
+    const QString junkWav = target("junk.wav");
+    writeFile(junkWav, QByteArray(4096, 'x'));
+    QDir().mkpath(target("locked"));
+    const QString lockedTarget = target("locked/lesson.avi");
+    writeFile(lockedTarget, "lesson");
+    ASSERT_TRUE(QFile::setPermissions(target("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    // The superuser writes into a read-only folder; a folder in the way of the temporary file
+    // fails the writer for anyone.
+    QDir().mkpath(recompressTempName(target("blocked.avi")));
+
+    struct Case { const char* label; QString target; QString audioFile; };
+    const Case cases[] = {
+        {"unreadable sound", target("merged.avi"), junkWav},
+        {"missing sound", target("merged.avi"), target("missing.wav")},
+        {"read-only folder", lockedTarget, QString()},
+        {"temporary name taken", target("blocked.avi"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.target == lockedTarget && geteuid() == 0)
+            continue;
+        if (!QFile::exists(c.target))
+            writeFile(c.target, "lesson");
+        RecompressRequest request = makeRequest(barClip(), c.target, 0, 0, "MJPEG Compressor");
+        request.audioFile = c.audioFile;
+        const RecompressResult result = recompress(request, cancel);
+        EXPECT_EQ(result.outcome, RecompressOutcome::Failed);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(readFile(c.target), "lesson");
+        EXPECT_EQ(QFileInfo(recompressTempName(c.target)).isFile(), false);
+    }
+    QFile::setPermissions(target("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

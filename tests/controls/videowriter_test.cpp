@@ -328,8 +328,9 @@ TEST_P(WriterSoundTrack, ReadsBackBesideTheVideo)
     EXPECT_EQ(audio.codec, c.audioCodec);
     EXPECT_EQ(audio.sampleRate, c.sampleRate);
     EXPECT_EQ(audio.channels, c.channels);
-    // A compressing encoder pads its last frame (at most 2048 samples for these).
-    EXPECT_NEAR(audio.seconds(), 3.0, 2048.0 / c.sampleRate) << "video " << video.seconds();
+    // A compressing encoder works in whole frames (at most 2048 samples for these) and primes
+    // its first one: the track may be up to one and a half of them off.
+    EXPECT_NEAR(audio.seconds(), 3.0, 1.5 * 2048 / c.sampleRate) << "video " << video.seconds();
     EXPECT_NEAR(video.seconds(), 3.0, 0.001);
     EXPECT_LT(worstInterleaveSeconds(target), 0.5);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{c.fileName});

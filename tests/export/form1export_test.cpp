@@ -151,6 +151,31 @@ TEST_F(ExportForm, DirectExportWritesTheMarkedFramesWithTheDrawings)
     EXPECT_NE(form->drawing.Picture1.pixel(160, 120), kGreen);   // drawings erased on open
 }
 
+// A clip with sound exported in part keeps its sound, cut to the marked frames.
+TEST_F(ExportForm, DirectExportOfAClipWithSoundKeepsItsSound)
+{
+    form1& w = start();
+    const QString video = test::makeTestClip({"export_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+    const QString withSound = out.filePath("with_sound.avi");
+    test::runAndRead("ffmpeg", {"-loglevel", "error", "-i", video, "-f", "lavfi", "-i", "sine=frequency=440:duration=4",
+                                "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "pcm_s16le", withSound});
+    w.UserCodec = "MJPEG Compressor";
+    w.dlg.FileName = withSound;
+    w.loadNewFile();
+    ASSERT_EQ(w.numframes, 100);
+    mark(50, 99);
+    const QString target = out.filePath("marked_sound.avi");
+    hooks->fileAnswers = {target};
+    hooks->messageAnswers = {vbNo};
+    answerOptions();
+    form->SaveVideo_Click();
+
+    EXPECT_EQ(test::probeVideo(target).frames, 50);
+    const test::StreamProbe sound = test::probeStream(target, "a:0");
+    EXPECT_FALSE(sound.codec.isEmpty());
+    EXPECT_NEAR(sound.seconds(), test::probeStream(target, "v:0").seconds(), 0.04);
+}
+
 // A name typed without extension gets ".avi", so the marked part is cut without the trimming
 // question; the same name again is asked about before it is replaced.
 TEST_F(ExportForm, TypedNameGetsTheVideoExtension)
