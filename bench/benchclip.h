@@ -43,6 +43,22 @@ inline QString benchClip(const QString& name, const QStringList& ffmpegArgs)
     return path;
 }
 
+// Clips as coaches' phones record them today, 5 s each: 4K HEVC 10-bit at 60 fps with a key
+// frame every second, and 1080p H.264 slow motion at 240 fps.
+inline QStringList phoneHevc4kArgs()
+{
+    return {"-f", "lavfi", "-i", "testsrc2=size=3840x2160:rate=60", "-frames:v", "300", "-c:v", "libx265",
+            "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+            "keyint=60:min-keyint=60:scenecut=0:log-level=error"};
+}
+inline QStringList phoneSlowMotionArgs()
+{
+    return {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=240", "-frames:v", "1200", "-c:v", "libx264",
+            "-preset", "veryfast", "-g", "240", "-bf", "3", "-pix_fmt", "yuv420p"};
+}
+inline const char* const kPhoneHevc4kName = "hevc10_2160p60.mp4";
+inline const char* const kPhoneSlowMotionName = "h264_1080p240.mp4";
+
 // A drive root and settings folder of the benchmark's own, set before the application starts,
 // so a run never touches the user's files.
 struct Sandbox {

@@ -1,4 +1,5 @@
-// Plays a 1080p H.264 clip and a 720x480 DV clip through the main window's frame-step engine
+// Plays a 1080p H.264 clip, a 720x480 DV clip and two phone clips (4K HEVC 10-bit at 60 fps,
+// 1080p at 240 fps) through the main window's frame-step engine
 // (real players, offscreen) at rates 1.0 and 0.5, forward and backward, and prints the frames
 // per second achieved against the target (frame rate x rate). For comparison it prints how
 // fast the ffmpeg program decodes the same files. Clips are made once with ffmpeg and cached
@@ -28,6 +29,7 @@ struct Clip {
     const char* name;
     const char* label;
     QStringList encodeArgs;
+    bool phone = false; // also prints the limit at rate 1.0: ffmpeg decoding to RGB on every core
 };
 
 const Clip kClips[] = {
@@ -37,6 +39,8 @@ const Clip kClips[] = {
     {"dv_480.avi", "720x480 DV",
      {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001", "-frames:v", "300", "-c:v", "dvvideo",
       "-pix_fmt", "yuv411p"}},
+    {bench::kPhoneHevc4kName, "4K HEVC 10-bit 60 fps (key frame every 60)", bench::phoneHevc4kArgs(), true},
+    {bench::kPhoneSlowMotionName, "1080p H.264 240 fps (key frame every 240)", bench::phoneSlowMotionArgs(), true},
 };
 
 QString makeClip(const Clip& clip)
@@ -51,6 +55,18 @@ double ffmpegDecodeFps(const QString& path, int frames)
     clock.start();
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-loglevel", "error", "-threads", "1", "-i", path, "-f", "null", "-"});
+    ffmpeg.waitForFinished(300000);
+    return frames * 1000.0 / std::max<qint64>(clock.elapsed(), 1);
+}
+
+// The ffmpeg program decoding every frame and converting it to RGB on every core, frames per
+// second: the most native play at rate 1.0 can reach.
+double ffmpegRgbFps(const QString& path, int frames)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-threads", "0", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"});
     ffmpeg.waitForFinished(300000);
     return frames * 1000.0 / std::max<qint64>(clock.elapsed(), 1);
 }
@@ -119,6 +135,10 @@ int main(int argc, char** argv)
         }
         std::printf("%-44s ffmpeg program decoding the file: %.1f fps (one thread)\n", clip.label,
                     ffmpegDecodeFps(path, int(form.numframes)));
+        if (clip.phone)
+            std::printf("%-44s limit at rate 1.0, ffmpeg decoding to RGB on every core: %.1f fps\n", clip.label,
+                        ffmpegRgbFps(path, int(form.numframes)));
+        std::fflush(stdout);
     }
     removeServiceHooks();
     return 0;

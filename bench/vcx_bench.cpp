@@ -1,5 +1,6 @@
-// Frame reader figures on a 1080p H.264 clip (B-frames, a key frame every 250 frames) and a DV
-// clip: forward steps, backward steps, random seeks, against the ffmpeg program decoding the same
+// Frame reader figures on a 1080p H.264 clip (B-frames, a key frame every 250 frames), a DV clip
+// and two phone clips (4K HEVC 10-bit at 60 fps, 1080p at 240 fps; on every core only):
+// forward steps, backward steps, random seeks, against the ffmpeg program decoding the same
 // file in the same run; then the player stepping at a coach's pace (one step every 100 ms) while
 // it fills its cache in between, and seeks made while that filling runs. Prints figures only;
 // never fails.
@@ -29,15 +30,21 @@ namespace {
 struct Clip {
     const char* name;
     QStringList makeArgs; // ffmpeg arguments before the output name
+    qint64 keyInterval;
+    bool allCoresOnly;    // too heavy to read on one core in a benchmark run
 };
 
 const Clip kClips[] = {
     {"h264_1080p_gop250.mp4",
      {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v", "300", "-c:v", "libx264", "-bf", "3",
-      "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-crf", "20", "-pix_fmt", "yuv420p"}},
+      "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-crf", "20", "-pix_fmt", "yuv420p"},
+     250, false},
     {"dv_480.avi",
      {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001", "-frames:v", "300", "-c:v", "dvvideo",
-      "-pix_fmt", "yuv411p"}},
+      "-pix_fmt", "yuv411p"},
+     1, false},
+    {bench::kPhoneHevc4kName, bench::phoneHevc4kArgs(), 60, true},
+    {bench::kPhoneSlowMotionName, bench::phoneSlowMotionArgs(), 240, true},
 };
 
 QString makeClip(const Clip& clip)
@@ -298,16 +305,18 @@ int main(int argc, char* argv[])
 {
     const bench::Sandbox sandbox;
     QApplication app(argc, argv);
-    const qint64 keyIntervals[] = {250, 1};
-    for (size_t c = 0; c < std::size(kClips); ++c) {
-        const QString path = makeClip(kClips[c]);
-        std::printf("%s\n", kClips[c].name);
+    for (const Clip& clip : kClips) {
+        const QString path = makeClip(clip);
+        std::printf("%s\n", clip.name);
+        std::fflush(stdout);
         if (path.isEmpty()) {
             std::printf("  ffmpeg could not make the clip\n");
             continue;
         }
-        for (int threads : {1, 0})
-            measure(path, threads, keyIntervals[c]);
+        for (int threads : {1, 0}) {
+            if (threads == 0 || !clip.allCoresOnly)
+                measure(path, threads, clip.keyInterval);
+        }
     }
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

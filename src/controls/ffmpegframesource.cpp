@@ -106,15 +106,40 @@ QImage FfmpegFrameSource::frame(qint64 index)
         return shown_;
     cache_.setPlayhead(index);
     QImage picture = cache_.takePicture(index);
-    if (picture.isNull()) {
-        SharedFrame found = cache_.find(index);
-        if (!found)
-            found = decodeNow(index);
+    if (picture.isNull() || !shownSize_.isEmpty()) { // a picture made ahead is of the shown size then
+        const SharedFrame found = decodedFrame(index);
         picture = found ? converter_.toImage(*found, std::move(shown_)) : QImage();
     }
     shown_ = std::move(picture);
     shownIndex_ = shown_.isNull() ? -1 : index;
     return shown_;
+}
+
+SharedFrame FfmpegFrameSource::decodedFrame(int64_t index)
+{
+    SharedFrame found = cache_.find(index);
+    return found ? found : decodeNow(index);
+}
+
+void FfmpegFrameSource::setShownSize(QSize size)
+{
+    const bool smaller = !size.isEmpty() && size.width() <= info_.width && size.height() <= info_.height
+        && size != QSize(info_.width, info_.height);
+    shownSize_ = smaller ? size : QSize();
+    cache_.setPictureSize(shownSize_);
+}
+
+QImage FfmpegFrameSource::shownFrame(qint64 index)
+{
+    if (shownSize_.isEmpty() || info_.frameCount <= 0)
+        return frame(index);
+    index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
+    cache_.setPlayhead(index);
+    QImage picture = cache_.takePicture(index);
+    if (picture.size() == shownSize_)
+        return picture;
+    const SharedFrame found = decodedFrame(index);
+    return found ? shownConverter_.toImage(*found, QImage(), shownSize_) : QImage();
 }
 
 // The frame `index` decoded now, ahead of any fill work; else the nearest frame there is
@@ -250,7 +275,7 @@ bool FfmpegFrameSource::preparePicture()
     const std::optional<FrameCache::Pending> next = cache_.nextToPrepare();
     if (!next)
         return false;
-    cache_.attachPicture(next->index, next->frame.get(), fillConverter_.toImage(*next->frame));
+    cache_.attachPicture(next->index, next->frame.get(), fillConverter_.toImage(*next->frame, QImage(), next->size));
     return true;
 }
 

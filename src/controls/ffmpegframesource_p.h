@@ -27,6 +27,8 @@ public:
 
     const FrameSourceInfo& info() const override { return info_; }
     QImage frame(qint64 index) override;
+    void setShownSize(QSize size) override;
+    QImage shownFrame(qint64 index) override;
     void setDeinterlace(bool on) override;
     void setCacheBudget(qint64 bytes) override { cache_.setBudget(bytes); }
     qint64 cacheBytes() const override { return cache_.bytes(); }
@@ -37,6 +39,7 @@ private:
     bool reopen();
     bool openStream(const QString& path, const FrameSourceOptions& options, QString* error);
     SharedFrame decodeNow(int64_t index);
+    SharedFrame decodedFrame(int64_t index);
     std::unique_lock<std::mutex> claimDecoder();
     void produce(int64_t wanted);
     bool reachableByDecoding(int64_t wanted) const;
@@ -76,6 +79,8 @@ private:
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
     ImageConverter fillConverter_{false}; // fillAhead()'s own
+    QSize shownSize_;                     // smaller than the frame, else empty (the caller of frame()'s own)
+    ImageConverter shownConverter_;
 };
 
 } // namespace kestrova::av

@@ -113,18 +113,29 @@ std::optional<FrameCache::Pending> FrameCache::nextToPrepare() const
         if (it == frames_.end())
             return std::nullopt; // the ones after it are not decoded yet either
         if (!pictures_.count(index))
-            return Pending{index, it->second.frame};
+            return Pending{index, it->second.frame, pictureSize_};
     }
     return std::nullopt;
+}
+
+void FrameCache::setPictureSize(QSize size)
+{
+    std::lock_guard lock(mutex_);
+    if (size == pictureSize_)
+        return;
+    pictureSize_ = size;
+    while (!pictures_.empty())
+        dropPicture(pictures_.begin()->first);
 }
 
 void FrameCache::attachPicture(int64_t index, const AVFrame* frame, QImage picture)
 {
     std::lock_guard lock(mutex_);
     const auto it = frames_.find(index);
-    if (picture.isNull() || index == playhead_ || !wantsPicture(index) || it == frames_.end()
-        || it->second.frame.get() != frame)
-        return; // the playhead moved on or the frame was replaced meanwhile
+    const QSize wanted = pictureSize_.isEmpty() && frame ? QSize(frame->width, frame->height) : pictureSize_;
+    if (picture.isNull() || picture.size() != wanted || index == playhead_ || !wantsPicture(index)
+        || it == frames_.end() || it->second.frame.get() != frame)
+        return; // the playhead moved on, the frame was replaced or the size changed meanwhile
     dropPicture(index);
     pictureBytes_ += picture.sizeInBytes();
     bytes_ += picture.sizeInBytes();

@@ -39,7 +39,11 @@ public:
     struct Pending {
         int64_t index = -1;
         SharedFrame frame;
+        QSize size; // the picture's size; empty: the frame's own
     };
+    // The size pictures are made at from now on (empty: the frame's own); pictures of another
+    // size are dropped.
+    void setPictureSize(QSize size);
     // The nearest of those frames that is cached and has no picture yet.
     std::optional<Pending> nextToPrepare() const;
     // Kept only while `frame` is still the cached frame `index` and `index` is still one of them.
@@ -69,6 +73,7 @@ private:
     int64_t lastMove_ = 0; // distance of the playhead's last move
     int64_t stride_ = 1;   // distance between the frames pictures are kept ready for
     std::map<int64_t, QImage> pictures_; // converted ahead, by frame index
+    QSize pictureSize_;
     int64_t pictureBytes_ = 0;
 };
 

@@ -4,6 +4,7 @@
 // One caller at a time for frame() and the setters (the player serializes its window thread and
 // its play worker); fillAhead() alone may run on another thread meanwhile.
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,12 @@ public:
     // Sequential indexes decode forward without a seek; repeats and recent frames come from
     // the cache.
     virtual QImage frame(qint64 index) = 0;
+    // The size the frames are shown at (empty, or not smaller than the frame: native). Pictures
+    // made ahead while idle are made at this size for shownFrame().
+    virtual void setShownSize(QSize) {}
+    // Frame `index` converted straight to the shown size, as frame() otherwise: a large frame
+    // shown small is never converted at full size first.
+    virtual QImage shownFrame(qint64 index) { return frame(index); }
     // Deinterlaces interlaced frames (progressive frames untouched); empties the cache.
     virtual void setDeinterlace(bool on) = 0;
     // Upper bound of the decoded-frame cache, bytes.

@@ -69,9 +69,9 @@ void ImageConverter::setColours(const AVFrame& frame)
     fullRange_ = fullRange;
 }
 
-bool ImageConverter::prepare(const AVFrame& frame)
+bool ImageConverter::prepare(const AVFrame& frame, QSize size)
 {
-    if (scaler_ && frame.width == width_ && frame.height == height_ && frame.format == format_)
+    if (scaler_ && frame.width == width_ && frame.height == height_ && frame.format == format_ && size == size_)
         return true;
     scaler_.reset(sws_alloc_context());
     if (!scaler_)
@@ -89,8 +89,8 @@ bool ImageConverter::prepare(const AVFrame& frame)
     av_opt_set_int(s, "srcw", frame.width, 0);
     av_opt_set_int(s, "srch", frame.height, 0);
     av_opt_set_int(s, "src_format", widen_ ? AV_PIX_FMT_YUV422P : frame.format, 0);
-    av_opt_set_int(s, "dstw", frame.width, 0);
-    av_opt_set_int(s, "dsth", frame.height, 0);
+    av_opt_set_int(s, "dstw", size.width(), 0);
+    av_opt_set_int(s, "dsth", size.height(), 0);
     av_opt_set_int(s, "dst_format", AV_PIX_FMT_RGB32, 0);
     av_opt_set_int(s, "sws_flags", SWS_BILINEAR, 0);
     av_opt_set_int(s, "threads", threads, 0);
@@ -103,6 +103,7 @@ bool ImageConverter::prepare(const AVFrame& frame)
     width_ = frame.width;
     height_ = frame.height;
     format_ = frame.format;
+    size_ = size;
     colourSpace_ = -1;
     fullRange_ = -1;
     return true;
@@ -129,15 +130,15 @@ QImage paddedImage(QSize size)
 }
 } // namespace
 
-QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled)
+QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled, QSize scaledSize)
 {
-    if (!prepare(frame))
+    const QSize size = scaledSize.isEmpty() ? QSize(frame.width, frame.height) : scaledSize;
+    if (!prepare(frame, size))
         return QImage();
     setColours(frame);
-    const QSize size(frame.width, frame.height);
     // Writing over a picture nobody else holds saves allocating (and faulting in) a new one.
     const bool reuse = recycled.size() == size && recycled.format() == QImage::Format_RGB32
-        && recycled.bytesPerLine() >= paddedStride(frame.width) && recycled.isDetached();
+        && recycled.bytesPerLine() >= paddedStride(size.width()) && recycled.isDetached();
     QImage image = reuse ? std::move(recycled) : paddedImage(size);
     if (image.isNull())
         return QImage();
@@ -150,8 +151,8 @@ QImage ImageConverter::toImage(const AVFrame& frame, QImage recycled)
     target->buf[0] = av_buffer_create(image.bits(), int(image.sizeInBytes()), [](void*, uint8_t*) {}, nullptr, 0);
     target->data[0] = image.bits();
     target->linesize[0] = int(image.bytesPerLine());
-    target->width = frame.width;
-    target->height = frame.height;
+    target->width = size.width();
+    target->height = size.height();
     target->format = AV_PIX_FMT_RGB32;
     if (!target->buf[0] || sws_scale_frame(scaler_.get(), target.get(), &frame) < 0)
         return QImage();
@@ -171,7 +172,7 @@ bool ImageConverter::scaleWidened(const AVFrame& frame, QImage& image)
     const int srcStride[4] = {frame.linesize[0], chromaStride_, chromaStride_, 0};
     uint8_t* const dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    return sws_scale(scaler_.get(), src, srcStride, 0, frame.height, dst, dstStride) == frame.height;
+    return sws_scale(scaler_.get(), src, srcStride, 0, frame.height, dst, dstStride) == image.height();
 }
 
 } // namespace kestrova::av

@@ -1,5 +1,5 @@
 #pragma once
-// Decoded frames to QImage Format_RGB32 at native size.
+// Decoded frames to QImage Format_RGB32, at native size or scaled in the same pass.
 #include "controls/avowners_p.h"
 
 #include <QImage>
@@ -15,10 +15,11 @@ public:
     explicit ImageConverter(bool sliceThreads = true) : sliceThreads_(sliceThreads) {}
 
     // `recycled`: a picture of the same size whose memory may be reused when no one else holds it.
-    QImage toImage(const AVFrame& frame, QImage recycled = QImage());
+    // `size`: the picture's size when it is to be scaled; empty: the frame's own.
+    QImage toImage(const AVFrame& frame, QImage recycled = QImage(), QSize size = QSize());
 
 private:
-    bool prepare(const AVFrame& frame);
+    bool prepare(const AVFrame& frame, QSize size);
     void setColours(const AVFrame& frame);
     bool scaleWidened(const AVFrame& frame, QImage& image);
 
@@ -31,6 +32,7 @@ private:
     int width_ = 0; // the source shape the scaler is built for
     int height_ = 0;
     int format_ = -1;
+    QSize size_;     // the picture size it is built for
     int colourSpace_ = -1; // the matrix and range the scaler is set up for
     int fullRange_ = -1;
 };

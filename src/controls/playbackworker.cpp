@@ -59,7 +59,7 @@ void PlaybackWorker::run()
         QImage image;
         {
             std::lock_guard sourceLock(sourceMutex_);
-            image = source_.frame(index);
+            image = source_.shownFrame(index);
         }
         lock.lock();
         if (generation != generation_)

@@ -20,7 +20,7 @@ class PlaybackWorker : public QObject {
 public:
     struct Frame {
         qint64 index = 0;
-        QImage image; // null when the frame could not be decoded
+        QImage image; // at native size, or at the source's shown size; null when it could not be decoded
     };
 
     // Frames held ahead of the playhead; when the queue is full the worker waits.

@@ -55,13 +55,68 @@ void VideoCapXPlayer::CloseFile()
     info_ = FrameSourceInfo();
     current_ = 0;
     frame_ = QImage();
+    shownFrame_ = QImage();
+    sourceShownSize_ = QSize();
     recompose();
 }
 
-QImage VideoCapXPlayer::decode(qint64 index)
+QImage VideoCapXPlayer::decode(qint64 index) const
 {
     std::lock_guard lock(sourceMutex_);
     return source_->frame(index);
+}
+
+// Overlay and texts belong to the processing path; raw mode shows the bare frame.
+bool VideoCapXPlayer::plainComposition() const
+{
+    if (!processing())
+        return true;
+    const bool anyText = std::any_of(composition_.texts.begin(), composition_.texts.end(),
+                                     [](const TextSlot& slot) { return slot.enabled && !slot.text.isEmpty(); });
+    return composition_.overlay.isNull() && !anyText;
+}
+
+// The picture goes to the screen only, smaller than the frame and with nothing laid over it:
+// the frame can be converted straight to the shown size.
+bool VideoCapXPlayer::showsScaled() const
+{
+    const bool onScreen = isVisible() || (fullScreen_ && fullScreen_->isVisible());
+    return isOpen() && onScreen && plainComposition() && !displaySize_.isEmpty()
+        && displaySize_.width() <= info_.width && displaySize_.height() <= info_.height
+        && displaySize_ != QSize(info_.width, info_.height);
+}
+
+// The source makes its pictures ahead at the size they will be asked for.
+void VideoCapXPlayer::syncShownSize()
+{
+    const QSize size = showsScaled() ? displaySize_ : QSize();
+    if (!isOpen() || size == sourceShownSize_)
+        return;
+    std::lock_guard lock(sourceMutex_);
+    source_->setShownSize(size);
+    sourceShownSize_ = size;
+}
+
+void VideoCapXPlayer::loadFrame(qint64 index)
+{
+    syncShownSize();
+    if (showsScaled()) {
+        std::lock_guard lock(sourceMutex_);
+        QImage picture = source_->shownFrame(index);
+        // A source that cannot scale as it converts gives the frame itself.
+        const bool native = picture.size() == QSize(info_.width, info_.height);
+        frame_ = native ? picture : QImage();
+        shownFrame_ = native ? QImage() : std::move(picture);
+    } else {
+        frame_ = decode(index);
+        shownFrame_ = QImage();
+    }
+}
+
+void VideoCapXPlayer::ensureFrame() const
+{
+    if (frame_.isNull() && isOpen())
+        frame_ = decode(current_);
 }
 
 // Shows `index` now; the frame already shown is only composed again, not decoded.
@@ -70,8 +125,8 @@ void VideoCapXPlayer::showFrame(qint64 index)
     if (!isOpen())
         return;
     index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
-    if (index != current_ || frame_.isNull()) {
-        frame_ = decode(index);
+    if (index != current_ || (frame_.isNull() && shownFrame_.isNull())) {
+        loadFrame(index);
         current_ = index;
     }
     recompose();
@@ -97,6 +152,7 @@ void VideoCapXPlayer::compose() const
     const double textScale = videoPixelsPerScreenPixel();
     if (composed_ && (textScale == composedTextScale_ || composition_.texts.isEmpty()))
         return;
+    ensureFrame();
     if (processing()) {
         Composition composition = composition_;
         composition.textScale = textScale;
@@ -116,8 +172,17 @@ QImage VideoCapXPlayer::CurrentPicture() const
 
 void VideoCapXPlayer::refreshShown()
 {
-    compose();
-    const QImage shown = scaler_.scale(picture_, displaySize_);
+    syncShownSize();
+    QImage shown;
+    if (frame_.isNull() && !shownFrame_.isNull() && showsScaled() && shownFrame_.size() == displaySize_) {
+        const FlipMode flip = processing() ? composition_.flip : FlipMode::None;
+        Composition flipOnly;
+        flipOnly.flip = flip;
+        shown = flip == FlipMode::None ? shownFrame_ : composePicture(shownFrame_, flipOnly);
+    } else {
+        compose();
+        shown = scaler_.scale(picture_, displaySize_);
+    }
     showPicture(shown);
     if (fullScreen_)
         fullScreen_->setPicture(shown);
@@ -237,8 +302,7 @@ void VideoCapXPlayer::FullScreen(long mode)
     }
     if (!fullScreen_)
         fullScreen_ = new FullScreenView();
-    compose();
-    fullScreen_->setPicture(scaler_.scale(picture_, displaySize_));
+    refreshShown();
     fullScreen_->showFullScreen();
     fullScreen_->activateWindow();
 }
@@ -337,7 +401,10 @@ void VideoCapXPlayer::onTick()
     const auto due = qint64(std::floor(now * double(info_.frameCount) / double(info_.durationMs) + kEpsilonMs));
     if (auto frame = worker_->takeLatestUpTo(std::min(due, info_.frameCount - 1))) {
         current_ = frame->index;
-        frame_ = std::move(frame->image);
+        // The worker converts straight to the shown size while the picture is only shown.
+        const bool native = frame->image.size() == QSize(info_.width, info_.height);
+        frame_ = native ? std::move(frame->image) : QImage();
+        shownFrame_ = native ? QImage() : std::move(frame->image);
         recompose();
     }
     if (current_ == info_.frameCount - 1 && now + kEpsilonMs >= double(info_.durationMs))

@@ -92,8 +92,13 @@ protected:
 private:
     bool isOpen() const { return source_ != nullptr; }
     bool processing() const { return processingMode_ != 0; }
-    QImage decode(qint64 index);
+    QImage decode(qint64 index) const;
     void showFrame(qint64 index);
+    void loadFrame(qint64 index);
+    void ensureFrame() const;           // frame_ decoded at native size when only shownFrame_ is
+    bool plainComposition() const;
+    bool showsScaled() const;
+    void syncShownSize();
     void recompose();                   // the picture is out of date; shown again when visible
     void compose() const;
     void refreshShown();                // composes and hands the picture to the screen
@@ -113,13 +118,18 @@ private:
 
     FrameSourceFactory openSource_;
     FrameSourceInfo info_;              // of the open file; zeros when none
-    std::mutex sourceMutex_;            // serializes every call on source_ (window thread, worker)
+    mutable std::mutex sourceMutex_;    // serializes every call on source_ (window thread, worker)
     std::unique_ptr<FrameSource> source_;
     // Fills source_'s cache while paused; exists while a file is open, declared after source_.
     std::unique_ptr<CacheFiller> filler_;
 
     qint64 current_ = 0;                // index of the shown frame
-    QImage frame_;                      // the shown frame as decoded
+    // The shown frame as decoded. While the picture is only shown (at a smaller size, with nothing
+    // laid over it) it is converted straight to that size into shownFrame_, and frame_ is made at
+    // native size only when the picture is asked for.
+    mutable QImage frame_;
+    QImage shownFrame_;                 // the shown frame at displaySize_, unflipped; or null
+    QSize sourceShownSize_;             // what source_ was last told
     mutable QImage picture_;            // frame_ composed (processing path) or frame_ (raw)
     mutable bool composed_ = false;     // picture_ matches frame_ and the composition
     mutable double composedTextScale_ = 1.0; // video pixels per screen pixel picture_'s texts were sized for
