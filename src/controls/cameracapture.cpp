@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 namespace kestrova {
@@ -259,12 +261,23 @@ AVRational CaptureSession::frameRate() const
     return {0, 0};
 }
 
+namespace {
+
+double secondsOf(int64_t stamp, AVRational timeBase)
+{
+    return stamp == AV_NOPTS_VALUE ? std::nan("") : double(stamp) * av_q2d(timeBase);
+}
+
+} // namespace
+
 // A device packet, to a sink that copies packets.
 void CaptureSession::offer(const AVPacket& packet, Clock::time_point captured)
 {
     std::lock_guard lock(sinkMutex_);
-    if (sink_ && sink_->wantsPackets() && !device_->packetEncoder)
-        sink_->offerPacket(packet, captured);
+    if (sink_ && sink_->wantsPackets() && !device_->packetEncoder) {
+        const AVRational timeBase = device_->format->streams[device_->stream]->time_base;
+        sink_->offerPacket(packet, captured, secondsOf(packet.pts, timeBase));
+    }
 }
 
 // A decoded picture, to a sink that encodes pictures, or as the virtual camcorder's packet.
@@ -273,8 +286,10 @@ void CaptureSession::offer(const AVFrame& frame, const QImage& picture, Clock::t
     std::lock_guard lock(sinkMutex_);
     if (!sink_)
         return;
+    const double deviceSeconds = secondsOf(frame.best_effort_timestamp,
+                                           device_->format->streams[device_->stream]->time_base);
     if (!sink_->wantsPackets()) {
-        sink_->offerPicture(picture, captured);
+        sink_->offerPicture(picture, captured, deviceSeconds);
         return;
     }
     Device& device = *device_;
@@ -287,7 +302,7 @@ void CaptureSession::offer(const AVFrame& frame, const QImage& picture, Clock::t
     const bool sent = avcodec_send_frame(device.packetEncoder.get(), input) >= 0;
     av_frame_free(&input);
     while (sent && avcodec_receive_packet(device.packetEncoder.get(), device.encoded.get()) >= 0) {
-        sink_->offerPacket(*device.encoded, captured);
+        sink_->offerPacket(*device.encoded, captured, deviceSeconds);
         av_packet_unref(device.encoded.get());
     }
 }

@@ -40,12 +40,16 @@ private:
 
 // Takes every picture (or every compressed packet) a session reads, on the session's worker.
 // The calls must not block: a recording queues what it is offered or counts it dropped.
+// `deviceSeconds` is the device's own time stamp (NaN when it gives none): it spaces the
+// pictures evenly where their arrival jitters or comes in bursts.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
     virtual bool wantsPackets() const = 0;
-    virtual void offerPicture(const QImage& picture, std::chrono::steady_clock::time_point captured) = 0;
-    virtual void offerPacket(const AVPacket& packet, std::chrono::steady_clock::time_point captured) = 0;
+    virtual void offerPicture(const QImage& picture, std::chrono::steady_clock::time_point captured,
+                              double deviceSeconds) = 0;
+    virtual void offerPacket(const AVPacket& packet, std::chrono::steady_clock::time_point captured,
+                             double deviceSeconds) = 0;
 };
 
 struct CaptureRequest {

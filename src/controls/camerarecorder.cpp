@@ -74,7 +74,11 @@ struct QueuedFrame {
     QImage picture;
     av::PacketPtr packet;
     Clock::time_point captured;
+    double deviceSeconds;
 };
+
+// A source that stops delivering still ends a timed recording this long after its limit.
+constexpr double kLimitGraceSeconds = 1;
 
 } // namespace
 
@@ -108,6 +112,7 @@ struct CameraRecorder::Private {
     QRect pictureArea;
     AVRational rate{30, 1};
     std::optional<Clock::time_point> firstFrameAt;
+    double firstDeviceSeconds = 0;
     int64_t lastPts = -1;
     int64_t framesWritten = 0;
     AVStream* audioStream = nullptr;
@@ -134,7 +139,8 @@ struct CameraRecorder::Private {
     bool encodeAudio(bool flush, QString* error);
     bool sendAudio(const AVFrame* frame, QString* error);
     bool finish(QString* error);
-    int64_t ptsOf(Clock::time_point captured);
+    double secondsSinceStart(const QueuedFrame& frame);
+    int64_t ptsOf(const QueuedFrame& frame);
 };
 
 bool CameraRecorder::Private::setUp(QString* error)
@@ -235,16 +241,30 @@ bool CameraRecorder::Private::addAudioStream(QString* error)
     return audioFrame ? true : fail(error, "out of memory");
 }
 
-// Frame i is shown at i / rate after the first picture; a picture that comes late leaves a
-// gap (the player repeats the previous frame), two close together take neighbouring places.
-int64_t CameraRecorder::Private::ptsOf(Clock::time_point captured)
+// When the picture was taken, in seconds since the start: the first one by the clock, the
+// others by the device's time stamps after it (by the clock when there are none).
+double CameraRecorder::Private::secondsSinceStart(const QueuedFrame& frame)
 {
     if (!firstFrameAt) {
-        firstFrameAt = captured;
+        firstFrameAt = frame.captured;
+        firstDeviceSeconds = frame.deviceSeconds;
+    }
+    const double offset = secondsBetween(start, *firstFrameAt);
+    if (std::isfinite(frame.deviceSeconds) && std::isfinite(firstDeviceSeconds))
+        return offset + frame.deviceSeconds - firstDeviceSeconds;
+    return secondsBetween(start, frame.captured);
+}
+
+// Frame i is shown at i / rate after the first picture; a picture that comes late leaves a
+// gap (the player repeats the previous frame), two close together take neighbouring places.
+int64_t CameraRecorder::Private::ptsOf(const QueuedFrame& frame)
+{
+    const double sinceFirst = secondsSinceStart(frame) - secondsBetween(start, *firstFrameAt);
+    if (lastPts < 0) {
         lastPts = 0;
         return 0;
     }
-    const double places = secondsBetween(*firstFrameAt, captured) * rate.num / rate.den;
+    const double places = sinceFirst * rate.num / rate.den;
     lastPts = std::max<int64_t>(std::llround(places), lastPts + 1);
     return lastPts;
 }
@@ -273,7 +293,7 @@ bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
 
 bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, QString* error)
 {
-    const int64_t pts = ptsOf(frame.captured);
+    const int64_t pts = ptsOf(frame);
     ++framesWritten;
     if (frame.packet) {
         frame.packet->pts = frame.packet->dts = pts;
@@ -446,7 +466,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
     return recorder;
 }
 
-void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captured)
+void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captured, double deviceSeconds)
 {
     std::lock_guard lock(d->mutex);
     if (d->closed || d->stopRequested)
@@ -456,13 +476,13 @@ void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captu
         ++d->dropped;
         return;
     }
-    d->frames.push_back({picture, nullptr, captured});
+    d->frames.push_back({picture, nullptr, captured, deviceSeconds});
     d->queuedBytes += bytes;
     ++d->accepted;
     d->wake.notify_all();
 }
 
-void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captured)
+void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captured, double deviceSeconds)
 {
     std::lock_guard lock(d->mutex);
     if (d->closed || d->stopRequested)
@@ -476,7 +496,7 @@ void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captu
         ++d->dropped;
         return;
     }
-    d->frames.push_back({QImage(), std::move(copy), captured});
+    d->frames.push_back({QImage(), std::move(copy), captured, deviceSeconds});
     ++d->accepted;
     d->wake.notify_all();
 }
@@ -537,6 +557,7 @@ void CameraRecorder::run()
     QString failure;
     bool byItself = false;
     const auto limit = std::chrono::duration<double>(p.plan.timeLimitSeconds);
+    bool overLimit = false;
     while (true) {
         std::deque<QueuedFrame> frames;
         std::deque<AudioBlock> audio;
@@ -557,9 +578,8 @@ void CameraRecorder::run()
         }
         for (AudioBlock& block : audio)
             p.takeAudio(std::move(block));
-        bool overLimit = false;
         for (QueuedFrame& frame : frames) {
-            if (p.plan.timeLimitSeconds > 0 && frame.captured - p.start >= limit) {
+            if (p.plan.timeLimitSeconds > 0 && p.secondsSinceStart(frame) >= p.plan.timeLimitSeconds) {
                 overLimit = true;
                 break;
             }
@@ -580,7 +600,9 @@ void CameraRecorder::run()
             byItself = true;
             break;
         }
-        if (overLimit || (p.plan.timeLimitSeconds > 0 && Clock::now() - p.start >= limit)) {
+        const bool stalled = p.plan.timeLimitSeconds > 0
+            && secondsBetween(p.start, Clock::now()) >= p.plan.timeLimitSeconds + kLimitGraceSeconds;
+        if (overLimit || stalled) {
             byItself = !stopping;
             break;
         }
@@ -593,7 +615,7 @@ void CameraRecorder::run()
         p.frames.clear();
         p.audio.clear();
         const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
-        p.endedAt = p.plan.timeLimitSeconds > 0 ? std::min(Clock::now(), limitEnd) : Clock::now();
+        p.endedAt = overLimit ? limitEnd : Clock::now();
     }
     if (p.sound && byItself)
         p.sound->stop();

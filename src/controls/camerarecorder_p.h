@@ -27,7 +27,9 @@ struct RecordingPlan {
     double framesPerSecond = 30;
     // Packets are copied unchanged with these parameters; null encodes pictures.
     const AVCodecParameters* copy = nullptr;
-    double timeLimitSeconds = 0;            // > 0: the recording ends by itself after this long
+    // > 0: the recording ends by itself with the first picture this long after the start (or
+    // a second later by the clock, when the pictures stop coming).
+    double timeLimitSeconds = 0;
 };
 
 struct RecordingStats {
@@ -48,8 +50,10 @@ public:
     ~CameraRecorder() override;   // stops as stop() does
 
     bool wantsPackets() const override { return copying_; }
-    void offerPicture(const QImage& picture, std::chrono::steady_clock::time_point captured) override;
-    void offerPacket(const AVPacket& packet, std::chrono::steady_clock::time_point captured) override;
+    void offerPicture(const QImage& picture, std::chrono::steady_clock::time_point captured,
+                      double deviceSeconds) override;
+    void offerPacket(const AVPacket& packet, std::chrono::steady_clock::time_point captured,
+                     double deviceSeconds) override;
 
     // Laid over every picture from now on; none records the bare pictures.
     void setComposition(std::optional<Composition> composition);

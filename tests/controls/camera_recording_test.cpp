@@ -165,14 +165,15 @@ TEST_F(CameraRecordingTest, TimedRecordingsMatchRateAndLimit)
             ASSERT_EQ(streams.size(), 2);
             EXPECT_EQ(streams[0].codec, "mjpeg");
             EXPECT_EQ(QSize(streams[0].width, streams[0].height), cameras[i].size);
-            EXPECT_NEAR(streams[0].frames, kRate * kLimit, 2);
+            // The first picture comes up to a frame or two after the start.
+            EXPECT_NEAR(streams[0].frames, kRate * kLimit, 3);
             EXPECT_EQ(streams[1].codec, "pcm_s16le");
             EXPECT_NEAR(streams[1].seconds, streams[0].seconds, 1 / kRate);
 
             VideoCapXPlayer player;
             ASSERT_GE(player.OpenFile(file), 0);
-            EXPECT_NEAR(player.FrameCount(), kRate * kLimit, 2);
-            EXPECT_NEAR(player.DurationMs(), kLimit * 1000, 2 * 1000 / kRate);
+            EXPECT_NEAR(player.FrameCount(), kRate * kLimit, 3);
+            EXPECT_NEAR(player.DurationMs(), kLimit * 1000, 3 * 1000 / kRate);
             long width = 0, height = 0;
             player.GetVideoSize(width, height);
             EXPECT_EQ(QSize(int(width), int(height)), cameras[i].size);
@@ -345,7 +346,7 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
         const QList<StreamInfo> streams = probe(written);
         ASSERT_EQ(streams.size(), 2) << written.toStdString();
         EXPECT_EQ(streams[0].codec, "mjpeg"); // the default
-        EXPECT_NEAR(streams[0].frames, 45, 2);
+        EXPECT_NEAR(streams[0].frames, 45, 3);
         EXPECT_EQ(streams[1].codec, "pcm_s16le");
     }
 
