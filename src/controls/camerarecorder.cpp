@@ -361,9 +361,14 @@ bool CameraRecorder::Private::encodeAudio(bool flush, QString* error)
     const bool anySize = audioCodec->frame_size <= 0
         || (audioCodec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     const int block = anySize ? kPcmBlock : audioCodec->frame_size;
+    // Sound is written no further than the video, so that a video running late never ends
+    // shorter than its sound.
+    const int64_t videoSamples = av_rescale_q(lastPts + 1, av_inv_q(rate), audioCodec->time_base);
+    const size_t allowed = flush ? audioPending.size() / size_t(audioChannels)
+                                 : size_t(std::max<int64_t>(0, videoSamples - audioSamplesWritten));
     size_t used = 0;
     while (true) {
-        const size_t available = (audioPending.size() - used) / size_t(audioChannels);
+        const size_t available = std::min((audioPending.size() - used) / size_t(audioChannels), allowed - used / size_t(audioChannels));
         if (available == 0 || (available < size_t(block) && !flush))
             break;
         const int count = int(std::min<size_t>(available, size_t(block)));
