@@ -77,8 +77,9 @@ struct QueuedFrame {
     double deviceSeconds;
 };
 
-// A source that stops delivering still ends a timed recording this long after its limit.
-constexpr double kLimitGraceSeconds = 1;
+// A source that stops delivering (or lags this far behind) still ends a timed recording this
+// long after its limit.
+constexpr double kLimitGraceSeconds = 2;
 
 } // namespace
 
@@ -305,7 +306,8 @@ bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, QString* error)
         std::lock_guard lock(mutex);
         over = composition;
     }
-    const QImage picture = over ? composePicture(frame.picture, *over) : frame.picture;
+    const bool nothingOver = !over || (over->overlay.isNull() && over->texts.isEmpty() && over->flip == FlipMode::None);
+    const QImage picture = nothingOver ? frame.picture : composePicture(frame.picture, *over);
     if (!av::scalePictureInto(picture, *videoFrame, pictureArea, scaler, error))
         return false;
     videoFrame->pts = pts;

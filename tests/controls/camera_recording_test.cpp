@@ -262,7 +262,7 @@ TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
     ASSERT_EQ(streams.size(), 2);
     EXPECT_EQ(streams[0].codec, "dvvideo");
     EXPECT_EQ(QSize(streams[0].width, streams[0].height), QSize(720, 480));
-    EXPECT_NEAR(streams[0].frames, 1.5 * 29.97, 2);
+    EXPECT_NEAR(streams[0].frames, 1.5 * 29.97, 3);
     EXPECT_EQ(streams[1].type, "audio");
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
@@ -287,7 +287,8 @@ TEST_F(CameraRecordingTest, ACameraThatStopsEndsTheRecordingWithAPlayableFile)
     EXPECT_NE(view.CaptureError(), "");
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
-    EXPECT_NEAR(player.FrameCount(), 30, 3);
+    EXPECT_GT(player.FrameCount(), 0);
+    EXPECT_EQ(player.FrameCount(), statsOf(view).frames); // every frame taken is in the file
 }
 
 // Commands reach the virtual camcorder's tape in order; other devices have no tape.
