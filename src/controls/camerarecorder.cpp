@@ -126,7 +126,7 @@ struct CameraRecorder::Private {
     std::vector<AudioBlock> audioBeforeFirstFrame;
     av::PacketPtr packet;
 
-    std::unique_ptr<AudioCaptureSession> sound;
+    std::unique_ptr<SoundInputReader> sound;
     std::thread worker;
     bool stopped = false;                 // window thread: stop() has run
 
@@ -447,7 +447,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
     d->ended = std::move(ended);
     d->partName = plan.fileName + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
     if (plan.audio) {
-        d->sound = AudioCaptureSession::open(*plan.audio, error);
+        d->sound = SoundInputReader::open(*plan.audio, error);
         if (!d->sound)
             return nullptr;
     }

@@ -3,7 +3,7 @@
 // through a bounded queue to an encoder thread that writes them, with the sound of an audio
 // input, into one AVI or ASF file. Both streams are timed from one steady clock. Private to the
 // media layer; CameraView owns it on the window thread.
-#include "controls/audiocapture_p.h"
+#include "controls/soundinput_p.h"
 #include "controls/cameracapture_p.h"
 #include "controls/picturecomposer.h"
 

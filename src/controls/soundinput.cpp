@@ -1,4 +1,4 @@
-#include "controls/audiocapture_p.h"
+#include "controls/soundinput_p.h"
 
 #include "controls/avdevices_p.h"
 #include "controls/avowners_p.h"
@@ -32,7 +32,7 @@ const char* demuxerOf(AudioKind kind)
 
 } // namespace
 
-struct AudioCaptureSession::Device {
+struct SoundInputReader::Device {
     av::FormatPtr format;
     av::CodecPtr decoder;
     av::ResamplerPtr resampler;
@@ -40,14 +40,14 @@ struct AudioCaptureSession::Device {
     Clock::time_point openUntil;
 };
 
-AudioCaptureSession::AudioCaptureSession() : device_(std::make_unique<Device>()) {}
+SoundInputReader::SoundInputReader() : device_(std::make_unique<Device>()) {}
 
-AudioCaptureSession::~AudioCaptureSession()
+SoundInputReader::~SoundInputReader()
 {
     stop();
 }
 
-std::unique_ptr<AudioCaptureSession> AudioCaptureSession::open(const AudioInputDevice& input, QString* error)
+std::unique_ptr<SoundInputReader> SoundInputReader::open(const AudioInputDevice& input, QString* error)
 {
     av::registerDevices();
     const AVInputFormat* demuxer = av_find_input_format(demuxerOf(input.kind));
@@ -55,7 +55,7 @@ std::unique_ptr<AudioCaptureSession> AudioCaptureSession::open(const AudioInputD
         *error = "this FFmpeg has no input for the sound device";
         return nullptr;
     }
-    std::unique_ptr<AudioCaptureSession> session(new AudioCaptureSession());
+    std::unique_ptr<SoundInputReader> session(new SoundInputReader());
     Device& device = *session->device_;
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) {
@@ -64,7 +64,7 @@ std::unique_ptr<AudioCaptureSession> AudioCaptureSession::open(const AudioInputD
     }
     device.openUntil = Clock::now() + kOpenBudget;
     raw->interrupt_callback.callback = [](void* opaque) -> int {
-        auto* session = static_cast<AudioCaptureSession*>(opaque);
+        auto* session = static_cast<SoundInputReader*>(opaque);
         return session->stop_ || Clock::now() > session->device_->openUntil ? 1 : 0;
     };
     raw->interrupt_callback.opaque = session.get();
@@ -105,14 +105,14 @@ std::unique_ptr<AudioCaptureSession> AudioCaptureSession::open(const AudioInputD
     return session;
 }
 
-void AudioCaptureSession::start(std::function<void(AudioBlock)> block, std::function<void(const QString&)> ended)
+void SoundInputReader::start(std::function<void(AudioBlock)> block, std::function<void(const QString&)> ended)
 {
     block_ = std::move(block);
     ended_ = std::move(ended);
     worker_ = std::thread([this] { run(); });
 }
 
-void AudioCaptureSession::stop()
+void SoundInputReader::stop()
 {
     stop_ = true;
     std::lock_guard lock(stopping_);
@@ -120,7 +120,7 @@ void AudioCaptureSession::stop()
         worker_.join();
 }
 
-void AudioCaptureSession::run()
+void SoundInputReader::run()
 {
     Device& device = *device_;
     av::PacketPtr packet = av::newPacket();

@@ -21,11 +21,11 @@ struct AudioBlock {
     std::chrono::steady_clock::time_point captured;  // when the block's last sample arrived
 };
 
-class AudioCaptureSession {
+class SoundInputReader {
 public:
     // Opens the device without starting to read; null with `error` set on failure.
-    static std::unique_ptr<AudioCaptureSession> open(const AudioInputDevice& device, QString* error);
-    ~AudioCaptureSession();   // stops the worker and waits for it
+    static std::unique_ptr<SoundInputReader> open(const AudioInputDevice& device, QString* error);
+    ~SoundInputReader();   // stops the worker and waits for it
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }  // 1 or 2
@@ -37,7 +37,7 @@ public:
 
 private:
     struct Device;
-    AudioCaptureSession();
+    SoundInputReader();
     void run();
 
     std::unique_ptr<Device> device_;
