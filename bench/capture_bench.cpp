@@ -4,16 +4,29 @@
 // events (everything it does here is capture and painting), and the latency from a picture's
 // capture to its hand-over to the screen and from the hand-over to the end of the paint.
 //   capture_bench [SECONDS]      default 30
+// With --record it records instead: the two virtual cameras (MJPEG, each with the test tone)
+// for SECONDS, then one virtual 1920x1080 30 fps camera the same way, and prints per camera
+// the frames written against 30 x SECONDS, the dropped frames, the sound's length against the
+// video's, the time StopCapture took to leave a closed file, and the window thread's share.
+//   capture_bench --record [SECONDS]      default 60
 #include "controls/cameraview.h"
 #include "controls/videocapxplayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace kestrova;
 
@@ -94,12 +107,118 @@ bool connectTo(VideoCapXPlayer& view, const QString& name)
     return view.Connected();
 }
 
+// --- Recording -------------------------------------------------------------------------------
+
+void serveEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+long indexOf(long count, const std::function<QString(long)>& name, const QString& wanted)
+{
+    for (long i = 0; i < count; ++i) {
+        if (name(i) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+// Seconds of video (frames / 30) and of PCM sound (samples / rate) in the file, as ffprobe reads them.
+std::pair<double, double> streamSeconds(const QString& file)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,nb_frames,sample_rate", "-of", "json", file});
+    ffprobe.waitForFinished(60000);
+    double video = 0, audio = 0;
+    for (const QJsonValue& value : QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray()) {
+        const QJsonObject s = value.toObject();
+        const double count = s["nb_frames"].toString().toDouble();
+        if (s["codec_type"].toString() == "video")
+            video = count / 30;
+        else
+            audio = count / s["sample_rate"].toString().toDouble();
+    }
+    return {video, audio};
+}
+
+// Records the named cameras for `seconds`, stops them with StopCapture and prints the figures.
+void recordCameras(TimedApplication& app, const QStringList& cameras, int seconds, const QString& folder)
+{
+    std::vector<std::unique_ptr<VideoCapXPlayer>> views;
+    for (const QString& name : cameras) {
+        views.push_back(std::make_unique<VideoCapXPlayer>());
+        VideoCapXPlayer& view = *views.back();
+        view.setVideoDeviceIndex(indexOf(view.VideoDeviceCount(), [&](long i) { return view.VideoDeviceName(i); }, name));
+        view.setAudioDeviceIndex(indexOf(view.AudioDeviceCount(), [&](long i) { return view.AudioDeviceName(i); }, "Test Tone"));
+        view.setProcessingMode(0);
+        view.setConnected(true);
+        view.setVideoCompressorIndex(indexOf(view.VideoCompressorCount(), [&](long i) { return view.VideoCompressorName(i); },
+                                             "MJPEG Compressor"));
+        view.setOutputFileName(QString("%1/camera%2.avi").arg(folder).arg(views.size()));
+        if (!view.Connected()) {
+            std::fprintf(stderr, "%s did not connect\n", qPrintable(name));
+            return;
+        }
+    }
+    serveEvents(1000); // a second to settle
+    app.busyNs = 0;
+    QElapsedTimer measured;
+    measured.start();
+    for (auto& view : views) {
+        if (!view->StartCapture())
+            std::fprintf(stderr, "cannot record: %s\n", qPrintable(view->CaptureError()));
+    }
+    serveEvents(seconds * 1000);
+    std::vector<double> stopMs;
+    std::vector<CaptureStats> stats;
+    for (auto& view : views) {
+        QElapsedTimer stopping;
+        stopping.start();
+        view->StopCapture();
+        stopMs.push_back(stopping.nsecsElapsed() / 1e6);
+        long a = 0, b = 0, f = 0;
+        CaptureStats s;
+        view->GetCaptureStats(a, b, s.frames, s.dropped, s.elapsedMs, f);
+        stats.push_back(s);
+    }
+    const double measuredS = measured.elapsed() / 1000.0;
+    const double busy = app.busyNs / 1e7 / measuredS;
+    for (size_t i = 0; i < views.size(); ++i) {
+        const auto [video, audio] = streamSeconds(views[i]->OutputFileName());
+        std::printf("  %s (%ldx%ld): %.0f frames written (target %d), %ld dropped (target 0), %.1f s recorded\n",
+                    qPrintable(cameras[int(i)]), views[i]->VideoWidthPixels(), views[i]->VideoHeightPixels(), video * 30,
+                    30 * seconds, stats[i].dropped, stats[i].elapsedMs / 1000.0);
+        std::printf("    sound %.3f s against video %.3f s: difference %.1f ms (target < 33.3 ms)\n", audio, video,
+                    std::abs(audio - video) * 1000);
+        std::printf("    StopCapture to a closed file: %.1f ms\n", stopMs[i]);
+    }
+    std::printf("  window thread busy: %.1f %% of one core\n", busy);
+}
+
+int recordBench(TimedApplication& app, int seconds)
+{
+    QTemporaryDir folder;
+    std::printf("recording, two virtual cameras, MJPEG with sound, %d s\n", seconds);
+    recordCameras(app, {"Test Camera A", "Test Camera B"}, seconds, folder.path());
+    CameraDevice fullHd{"Bench 1080p Camera", CameraKind::Virtual, {},
+                        {{{1920, 1080, "30", "rgb24"}, "testsrc=size=1920x1080:rate=30,realtime"}}, {"Test Pattern"}, {}};
+    setVirtualCamerasForTests(QList<CameraDevice>{fullHd});
+    std::printf("recording, one virtual 1920x1080 30 fps camera, MJPEG with sound, %d s\n", seconds);
+    recordCameras(app, {"Bench 1080p Camera"}, seconds, folder.path());
+    setVirtualCamerasForTests(std::nullopt);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("KESTROVA_TEST_DEVICES", "1");
     TimedApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--record")
+        return recordBench(app, argc > 2 ? std::max(1, atoi(argv[2])) : 60);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
 
     QWidget window;

@@ -237,6 +237,7 @@ void VideoCapXPlayer::setProcessingMode(long mode)
         return;
     processingMode_ = mode;
     applyDeinterlace();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::setDeinterlace(int on)
@@ -273,6 +274,7 @@ void VideoCapXPlayer::setFlipMode(double mode)
     const long flip = std::lround(mode);
     composition_.flip = flip >= -3 && flip <= 0 ? FlipMode(flip) : FlipMode::None;
     recompose();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour)
@@ -281,6 +283,7 @@ void VideoCapXPlayer::SetOverlayBitmap(const QImage& bitmap, long x, long y, lon
     composition_.overlayAt = QPoint(int(x), int(y));
     composition_.transparentColour = transparentColour;
     recompose();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
@@ -291,6 +294,7 @@ void VideoCapXPlayer::SetTextOverlay(long slot, const QString& text, long x, lon
     else
         composition_.texts[slot] = {text, QPoint(int(x), int(y)), fontName, int(fontSize), colour, enabled != 0};
     recompose();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::FullScreen(long mode)
