@@ -1,21 +1,33 @@
-// Lists the capture devices the camera views offer, in their order.
+// Lists the capture devices the camera views offer, and records from them.
 //   vcxcapture --list      one line per device: "video K NAME", then "audio K NAME" (K from 0)
-// With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones.
+//   vcxcapture --video K [--video2 K2] [--audio A] [--codec NAME] [--size WxH] [--rate R]
+//              --seconds S --out FILE
+//       records S seconds of camera K (and camera K2 into FILE with "-CAM2" before the
+//       extension) with the sound of input A, through the camera views' own recording; prints
+//       "frames=N dropped=D elapsed_ms=E", a line per camera. NAME as the codec table names it
+//       (default: its MJPEG entry); R is used when the device announces no rate.
+// With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones. Any failure: a
+// message on stderr and exit code 2.
 #include "controls/cameradevices.h"
+#include "controls/videocapxplayer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 using namespace kestrova;
 
-int main(int argc, char* argv[])
+namespace {
+
+constexpr int kFailure = 2;
+
+int listDevices()
 {
-    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    if (QCoreApplication::arguments().mid(1) != QStringList{"--list"}) {
-        QTextStream(stderr) << "usage: vcxcapture --list\n";
-        return 2;
-    }
     const QList<CameraDevice> cameras = cameraDevices();
     for (qsizetype k = 0; k < cameras.size(); ++k)
         out << "video " << k << ' ' << cameras[k].name << '\n';
@@ -23,4 +35,189 @@ int main(int argc, char* argv[])
     for (qsizetype k = 0; k < microphones.size(); ++k)
         out << "audio " << k << ' ' << microphones[k].name << '\n';
     return 0;
+}
+
+// --- Recording from cameras -------------------------------------------------------------------
+
+struct VideoRecordingArgs {
+    long video = -1;
+    std::optional<long> video2;
+    std::optional<long> audio;
+    QString codec;
+    QSize size;
+    double rate = 0;
+    double seconds = 0;
+    QString out;
+};
+
+// FILE with "-CAM2" before its extension, as the capture panel names the second camera's file.
+QString secondCameraFile(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty())
+        return file + "-CAM2";
+    return file.left(file.size() - suffix.size() - 1) + "-CAM2." + suffix;
+}
+
+// The arguments of a camera recording; nothing with *error set when they are not valid.
+std::optional<VideoRecordingArgs> parseVideoRecording(const QStringList& args, QString* error)
+{
+    VideoRecordingArgs parsed;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const QString& key = args[i];
+        if (i + 1 >= args.size()) {
+            *error = QString("%1 needs a value").arg(key);
+            return std::nullopt;
+        }
+        const QString& value = args[i + 1];
+        bool ok = true;
+        if (key == "--video") {
+            parsed.video = value.toLong(&ok);
+        } else if (key == "--video2") {
+            parsed.video2 = value.toLong(&ok);
+        } else if (key == "--audio") {
+            parsed.audio = value.toLong(&ok);
+        } else if (key == "--codec") {
+            parsed.codec = value;
+        } else if (key == "--size") {
+            const QStringList sides = value.split('x');
+            bool okHeight = false;
+            parsed.size = sides.size() == 2 ? QSize(sides[0].toInt(&ok), sides[1].toInt(&okHeight)) : QSize();
+            ok = ok && okHeight && !parsed.size.isEmpty();
+        } else if (key == "--rate") {
+            parsed.rate = value.toDouble(&ok);
+            ok = ok && parsed.rate > 0;
+        } else if (key == "--seconds") {
+            parsed.seconds = value.toDouble(&ok);
+            ok = ok && parsed.seconds > 0;
+        } else if (key == "--out") {
+            parsed.out = value;
+        } else {
+            *error = QString("unknown option %1").arg(key);
+            return std::nullopt;
+        }
+        if (!ok) {
+            *error = QString("%1: not a valid value: %2").arg(key, value);
+            return std::nullopt;
+        }
+    }
+    if (parsed.video < 0 || parsed.seconds <= 0 || parsed.out.isEmpty()) {
+        *error = "--video, --seconds and --out are needed";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// The codec's place in the table; the MJPEG entry when no name is given; -1 when not found.
+long compressorIndexOf(const VideoCapX& view, const QString& name)
+{
+    for (long i = 0; i < view.VideoCompressorCount(); ++i) {
+        const QString entry = view.VideoCompressorName(i);
+        if (name.isEmpty() ? entry.contains("MJPEG") : entry == name)
+            return i;
+    }
+    return -1;
+}
+
+// Sets up and starts one camera view; false with *error set.
+bool startCamera(VideoCapXPlayer& view, long device, const VideoRecordingArgs& args, long compressor,
+                 const QString& file, QString* error)
+{
+    if (device >= view.VideoDeviceCount()) {
+        *error = QString("no video device %1").arg(device);
+        return false;
+    }
+    view.setVideoDeviceIndex(device);
+    view.setAudioDeviceIndex(args.audio.value_or(kNoSoundDevice));
+    if (args.size.isValid())
+        view.SetVideoSize(args.size.width(), args.size.height());
+    if (args.rate > 0)
+        view.setCaptureFrameRate(args.rate);
+    view.setProcessingMode(0);
+    view.setConnected(true);
+    if (!view.Connected()) {
+        *error = QString("cannot connect %1").arg(view.VideoDeviceName(device));
+        return false;
+    }
+    view.setVideoCompressorIndex(compressor);
+    view.setOutputFileName(file);
+    view.setTimeLimitSeconds(args.seconds);
+    view.setTimeLimitFlag(true);
+    if (!view.StartCapture()) {
+        *error = QString("cannot record %1: %2").arg(view.VideoDeviceName(device), view.CaptureError());
+        return false;
+    }
+    return true;
+}
+
+int recordVideo(const VideoRecordingArgs& args)
+{
+    QTextStream err(stderr);
+    if (args.audio && (*args.audio < 0 || *args.audio >= long(audioInputDevices().size()))) {
+        err << "no audio device " << *args.audio << '\n';
+        return kFailure;
+    }
+    std::vector<std::unique_ptr<VideoCapXPlayer>> views;
+    std::vector<std::pair<long, QString>> cameras{{args.video, args.out}};
+    if (args.video2)
+        cameras.emplace_back(*args.video2, secondCameraFile(args.out));
+    int running = 0;
+    for (const auto& [device, file] : cameras) {
+        views.push_back(std::make_unique<VideoCapXPlayer>());
+        VideoCapXPlayer& view = *views.back();
+        const long compressor = compressorIndexOf(view, args.codec);
+        if (compressor < 0) {
+            err << "no codec named " << (args.codec.isEmpty() ? QString("MJPEG") : args.codec) << '\n';
+            return kFailure;
+        }
+        QObject::connect(&view, &VideoCapX::CaptureFinished, [&running] {
+            if (--running == 0)
+                QCoreApplication::quit();
+        });
+        QString error;
+        if (!startCamera(view, device, args, compressor, file, &error)) {
+            err << error << '\n';
+            return kFailure;
+        }
+        ++running;
+    }
+    QCoreApplication::exec();
+    QTextStream out(stdout);
+    int result = 0;
+    for (const auto& view : views) {
+        long a = 0, b = 0, frames = 0, dropped = 0, elapsed = 0, f = 0;
+        view->GetCaptureStats(a, b, frames, dropped, elapsed, f);
+        out << "frames=" << frames << " dropped=" << dropped << " elapsed_ms=" << elapsed << '\n';
+        if (!view->CaptureError().isEmpty()) {
+            err << view->CaptureError() << '\n';
+            result = kFailure;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the views record; nothing is shown
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args == QStringList{"--list"})
+        return listDevices();
+    if (args.contains("--video")) {
+        QString error;
+        const std::optional<VideoRecordingArgs> recording = parseVideoRecording(args, &error);
+        if (!recording) {
+            QTextStream(stderr) << error << '\n';
+            return kFailure;
+        }
+        return recordVideo(*recording);
+    }
+    QTextStream(stderr) << "usage: vcxcapture --list\n"
+                           "       vcxcapture --video K [--video2 K2] [--audio A] [--codec NAME] [--size WxH]"
+                           " [--rate R] --seconds S --out FILE\n";
+    return kFailure;
 }

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 namespace kestrova {
@@ -90,6 +92,28 @@ std::optional<QByteArray> urlOf(const CaptureRequest& request, QString* error)
     return request.virtualSource.toLatin1();
 }
 
+// The encoder a virtual camcorder's packets come from, set up for its pictures.
+template <typename Device>
+bool openPacketEncoder(Device& device, const char* encoderName)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+    const AVCodecContext& decoder = *device.decoder;
+    device.packetEncoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    device.packetParameters.reset(avcodec_parameters_alloc());
+    device.encoded = av::newPacket();
+    if (!device.packetEncoder || !device.packetParameters || !device.encoded)
+        return false;
+    AVCodecContext& encoder = *device.packetEncoder;
+    const AVStream* stream = device.format->streams[device.stream];
+    encoder.width = decoder.width;
+    encoder.height = decoder.height;
+    encoder.pix_fmt = decoder.pix_fmt;
+    encoder.time_base = av_inv_q(stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : AVRational{30, 1});
+    encoder.framerate = av_inv_q(encoder.time_base);
+    return avcodec_open2(&encoder, codec, nullptr) >= 0
+        && avcodec_parameters_from_context(device.packetParameters.get(), &encoder) >= 0;
+}
+
 } // namespace
 
 // --- LatestFrameSlot ------------------------------------------------------------------------
@@ -122,6 +146,11 @@ struct CaptureSession::Device {
     av::FormatPtr format;
     av::CodecPtr decoder;
     int stream = -1;
+    // A virtual camcorder encodes its pictures as the real one delivers them, for packet copies.
+    av::CodecPtr packetEncoder;
+    av::CodecParametersPtr packetParameters;
+    av::PacketPtr encoded;
+    int64_t encodedCount = 0;
     av::ImageConverter converter;
     Clock::time_point openUntil;  // while opening: FFmpeg's waits end here
 };
@@ -186,6 +215,10 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureRequest& reque
         setError(error, QString("cannot decode the pictures of %1").arg(request.device.name));
         return nullptr;
     }
+    if (request.device.virtualPacketEncoder && !openPacketEncoder(device, request.device.virtualPacketEncoder)) {
+        setError(error, QString("%1 cannot make its packets").arg(request.device.name));
+        return nullptr;
+    }
     device.openUntil = Clock::time_point::max();
     session->size_ = parameters->width > 0 && parameters->height > 0 ? QSize(parameters->width, parameters->height)
                                                                      : request.size;
@@ -197,6 +230,81 @@ void CaptureSession::start(std::function<void()> frameWaiting, std::function<voi
     frameWaiting_ = std::move(frameWaiting);
     ended_ = std::move(ended);
     worker_ = std::thread([this] { run(); });
+}
+
+void CaptureSession::setSink(FrameSink* sink)
+{
+    std::lock_guard lock(sinkMutex_);
+    sink_ = sink;
+}
+
+const AVCodecParameters* CaptureSession::packetParameters() const
+{
+    if (device_->packetParameters)
+        return device_->packetParameters.get();
+    return device_->format->streams[device_->stream]->codecpar;
+}
+
+bool CaptureSession::deliversCompressedPackets() const
+{
+    const AVCodecID codec = packetParameters()->codec_id;
+    return codec == AV_CODEC_ID_DVVIDEO || codec == AV_CODEC_ID_MJPEG;
+}
+
+AVRational CaptureSession::frameRate() const
+{
+    const AVStream* stream = device_->format->streams[device_->stream];
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+        return stream->avg_frame_rate;
+    if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0)
+        return stream->r_frame_rate;
+    return {0, 0};
+}
+
+namespace {
+
+double secondsOf(int64_t stamp, AVRational timeBase)
+{
+    return stamp == AV_NOPTS_VALUE ? std::nan("") : double(stamp) * av_q2d(timeBase);
+}
+
+} // namespace
+
+// A device packet, to a sink that copies packets.
+void CaptureSession::offer(const AVPacket& packet, Clock::time_point captured)
+{
+    std::lock_guard lock(sinkMutex_);
+    if (sink_ && sink_->wantsPackets() && !device_->packetEncoder) {
+        const AVRational timeBase = device_->format->streams[device_->stream]->time_base;
+        sink_->offerPacket(packet, captured, secondsOf(packet.pts, timeBase));
+    }
+}
+
+// A decoded picture, to a sink that encodes pictures, or as the virtual camcorder's packet.
+void CaptureSession::offer(const AVFrame& frame, const QImage& picture, Clock::time_point captured)
+{
+    std::lock_guard lock(sinkMutex_);
+    if (!sink_)
+        return;
+    const double deviceSeconds = secondsOf(frame.best_effort_timestamp,
+                                           device_->format->streams[device_->stream]->time_base);
+    if (!sink_->wantsPackets()) {
+        sink_->offerPicture(picture, captured, deviceSeconds);
+        return;
+    }
+    Device& device = *device_;
+    if (!device.packetEncoder)
+        return;
+    AVFrame* input = av_frame_clone(&frame);
+    if (!input)
+        return;
+    input->pts = device.encodedCount++;
+    const bool sent = avcodec_send_frame(device.packetEncoder.get(), input) >= 0;
+    av_frame_free(&input);
+    while (sent && avcodec_receive_packet(device.packetEncoder.get(), device.encoded.get()) >= 0) {
+        sink_->offerPacket(*device.encoded, captured, deviceSeconds);
+        av_packet_unref(device.encoded.get());
+    }
 }
 
 // The worker: read, decode, convert, leave in the slot; until stopped or the device ends.
@@ -224,9 +332,13 @@ void CaptureSession::run()
         const Clock::time_point captured = Clock::now();
         lastPicture = captured;
         const bool ours = packet->stream_index == device.stream;
+        if (ours)
+            offer(*packet, captured);
         if (ours && avcodec_send_packet(device.decoder.get(), packet.get()) >= 0) {
             while (avcodec_receive_frame(device.decoder.get(), frame.get()) >= 0) {
                 QImage picture = device.converter.toImage(*frame);
+                if (!picture.isNull())
+                    offer(*frame, picture, captured);
                 av_frame_unref(frame.get());
                 if (!picture.isNull() && slot_.put({std::move(picture), captured}))
                     frameWaiting_();

@@ -2,6 +2,7 @@
 // Reading one camera on a worker thread: the device is opened on the caller's thread, then a
 // worker reads, decodes and converts each picture and leaves it in a one-frame slot that the
 // window thread takes from. Private to the media layer.
+#include "controls/avowners_p.h"
 #include "controls/cameradevices.h"
 
 #include <QImage>
@@ -37,6 +38,20 @@ private:
     long replaced_ = 0;                  // guarded by mutex_
 };
 
+// Takes every picture (or every compressed packet) a session reads, on the session's worker.
+// The calls must not block: a recording queues what it is offered or counts it dropped.
+// `deviceSeconds` is the device's own time stamp (NaN when it gives none): it spaces the
+// pictures evenly where their arrival jitters or comes in bursts.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    virtual bool wantsPackets() const = 0;
+    virtual void offerPicture(const QImage& picture, std::chrono::steady_clock::time_point captured,
+                              double deviceSeconds) = 0;
+    virtual void offerPacket(const AVPacket& packet, std::chrono::steady_clock::time_point captured,
+                             double deviceSeconds) = 0;
+};
+
 struct CaptureRequest {
     CameraDevice device;
     QSize size;              // empty: the device's default
@@ -61,16 +76,30 @@ public:
     void start(std::function<void()> frameWaiting, std::function<void(const QString&)> ended);
     LatestFrameSlot& slot() { return slot_; }
 
+    // Hands every picture or packet to `sink` from now on; null stops. When this returns, the
+    // previous sink is no longer called.
+    void setSink(FrameSink* sink);
+    // The parameters of the packets a sink is offered (the device's stream, or the virtual
+    // camcorder's DV), and whether they are DV or MJPEG that a file can carry unchanged.
+    const AVCodecParameters* packetParameters() const;
+    bool deliversCompressedPackets() const;
+    // The rate the device announced; 0/0 when none.
+    AVRational frameRate() const;
+
 private:
     struct Device;
     CaptureSession();
     void run();
+    void offer(const AVPacket& packet, std::chrono::steady_clock::time_point captured);
+    void offer(const AVFrame& frame, const QImage& picture, std::chrono::steady_clock::time_point captured);
 
     std::unique_ptr<Device> device_;     // FFmpeg objects; the worker's alone once started
     QSize size_;
     LatestFrameSlot slot_;
     std::function<void()> frameWaiting_;
     std::function<void(const QString&)> ended_;
+    std::mutex sinkMutex_;
+    FrameSink* sink_ = nullptr;          // guarded by sinkMutex_
     std::atomic<bool> stop_{false};      // set by the owner, read by the worker and FFmpeg
     std::thread worker_;
 };

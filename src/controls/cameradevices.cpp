@@ -28,7 +28,7 @@ const QList<CameraDevice>& builtInVirtualCameras()
          {"Colour Bars"}, {}},
         {"Test DV Camcorder", CameraKind::Virtual, {},
          {{{720, 480, "29.97", "yuv411p"}, "testsrc2=size=720x480:rate=30000/1001,format=yuv411p,realtime"}},
-         {"DV"}, {"NTSC"}},
+         {"DV"}, {"NTSC"}, "dvvideo"},
     };
     return cameras;
 }

@@ -28,6 +28,9 @@ struct CameraDevice {
     QList<VirtualFormat> virtualFormats; // virtual cameras only, first = default
     QStringList virtualInputs;         // virtual cameras only
     QStringList virtualStandards;      // virtual cameras only
+    // Virtual cameras only: the FFmpeg encoder whose packets the camera delivers (a camcorder's
+    // DV), for recordings that copy packets; null = raw pictures.
+    const char* virtualPacketEncoder = nullptr;
 };
 
 enum class AudioKind { Pulse, Alsa, Virtual };

@@ -1,6 +1,8 @@
 #include "controls/cameraview.h"
 
 #include "controls/cameracapture_p.h"
+#include "controls/camerarecorder_p.h"
+#include "controls/dvtape.h"
 #include "controls/v4l2query_p.h"
 
 #include <QElapsedTimer>
@@ -39,6 +41,10 @@ CameraView::CameraView() = default;
 
 CameraView::~CameraView()
 {
+    if (recorder_) {
+        session_->setSink(nullptr);
+        recorder_.reset(); // completes the file
+    }
     session_.reset(); // waits for the worker; its queued calls die with this object
 }
 
@@ -148,6 +154,8 @@ void CameraView::disconnectDevice()
 {
     if (!session_)
         return;
+    if (recorder_)
+        finishRecording(QString());
     stats_.framesReplaced += session_->slot().takeReplaced();
     session_.reset();
     connected_.reset();
@@ -177,6 +185,8 @@ void CameraView::end(quint64 session, const QString& reason)
         return;
     const QString name = connected_->name;
     qWarning("camera %s: %s", qUtf8Printable(name), qUtf8Printable(reason));
+    if (recorder_)
+        finishRecording(reason);
     disconnectDevice();
     emit deviceLost(name);
 }
@@ -186,6 +196,119 @@ PreviewStats CameraView::takeStats()
     if (session_)
         stats_.framesReplaced += session_->slot().takeReplaced();
     return std::exchange(stats_, PreviewStats());
+}
+
+} // namespace kestrova
+
+namespace kestrova {
+
+namespace {
+
+// The sound of a recording: the chosen input, the first listed for -1, none for kNoSoundDevice.
+std::optional<AudioInputDevice> recordingSound(long index)
+{
+    const QList<AudioInputDevice> inputs = audioInputDevices();
+    if (index == -1 && !inputs.isEmpty())
+        return inputs.first();
+    if (index >= 0 && index < inputs.size())
+        return inputs[index];
+    return std::nullopt;
+}
+
+double framesPerSecondOf(AVRational rate, double fallback)
+{
+    return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : fallback;
+}
+
+} // namespace
+
+bool CameraView::startRecording(const RecordingOptions& options, QString* error)
+{
+    if (!session_ || recorder_) {
+        *error = session_ ? QString("a recording is running") : QString("the camera is not connected");
+        return false;
+    }
+    RecordingPlan plan;
+    plan.fileName = options.fileName;
+    plan.compressorIndex = options.compressorIndex;
+    plan.audioCompressorIndex = options.audioCompressorIndex;
+    plan.audio = recordingSound(audioDevice_);
+    plan.size = session_->size();
+    plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_);
+    plan.copy = options.copyPackets && session_->deliversCompressedPackets() ? session_->packetParameters() : nullptr;
+    plan.timeLimitSeconds = options.timeLimitSeconds;
+    const quint64 recording = ++recordingSerial_;
+    auto ended = [this, recording](const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, recording, reason] { recordingEndedByItself(recording, reason); },
+                                  Qt::QueuedConnection);
+    };
+    recorder_ = CameraRecorder::start(plan, ended, error);
+    if (!recorder_ && plan.audio) { // a sound device that cannot be opened leaves the recording silent
+        qWarning("recording without sound: %s", qUtf8Printable(*error));
+        plan.audio.reset();
+        recorder_ = CameraRecorder::start(plan, ended, error);
+    }
+    if (!recorder_)
+        return false;
+    recordingError_.clear();
+    lastRecordingStats_ = {};
+    recorder_->setComposition(plan.copy ? std::nullopt : recordingComposition_);
+    session_->setSink(recorder_.get());
+    return true;
+}
+
+void CameraView::stopRecording()
+{
+    if (recorder_)
+        finishRecording(QString());
+}
+
+// Detaches the recorder, completes its file and tells of the end, queued.
+void CameraView::finishRecording(const QString& reason)
+{
+    session_->setSink(nullptr);
+    const bool completed = recorder_->stop();
+    const RecordingStats stats = recorder_->stats();
+    lastRecordingStats_ = {stats.frames, stats.dropped, stats.elapsedMs};
+    recordingError_ = !reason.isEmpty() ? reason : completed ? QString() : recorder_->error();
+    recorder_.reset();
+    ++recordingSerial_;
+    QMetaObject::invokeMethod(this, [this] { emit recordingFinished(); }, Qt::QueuedConnection);
+}
+
+void CameraView::recordingEndedByItself(quint64 recording, const QString& reason)
+{
+    if (recording != recordingSerial_ || !recorder_)
+        return;
+    finishRecording(reason);
+}
+
+CaptureStats CameraView::recordingStats() const
+{
+    if (!recorder_)
+        return lastRecordingStats_;
+    const RecordingStats stats = recorder_->stats();
+    return {stats.frames, stats.dropped, stats.elapsedMs};
+}
+
+void CameraView::setRecordingComposition(std::optional<Composition> composition)
+{
+    recordingComposition_ = std::move(composition);
+    if (recorder_ && !recorder_->wantsPackets())
+        recorder_->setComposition(recordingComposition_);
+}
+
+long CameraView::tapeCommand(long code)
+{
+    const std::optional<CameraDevice> device = connected_ ? connected_ : chosenDevice();
+    if (!device)
+        return -1;
+    if (device->kind == CameraKind::Iec61883)
+        return firewireTapeCommand(device->node, code);
+    if (device->kind == CameraKind::Virtual && device->virtualPacketEncoder
+        && QByteArray(device->virtualPacketEncoder) == "dvvideo")
+        return virtualCamcorderTape().command(code);
+    return -1;
 }
 
 } // namespace kestrova

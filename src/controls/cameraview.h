@@ -3,6 +3,7 @@
 // connection, and the live pictures. A worker thread reads the device; its pictures reach the
 // window thread through a one-frame slot and one queued call at a time. Window thread only.
 #include "controls/cameradevices.h"
+#include "controls/picturecomposer.h"
 
 #include <QImage>
 #include <QObject>
@@ -14,6 +15,24 @@
 namespace kestrova {
 
 class CaptureSession;
+class CameraRecorder;
+
+// What a recording of the view writes.
+struct RecordingOptions {
+    QString fileName;              // ".wmv" writes ASF, anything else AVI
+    int compressorIndex = -1;      // position in videoCompressorNames(); -1 uncompressed
+    int audioCompressorIndex = -1; // position in audioCompressorNames(); -1 the container's default
+    // Copies the device's DV or MJPEG packets unchanged; a device that delivers other pictures
+    // records them bare with the chosen compressor.
+    bool copyPackets = false;
+    double timeLimitSeconds = 0;   // > 0: the recording ends by itself after this long
+};
+
+struct CaptureStats {
+    long frames = 0;
+    long dropped = 0;
+    long elapsedMs = 0;
+};
 
 // What the preview did since the last takeStats().
 struct PreviewStats {
@@ -61,14 +80,35 @@ public:
 
     PreviewStats takeStats();
 
+    // Recording: the view's pictures and the sound of its audio device (-1: the first listed;
+    // none listed: no sound) into one file. Starting needs a connection and no recording.
+    bool startRecording(const RecordingOptions& options, QString* error);
+    // Returns when the file is complete and closed; recordingFinished() follows, queued.
+    // Harmless when nothing records.
+    void stopRecording();
+    bool isRecording() const { return recorder_ != nullptr; }
+    // Of the running recording, else of the last one.
+    CaptureStats recordingStats() const;
+    // Why the last recording failed or ended by itself; empty when it was stopped or ran to
+    // its time limit.
+    QString recordingError() const { return recordingError_; }
+    // Laid over the recorded pictures from now on; none records them bare.
+    void setRecordingComposition(std::optional<Composition> composition);
+
+    // The tape transport of the chosen camcorder (see dvtape.h); -1 for any other device.
+    long tapeCommand(long code);
+
 signals:
     void pictureArrived(const QImage& picture);  // a live picture to show
     void disconnected();                         // the view left its device
     void deviceLost(const QString& deviceName);  // after disconnected(): the device stopped
+    void recordingFinished();                    // a recording ended and its file is closed
 
 private:
     void deliver(quint64 session);
     void end(quint64 session, const QString& reason);
+    void finishRecording(const QString& reason);
+    void recordingEndedByItself(quint64 recording, const QString& reason);
 
     long deviceIndex_ = -1;
     long input_ = -1;
@@ -81,6 +121,11 @@ private:
     std::unique_ptr<CaptureSession> session_;
     quint64 serial_ = 0;                         // tells the current session's events from older ones
     PreviewStats stats_;
+    std::unique_ptr<CameraRecorder> recorder_;
+    quint64 recordingSerial_ = 0;                // tells the current recording's report from older ones
+    CaptureStats lastRecordingStats_;
+    QString recordingError_;
+    std::optional<Composition> recordingComposition_;
 };
 
 } // namespace kestrova

@@ -22,6 +22,9 @@ struct CaptureFormat {
     QString pixelFormat;
 };
 
+// A camera view's audio device index that records no sound.
+constexpr long kNoSoundDevice = -2;
+
 class VideoCapX : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +57,8 @@ public:
     long Volume() const { return volume_; }
     virtual void FullScreen(long mode) = 0;     // 1 = full screen
     virtual void setFitToControl(bool fit) = 0;
-    virtual void setAudioDeviceIndex(long index) = 0; // -1 = default device
+    virtual void setAudioDeviceIndex(long index) = 0; // -1 = default device; on a camera view
+                                                      // kNoSoundDevice records no sound
     void setUseVmr9(int) {}                     // a renderer choice with no meaning here
     virtual void setProcessingMode(long mode) = 0;    // 0 raw, 1 processing path
     virtual void setDeinterlace(int on) = 0;          // 1 = deinterlace interlaced frames
@@ -99,6 +103,8 @@ public:
     virtual void setConnectOptionOff(long) {}
     virtual void setConnectPreset(long) {}
     virtual void setRecorderMode(long) {}
+    // With the flag set, a recording ends by itself after TimeLimitSeconds (CaptureFinished
+    // follows); without it the limit is the caller's to keep.
     virtual void setTimeLimitSeconds(double) {}
     virtual void setTimeLimitFlag(bool) {}
     virtual void setCaptureFrameRate(double) {}             // frames per second
@@ -106,9 +112,17 @@ public:
     virtual void ShowInputDialog() {}                       // the device's input and standard dialog
     virtual void ShowCameraDialog() {}                      // the device's controls dialog
     virtual bool Capturing() const { return capturing_; }
-    virtual bool StartCapture() { return false; }           // records to OutputFileName
-    virtual bool StartCaptureRaw() { return false; }        // copies the device's packets unchanged
+    // Records the view's pictures and its audio device's sound to OutputFileName (AVI, ASF for
+    // ".wmv") with VideoCompressorIndex and AudioCompressorIndex; on the processing path with the
+    // overlay and text slots. The file appears under its name when the recording ends; an
+    // existing file of that name is replaced then, not before.
+    virtual bool StartCapture() { return false; }
+    virtual bool StartCaptureRaw() { return false; }        // copies the device's DV/MJPEG packets unchanged
+    // Returns when the file is complete and closed; CaptureFinished follows, queued. A recording
+    // that ends by itself (time limit, the device, a full disk, an encoder failure) closes its
+    // file, keeping every frame so far, and raises CaptureFinished with CaptureError set.
     virtual void StopCapture() {}                           // harmless when nothing records
+    virtual QString CaptureError() const { return {}; }     // why the last recording ended early; empty if it did not
     // The third, fourth and fifth receive the frames captured, the frames dropped and the
     // elapsed recording time in ms; the others are 0.
     virtual void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const

@@ -172,6 +172,7 @@ void VideoCapXPlayer::setProcessingMode(long mode)
         return;
     processingMode_ = mode;
     applyDeinterlace();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::setDeinterlace(int on)
@@ -208,6 +209,7 @@ void VideoCapXPlayer::setFlipMode(double mode)
     const long flip = std::lround(mode);
     composition_.flip = flip >= -3 && flip <= 0 ? FlipMode(flip) : FlipMode::None;
     recompose();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour)
@@ -216,6 +218,7 @@ void VideoCapXPlayer::SetOverlayBitmap(const QImage& bitmap, long x, long y, lon
     composition_.overlayAt = QPoint(int(x), int(y));
     composition_.transparentColour = transparentColour;
     recompose();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
@@ -226,6 +229,7 @@ void VideoCapXPlayer::SetTextOverlay(long slot, const QString& text, long x, lon
     else
         composition_.texts[slot] = {text, QPoint(int(x), int(y)), fontName, int(fontSize), colour, enabled != 0};
     recompose();
+    updateRecordingComposition();
 }
 
 void VideoCapXPlayer::FullScreen(long mode)

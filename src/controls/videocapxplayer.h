@@ -76,6 +76,16 @@ public:
     void SetVideoSize(long width, long height) override;
     long VideoWidthPixels() const override;
     long VideoHeightPixels() const override;
+    // Recording and tape (videocapxplayer_camera.cpp).
+    bool Capturing() const override;
+    bool StartCapture() override;
+    bool StartCaptureRaw() override;
+    void StopCapture() override;
+    QString CaptureError() const override;
+    void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const override;
+    void setTimeLimitSeconds(double seconds) override { timeLimitSeconds_ = seconds; }
+    void setTimeLimitFlag(bool on) override { timeLimitFlag_ = on; }
+    long TapeCommand(long code) override;
     // The camera side, made on first use; null on a control never used as a camera view.
     CameraView* cameraView() const { return camera_.get(); }
 
@@ -110,6 +120,8 @@ private:
     CameraView& camera();
     void showLivePicture(const QImage& picture);
     void showDeviceLost(const QString& deviceName);
+    bool startRecording(bool copyPackets);
+    void updateRecordingComposition();
 
     FrameSourceFactory openSource_;
     FrameSourceInfo info_;              // of the open file; zeros when none
@@ -138,6 +150,9 @@ private:
     PlayClock clock_;
     QTimer tick_;                       // fires at the next frame's time while playing
     std::unique_ptr<PlaybackWorker> worker_; // exists while playing; declared after source_
+    double timeLimitSeconds_ = 0;
+    bool timeLimitFlag_ = false;
+    QString captureError_;                   // a recording that could not start
     std::unique_ptr<CameraView> camera_;     // declared last: its worker stops first
 };
 

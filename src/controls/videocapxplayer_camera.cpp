@@ -4,6 +4,7 @@
 #include "controls/videocapxplayer.h"
 
 #include "controls/cameradialogs.h"
+#include "controls/dvtape.h"
 
 #include <QPainter>
 
@@ -16,6 +17,7 @@ CameraView& VideoCapXPlayer::camera()
         connect(camera_.get(), &CameraView::pictureArrived, this, &VideoCapXPlayer::showLivePicture);
         connect(camera_.get(), &CameraView::disconnected, this, [this] { showLivePicture(QImage()); });
         connect(camera_.get(), &CameraView::deviceLost, this, &VideoCapXPlayer::showDeviceLost);
+        connect(camera_.get(), &CameraView::recordingFinished, this, &VideoCapX::CaptureFinished);
     }
     return *camera_;
 }
@@ -84,6 +86,75 @@ long VideoCapXPlayer::VideoWidthPixels() const
 long VideoCapXPlayer::VideoHeightPixels() const
 {
     return camera_ ? camera_->size().height() : VideoCapX::VideoHeightPixels();
+}
+
+bool VideoCapXPlayer::Capturing() const
+{
+    return camera_ && camera_->isRecording();
+}
+
+bool VideoCapXPlayer::StartCapture()
+{
+    return startRecording(false);
+}
+
+bool VideoCapXPlayer::StartCaptureRaw()
+{
+    return startRecording(true);
+}
+
+bool VideoCapXPlayer::startRecording(bool copyPackets)
+{
+    if (!camera_) {
+        captureError_ = "not a camera view";
+        return false;
+    }
+    updateRecordingComposition();
+    const RecordingOptions options{OutputFileName(), int(VideoCompressorIndex()), int(AudioCompressorIndex()),
+                                   copyPackets, timeLimitFlag_ ? timeLimitSeconds_ : 0};
+    captureError_.clear();
+    return camera_->startRecording(options, &captureError_);
+}
+
+void VideoCapXPlayer::StopCapture()
+{
+    if (camera_)
+        camera_->stopRecording();
+}
+
+QString VideoCapXPlayer::CaptureError() const
+{
+    if (!captureError_.isEmpty())
+        return captureError_;
+    return camera_ ? camera_->recordingError() : QString();
+}
+
+void VideoCapXPlayer::GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const
+{
+    a = b = f = 0;
+    const CaptureStats stats = camera_ ? camera_->recordingStats() : CaptureStats();
+    frames = stats.frames;
+    dropped = stats.dropped;
+    elapsedMs = stats.elapsedMs;
+}
+
+// The recording carries what the preview shows on the processing path: flip, overlay, texts.
+void VideoCapXPlayer::updateRecordingComposition()
+{
+    if (!camera_)
+        return;
+    if (!processing()) {
+        camera_->setRecordingComposition(std::nullopt);
+        return;
+    }
+    Composition composition = composition_;
+    composition.textScale = videoPixelsPerScreenPixel();
+    camera_->setRecordingComposition(composition);
+}
+
+long VideoCapXPlayer::TapeCommand(long code)
+{
+    return camera().tapeCommand(code);
 }
 
 } // namespace kestrova

@@ -1,15 +1,9 @@
 #include "controls/videoencoder.h"
 
+#include "controls/encoderparts_p.h"
 #include "controls/mediainput_p.h"
 
 #include <QFile>
-
-#include <array>
-
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-}
 
 namespace kestrova {
 
@@ -17,9 +11,10 @@ namespace {
 
 using av::CodecPtr;
 using av::FramePtr;
+using av::makeCodecContext;
+using av::makeFrame;
 using av::OutputFormatPtr;
 using av::PacketPtr;
-using av::ScalerPtr;
 
 QString ffmpegError(const char* what, int code)
 {
@@ -33,65 +28,6 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
-CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool globalHeader)
-{
-    CodecPtr context(avcodec_alloc_context3(codec));
-    if (!context)
-        return context;
-    context->width = plan.size.width();
-    context->height = plan.size.height();
-    context->pix_fmt = av_get_pix_fmt(plan.pixelFormat);
-    context->framerate = {plan.rate.num, plan.rate.den};
-    context->time_base = {plan.rate.den, plan.rate.num};   // one tick per frame
-    context->thread_count = 0;   // as many threads as cores, for the encoders that can use them
-    if (plan.codec->qscale > 0) {
-        context->flags |= AV_CODEC_FLAG_QSCALE;
-        context->global_quality = FF_QP2LAMBDA * plan.codec->qscale;
-    }
-    if (globalHeader)
-        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (plan.sampleAspect.num > 0)
-        context->sample_aspect_ratio = {plan.sampleAspect.num, plan.sampleAspect.den};
-    return context;
-}
-
-FramePtr makeFrame(const AVCodecContext& codec)
-{
-    FramePtr frame = av::newFrame();
-    if (!frame)
-        return frame;
-    frame->format = codec.pix_fmt;
-    frame->width = codec.width;
-    frame->height = codec.height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        frame.reset();
-    return frame;
-}
-
-// The frame's planes from `origin` on, for scaling into part of the frame. The origin must lie
-// on whole chroma samples.
-std::array<uint8_t*, 4> planesFrom(const AVFrame& frame, QPoint origin)
-{
-    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
-    std::array<uint8_t*, 4> planes{};
-    for (int c = 0; c < format->nb_components; ++c) {
-        const AVComponentDescriptor& component = format->comp[c];
-        const bool chroma = (c == 1 || c == 2) && !(format->flags & AV_PIX_FMT_FLAG_RGB);
-        const int x = chroma ? origin.x() >> format->log2_chroma_w : origin.x();
-        const int y = chroma ? origin.y() >> format->log2_chroma_h : origin.y();
-        const int plane = component.plane;
-        planes[size_t(plane)] = frame.data[plane] + ptrdiff_t(y) * frame.linesize[plane] + x * component.step;
-    }
-    return planes;
-}
-
-bool fillBlack(AVFrame& frame)
-{
-    const ptrdiff_t strides[4] = {frame.linesize[0], frame.linesize[1], frame.linesize[2], frame.linesize[3]};
-    return av_image_fill_black(frame.data, strides, AVPixelFormat(frame.format), AVCOL_RANGE_MPEG, frame.width,
-                               frame.height) >= 0;
-}
-
 } // namespace
 
 struct VideoEncoder::Private {
@@ -100,7 +36,7 @@ struct VideoEncoder::Private {
     AVStream* stream = nullptr;   // owned by format
     FramePtr frame;
     PacketPtr packet;
-    ScalerPtr scaler;
+    av::PictureScaler scaler;
     QRect pictureArea;            // the part of each frame the picture fills; black around it
     int64_t nextIndex = 0;        // sequence number of the next frame = its pts in codec ticks
 
@@ -160,25 +96,7 @@ bool VideoEncoder::Private::openCodec(const OutputPlan& plan, QString* error)
 
 bool VideoEncoder::Private::scaleInto(const QImage& picture, QString* error)
 {
-    // RGB32 is 0xffRRGGBB in native order, which is what AV_PIX_FMT_RGB32 means.
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    scaler.reset(sws_getCachedContext(scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGB32,
-                                      pictureArea.width(), pictureArea.height(), codec->pix_fmt, SWS_BICUBIC,
-                                      nullptr, nullptr, nullptr));
-    if (!scaler)
-        return fail(error, "cannot scale the picture");
-    // The encoder may still hold the previous frame's buffer.
-    const int result = av_frame_make_writable(frame.get());
-    if (result < 0)
-        return fail(error, ffmpegError("frame buffer", result));
-    if (pictureArea.size() != QSize(codec->width, codec->height) && !fillBlack(*frame))
-        return fail(error, "cannot clear the frame");
-    const uint8_t* planes[] = {source.constBits()};
-    const int strides[] = {int(source.bytesPerLine())};
-    const std::array<uint8_t*, 4> target = planesFrom(*frame, pictureArea.topLeft());
-    if (sws_scale(scaler.get(), planes, strides, 0, source.height(), target.data(), frame->linesize) <= 0)
-        return fail(error, "cannot scale the picture");
-    return true;
+    return av::scalePictureInto(picture, *frame, pictureArea, scaler, error);
 }
 
 // Sends one frame (null flushes) and writes every packet the encoder returns.

@@ -1,0 +1,642 @@
+#include "controls/camerarecorder_p.h"
+
+#include "controls/capturecodecs.h"
+#include "controls/encoderparts_p.h"
+#include "controls/mediainput_p.h"
+#include "controls/replacefile_p.h"
+#include "controls/videowriter.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <cmath>
+#include <mutex>
+
+namespace kestrova {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Pictures waiting for the encoder: about a second at 30 frames per second, fewer for big
+// pictures so that the queue stays under kMaxQueuedBytes.
+constexpr size_t kMaxQueuedFrames = 32;
+constexpr qint64 kMaxQueuedBytes = 256ll << 20;
+// Sound waiting for the encoder while no picture has come yet; older blocks are let go.
+constexpr size_t kMaxWaitingAudioBlocks = 1000;
+// The encoder thread looks at the time limit at least this often.
+constexpr auto kWakeInterval = std::chrono::milliseconds(20);
+// Sample frames per block for encoders that take any number (PCM).
+constexpr int kPcmBlock = 1024;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+bool fail(QString* error, const QString& message)
+{
+    *error = message;
+    return false;
+}
+
+QString ffmpegError(const char* what, int code)
+{
+    return QString("%1: %2").arg(QLatin1String(what), av::errorText(code));
+}
+
+// The encoder of the sound track: the chosen entry, else PCM in AVI and WMA2 in ASF.
+const AVCodec* audioEncoderFor(int index, bool asf)
+{
+    const QStringList available = audioCompressorNames();
+    if (index >= 0 && index < available.size()) {
+        for (const AudioCodecEntry& entry : audioCodecTable()) {
+            if (available[index] == QLatin1String(entry.displayName))
+                return avcodec_find_encoder_by_name(entry.encoder);
+        }
+    }
+    const AVCodec* fallback = avcodec_find_encoder_by_name(asf ? "wmav2" : "pcm_s16le");
+    return fallback ? fallback : avcodec_find_encoder_by_name("pcm_s16le");
+}
+
+AVSampleFormat sampleFormatFor(const AVCodec& codec)
+{
+    if (!codec.sample_fmts)
+        return AV_SAMPLE_FMT_S16;
+    for (const AVSampleFormat* f = codec.sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
+        if (*f == AV_SAMPLE_FMT_S16)
+            return *f;
+    }
+    return codec.sample_fmts[0];
+}
+
+struct QueuedFrame {
+    QImage picture;
+    av::PacketPtr packet;
+    Clock::time_point captured;
+    double deviceSeconds;
+};
+
+// A source that stops delivering still ends a timed recording this long after its limit.
+constexpr double kLimitGraceSeconds = 1;
+
+} // namespace
+
+struct CameraRecorder::Private {
+    RecordingPlan plan;
+    QString partName;
+    std::function<void(const QString&)> ended;
+    Clock::time_point start;
+
+    // Shared between the capture worker, the sound worker, the window thread and the encoder.
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QueuedFrame> frames;       // guarded by mutex
+    qint64 queuedBytes = 0;               // guarded by mutex
+    std::deque<AudioBlock> audio;         // guarded by mutex
+    std::optional<Composition> composition; // guarded by mutex
+    bool stopRequested = false;           // guarded by mutex
+    bool closed = false;                  // guarded by mutex: the encoder takes nothing more
+    long accepted = 0;                    // guarded by mutex
+    long dropped = 0;                     // guarded by mutex
+    std::optional<Clock::time_point> endedAt; // guarded by mutex
+    QString error;                        // guarded by mutex once the encoder runs
+    bool result = true;                   // guarded by mutex
+
+    // The encoder thread's alone once started.
+    av::OutputFormatPtr format;
+    AVStream* videoStream = nullptr;
+    av::CodecPtr videoCodec;              // null when packets are copied
+    av::FramePtr videoFrame;
+    av::PictureScaler scaler;
+    QRect pictureArea;
+    AVRational rate{30, 1};
+    std::optional<Clock::time_point> firstFrameAt;
+    double firstDeviceSeconds = 0;
+    int64_t lastPts = -1;
+    int64_t framesWritten = 0;
+    AVStream* audioStream = nullptr;
+    av::CodecPtr audioCodec;
+    av::ResamplerPtr audioConverter;
+    av::FramePtr audioFrame;
+    int audioChannels = 0;
+    std::vector<qint16> audioPending;     // interleaved samples not yet encoded
+    int64_t audioSamplesWritten = 0;
+    std::vector<AudioBlock> audioBeforeFirstFrame;
+    av::PacketPtr packet;
+
+    std::unique_ptr<AudioCaptureSession> sound;
+    std::thread worker;
+    bool stopped = false;                 // window thread: stop() has run
+
+    bool setUp(QString* error);
+    bool addVideoStream(QString* error);
+    bool addAudioStream(QString* error);
+    bool writeFrame(QueuedFrame& frame, QString* error);
+    bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
+    bool encodeVideo(const AVFrame* frame, QString* error);
+    void takeAudio(AudioBlock block);
+    bool encodeAudio(bool flush, QString* error);
+    bool sendAudio(const AVFrame* frame, QString* error);
+    bool finish(QString* error);
+    double secondsSinceStart(const QueuedFrame& frame);
+    int64_t ptsOf(const QueuedFrame& frame);
+};
+
+bool CameraRecorder::Private::setUp(QString* error)
+{
+    const bool asf = plan.fileName.endsWith(QLatin1String(".wmv"), Qt::CaseInsensitive);
+    AVFormatContext* raw = nullptr;
+    avformat_alloc_output_context2(&raw, nullptr, asf ? "asf" : "avi", nullptr);
+    format.reset(raw);
+    if (!format)
+        return fail(error, "no muxer for the recording");
+    packet = av::newPacket();
+    if (!packet || !addVideoStream(error))
+        return packet ? false : fail(error, "out of memory");
+    if (sound && !addAudioStream(error))
+        return false;
+    const QByteArray url = "file:" + QFile::encodeName(partName);
+    int result = avio_open(&format->pb, url.constData(), AVIO_FLAG_WRITE);
+    if (result < 0)
+        return fail(error, ffmpegError("cannot create the file", result));
+    result = avformat_write_header(format.get(), nullptr);
+    if (result < 0)
+        return fail(error, ffmpegError("cannot write the file header", result));
+    return true;
+}
+
+bool CameraRecorder::Private::addVideoStream(QString* error)
+{
+    videoStream = avformat_new_stream(format.get(), nullptr);
+    if (!videoStream)
+        return fail(error, "out of memory");
+    if (plan.copy) {
+        const FrameRate r = frameRateFromDouble(plan.framesPerSecond);
+        rate = {r.num, r.den};
+        if (avcodec_parameters_copy(videoStream->codecpar, plan.copy) < 0)
+            return fail(error, "out of memory");
+        videoStream->codecpar->codec_tag = 0;
+        videoStream->time_base = av_inv_q(rate);
+        videoStream->avg_frame_rate = rate;
+        return true;
+    }
+    const OutputPlan output = planOutput(plan.fileName, plan.compressorIndex, QSize(), plan.size, plan.framesPerSecond);
+    const AVCodec* encoder = avcodec_find_encoder_by_name(output.codec->encoder);
+    if (!encoder)
+        return fail(error, QString("encoder %1 is not available").arg(QLatin1String(output.codec->encoder)));
+    videoCodec = av::makeCodecContext(output, encoder, format->oformat->flags & AVFMT_GLOBALHEADER);
+    if (!videoCodec)
+        return fail(error, "out of memory");
+    int result = avcodec_open2(videoCodec.get(), encoder, nullptr);
+    if (result < 0)
+        return fail(error, ffmpegError(output.codec->encoder, result));
+    result = avcodec_parameters_from_context(videoStream->codecpar, videoCodec.get());
+    if (result < 0)
+        return fail(error, ffmpegError("codec parameters", result));
+    rate = {output.rate.num, output.rate.den};
+    videoStream->time_base = videoCodec->time_base;
+    videoStream->avg_frame_rate = videoCodec->framerate;
+    videoStream->sample_aspect_ratio = videoCodec->sample_aspect_ratio;
+    pictureArea = output.picture.isEmpty() ? QRect(0, 0, videoCodec->width, videoCodec->height) : output.picture;
+    videoFrame = av::makeFrame(*videoCodec);
+    return videoFrame ? true : fail(error, "out of memory");
+}
+
+bool CameraRecorder::Private::addAudioStream(QString* error)
+{
+    const bool asf = plan.fileName.endsWith(QLatin1String(".wmv"), Qt::CaseInsensitive);
+    const AVCodec* encoder = audioEncoderFor(plan.audioCompressorIndex, asf);
+    if (!encoder)
+        return fail(error, "no sound encoder");
+    audioChannels = sound->channels();
+    audioCodec.reset(avcodec_alloc_context3(encoder));
+    if (!audioCodec)
+        return fail(error, "out of memory");
+    audioCodec->sample_rate = sound->sampleRate();
+    audioCodec->sample_fmt = sampleFormatFor(*encoder);
+    av_channel_layout_default(&audioCodec->ch_layout, audioChannels);
+    audioCodec->time_base = {1, sound->sampleRate()};
+    if (encoder->id != AV_CODEC_ID_PCM_S16LE)
+        audioCodec->bit_rate = 64000 * audioChannels;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER)
+        audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(audioCodec.get(), encoder, nullptr);
+    if (result < 0)
+        return fail(error, ffmpegError(encoder->name, result));
+    audioStream = avformat_new_stream(format.get(), nullptr);
+    if (!audioStream)
+        return fail(error, "out of memory");
+    result = avcodec_parameters_from_context(audioStream->codecpar, audioCodec.get());
+    if (result < 0)
+        return fail(error, ffmpegError("codec parameters", result));
+    audioStream->time_base = audioCodec->time_base;
+    SwrContext* converter = nullptr;
+    result = swr_alloc_set_opts2(&converter, &audioCodec->ch_layout, audioCodec->sample_fmt, audioCodec->sample_rate,
+                                 &audioCodec->ch_layout, AV_SAMPLE_FMT_S16, audioCodec->sample_rate, 0, nullptr);
+    audioConverter.reset(converter);
+    if (result < 0 || swr_init(converter) < 0)
+        return fail(error, "cannot convert the sound");
+    audioFrame = av::newFrame();
+    return audioFrame ? true : fail(error, "out of memory");
+}
+
+// When the picture was taken, in seconds since the start: the first one by the clock, the
+// others by the device's time stamps after it (by the clock when there are none).
+double CameraRecorder::Private::secondsSinceStart(const QueuedFrame& frame)
+{
+    if (!firstFrameAt) {
+        firstFrameAt = frame.captured;
+        firstDeviceSeconds = frame.deviceSeconds;
+    }
+    const double offset = secondsBetween(start, *firstFrameAt);
+    if (std::isfinite(frame.deviceSeconds) && std::isfinite(firstDeviceSeconds))
+        return offset + frame.deviceSeconds - firstDeviceSeconds;
+    return secondsBetween(start, frame.captured);
+}
+
+// Frame i is shown at i / rate after the first picture; a picture that comes late leaves a
+// gap (the player repeats the previous frame), two close together take neighbouring places.
+int64_t CameraRecorder::Private::ptsOf(const QueuedFrame& frame)
+{
+    const double sinceFirst = secondsSinceStart(frame) - secondsBetween(start, *firstFrameAt);
+    if (lastPts < 0) {
+        lastPts = 0;
+        return 0;
+    }
+    const double places = sinceFirst * rate.num / rate.den;
+    lastPts = std::max<int64_t>(std::llround(places), lastPts + 1);
+    return lastPts;
+}
+
+bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
+{
+    av_packet_rescale_ts(&out, timeBase, stream->time_base);
+    out.stream_index = stream->index;
+    const int result = av_interleaved_write_frame(format.get(), &out);
+    return result >= 0 ? true : fail(error, ffmpegError("cannot write the file", result));
+}
+
+bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
+{
+    int result = avcodec_send_frame(videoCodec.get(), frame);
+    if (result < 0)
+        return fail(error, ffmpegError("the encoder refused the picture", result));
+    while ((result = avcodec_receive_packet(videoCodec.get(), packet.get())) >= 0) {
+        if (!writePacket(*packet, videoCodec->time_base, videoStream, error))
+            return false;
+    }
+    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+        return fail(error, ffmpegError("the encoder failed", result));
+    return true;
+}
+
+bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, QString* error)
+{
+    const int64_t pts = ptsOf(frame);
+    ++framesWritten;
+    if (frame.packet) {
+        frame.packet->pts = frame.packet->dts = pts;
+        frame.packet->duration = 1;
+        return writePacket(*frame.packet, av_inv_q(rate), videoStream, error);
+    }
+    std::optional<Composition> over;
+    {
+        std::lock_guard lock(mutex);
+        over = composition;
+    }
+    const QImage picture = over ? composePicture(frame.picture, *over) : frame.picture;
+    if (!av::scalePictureInto(picture, *videoFrame, pictureArea, scaler, error))
+        return false;
+    videoFrame->pts = pts;
+    return encodeVideo(videoFrame.get(), error);
+}
+
+// Sound that arrives before the first picture waits for it; the first picture's time then
+// decides how much of it lies inside the recording.
+void CameraRecorder::Private::takeAudio(AudioBlock block)
+{
+    if (!audioCodec)
+        return;
+    if (!firstFrameAt) {
+        audioBeforeFirstFrame.push_back(std::move(block));
+        if (audioBeforeFirstFrame.size() > kMaxWaitingAudioBlocks)
+            audioBeforeFirstFrame.erase(audioBeforeFirstFrame.begin());
+        return;
+    }
+    const bool first = audioSamplesWritten == 0 && audioPending.empty();
+    if (first) {
+        // The block's last sample arrived at `captured`; where does its first one fall?
+        const int64_t frames = int64_t(block.samples.size()) / audioChannels;
+        const int64_t startsAt = std::llround(secondsBetween(*firstFrameAt, block.captured) * audioCodec->sample_rate) - frames;
+        if (startsAt > 0) {
+            audioPending.assign(size_t(startsAt) * audioChannels, 0); // silence until the sound begins
+        } else if (startsAt < 0) {
+            const size_t skip = std::min(block.samples.size(), size_t(-startsAt) * audioChannels);
+            block.samples.erase(block.samples.begin(), block.samples.begin() + ptrdiff_t(skip));
+            if (block.samples.empty())
+                return;
+        }
+    }
+    audioPending.insert(audioPending.end(), block.samples.begin(), block.samples.end());
+}
+
+bool CameraRecorder::Private::sendAudio(const AVFrame* frame, QString* error)
+{
+    int result = avcodec_send_frame(audioCodec.get(), frame);
+    if (result < 0)
+        return fail(error, ffmpegError("the sound encoder refused the sound", result));
+    while ((result = avcodec_receive_packet(audioCodec.get(), packet.get())) >= 0) {
+        if (!writePacket(*packet, audioCodec->time_base, audioStream, error))
+            return false;
+    }
+    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+        return fail(error, ffmpegError("the sound encoder failed", result));
+    return true;
+}
+
+// Encodes the pending sound in the encoder's block size; with `flush` the last short block too.
+bool CameraRecorder::Private::encodeAudio(bool flush, QString* error)
+{
+    const bool anySize = audioCodec->frame_size <= 0
+        || (audioCodec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    const int block = anySize ? kPcmBlock : audioCodec->frame_size;
+    // Sound is written no further than the video, so that a video running late never ends
+    // shorter than its sound.
+    const int64_t videoSamples = av_rescale_q(lastPts + 1, av_inv_q(rate), audioCodec->time_base);
+    const size_t allowed = flush ? audioPending.size() / size_t(audioChannels)
+                                 : size_t(std::max<int64_t>(0, videoSamples - audioSamplesWritten));
+    size_t used = 0;
+    while (true) {
+        const size_t available = std::min((audioPending.size() - used) / size_t(audioChannels), allowed - used / size_t(audioChannels));
+        if (available == 0 || (available < size_t(block) && !flush))
+            break;
+        const int count = int(std::min<size_t>(available, size_t(block)));
+        av_frame_unref(audioFrame.get());
+        audioFrame->format = audioCodec->sample_fmt;
+        audioFrame->sample_rate = audioCodec->sample_rate;
+        audioFrame->nb_samples = anySize ? count : block;
+        if (av_channel_layout_copy(&audioFrame->ch_layout, &audioCodec->ch_layout) < 0
+            || av_frame_get_buffer(audioFrame.get(), 0) < 0)
+            return fail(error, "out of memory");
+        if (count < audioFrame->nb_samples)
+            av_samples_set_silence(audioFrame->extended_data, 0, audioFrame->nb_samples, audioChannels,
+                                   audioCodec->sample_fmt);
+        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(audioPending.data() + used)};
+        if (swr_convert(audioConverter.get(), audioFrame->extended_data, count, in, count) != count)
+            return fail(error, "cannot convert the sound");
+        audioFrame->pts = audioSamplesWritten;
+        audioSamplesWritten += audioFrame->nb_samples;
+        used += size_t(count) * audioChannels;
+        if (!sendAudio(audioFrame.get(), error))
+            return false;
+    }
+    audioPending.erase(audioPending.begin(), audioPending.begin() + ptrdiff_t(used));
+    return true;
+}
+
+// The sound is made as long as the video (silence after it, or cut), then both encoders are
+// flushed and the file is completed.
+bool CameraRecorder::Private::finish(QString* error)
+{
+    bool ok = true;
+    if (videoCodec && framesWritten > 0)
+        ok = encodeVideo(nullptr, error);
+    if (audioCodec && ok && framesWritten > 0) {
+        const int64_t videoSamples = av_rescale_q(lastPts + 1, av_inv_q(rate), audioCodec->time_base);
+        const int64_t stillToWrite = std::max<int64_t>(0, videoSamples - audioSamplesWritten);
+        audioPending.resize(size_t(stillToWrite) * audioChannels, 0);
+        ok = encodeAudio(true, error) && sendAudio(nullptr, error);
+    }
+    const int trailer = av_write_trailer(format.get());
+    if (ok && trailer < 0)
+        ok = fail(error, ffmpegError("cannot finish the file", trailer));
+    const int closed = avio_closep(&format->pb);
+    if (ok && closed < 0)
+        ok = fail(error, ffmpegError("cannot close the file", closed));
+    format.reset();
+    // Whatever was written is kept: a failed recording still leaves its frames under the name.
+    if (framesWritten == 0) {
+        QFile::remove(partName);
+        return ok ? fail(error, "no pictures were recorded") : false;
+    }
+    QString moveError;
+    if (!replaceFile(partName, plan.fileName, &moveError))
+        return fail(error, moveError);
+    return ok;
+}
+
+CameraRecorder::CameraRecorder(std::unique_ptr<Private> d) : d(std::move(d)) {}
+
+CameraRecorder::~CameraRecorder()
+{
+    stop();
+}
+
+std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
+                                                      std::function<void(const QString&)> ended, QString* error)
+{
+    if (plan.fileName.isEmpty()) {
+        *error = "no output file name";
+        return nullptr;
+    }
+    auto d = std::make_unique<Private>();
+    d->plan = plan;
+    d->ended = std::move(ended);
+    d->partName = plan.fileName + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
+    if (plan.audio) {
+        d->sound = AudioCaptureSession::open(*plan.audio, error);
+        if (!d->sound)
+            return nullptr;
+    }
+    if (!d->setUp(error)) {
+        d->format.reset();
+        QFile::remove(d->partName);
+        return nullptr;
+    }
+    std::unique_ptr<CameraRecorder> recorder(new CameraRecorder(std::move(d)));
+    recorder->copying_ = plan.copy != nullptr;
+    CameraRecorder* self = recorder.get();
+    self->d->start = Clock::now();
+    self->d->worker = std::thread([self] { self->run(); });
+    if (self->d->sound) {
+        self->d->sound->start([self](AudioBlock block) { self->audioArrived(std::move(block)); },
+                              [self](const QString& reason) {
+                                  std::lock_guard lock(self->d->mutex);
+                                  if (self->d->error.isEmpty())
+                                      self->d->error = reason;
+                                  self->d->wake.notify_all();
+                              });
+    }
+    return recorder;
+}
+
+void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captured, double deviceSeconds)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->closed || d->stopRequested)
+        return;
+    const qint64 bytes = picture.sizeInBytes();
+    if (d->frames.size() >= kMaxQueuedFrames || (!d->frames.empty() && d->queuedBytes + bytes > kMaxQueuedBytes)) {
+        ++d->dropped;
+        return;
+    }
+    d->frames.push_back({picture, nullptr, captured, deviceSeconds});
+    d->queuedBytes += bytes;
+    ++d->accepted;
+    d->wake.notify_all();
+}
+
+void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captured, double deviceSeconds)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->closed || d->stopRequested)
+        return;
+    if (d->frames.size() >= kMaxQueuedFrames) {
+        ++d->dropped;
+        return;
+    }
+    av::PacketPtr copy(av_packet_clone(&packet));
+    if (!copy) {
+        ++d->dropped;
+        return;
+    }
+    d->frames.push_back({QImage(), std::move(copy), captured, deviceSeconds});
+    ++d->accepted;
+    d->wake.notify_all();
+}
+
+void CameraRecorder::audioArrived(AudioBlock block)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->closed)
+        return;
+    d->audio.push_back(std::move(block));
+    d->wake.notify_all();
+}
+
+void CameraRecorder::setComposition(std::optional<Composition> composition)
+{
+    std::lock_guard lock(d->mutex);
+    d->composition = std::move(composition);
+}
+
+RecordingStats CameraRecorder::stats() const
+{
+    std::lock_guard lock(d->mutex);
+    const Clock::time_point until = d->endedAt.value_or(Clock::now());
+    return {d->accepted, d->dropped, long(std::chrono::duration_cast<std::chrono::milliseconds>(until - d->start).count())};
+}
+
+QString CameraRecorder::error() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->error;
+}
+
+bool CameraRecorder::stop()
+{
+    if (d->stopped) {
+        std::lock_guard lock(d->mutex);
+        return d->result;
+    }
+    d->stopped = true;
+    if (d->sound)
+        d->sound->stop(); // no more sound arrives after this
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopRequested = true;
+        d->wake.notify_all();
+    }
+    if (d->worker.joinable())
+        d->worker.join();
+    std::lock_guard lock(d->mutex);
+    return d->result;
+}
+
+// The encoder thread: writes what is queued until stopped, the time limit or a failure, then
+// completes the file. Ending by itself, it says so through `ended`.
+void CameraRecorder::run()
+{
+    Private& p = *d;
+    QString failure;
+    bool byItself = false;
+    const auto limit = std::chrono::duration<double>(p.plan.timeLimitSeconds);
+    bool overLimit = false;
+    while (true) {
+        std::deque<QueuedFrame> frames;
+        std::deque<AudioBlock> audio;
+        bool stopping = false;
+        {
+            std::unique_lock lock(p.mutex);
+            p.wake.wait_for(lock, kWakeInterval, [&] {
+                return p.stopRequested || !p.frames.empty() || !p.audio.empty() || !p.error.isEmpty();
+            });
+            frames.swap(p.frames);
+            audio.swap(p.audio);
+            p.queuedBytes = 0;
+            stopping = p.stopRequested;
+            if (!p.error.isEmpty() && !stopping) { // the sound device failed
+                failure = p.error;
+                byItself = true;
+            }
+        }
+        for (AudioBlock& block : audio)
+            p.takeAudio(std::move(block));
+        for (QueuedFrame& frame : frames) {
+            if (p.plan.timeLimitSeconds > 0 && p.secondsSinceStart(frame) >= p.plan.timeLimitSeconds) {
+                overLimit = true;
+                break;
+            }
+            if (!p.writeFrame(frame, &failure)) {
+                byItself = true;
+                break;
+            }
+            if (p.firstFrameAt && !p.audioBeforeFirstFrame.empty()) {
+                std::vector<AudioBlock> waiting;
+                waiting.swap(p.audioBeforeFirstFrame);
+                for (AudioBlock& block : waiting)
+                    p.takeAudio(std::move(block));
+            }
+        }
+        if (!failure.isEmpty())
+            break;
+        if (p.audioCodec && !p.encodeAudio(false, &failure)) {
+            byItself = true;
+            break;
+        }
+        const bool stalled = p.plan.timeLimitSeconds > 0
+            && secondsBetween(p.start, Clock::now()) >= p.plan.timeLimitSeconds + kLimitGraceSeconds;
+        if (overLimit || stalled) {
+            byItself = !stopping;
+            break;
+        }
+        if (stopping)
+            break;
+    }
+    {
+        std::lock_guard lock(p.mutex);
+        p.closed = true;
+        p.frames.clear();
+        p.audio.clear();
+        const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
+        p.endedAt = overLimit ? limitEnd : Clock::now();
+    }
+    if (p.sound && byItself)
+        p.sound->stop();
+    QString finishError;
+    const bool finished = p.finish(&finishError);
+    if (failure.isEmpty() && !finished)
+        failure = finishError;
+    bool tell = false;
+    {
+        std::lock_guard lock(p.mutex);
+        p.result = failure.isEmpty();
+        p.error = failure;
+        tell = byItself && !p.stopRequested;
+    }
+    if (tell && p.ended)
+        p.ended(failure);
+}
+
+} // namespace kestrova

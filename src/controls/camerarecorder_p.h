@@ -1,0 +1,77 @@
+#pragma once
+// One camera recording: the pictures (or the device's own packets) a capture session offers go
+// through a bounded queue to an encoder thread that writes them, with the sound of an audio
+// input, into one AVI or ASF file. Both streams are timed from one steady clock. Private to the
+// media layer; CameraView owns it on the window thread.
+#include "controls/audiocapture_p.h"
+#include "controls/cameracapture_p.h"
+#include "controls/picturecomposer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+struct RecordingPlan {
+    QString fileName;                       // ".wmv" writes ASF, anything else AVI
+    int compressorIndex = -1;               // position in videoCompressorNames(); -1 uncompressed
+    int audioCompressorIndex = -1;          // position in audioCompressorNames(); -1 the container's default
+    std::optional<AudioInputDevice> audio;  // none: no sound track
+    QSize size;                             // of the pictures offered
+    double framesPerSecond = 30;
+    // Packets are copied unchanged with these parameters; null encodes pictures.
+    const AVCodecParameters* copy = nullptr;
+    // > 0: the recording ends by itself with the first picture this long after the start (or
+    // a second later by the clock, when the pictures stop coming).
+    double timeLimitSeconds = 0;
+};
+
+struct RecordingStats {
+    long frames = 0;      // taken into the recording
+    long dropped = 0;     // offered while the queue was full
+    long elapsedMs = 0;   // since the start; frozen once the recording ended
+};
+
+class CameraRecorder : public FrameSink {
+public:
+    // Opens the sound device, creates the file (under a temporary name until it is finished)
+    // and starts the clock; null with `error` set on failure. `ended` runs once on a worker
+    // thread when the recording ends by itself (time limit, failure), after its file is
+    // complete; its text says what failed, empty for the time limit. It is not called after
+    // stop() has begun.
+    static std::unique_ptr<CameraRecorder> start(const RecordingPlan& plan,
+                                                 std::function<void(const QString&)> ended, QString* error);
+    ~CameraRecorder() override;   // stops as stop() does
+
+    bool wantsPackets() const override { return copying_; }
+    void offerPicture(const QImage& picture, std::chrono::steady_clock::time_point captured,
+                      double deviceSeconds) override;
+    void offerPacket(const AVPacket& packet, std::chrono::steady_clock::time_point captured,
+                     double deviceSeconds) override;
+
+    // Laid over every picture from now on; none records the bare pictures.
+    void setComposition(std::optional<Composition> composition);
+    RecordingStats stats() const;
+    // Writes what is queued, completes and closes the file and puts it under its name; returns
+    // when that is done. False when the file could not be completed (error() says why; the
+    // frames written so far are kept). Later calls return the first one's result.
+    bool stop();
+    QString error() const;
+
+private:
+    struct Private;
+    explicit CameraRecorder(std::unique_ptr<Private> d);
+    void run();
+    void audioArrived(AudioBlock block);
+
+    std::unique_ptr<Private> d;
+    bool copying_ = false;
+};
+
+} // namespace kestrova

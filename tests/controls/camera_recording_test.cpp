@@ -1,0 +1,367 @@
+// Recording from camera views on the virtual test devices: real files, read back with the
+// video layer and ffprobe.
+#include "controls/cameraview.h"
+#include "controls/dvtape.h"
+#include "controls/videocapxplayer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+
+namespace {
+
+constexpr double kRate = 30;
+
+struct StreamInfo {
+    QString type;
+    QString codec;
+    double seconds = 0;   // video: frames in the index / rate; PCM sound: samples / rate
+    long frames = 0;      // frames (or samples) the container says it holds
+    int width = 0;
+    int height = 0;
+};
+
+// The file's streams as ffprobe reads them.
+QList<StreamInfo> probe(const QString& file)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
+                              "stream=codec_type,codec_name,nb_frames,sample_rate,width,height", "-of", "json", file});
+    if (!ffprobe.waitForFinished(30000))
+        return {};
+    QList<StreamInfo> streams;
+    for (const QJsonValue& value : QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray()) {
+        const QJsonObject s = value.toObject();
+        StreamInfo info{s["codec_type"].toString(), s["codec_name"].toString(), 0,
+                        s["nb_frames"].toString().toLong(), s["width"].toInt(), s["height"].toInt()};
+        const double rate = info.type == "audio" ? s["sample_rate"].toString().toDouble() : kRate;
+        info.seconds = info.frames / rate;
+        streams << info;
+    }
+    return streams;
+}
+
+qint64 waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return clock.elapsed();
+}
+
+CaptureStats statsOf(const VideoCapX& view)
+{
+    long a = 0, b = 0, f = 0;
+    CaptureStats stats;
+    view.GetCaptureStats(a, b, stats.frames, stats.dropped, stats.elapsedMs, f);
+    return stats;
+}
+
+long indexOf(long count, const std::function<QString(long)>& name, const QString& wanted)
+{
+    for (long i = 0; i < count; ++i) {
+        if (name(i) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+class CameraRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTROVA_TEST_DEVICES", "1");
+        setVirtualCamerasForTests(std::nullopt);
+        virtualCamcorderTape().reset();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        qunsetenv("KESTROVA_TEST_DEVICES");
+        setVirtualCamerasForTests(std::nullopt);
+    }
+
+    // Connects `view` to the named camera with the named sound (none when empty) and sets it up
+    // to record `file` with the named compressor (none when empty).
+    bool prepare(VideoCapX& view, const QString& camera, const QString& sound, const QString& codec,
+                 const QString& file)
+    {
+        view.setVideoDeviceIndex(indexOf(view.VideoDeviceCount(), [&](long i) { return view.VideoDeviceName(i); }, camera));
+        view.setAudioDeviceIndex(sound.isEmpty() ? kNoSoundDevice
+            : indexOf(view.AudioDeviceCount(), [&](long i) { return view.AudioDeviceName(i); }, sound));
+        view.setConnected(true);
+        view.setVideoCompressorIndex(codec.isEmpty() ? -1
+            : indexOf(view.VideoCompressorCount(), [&](long i) { return view.VideoCompressorName(i); }, codec));
+        view.setOutputFileName(file);
+        return view.Connected();
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// Both cameras record to the time limit: the files hold rate x limit frames and a sound track
+// as long as the video, and the statistics run while they record.
+TEST_F(CameraRecordingTest, TimedRecordingsMatchRateAndLimit)
+{
+    constexpr double kLimit = 2;
+    struct Camera {
+        QString device;
+        QSize size;
+    };
+    const QList<QList<Camera>> cases = {{{"Test Camera A", {640, 480}}},
+                                        {{"Test Camera A", {640, 480}}, {"Test Camera B", {720, 480}}}};
+    for (const QList<Camera>& cameras : cases) {
+        SCOPED_TRACE(cameras.size());
+        std::vector<std::unique_ptr<VideoCapXPlayer>> views;
+        std::vector<std::unique_ptr<QSignalSpy>> finished;
+        for (qsizetype i = 0; i < cameras.size(); ++i) {
+            views.push_back(std::make_unique<VideoCapXPlayer>());
+            VideoCapXPlayer& view = *views.back();
+            ASSERT_TRUE(prepare(view, cameras[i].device, "Test Tone", "MJPEG Compressor",
+                                path(QString("timed%1-%2.avi").arg(cameras.size()).arg(i))));
+            view.setTimeLimitSeconds(kLimit);
+            view.setTimeLimitFlag(true);
+            finished.push_back(std::make_unique<QSignalSpy>(&view, &VideoCapX::CaptureFinished));
+            ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
+        }
+        // Live statistics: frames and time grow while the recording runs.
+        waitUntil([&] { return statsOf(*views[0]).frames >= 15; }, 5000);
+        const CaptureStats early = statsOf(*views[0]);
+        EXPECT_TRUE(views[0]->Capturing());
+        EXPECT_GE(early.frames, 15);
+        EXPECT_GT(early.elapsedMs, 0);
+        EXPECT_LT(early.elapsedMs, kLimit * 1000);
+        waitUntil([&] { return std::all_of(finished.begin(), finished.end(), [](auto& s) { return !s->isEmpty(); }); },
+                  10000);
+        for (qsizetype i = 0; i < cameras.size(); ++i) {
+            SCOPED_TRACE(cameras[i].device.toStdString());
+            VideoCapXPlayer& view = *views[i];
+            ASSERT_EQ(finished[i]->size(), 1);
+            EXPECT_FALSE(view.Capturing());
+            EXPECT_EQ(view.CaptureError(), "");
+            const CaptureStats last = statsOf(view);
+            EXPECT_EQ(last.elapsedMs, kLimit * 1000);
+            EXPECT_EQ(last.dropped, 0);
+
+            const QString file = view.OutputFileName();
+            const QList<StreamInfo> streams = probe(file);
+            ASSERT_EQ(streams.size(), 2);
+            EXPECT_EQ(streams[0].codec, "mjpeg");
+            EXPECT_EQ(QSize(streams[0].width, streams[0].height), cameras[i].size);
+            // The first picture comes up to a frame or two after the start.
+            EXPECT_NEAR(streams[0].frames, kRate * kLimit, 3);
+            EXPECT_EQ(streams[1].codec, "pcm_s16le");
+            EXPECT_NEAR(streams[1].seconds, streams[0].seconds, 1 / kRate);
+
+            VideoCapXPlayer player;
+            ASSERT_GE(player.OpenFile(file), 0);
+            EXPECT_NEAR(player.FrameCount(), kRate * kLimit, 3);
+            EXPECT_NEAR(player.DurationMs(), kLimit * 1000, 3 * 1000 / kRate);
+            long width = 0, height = 0;
+            player.GetVideoSize(width, height);
+            EXPECT_EQ(QSize(int(width), int(height)), cameras[i].size);
+        }
+    }
+}
+
+// StopCapture returns with the file complete; CaptureFinished comes afterwards, from the event
+// loop. A file already under the output name stays untouched until then.
+TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
+{
+    VideoCapXPlayer view;
+    const QString file = path("stopped.avi");
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("the user's own file");
+    }
+    ASSERT_TRUE(prepare(view, "Test Camera B", "", "MJPEG Compressor", file));
+    QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
+    ASSERT_TRUE(view.StartCapture());
+    EXPECT_FALSE(view.StartCapture()); // one recording at a time
+    waitUntil([&] { return statsOf(view).frames >= 20; }, 5000);
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+        EXPECT_EQ(existing.readAll(), "the user's own file");
+    }
+
+    view.StopCapture();
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_FALSE(view.Capturing());
+    const long frames = statsOf(view).frames;
+    VideoCapXPlayer player;
+    ASSERT_GE(player.OpenFile(file), 0);
+    EXPECT_EQ(player.FrameCount(), frames);
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.part"}).isEmpty());
+
+    ASSERT_TRUE(finished.wait(2000));
+    EXPECT_EQ(finished.size(), 1);
+    view.StopCapture(); // harmless with nothing recording
+    QTest::qWait(50);
+    EXPECT_EQ(finished.size(), 1);
+}
+
+// On the processing path the recording carries the overlay; raw, it records the bare picture.
+TEST_F(CameraRecordingTest, ProcessingModeDecidesWhetherTheOverlayIsRecorded)
+{
+    QImage overlay(640, 480, QImage::Format_RGB32);
+    overlay.fill(Qt::white);
+    for (int y = 100; y < 110; ++y)
+        for (int x = 100; x < 110; ++x)
+            overlay.setPixel(x, y, qRgb(255, 0, 0));
+    for (long mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        VideoCapXPlayer view;
+        view.SetOverlayBitmap(overlay, 0, 0, 0xFFFFFF);
+        view.setProcessingMode(mode);
+        const QString file = path(QString("overlay%1.avi").arg(mode));
+        ASSERT_TRUE(prepare(view, "Test Camera B", "", "", file)); // uncompressed: exact pixels
+        QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
+        view.setTimeLimitSeconds(0.5);
+        view.setTimeLimitFlag(true);
+        ASSERT_TRUE(view.StartCapture());
+        ASSERT_TRUE(finished.wait(5000));
+        VideoCapXPlayer player;
+        player.setProcessingMode(0);
+        ASSERT_GE(player.OpenFile(file), 0);
+        player.SeekToMs(0);
+        EXPECT_EQ(player.CurrentPicture().pixel(105, 105) == qRgb(255, 0, 0), mode == 1);
+    }
+}
+
+// The camcorder's DV packets go into the file as they came, with the sound beside them.
+TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
+{
+    VideoCapXPlayer view;
+    const QString file = path("tape.avi");
+    ASSERT_TRUE(prepare(view, "Test DV Camcorder", "Test Tone", "", file));
+    QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
+    view.setTimeLimitSeconds(1.5);
+    view.setTimeLimitFlag(true);
+    ASSERT_TRUE(view.StartCaptureRaw()) << view.CaptureError().toStdString();
+    ASSERT_TRUE(finished.wait(6000));
+    const QList<StreamInfo> streams = probe(file);
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0].codec, "dvvideo");
+    EXPECT_EQ(QSize(streams[0].width, streams[0].height), QSize(720, 480));
+    EXPECT_NEAR(streams[0].frames, 1.5 * 29.97, 2);
+    EXPECT_EQ(streams[1].type, "audio");
+    VideoCapXPlayer player;
+    ASSERT_GE(player.OpenFile(file), 0);
+    EXPECT_NEAR(player.DurationMs(), 1500, 70);
+}
+
+// A camera that stops delivering ends the recording: the file keeps what came, and the end is
+// reported with the reason.
+TEST_F(CameraRecordingTest, ACameraThatStopsEndsTheRecordingWithAPlayableFile)
+{
+    CameraDevice shortCamera{"Short Camera", CameraKind::Virtual, {},
+                             {{{160, 120, "30", "rgb24"}, "testsrc=size=160x120:rate=30:duration=1,realtime"}},
+                             {"Test Pattern"}, {}};
+    setVirtualCamerasForTests(QList<CameraDevice>{shortCamera});
+    VideoCapXPlayer view;
+    const QString file = path("short.avi");
+    ASSERT_TRUE(prepare(view, "Short Camera", "", "MJPEG Compressor", file));
+    QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
+    ASSERT_TRUE(view.StartCapture());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(view.Capturing());
+    EXPECT_NE(view.CaptureError(), "");
+    VideoCapXPlayer player;
+    ASSERT_GE(player.OpenFile(file), 0);
+    EXPECT_NEAR(player.FrameCount(), 30, 3);
+}
+
+// Commands reach the virtual camcorder's tape in order; other devices have no tape.
+TEST_F(CameraRecordingTest, TapeCommandsReachTheVirtualCamcorderInOrder)
+{
+    VideoCapXPlayer view;
+    EXPECT_EQ(view.TapeCommand(0), -1); // no device chosen
+    ASSERT_TRUE(prepare(view, "Test Camera A", "", "", path("x.avi")));
+    EXPECT_EQ(view.TapeCommand(0), -1);
+    EXPECT_EQ(view.TapeCommand(1), -1);
+
+    ASSERT_TRUE(prepare(view, "Test DV Camcorder", "", "", path("x.avi")));
+    struct Step {
+        long code;
+        long stateAfter;
+    };
+    const Step steps[] = {{1, 1}, {2, 2}, {1, 1}, {3, 3}, {12, 5}, {13, 6}, {10, 11}, {3, 3}};
+    EXPECT_EQ(view.TapeCommand(0), 3); // a tape starts stopped
+    for (const Step& step : steps) {
+        EXPECT_EQ(view.TapeCommand(step.code), 0) << step.code;
+        EXPECT_EQ(view.TapeCommand(0), step.stateAfter) << step.code;
+    }
+    EXPECT_EQ(view.TapeCommand(99), -1);
+    EXPECT_EQ(virtualCamcorderTape().log(), (QList<long>{1, 2, 1, 3, 12, 13, 10, 3}));
+}
+
+// The tool records one or two cameras through the same views and prints their statistics.
+TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
+{
+    auto run = [](const QStringList& args, QString* out, QString* err) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KESTROVA_TEST_DEVICES", "1");
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
+        if (!tool.waitForFinished(30000))
+            return -1;
+        *out = QString::fromUtf8(tool.readAllStandardOutput());
+        *err = QString::fromUtf8(tool.readAllStandardError());
+        return tool.exitCode();
+    };
+    VideoCapXPlayer lister;
+    const long cameraA = indexOf(lister.VideoDeviceCount(), [&](long i) { return lister.VideoDeviceName(i); }, "Test Camera A");
+    const long cameraB = indexOf(lister.VideoDeviceCount(), [&](long i) { return lister.VideoDeviceName(i); }, "Test Camera B");
+    const long tone = indexOf(lister.AudioDeviceCount(), [&](long i) { return lister.AudioDeviceName(i); }, "Test Tone");
+    const QString file = path("tool.avi");
+    QString out, err;
+    ASSERT_EQ(run({"--video", QString::number(cameraA), "--video2", QString::number(cameraB), "--audio",
+                   QString::number(tone), "--seconds", "1.5", "--out", file}, &out, &err), 0) << err.toStdString();
+    const QStringList lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << out.toStdString();
+    const QRegularExpression line("^frames=(\\d+) dropped=(\\d+) elapsed_ms=1500$");
+    for (const QString& text : lines)
+        EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+    for (const QString& written : {file, path("tool-CAM2.avi")}) {
+        const QList<StreamInfo> streams = probe(written);
+        ASSERT_EQ(streams.size(), 2) << written.toStdString();
+        EXPECT_EQ(streams[0].codec, "mjpeg"); // the default
+        EXPECT_NEAR(streams[0].frames, 45, 3);
+        EXPECT_EQ(streams[1].codec, "pcm_s16le");
+    }
+
+    struct Failure {
+        QStringList args;
+    };
+    const Failure failures[] = {
+        {{"--video", "999", "--seconds", "1", "--out", path("f.avi")}},
+        {{"--video", QString::number(cameraA), "--codec", "No Such Codec", "--seconds", "1", "--out", path("f.avi")}},
+        {{"--video", QString::number(cameraA), "--seconds", "0", "--out", path("f.avi")}},
+        {{"--video", QString::number(cameraA), "--seconds", "1"}},
+    };
+    for (const Failure& failure : failures) {
+        EXPECT_EQ(run(failure.args, &out, &err), 2) << failure.args.join(' ').toStdString();
+        EXPECT_FALSE(err.trimmed().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path("f.avi")));
+}
