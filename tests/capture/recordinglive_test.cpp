@@ -1,0 +1,210 @@
+// Recording on real camera views with the virtual test devices, end to end: timed recordings of
+// one and two cameras read back with the video layer and ffprobe, the ways a coach stops them,
+// and saving with the move of both files and the tags, then the players opening the recording.
+#include "app/formfixture.h"
+#include "app/panelholder.h"
+#include "app/settings.h"
+#include "sports/tagstore.h"
+#include "support/testvideo.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+using namespace kestrova;
+
+namespace {
+const QStringList kVirtualCameras = {"Test Camera A", "Test Camera B", "Test DV Camcorder"};
+
+double durationSeconds(const QString& path)
+{
+    return test::runAndRead("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path})
+        .trimmed()
+        .toDouble();
+}
+
+class LiveRecording : public test::StartedForm {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTROVA_TEST_DEVICES", "1");
+        StartedForm::SetUp();
+        form1::cameraFactory = nullptr;   // the real camera views and players
+        QFile::remove(nativePath("c:\\tag1.mdb"));
+    }
+    void TearDown() override
+    {
+        StartedForm::TearDown();
+        qunsetenv("KESTROVA_TEST_DEVICES");
+    }
+    // The capture panel with camera 1 (and camera 2 on Test Camera B) live; false when this
+    // machine has cameras of its own.
+    bool onCapturePanel(bool dual)
+    {
+        form1& w = start();
+        if (dual) {
+            writeSetting("camera2Index", " 1");
+            w.DualCam->trigger();
+        }
+        w.Option1[2]->click();
+        if (w.cams->count() != kVirtualCameras.size() || w.cams->itemText(0) != kVirtualCameras[0])
+            return false;
+        EXPECT_TRUE(w.VideoCapX2[0]->Connected());
+        EXPECT_EQ(w.VideoCapX2[1]->Connected(), dual);
+        return true;
+    }
+    // Serves events until the recording has ended and the save question was asked.
+    bool waitForQuestion(int ms = 10000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            for (const ServiceHooks::Message& m : hooks->messages)
+                if (m.text == "Save this recording?")
+                    return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    void setTimeLimit(int seconds) { form->RecordTimeLimit->setText(QString(" %1").arg(seconds)); }
+};
+} // namespace
+
+TEST_F(LiveRecording, TimedRecordingsOfOneAndTwoCamerasMatchTheRateAndLimit)
+{
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "two cameras" : "one camera");
+        form.reset();
+        test::clearSettings();
+        if (!onCapturePanel(dual))
+            GTEST_SKIP() << "this machine has cameras of its own";
+        form1& w = *form;
+        setTimeLimit(3);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        QElapsedTimer running;
+        running.start();
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        EXPECT_EQ(w.VideoCapX2[1]->Capturing(), dual);
+
+        // Live figures while it runs.
+        QTest::qWait(1200);
+        const QRegularExpression live(R"(^(\d+) frames \((\d+) dropped\) - (\d+\.\d\d) sec\.$)");
+        const QRegularExpressionMatch figures = live.match(w.caplabel->text());
+        ASSERT_TRUE(figures.hasMatch()) << w.caplabel->text().toStdString();
+        EXPECT_GT(figures.captured(1).toInt(), 10);
+        EXPECT_GT(figures.captured(3).toDouble(), 0.5);
+
+        ASSERT_TRUE(waitForQuestion());
+        const qint64 stoppedAfter = running.elapsed();
+        EXPECT_GE(stoppedAfter, 3000) << w.VideoCapX2[0]->CaptureError().toStdString() << " / "
+                                      << w.VideoCapX2[1]->CaptureError().toStdString();
+        EXPECT_LT(stoppedAfter, 5000);
+        EXPECT_EQ(w.SStab->Tab(), 2) << "a discarded recording stays on the capture panel";
+
+        QStringList files{driveRoot() + "/capture.avi"};
+        if (dual)
+            files << driveRoot() + "/capture-CAM2.avi";
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            const test::VideoProbe probe = test::probeVideo(file);
+            const double seconds = durationSeconds(file);
+            EXPECT_GE(seconds, 2.9);
+            EXPECT_LE(seconds, 4.0);
+            EXPECT_NEAR(probe.frames, 30 * seconds, 3);
+            std::unique_ptr<VideoCapX> player(createVideoCapX());
+            ASSERT_GE(player->OpenFile(file), 0);
+            EXPECT_EQ(player->FrameCount(), probe.frames);
+            EXPECT_NEAR(player->DurationMs(), seconds * 1000, 50);
+        }
+    }
+}
+
+TEST_F(LiveRecording, TheButtonAndTheKeyStopARecording)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"button", [&] { w.Direction->click(); }},
+        {"Ctrl-R", [&] { QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        QTest::qWait(2000);
+        stop();
+        ASSERT_TRUE(waitForQuestion());
+        EXPECT_FALSE(w.VideoCapX2[0]->Capturing());
+        const double seconds = durationSeconds(driveRoot() + "/capture.avi");
+        EXPECT_GE(seconds, 1.8);
+        EXPECT_LE(seconds, 2.6);
+    }
+}
+
+TEST_F(LiveRecording, SavedRecordingMovesWithItsTagsAndOpensInThePlayers)
+{
+    if (!onCapturePanel(true))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    const QString student = driveRoot() + "/Students/Ann";
+    QDir().mkpath(student);
+    w.currentStudent = "Ann";
+    w.currentStudentDir = student;
+    w.tagmode->trigger();
+    setTimeLimit(2);
+    w.Direction->click();
+    QTest::qWait(1000);
+    w.settagcapture->click();
+
+    const QString chosen = student + "/Ann swing.avi";
+    hooks->messageAnswers = {vbYes};
+    hooks->fileAnswers = {chosen};
+    ASSERT_TRUE(waitForQuestion());
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_TRUE(QRegularExpression("/Ann\\d{6}-\\d{6}\\.avi$").match(hooks->dialogs[0].folder).hasMatch())
+        << hooks->dialogs[0].folder.toStdString();
+    EXPECT_FALSE(QFile::exists(driveRoot() + "/capture.avi"));
+    EXPECT_FALSE(QFile::exists(driveRoot() + "/capture-CAM2.avi"));
+    EXPECT_GT(test::probeVideo(chosen).frames, 30);
+    EXPECT_GT(test::probeVideo(student + "/Ann swing-CAM2.avi").frames, 30);
+    const std::optional<QList<TagRow>> tags = TagStore(student + "/Ann swing.mdb").readAll();
+    ASSERT_TRUE(tags);
+    ASSERT_EQ(tags->size(), 1);
+    EXPECT_EQ(tags->at(0).clipNum, 1);
+
+    // Video Analysis opens both recordings side by side.
+    EXPECT_EQ(w.SStab->Tab(), 1);
+    EXPECT_EQ(w.lastVideoFile, chosen);
+    EXPECT_GT(w.VideoCapX1->FrameCount(), 30);
+    EXPECT_TRUE(w.VideoCapX3->Visible());
+    EXPECT_GT(w.VideoCapX3->FrameCount(), 30);
+    EXPECT_EQ(w.loadtag->count(), 1);
+}
+
+TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    setTimeLimit(2);
+    hooks->messageAnswers = {vbYes};   // then the save dialog is cancelled
+    w.Direction->click();
+    ASSERT_TRUE(waitForQuestion());
+    EXPECT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_EQ(w.SStab->Tab(), 2);
+    EXPECT_TRUE(w.lastVideoFile.isEmpty());
+    EXPECT_GT(test::probeVideo(driveRoot() + "/capture.avi").frames, 30);
+}
