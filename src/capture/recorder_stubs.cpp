@@ -11,13 +11,4 @@ void form1::AutoRecord_Click() { noteCall("AutoRecord_Click"); }
 // The full version toggles AutoCoach Mode and its tick; ending it unlocks the navigation.
 void form1::AutoCoach_Click() { noteCall("AutoCoach_Click"); }
 
-// The full version toggles Audio Trigger Mode and its tick.
-void form1::AudioTrigger_Click() { noteCall("AudioTrigger_Click"); }
-
-// The full version toggles Magic Mirror Mode and its tick.
-void form1::MagicMirrorMenu_Click() { noteCall("MagicMirrorMenu_Click"); }
-
-// The full version toggles full screen replay in AutoCoach sessions and its tick.
-void form1::FullScreenAuto_Click() { noteCall("FullScreenAuto_Click"); }
-
 } // namespace kestrova

@@ -5,6 +5,7 @@
 #include "controls/mediainput_p.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -152,11 +153,6 @@ void AudioCaptureSession::start()
         worker_ = std::thread([this] { run(); });
 }
 
-Clock::time_point AudioCaptureSession::lastBlockAt() const
-{
-    return Clock::time_point(Clock::duration(lastBlock_.load()));
-}
-
 bool AudioCaptureSession::finish()
 {
     stop_ = true;
@@ -207,7 +203,6 @@ void AudioCaptureSession::take(uint8_t* samples, int frames)
         peak = std::max<long>(peak, std::min(std::abs(int(s16[i])), 32767));
     }
     peak_ = peak;
-    lastBlock_ = Clock::now().time_since_epoch().count();
     if (!appending_ || !wav_.isOpen() || writeFailed_)
         return;
     if (format_.bitsPerSample == 16) {

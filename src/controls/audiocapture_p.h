@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,8 +33,6 @@ public:
     bool appending() const { return appending_; }
     void setVolume(int percent) { volume_ = percent; }   // 0 .. 100, applied to the samples
     long peak() const { return peak_; }                   // 0 .. 32767, of the latest block
-    // When the latest block arrived; the epoch before the first one.
-    std::chrono::steady_clock::time_point lastBlockAt() const;
     // Stops reading, then writes the file's sizes; false when the file could not be completed.
     bool finish();
 
@@ -52,7 +49,6 @@ private:
     std::atomic<bool> appending_{false};
     std::atomic<int> volume_{100};
     std::atomic<long> peak_{0};
-    std::atomic<std::chrono::steady_clock::rep> lastBlock_{0};
     std::atomic<bool> stop_{false};    // set by the owner, read by the worker and FFmpeg
     std::thread worker_;
 };
