@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -26,6 +27,13 @@ qint64 firstFrameAtOrAfter(double ms, qint64 frameCount, qint64 durationMs)
 {
     const double position = ms * double(frameCount) / double(durationMs);
     return std::clamp<qint64>(qint64(std::ceil(position - kOnFrame)), 0, frameCount);
+}
+
+FrameSpan framesByIndex(std::pair<qint64, qint64> frames, qint64 frameCount)
+{
+    const qint64 first = std::clamp<qint64>(frames.first, 0, frameCount);
+    const qint64 end = std::clamp<qint64>(frames.second, 0, frameCount);
+    return end > first ? FrameSpan{first, end - first} : FrameSpan{};
 }
 
 // The sources of a timeline, each opened once however many pieces it gives.
@@ -64,7 +72,8 @@ bool planStretches(const TimelineRequest& request, OpenSources& sources, Plan* p
         const FrameSourceInfo& info = source->info();
         if (plan->frameRate <= 0)
             plan->frameRate = info.frameRate;
-        const FrameSpan span = framesInRange(piece.startMs, piece.endMs, info.frameCount, info.durationMs);
+        const FrameSpan span = piece.frames ? framesByIndex(*piece.frames, info.frameCount)
+                                            : framesInRange(piece.startMs, piece.endMs, info.frameCount, info.durationMs);
         if (span.count > 0) {
             plan->stretches.push_back({source, span.first, span.first + span.count - 1});
             plan->total += span.count;

@@ -14,7 +14,4 @@ bool form1::createAudioRecorder()
 // The full version opens the lesson recorder.
 void form1::LessonRecorder_Click() { noteCall("LessonRecorder_Click"); }
 
-// The full version pauses playback and shows the clip cutter for index 2; other indexes do nothing.
-void form1::AdvancedMenu_Click(int index) { noteCall(QString("AdvancedMenu_Click(%1)").arg(index)); }
-
 } // namespace kestrova
