@@ -36,14 +36,34 @@ std::span<const WmvProfile> wmvProfiles()
     return kWmvProfiles;
 }
 
+namespace {
+
+QList<const AudioCodecEntry*> availableAudioCodecs()
+{
+    QList<const AudioCodecEntry*> found;
+    for (const AudioCodecEntry& entry : kAudioCodecs) {
+        if (avcodec_find_encoder_by_name(entry.encoder))
+            found << &entry;
+    }
+    return found;
+}
+
+} // namespace
+
 QStringList audioCompressorNames()
 {
     QStringList names;
-    for (const AudioCodecEntry& entry : kAudioCodecs) {
-        if (avcodec_find_encoder_by_name(entry.encoder))
-            names << QString::fromLatin1(entry.displayName);
-    }
+    for (const AudioCodecEntry* entry : availableAudioCodecs())
+        names << QString::fromLatin1(entry->displayName);
     return names;
+}
+
+const char* audioEncoderFor(int compressorIndex, bool asf)
+{
+    const QList<const AudioCodecEntry*> codecs = availableAudioCodecs();
+    if (compressorIndex >= 0 && compressorIndex < codecs.size())
+        return codecs[compressorIndex]->encoder;
+    return asf ? "wmav2" : "pcm_s16le";
 }
 
 // The profiles need both WMV2 and WMA2 encoders; without either there are none.

@@ -14,6 +14,10 @@ struct AudioCodecEntry {
 // lists those it can.
 std::span<const AudioCodecEntry> audioCodecTable();
 
+// The FFmpeg encoder for a position in audioCompressorNames(); any other index means the
+// container's default: PCM in AVI, Windows Media Audio V2 in ASF.
+const char* audioEncoderFor(int compressorIndex, bool asf);
+
 // An ASF file with WMV2 video and WMA2 sound at fixed bit rates.
 struct WmvProfile {
     const char* displayName;

@@ -9,17 +9,26 @@
 
 namespace kestrova {
 
+// The sound track written beside the video; no encoder means none.
+struct AudioPlan {
+    const char* encoder = nullptr;   // FFmpeg encoder name
+    int sampleRate = 0;
+    int channels = 0;
+};
+
 class VideoEncoder {
 public:
     ~VideoEncoder();
 
     // Creates fileName and writes its header; null with *error set when that fails (the caller
     // removes whatever was created).
-    static std::unique_ptr<VideoEncoder> open(const OutputPlan& plan, const QString& fileName,
-                                              QString* error);
+    static std::unique_ptr<VideoEncoder> open(const OutputPlan& plan, const AudioPlan& audio,
+                                              const QString& fileName, QString* error);
     // Scales the picture to the plan's size and format and encodes it as the next frame.
     bool write(const QImage& picture, QString* error);
-    // Flushes the encoder, writes the trailer and closes the file.
+    // Appends interleaved signed 16-bit samples to the sound track (the plan's channel count).
+    bool writeAudio(const qint16* samples, int sampleFrames, QString* error);
+    // Flushes the encoders, writes the trailer and closes the file.
     bool finish(QString* error);
 
 private:

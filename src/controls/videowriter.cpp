@@ -1,11 +1,14 @@
 #include "controls/videowriter.h"
 
+#include "controls/capturecodecs.h"
 #include "controls/codectable.h"
 #include "controls/replacefile_p.h"
 #include "controls/videoencoder.h"
 
 #include <QFile>
 #include <QUuid>
+
+#include <vector>
 
 namespace kestrova {
 
@@ -14,6 +17,10 @@ struct VideoWriter::Private {
     QSize requested;              // 0 x 0 = the first frame's size
     double framesPerSecond = 30;
     int compressor = -1;
+    int sampleRate = 0;           // 0 = no sound track
+    int channels = 0;
+    int audioCompressor = -1;
+    std::vector<qint16> earlySamples;   // sound given before the first frame opened the file
     QString error;
 
     // Set between the first frame and close(); the file is written under partName until then.
@@ -23,6 +30,7 @@ struct VideoWriter::Private {
     bool failed = false;          // a frame could not be written: close() discards the file
 
     bool open(const QImage& first);
+    AudioPlan audioPlan(bool asf) const;
     bool finish();
     void discard();
 };
@@ -36,10 +44,21 @@ bool VideoWriter::Private::open(const QImage& first)
     target = fileName;
     partName = target + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
     const OutputPlan plan = planOutput(target, compressor, requested, first.size(), framesPerSecond);
-    encoder = VideoEncoder::open(plan, partName, &error);
+    encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container) == "asf"), partName, &error);
+    if (encoder && !earlySamples.empty()
+        && !encoder->writeAudio(earlySamples.data(), int(earlySamples.size() / size_t(channels)), &error))
+        encoder.reset();
+    earlySamples.clear();
     if (!encoder)
         discard();
     return encoder != nullptr;
+}
+
+AudioPlan VideoWriter::Private::audioPlan(bool asf) const
+{
+    if (sampleRate <= 0 || channels <= 0)
+        return {};
+    return {audioEncoderFor(audioCompressor, asf), sampleRate, channels};
 }
 
 // Completes the part file and moves it over the target.
@@ -61,6 +80,7 @@ bool VideoWriter::Private::finish()
 void VideoWriter::Private::discard()
 {
     encoder.reset();   // closes the part file before it is removed
+    earlySamples.clear();
     if (!partName.isEmpty())
         QFile::remove(partName);
     partName.clear();
@@ -83,6 +103,35 @@ void VideoWriter::setCompressorIndex(int index) { d->compressor = index; }
 int VideoWriter::compressorIndex() const { return d->compressor; }
 // Every frame given is written at the set rate, so the option changes nothing here.
 void VideoWriter::setWriterOption(bool) {}
+
+void VideoWriter::setAudioFormat(int sampleRate, int channels)
+{
+    if (d->encoder)
+        return;   // the file's streams are fixed once it is open
+    d->sampleRate = std::max(0, sampleRate);
+    d->channels = std::max(0, channels);
+    d->earlySamples.clear();
+}
+
+void VideoWriter::setAudioCompressorIndex(int index) { d->audioCompressor = index; }
+
+bool VideoWriter::addAudioSamples(const qint16* samples, int sampleFrames)
+{
+    if (d->sampleRate <= 0 || d->channels <= 0) {
+        d->error = "no sound format set";
+        return false;
+    }
+    if (!samples || sampleFrames < 0 || d->failed)
+        return false;
+    if (!d->encoder) {
+        d->earlySamples.insert(d->earlySamples.end(), samples, samples + size_t(sampleFrames) * size_t(d->channels));
+        return true;
+    }
+    if (d->encoder->writeAudio(samples, sampleFrames, &d->error))
+        return true;
+    d->failed = true;
+    return false;
+}
 
 void VideoWriter::setFrameRate(double framesPerSecond)
 {
@@ -108,6 +157,7 @@ bool VideoWriter::addFrame(const QImage& picture)
 
 bool VideoWriter::close()
 {
+    d->earlySamples.clear();
     if (!d->encoder)
         return true;
     if (d->failed) {

@@ -31,10 +31,18 @@ public:
                                                   // out of range) uncompressed
     int compressorIndex() const;
     void setWriterOption(bool on);
+    // Sound track: set before the first frame; sampleRate 0 (the default) writes no sound.
+    void setAudioFormat(int sampleRate, int channels);
+    // Position in audioCompressorNames(); -1 = the container's default (PCM in AVI, WMA2 in ASF).
+    void setAudioCompressorIndex(int index);
 
     // Appends a frame, opening the file with the first one; frames of another size are scaled.
     // DV output is conformed to 720x480 at 29.97 or 720x576 at 25. False when not written.
     bool addFrame(const QImage& picture);
+    // Appends interleaved signed 16-bit samples; false when not written. Samples given before
+    // the first frame are kept until the file opens. The muxer interleaves sound and video by
+    // time, so either may run ahead of the other.
+    bool addAudioSamples(const qint16* samples, int sampleFrames);
     // Finishes the file; harmless with nothing open and callable twice. False when the file
     // could not be completed.
     bool close();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace kestrova;
 using namespace kestrova::test;
 
@@ -257,4 +260,103 @@ TEST(VideoWriter, FailuresAreResultsAndLeaveNothing)
     EXPECT_TRUE(writer.addFrame(frame)) << "a failure does not spoil the next file";
     EXPECT_TRUE(writer.close());
     EXPECT_TRUE(QFile::exists(dir.filePath("ok.avi")));
+}
+
+namespace {
+
+struct SoundCase {
+    const char* label;
+    const char* fileName;
+    const char* compressor;        // video; empty = the container's default
+    const char* audioCompressor;   // empty = the container's default
+    int sampleRate;
+    int channels;
+    bool soundFirst;               // all the sound given before the first frame
+    const char* audioCodec;        // what ffprobe reports
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.label; }
+
+class WriterSoundTrack : public ::testing::TestWithParam<SoundCase> {};
+
+// A 440 Hz tone, interleaved.
+std::vector<qint16> tone(int sampleFrames, int channels, int sampleRate, qint64 startFrame)
+{
+    std::vector<qint16> samples(size_t(sampleFrames) * size_t(channels));
+    for (int i = 0; i < sampleFrames; ++i) {
+        const double t = double(startFrame + i) / sampleRate;
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i) * size_t(channels) + size_t(c)] = qint16(8000 * std::sin(2 * M_PI * 440 * t));
+    }
+    return samples;
+}
+
+} // namespace
+
+// The sound track comes back with the codec asked for, the length of the samples given and
+// packets interleaved with the video by time, whether the sound was fed along with the frames
+// or all of it first.
+TEST_P(WriterSoundTrack, ReadsBackBesideTheVideo)
+{
+    const SoundCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(c.fileName);
+    constexpr int kFrames = 75;   // 3 s at 25 fps
+    const int perFrame = c.sampleRate / 25;
+    VideoWriter writer;
+    writer.setOutputFileName(target);
+    writer.setFrameRate(25);
+    writer.setCompressorIndex(compressorIndex(c.compressor));
+    writer.setAudioFormat(c.sampleRate, c.channels);
+    writer.setAudioCompressorIndex(*c.audioCompressor ? int(audioCompressorNames().indexOf(c.audioCompressor)) : -1);
+    if (c.soundFirst) {
+        const std::vector<qint16> all = tone(perFrame * kFrames, c.channels, c.sampleRate, 0);
+        ASSERT_TRUE(writer.addAudioSamples(all.data(), perFrame * kFrames));
+    }
+    for (int k = 0; k < kFrames; ++k) {
+        ASSERT_TRUE(writer.addFrame(barFrame(k, {160, 120}, {160, 120})));
+        if (!c.soundFirst) {
+            const std::vector<qint16> chunk = tone(perFrame, c.channels, c.sampleRate, qint64(k) * perFrame);
+            ASSERT_TRUE(writer.addAudioSamples(chunk.data(), perFrame)) << writer.lastError().toStdString();
+        }
+    }
+    ASSERT_TRUE(writer.close()) << writer.lastError().toStdString();
+
+    const StreamProbe video = probeStream(target, "v:0");
+    const StreamProbe audio = probeStream(target, "a:0");
+    EXPECT_EQ(probeVideo(target).frames, kFrames);
+    EXPECT_EQ(audio.codec, c.audioCodec);
+    EXPECT_EQ(audio.sampleRate, c.sampleRate);
+    EXPECT_EQ(audio.channels, c.channels);
+    // A compressing encoder pads its last frame (at most 2048 samples for these).
+    EXPECT_NEAR(audio.seconds(), 3.0, 2048.0 / c.sampleRate) << "video " << video.seconds();
+    EXPECT_NEAR(video.seconds(), 3.0, 0.001);
+    EXPECT_LT(worstInterleaveSeconds(target), 0.5);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{c.fileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, WriterSoundTrack, ::testing::Values(
+    SoundCase{"avi_pcm_default", "s.avi", "MJPEG Compressor", "", 44100, 2, false, "pcm_s16le"},
+    SoundCase{"wmv_wma2_default", "s.wmv", "", "", 44100, 2, false, "wmav2"},
+    SoundCase{"wmv_sound_first", "s.wmv", "", "", 48000, 1, true, "wmav2"},
+    SoundCase{"avi_adpcm_mono", "s.avi", "MJPEG Compressor", "IMA ADPCM", 22050, 1, false, "adpcm_ima_wav"},
+    SoundCase{"avi_wma2_sound_first", "s.avi", "MPEG-4 Part 2 Video", "Windows Media Audio V2", 48000, 2, true,
+              "wmav2"},    SoundCase{"avi_mpeg4_pcm_sound_first", "s.avi", "MPEG-4 Part 2 Video", "", 48000, 2, true, "pcm_s16le"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// No format, no sound: samples are refused and the file has a video stream only.
+TEST(VideoWriter, NoSoundTrackUnlessAFormatIsSet)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("silent.avi");
+    const std::vector<qint16> samples = tone(100, 2, 44100, 0);
+    VideoWriter writer;
+    writer.setOutputFileName(target);
+    EXPECT_FALSE(writer.addAudioSamples(samples.data(), 100));
+    writer.setAudioFormat(0, 2);
+    EXPECT_FALSE(writer.addAudioSamples(samples.data(), 100));
+    ASSERT_TRUE(writer.addFrame(barFrame(0, {64, 48}, {64, 48})));
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(probeStream(target, "v:0").packets, 1);
+    EXPECT_TRUE(probeStream(target, "a:0").codec.isEmpty());
 }

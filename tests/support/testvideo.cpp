@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kestrova::test {
@@ -58,6 +59,45 @@ VideoProbe probeVideo(const QString& path)
         if (key == "nb_read_frames") result.frames = value.toInt();
     }
     return result;
+}
+
+StreamProbe probeStream(const QString& path, const QString& selector)
+{
+    StreamProbe result;
+    const QString header = runAndRead("ffprobe", {"-v", "error", "-select_streams", selector, "-show_entries",
+        "stream=codec_name,sample_rate,channels", "-of", "default=nw=1", path});
+    for (const QString& line : header.split('\n', Qt::SkipEmptyParts)) {
+        const QString key = line.section('=', 0, 0);
+        const QString value = line.section('=', 1);
+        if (key == "codec_name") result.codec = value;
+        if (key == "sample_rate") result.sampleRate = value.toInt();
+        if (key == "channels") result.channels = value.toInt();
+    }
+    const QString packets = runAndRead("ffprobe", {"-v", "error", "-select_streams", selector, "-show_entries",
+        "packet=pts_time,duration_time", "-of", "csv=p=0", path});
+    bool first = true;
+    for (const QString& line : packets.split('\n', Qt::SkipEmptyParts)) {
+        const double start = line.section(',', 0, 0).toDouble();
+        const double end = start + line.section(',', 1, 1).toDouble();
+        result.startSeconds = first ? start : std::min(result.startSeconds, start);
+        result.endSeconds = first ? end : std::max(result.endSeconds, end);
+        first = false;
+        ++result.packets;
+    }
+    return result;
+}
+
+double worstInterleaveSeconds(const QString& path)
+{
+    const QString packets = runAndRead("ffprobe", {"-v", "error", "-show_entries", "packet=dts_time",
+        "-of", "csv=p=0", path});
+    double latest = -1e9, worst = 0;
+    for (const QString& line : packets.split('\n', Qt::SkipEmptyParts)) {
+        const double time = line.section(',', 0, 0).toDouble();
+        worst = std::max(worst, latest - time);
+        latest = std::max(latest, time);
+    }
+    return worst;
 }
 
 QString makeTestClip(const TestClip& clip)

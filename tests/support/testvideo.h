@@ -40,4 +40,22 @@ struct VideoProbe {
 };
 VideoProbe probeVideo(const QString& path);
 
+// One stream of a file as ffprobe reads it, its time span taken from its packets.
+struct StreamProbe {
+    QString codec;          // empty when the file has no such stream
+    int sampleRate = 0;     // sound streams only
+    int channels = 0;
+    int packets = 0;
+    double startSeconds = 0;   // the first packet's time
+    double endSeconds = 0;     // the end of the last packet
+    double seconds() const { return endSeconds - startSeconds; }
+};
+// selector: "v:0" or "a:0".
+StreamProbe probeStream(const QString& path, const QString& selector);
+
+// The largest step back in time between packets in file order, over all streams, in seconds:
+// how far a reader must look ahead to play the streams together (0 for a perfectly interleaved
+// file).
+double worstInterleaveSeconds(const QString& path);
+
 } // namespace kestrova::test
