@@ -534,6 +534,8 @@ public:
 
     void LessonRecorder_Click();
     void AdvancedMenu_Click(int index);
+    void openClipCutter();
+    void trim_Click();
 
     void quickSnapshot();
     void ExportLibrary_Click();

@@ -129,6 +129,7 @@ void form1::buildToolControls()
     AudTrigFrame->hide();
 
     connect(SaveVideo, &QPushButton::clicked, this, [this] { SaveVideo_Click(); });
+    connect(trim, &QPushButton::clicked, this, [this] { trim_Click(); });
     connect(settagcapture, &QPushButton::clicked, this, [this] { settagcapture_Click(); });
     connect(loadtag, &QComboBox::activated, this, [this](int index) { loadtag_Click(index); });
     // Ticking or clearing these from code runs their handlers, as a user's click does.

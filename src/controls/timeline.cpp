@@ -1,5 +1,6 @@
 #include "controls/timeline.h"
 
+#include "controls/audiodecoder.h"
 #include "controls/framereader_p.h"
 #include "controls/replacefile_p.h"
 #include "controls/videowriter.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -26,6 +28,13 @@ qint64 firstFrameAtOrAfter(double ms, qint64 frameCount, qint64 durationMs)
 {
     const double position = ms * double(frameCount) / double(durationMs);
     return std::clamp<qint64>(qint64(std::ceil(position - kOnFrame)), 0, frameCount);
+}
+
+FrameSpan framesByIndex(std::pair<qint64, qint64> frames, qint64 frameCount)
+{
+    const qint64 first = std::clamp<qint64>(frames.first, 0, frameCount);
+    const qint64 end = std::clamp<qint64>(frames.second, 0, frameCount);
+    return end > first ? FrameSpan{first, end - first} : FrameSpan{};
 }
 
 // The sources of a timeline, each opened once however many pieces it gives.
@@ -48,6 +57,8 @@ private:
 
 struct Plan {
     std::vector<FrameStretch> stretches;
+    std::vector<QString> paths;       // the source of each stretch
+    std::vector<double> startMs;      // where each stretch starts in its source
     qint64 total = 0;
     double frameRate = 0;   // of the first source: the rate the file is written at
 };
@@ -64,9 +75,12 @@ bool planStretches(const TimelineRequest& request, OpenSources& sources, Plan* p
         const FrameSourceInfo& info = source->info();
         if (plan->frameRate <= 0)
             plan->frameRate = info.frameRate;
-        const FrameSpan span = framesInRange(piece.startMs, piece.endMs, info.frameCount, info.durationMs);
+        const FrameSpan span = piece.frames ? framesByIndex(*piece.frames, info.frameCount)
+                                            : framesInRange(piece.startMs, piece.endMs, info.frameCount, info.durationMs);
         if (span.count > 0) {
             plan->stretches.push_back({source, span.first, span.first + span.count - 1});
+            plan->paths.push_back(piece.source);
+            plan->startMs.push_back(msOfFrame(span.first, info.frameCount, info.durationMs));
             plan->total += span.count;
         }
     }
@@ -76,6 +90,78 @@ bool planStretches(const TimelineRequest& request, OpenSources& sources, Plan* p
     }
     return true;
 }
+
+// The sound of the timeline, fed to the writer frame by frame so the muxer never holds more
+// than a frame's worth: each stretch's own sound from its first frame's time, silence where a
+// source has none (or another sample rate), so sound stays with its pictures across the joins.
+class SoundFeed {
+public:
+    SoundFeed(const Plan& plan, double outputRate) : plan_(plan), outputRate_(outputRate)
+    {
+        for (const QString& path : plan.paths) {
+            AudioDecoder probe;
+            if (probe.open(path)) {
+                rate_ = probe.sampleRate();
+                break;
+            }
+        }
+    }
+    int sampleRate() const { return rate_; }
+
+    // Writes the sound that belongs with output frame `frame` (0-based) of stretch `stretch`.
+    bool feedFrame(VideoWriter& writer, size_t stretch, qint64 frame)
+    {
+        if (rate_ == 0)
+            return true;
+        if (stretch != stretch_)
+            startStretch(stretch);
+        const qint64 target = qint64(std::llround(double(frame + 1) * rate_ / outputRate_));
+        while (written_ < target) {
+            const int wanted = int(std::min<qint64>(target - written_, 4096));
+            const QByteArray chunk = take(wanted);
+            const int frames = int(chunk.size() / AudioDecoder::kBytesPerFrame);
+            if (!writer.addAudioSamples(reinterpret_cast<const qint16*>(chunk.constData()), frames))
+                return false;
+            written_ += frames;
+        }
+        return true;
+    }
+
+private:
+    void startStretch(size_t stretch)
+    {
+        stretch_ = stretch;
+        pending_.clear();
+        decoder_ = std::make_unique<AudioDecoder>();
+        if (!decoder_->open(plan_.paths[stretch]) || decoder_->sampleRate() != rate_ ||
+            !decoder_->seek(plan_.startMs[stretch]))
+            decoder_.reset();
+    }
+    // `frames` sample frames of the stretch's sound, silence once it has none left.
+    QByteArray take(int frames)
+    {
+        const qsizetype bytes = qsizetype(frames) * AudioDecoder::kBytesPerFrame;
+        while (decoder_ && pending_.size() < bytes) {
+            const QByteArray more = decoder_->next();
+            if (more.isEmpty())
+                decoder_.reset();
+            pending_ += more;
+        }
+        QByteArray chunk = pending_.left(bytes);
+        pending_.remove(0, chunk.size());
+        if (chunk.size() < bytes)
+            chunk.append(QByteArray(bytes - chunk.size(), '\0'));
+        return chunk;
+    }
+
+    const Plan& plan_;
+    double outputRate_;
+    int rate_ = 0;
+    size_t stretch_ = size_t(-1);
+    std::unique_ptr<AudioDecoder> decoder_;
+    QByteArray pending_;
+    qint64 written_ = 0;   // sample frames written so far
+};
 
 qint64 framesIn(const QString& path)
 {
@@ -122,6 +208,8 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     writer.setOutputFileName(temporary);
     writer.setFrameRate(writerRate(plan.frameRate));
     writer.setCompressorIndex(request.compressorIndex);
+    SoundFeed sound(plan, writerRate(plan.frameRate));
+    writer.setAudioFormat(sound.sampleRate(), AudioDecoder::kChannels);
 
     FrameQueue queue;
     QString readError;
@@ -129,10 +217,16 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     qint64 written = 0;
     int reported = -1;
     QString writeError;
+    size_t stretch = 0;
+    qint64 stretchEnd = plan.stretches.front().last - plan.stretches.front().first + 1;
     while (std::optional<QImage> frame = queue.pop()) {
         if (cancel)
             break;
-        if (!writer.addFrame(*frame)) {
+        while (written >= stretchEnd && stretch + 1 < plan.stretches.size()) {
+            ++stretch;
+            stretchEnd += plan.stretches[stretch].last - plan.stretches[stretch].first + 1;
+        }
+        if (!writer.addFrame(*frame) || !sound.feedFrame(writer, stretch, written)) {
             writeError = writer.lastError();
             break;
         }
@@ -153,7 +247,7 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
         return ended(TimelineOutcome::Failed, temporary, "the new file does not read back whole", written);
     if (!replaceFile(temporary, request.target, &error))
         return ended(TimelineOutcome::Failed, temporary, error, written);
-    return {TimelineOutcome::Completed, {}, written, false};
+    return {TimelineOutcome::Completed, {}, written, sound.sampleRate() > 0};
 }
 
 } // namespace kestrova

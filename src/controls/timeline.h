@@ -10,13 +10,28 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kestrova {
 
 struct TimelinePiece {
+    TimelinePiece() = default;
+    TimelinePiece(QString source, double startMs, double endMs)
+        : source(std::move(source)), startMs(startMs), endMs(endMs) {}
+    // Frames first .. end - 1 of a source by index.
+    static TimelinePiece byFrames(QString source, qint64 first, qint64 end)
+    {
+        TimelinePiece piece(std::move(source), 0, 0);
+        piece.frames = std::pair(first, end);
+        return piece;
+    }
+
     QString source;
     double startMs = 0;   // the first frame at or after this time is the first of the piece
     double endMs = 0;     // frames before this time belong to the piece; end <= start: none
+    // When set, the piece is frames first .. end - 1 by index instead of the times.
+    std::optional<std::pair<qint64, qint64>> frames;
 };
 
 // The frames of [startMs, endMs) of a video of N frames and D ms: every i with i x D / N in

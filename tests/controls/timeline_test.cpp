@@ -196,3 +196,31 @@ TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
     preferCodec("No Such Codec");
     EXPECT_EQ(runCut({clip, "0", "1000", target("e.avi")}).exitCode, 2);
 }
+
+// Sound goes along piece by piece and lasts as long as the pictures; a silent source gives a
+// file without sound.
+TEST_F(Timeline, SoundFollowsThePiecesAndLastsAsLongAsThePictures)
+{
+    const QString clip = barClip();
+    const QString withTone = target("tone.avi");
+    runAndRead("ffmpeg", {"-loglevel", "error", "-y", "-i", clip, "-f", "lavfi", "-i",
+                          "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "copy", "-c:a", "pcm_s16le",
+                          "-shortest", withTone});
+    ASSERT_TRUE(QFile::exists(withTone));
+    const TimelineRequest request{{TimelinePiece(withTone, 1000, 2000), TimelinePiece(withTone, 3200, 3600)},
+                                  target("sound.avi"), codecIndex("MJPEG Compressor")};
+    const TimelineResult result = writeTimeline(request, cancel);
+    ASSERT_EQ(result.outcome, TimelineOutcome::Completed) << result.error.toStdString();
+    EXPECT_TRUE(result.withSound);
+    EXPECT_EQ(framesOf(request.target), run(25, 49) + run(80, 89));
+    const StreamProbe sound = probeStream(request.target, "a:0");
+    EXPECT_EQ(sound.codec, "pcm_s16le");
+    EXPECT_EQ(sound.sampleRate, 48000);
+    EXPECT_NEAR(sound.seconds(), 35 / 25.0, 0.05);
+
+    const TimelineRequest silent{{TimelinePiece(clip, 0, 400)}, target("silent.avi"), codecIndex("MJPEG Compressor")};
+    const TimelineResult quiet = writeTimeline(silent, cancel);
+    ASSERT_EQ(quiet.outcome, TimelineOutcome::Completed);
+    EXPECT_FALSE(quiet.withSound);
+    EXPECT_TRUE(probeStream(silent.target, "a:0").codec.isEmpty());
+}

@@ -1,0 +1,30 @@
+#include "lessons/clipfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kestrova {
+
+QString cleanClipName(const QString& name)
+{
+    QString clean = name;
+    clean.remove('/').remove('\\').remove(':');
+    while (clean.contains(".."))
+        clean.remove("..");
+    clean = clean.trimmed();
+    return clean.isEmpty() ? QString("clip") : clean;
+}
+
+QString clipFilePath(const QString& folder, const QString& name, const QStringList& taken)
+{
+    const QDir dir(folder);
+    const QString base = cleanClipName(name);
+    QString path = dir.filePath(base + ".avi");
+    for (int n = 2; QFileInfo::exists(path) || taken.contains(path); ++n)
+        path = dir.filePath(QString("%1 (%2).avi").arg(base).arg(n));
+    return path;
+}
+
+bool namesAviFile(const QString& path) { return path.contains(".avi"); }
+
+} // namespace kestrova

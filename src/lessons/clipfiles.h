@@ -1,0 +1,24 @@
+#pragma once
+// Clip names turned into file names, and the clip tables' limits: window-free rules of the clip
+// cutter and the movie window.
+#include <QString>
+#include <QStringList>
+
+namespace kestrova {
+
+// The clip tables hold clips 0 .. 100.
+constexpr int kMaxClips = 101;
+
+// A clip name made safe as a file name: "/", "\", ":" and ".." removed, blanks at the ends
+// dropped; "clip" when nothing is left.
+QString cleanClipName(const QString& name);
+
+// The file a clip of that name is written to in `folder`: the cleaned name plus ".avi", or with
+// " (2)", " (3)", ... added when that file exists or is already in `taken` (earlier clips of the
+// same save), so no clip overwrites another silently. Always a file directly inside `folder`.
+QString clipFilePath(const QString& folder, const QString& name, const QStringList& taken);
+
+// A save goes on only when the chosen path names an AVI file: ".avi" in lower case, anywhere.
+bool namesAviFile(const QString& path);
+
+} // namespace kestrova

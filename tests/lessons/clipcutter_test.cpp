@@ -1,0 +1,279 @@
+// The clip cutter and the movie window on a real mixer and real files: clips marked, written one
+// per file and as one movie (read back by their bar codes), hostile clip names, the table's
+// limit, tag search; and trimming the open video.
+#include "app/formfixture.h"
+#include "controls/framesource.h"
+#include "controls/videoeditx.h"
+#include "controls/videomixerx.h"
+#include "lessons/clipfiles.h"
+#include "lessons/saveclips.h"
+#include "lessons/videocllpping.h"
+#include "sports/tagstore.h"
+#include "support/testvideo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+QString barClip()
+{
+    return makeTestClip({"clips_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+}
+
+QList<int> framesOf(const QString& path)
+{
+    QList<int> indexes;
+    const auto source = openFrameSource(path);
+    if (!source)
+        return indexes;
+    for (qint64 i = 0; i < source->info().frameCount; ++i)
+        indexes << readFrameIndex(source->frame(i));
+    return indexes;
+}
+
+QList<int> run(int first, int last)
+{
+    QList<int> indexes;
+    for (int i = first; i <= last; ++i)
+        indexes << i;
+    return indexes;
+}
+
+TEST(ClipFiles, HostileNamesStayInsideTheFolderAndNeverOverwrite)
+{
+    const struct {
+        const char* typed;
+        const char* clean;
+    } cases[] = {
+        {"../../etc/passwd", "etcpasswd"}, {"a/b\\c:d", "abcd"}, {"", "clip"},     {"....", "clip"},
+        {" .. ", "clip"},                  {"swing 1", "swing 1"}, {"C:\\x", "Cx"}, {"./.", "clip"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanClipName(c.typed), c.clean) << c.typed;
+        const QFileInfo file(clipFilePath(dir.path(), c.typed, {}));
+        EXPECT_EQ(file.absolutePath(), QDir(dir.path()).absolutePath()) << c.typed;
+    }
+    const QString first = clipFilePath(dir.path(), "a", {});
+    EXPECT_EQ(first, dir.filePath("a.avi"));
+    EXPECT_EQ(clipFilePath(dir.path(), "a", {first}), dir.filePath("a (2).avi"));
+    QFile existing(first);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    EXPECT_EQ(clipFilePath(dir.path(), "a", {}), dir.filePath("a (2).avi"));
+    EXPECT_TRUE(namesAviFile("/x/movie.avi"));
+    EXPECT_FALSE(namesAviFile("/x/movie.AVI"));
+    EXPECT_FALSE(namesAviFile(""));
+}
+
+class ClipCutter : public StartedForm {
+protected:
+    void SetUp() override
+    {
+        StartedForm::SetUp();
+        start();
+        form->lastVideoFile = barClip();
+        form->UserCodec = "MJPEG Compressor";
+        form->currentStudentDir = dir.path();
+        cutter().main = form.get();
+        cutter().completePauseMs = 0;
+        saveclips::instance().completePauseMs = 0;
+    }
+    void TearDown() override
+    {
+        saveclips::instance().unload();
+        cutter().unload();
+        cutter().main = nullptr;
+        StartedForm::TearDown();
+    }
+    videocllpping& cutter() { return videocllpping::instance(); }
+    double position() { return cutter().VideoMixerX1->VLSeek(cutter().mixerlayer, -1); }
+
+    // Marks a clip through the marker button and the naming window.
+    void markClip(const QString& name, double startMs, double endMs)
+    {
+        videocllpping& w = cutter();
+        w.VideoMixerX1->VLSeek(w.mixerlayer, startMs);
+        QTimer::singleShot(0, [name] {
+            auto* naming = qobject_cast<ClipName*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(naming);
+            naming->Text1->setText(name);
+            naming->OkClip->click();
+        });
+        w.markbegin->click();
+        w.VideoMixerX1->VLSeek(w.mixerlayer, endMs);
+        w.markbegin->click();
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ClipCutter, MarkedClipsAreStoredAndDeletedByPosition)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    EXPECT_EQ(w.Slider1->maximum(), 100);
+    markClip("one", 400, 800);
+    markClip("two", 1000, 2000);
+    markClip("three", 2400, 2800);
+    ASSERT_EQ(w.clipcount, 3);
+    EXPECT_EQ(w.clipInMs[1], long(std::lround(1000.0)));
+    EXPECT_EQ(w.clipOutMs[1], 2000);
+
+    // Cancel in the naming window begins nothing.
+    QTimer::singleShot(0, [] { qobject_cast<ClipName*>(QApplication::activeModalWidget())->CancelClip->click(); });
+    w.markbegin->click();
+    EXPECT_FALSE(w.markpending);
+    EXPECT_EQ(w.List2->count(), 3);
+
+    // Delete with nothing selected does nothing; then the middle clip goes and the third moves up.
+    w.deleteclip->click();
+    EXPECT_EQ(w.clipcount, 3);
+    w.List2->item(1)->setSelected(true);
+    w.deleteclip->click();
+    EXPECT_EQ(w.clipcount, 2);
+    EXPECT_EQ(w.List2->item(1)->text(), "three");
+    EXPECT_EQ(w.clipInMs[1], 2400);
+    EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+TEST_F(ClipCutter, AFullTableSaysSoInsteadOfTakingAnotherClip)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    w.clipcount = kMaxClips;
+    w.markbegin->click();   // no naming window: the test would hang on it
+    EXPECT_FALSE(w.markpending);
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.contains("full"));
+}
+
+// Two clips of one name and one hostile name, written into the chosen folder one file each.
+TEST_F(ClipCutter, SaveAllWritesEveryClipIntoTheFolderWithoutOverwriting)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("a", 1000, 2000);
+    markClip("../a", 400, 480);
+    markClip("b", 3600, 4000);
+    hooks->fileAnswers = {dir.filePath("anything.avi")};
+    w.saveallcips->click();
+    EXPECT_TRUE(hooks->messages.isEmpty());
+    EXPECT_EQ(framesOf(dir.filePath("a.avi")), run(25, 49));
+    EXPECT_EQ(framesOf(dir.filePath("a (2).avi")), run(10, 11));
+    EXPECT_EQ(framesOf(dir.filePath("b.avi")), run(90, 99));
+    EXPECT_EQ(probeVideo(dir.filePath("b.avi")).codec, "mjpeg");
+    EXPECT_FALSE(w.savinglabel->isVisible());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+    // A cancelled dialog or a name without ".avi" writes nothing.
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    for (const QStringList& answers : {QStringList{}, QStringList{dir.filePath("x.AVI")}}) {
+        hooks->fileAnswers = answers;
+        w.saveallcips->click();
+        w.List2->item(0)->setSelected(true);
+        hooks->fileAnswers = answers;
+        w.saveclip->click();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+TEST_F(ClipCutter, SaveSelectedWritesThatClipAndReportsAFailedWrite)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("swing", 1000, 2000);
+    markClip("late", 2000, 1000);   // ends before it begins: holds no frames
+    w.saveclip->click();            // nothing selected: no dialog
+    EXPECT_TRUE(hooks->dialogs.isEmpty());
+
+    w.List2->item(0)->setSelected(true);
+    hooks->fileAnswers = {dir.filePath("mine.avi")};
+    w.saveclip->click();
+    EXPECT_EQ(framesOf(dir.filePath("mine.avi")), run(25, 49));
+    ASSERT_EQ(hooks->dialogs.size(), 1);
+    EXPECT_TRUE(hooks->dialogs[0].folder.endsWith("/swing")) << hooks->dialogs[0].folder.toStdString();
+
+    w.List2->item(1)->setSelected(true);
+    hooks->fileAnswers = {dir.filePath("late.avi")};
+    w.saveclip->click();
+    EXPECT_FALSE(QFile::exists(dir.filePath("late.avi")));
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.startsWith("The clip could not be written"));
+    EXPECT_FALSE(w.savinglabel->isVisible());
+}
+
+// The movie holds the listed clips in list order; a removed entry drops out; a cancelled dialog
+// leaves nothing queued for the next movie.
+TEST_F(ClipCutter, MovieOfClipsJoinsTheListedClipsInOrder)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("first", 3600, 4000);
+    markClip("middle", 1000, 2000);
+    markClip("last", 400, 480);
+    saveclips& movie = saveclips::instance();
+    movie.numclips = w.List2->count();
+    movie.Initialize_cliplist();
+    ASSERT_EQ(movie.List1->count(), 3);
+
+    movie.removeclip->click();   // nothing selected: nothing removed
+    EXPECT_EQ(movie.List1->count(), 3);
+    movie.List1->item(1)->setSelected(true);
+    movie.removeclip->click();
+    EXPECT_EQ(movie.List1->count(), 2);
+
+    hooks->fileAnswers = {};
+    movie.createmovie->click();   // cancelled
+    EXPECT_TRUE(movie.VideoEditX1->timeline().isEmpty());
+
+    hooks->fileAnswers = {dir.filePath("movie.avi")};
+    movie.createmovie->click();
+    EXPECT_EQ(framesOf(dir.filePath("movie.avi")), run(90, 99) + run(10, 11));
+    const VideoProbe probe = probeVideo(dir.filePath("movie.avi"));
+    EXPECT_EQ(probe.codec, "mjpeg");
+    EXPECT_EQ(probe.frames, 12);
+    EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+TEST_F(ClipCutter, TagSearchSeeksToTheTagLessTheLead)
+{
+    const QString video = dir.filePath("game.avi");
+    ASSERT_TRUE(QFile::copy(barClip(), video));
+    TagStore store(tagDatabasePath(video));
+    ASSERT_TRUE(store.create());
+    ASSERT_TRUE(store.append({1, 0, 1500}));
+    ASSERT_TRUE(store.append({2, 0, 3200}));
+    form->lastVideoFile = video;
+    form->tagmode->setChecked(true);
+    cutter().tagtime = 1;
+
+    videocllpping& w = cutter();
+    w.Form_Load();
+    ASSERT_FALSE(w.TagCombo->isHidden());
+    ASSERT_EQ(w.TagCombo->count(), 2);
+    EXPECT_EQ(w.TagCombo->itemText(1), "Tag # 2  000.05  Mins");
+    w.TagCombo_Click(1);
+    EXPECT_NEAR(position(), 2200, 40);
+    EXPECT_EQ(w.Slider1->value(), int(std::lround(position() / 32.2)));
+
+    // Without Capture Tag Mode the list stays hidden.
+    w.unload();
+    form->tagmode->setChecked(false);
+    w.Form_Load();
+    EXPECT_TRUE(w.TagCombo->isHidden());
+}
