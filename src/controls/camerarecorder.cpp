@@ -45,20 +45,6 @@ QString ffmpegError(const char* what, int code)
     return QString("%1: %2").arg(QLatin1String(what), av::errorText(code));
 }
 
-// The encoder of the sound track: the chosen entry, else PCM in AVI and WMA2 in ASF.
-const AVCodec* audioEncoderFor(int index, bool asf)
-{
-    const QStringList available = audioCompressorNames();
-    if (index >= 0 && index < available.size()) {
-        for (const AudioCodecEntry& entry : audioCodecTable()) {
-            if (available[index] == QLatin1String(entry.displayName))
-                return avcodec_find_encoder_by_name(entry.encoder);
-        }
-    }
-    const AVCodec* fallback = avcodec_find_encoder_by_name(asf ? "wmav2" : "pcm_s16le");
-    return fallback ? fallback : avcodec_find_encoder_by_name("pcm_s16le");
-}
-
 AVSampleFormat sampleFormatFor(const AVCodec& codec)
 {
     if (!codec.sample_fmts)
@@ -207,7 +193,7 @@ bool CameraRecorder::Private::addVideoStream(QString* error)
 bool CameraRecorder::Private::addAudioStream(QString* error)
 {
     const bool asf = plan.fileName.endsWith(QLatin1String(".wmv"), Qt::CaseInsensitive);
-    const AVCodec* encoder = audioEncoderFor(plan.audioCompressorIndex, asf);
+    const AVCodec* encoder = avcodec_find_encoder_by_name(audioEncoderFor(plan.audioCompressorIndex, asf));
     if (!encoder)
         return fail(error, "no sound encoder");
     audioChannels = sound->channels();

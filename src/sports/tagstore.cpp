@@ -76,7 +76,7 @@ QString queryError(const QSqlQuery& query)
 QString tagDatabasePath(const QString& videoPath)
 {
     const QString name = fileNameOf(videoPath);
-    for (const QString extension : {QStringLiteral(".avi"), QStringLiteral(".wmv")}) {
+    for (const QString& extension : {QStringLiteral(".avi"), QStringLiteral(".wmv")}) {
         if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
             return videoPath.left(videoPath.size() - extension.size()) + ".mdb";
     }
