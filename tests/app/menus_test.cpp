@@ -2,12 +2,14 @@
 #include "export/exportform.h"
 
 #include "formfixture.h"
+#include "lessons/videocllpping.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 using namespace kestrova;
 
@@ -161,7 +163,7 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"MnuOpen", "", PlayerEffect::OpenDialog}, {"PLAYDVD(2)", ""},
         {"StartMenu(0)", "", PlayerEffect::StartPlay}, {"StartMenu(1)", "", PlayerEffect::StepBack},
         {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
-        {"ZoomInMenu", "", PlayerEffect::ZoomIn}, {"AdvancedMenu(2)", "AdvancedMenu_Click(2)"},
+        {"ZoomInMenu", "", PlayerEffect::ZoomIn},
         {"speed(1)", ""},   // refused without Mark In: the player stays as it was
         {"AutoRecord", "AutoRecord_Click"},
     };
@@ -178,6 +180,14 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         // Until its handler says otherwise, a click leaves the tick as it was.
         EXPECT_EQ(a->isChecked(), ticked) << c.item;
     }
+    // "Create Multiple Clips " opens the clip cutter modally.
+    bool cutterShown = false;
+    QTimer::singleShot(0, [&cutterShown] {
+        cutterShown = videocllpping::instance().isVisible();
+        videocllpping::instance().reject();
+    });
+    w.findChild<QAction*>("AdvancedMenu(2)")->trigger();
+    EXPECT_TRUE(cutterShown);
     // "Quick Snapshot [Ctrl-C]" is the only item above that opens the picture viewer.
     ASSERT_TRUE(Export::loaded());
     EXPECT_TRUE(Export::instance()->isVisible());
