@@ -96,9 +96,11 @@ StepEnd mergeVoice(form1& w)
     setBlankText(writer);
     w.setCursor(Qt::WaitCursor);
     const MediaCheck source = checkMedia(w.lessonfilename);
+    // A lesson recorded without a voice (no recorder, or it could not start) has no WAV to lay.
+    const QString voice = hasVoice(w.audiofilename) ? w.audiofilename : QString();
     QString error;
     const RunEnd end = runRecompression(w, "Merging Audio with Video.\r\nPlease wait...", [&](VideoCapX* x) {
-        return x->RecompressSegment(w.lessonfilename, w.audiofilename, merged, 0, 0);
+        return x->RecompressSegment(w.lessonfilename, voice, merged, 0, 0);
     }, &error);
     if (end == RunEnd::Cancelled) {
         removeTemporary(merged);

@@ -146,8 +146,7 @@ TEST_F(AudioMonitor, TriggerEndsTheRecordingAfterThePostTriggerTime)
     long peak = -1;
     w.rec->GetPeakLevel(peak);
     EXPECT_EQ(peak, 0); // the recorder stopped
-    QStringList calls;
-    ASSERT_TRUE(waitFor([&] { return (calls += takeCalls()).contains("resetTape"); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !camera(0).Capturing(); }, 2000));   // the recording was stopped
     EXPECT_GE(sinceTrigger.elapsed(), 900);
     EXPECT_FALSE(monitor.isVisible());
 }
