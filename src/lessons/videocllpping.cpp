@@ -249,6 +249,14 @@ void videocllpping::stopPreview()
         VideoEditX1->Stop();
 }
 
+void videocllpping::closePreview()
+{
+    if (VideoEditX1->GetPosition() != -1) {
+        VideoEditX1->Stop();
+        VideoEditX1->hide();
+    }
+}
+
 bool videocllpping::endMarkPending()
 {
     if (markpending)
@@ -421,10 +429,7 @@ void videocllpping::List2_Click()
 {
     if (endMarkPending())
         return;
-    if (VideoEditX1->GetPosition() != -1) {
-        VideoEditX1->Stop();
-        VideoEditX1->hide();
-    }
+    closePreview();
     pausePlayer();
     VideoEditX1->show();
     VideoEditX1->raise();
@@ -452,10 +457,7 @@ void videocllpping::deleteclip_Click()
 {
     if (endMarkPending())
         return;
-    if (VideoEditX1->GetPosition() != -1) {
-        VideoEditX1->Stop();
-        VideoEditX1->hide();
-    }
+    closePreview();
     const int row = selectedRow(List2);
     if (row < 0 || row >= clipcount)
         return;
@@ -471,10 +473,7 @@ void videocllpping::deleteallclips_Click()
 {
     if (endMarkPending())
         return;
-    if (VideoEditX1->GetPosition() != -1) {
-        VideoEditX1->Stop();
-        VideoEditX1->hide();
-    }
+    closePreview();
     if (MsgBox("Are you sure you want to delete all the clips", vbOKCancel, QString(), this) != vbOK)
         return;
     List2->clear();
@@ -565,10 +564,7 @@ void videocllpping::saveclip_Click()
 {
     if (endMarkPending())
         return;
-    if (VideoEditX1->GetPosition() != -1) {
-        VideoEditX1->Stop();
-        VideoEditX1->hide();
-    }
+    closePreview();
     const int row = selectedRow(List2);
     if (row < 0 || row >= clipcount || !main)
         return;
@@ -591,10 +587,7 @@ void videocllpping::saveallcips_Click()
 {
     if (endMarkPending())
         return;
-    if (VideoEditX1->GetPosition() != -1) {
-        VideoEditX1->Stop();
-        VideoEditX1->hide();
-    }
+    closePreview();
     if (List2->count() == 0 || !main)
         return;
     QStringList names;

@@ -117,6 +117,7 @@ private:
     void buildControls();
     void pausePlayer();
     void stopPreview();
+    void closePreview();   // stops a running preview and hides it
     bool endMarkPending();
     double position();
     void showPosition();
