@@ -23,6 +23,12 @@ namespace kestrova {
 void form1::VideoCapX2_CaptureFinished(int index)
 {
     resetTape();
+    // A recording cut short (full disk, failing encoder, lost camera) still holds what it
+    // recorded; the coach learns why it stopped before being asked to save it.
+    const QString error = VideoCapX2[size_t(index)]->CaptureError();
+    if (!error.isEmpty())
+        MsgBox("The recording stopped early: " + error + "\nEverything recorded until then is kept.",
+               vbOKOnly | vbExclamation, vendorProduct, this);
     // Only camera 1's event finishes a recording.
     if (index != 0)
         return;

@@ -93,6 +93,8 @@ public:
     bool StartCaptureRaw() override;
     void StopCapture() override;
     void endCapture();
+    QString CaptureError() const override { return captureError; }
+    QString captureError;   // why the scripted recording ended early
     bool failStart = false;
     // The DV tape: every command is logged; reading the state (0) answers tapeState.
     long TapeCommand(long code) override;

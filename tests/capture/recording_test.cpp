@@ -268,6 +268,19 @@ TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
         EXPECT_EQ(hooks->messages[0].text, "Save this recording?");
     }
 
+    // A recording cut short says why before the save question.
+    w.Option1[2]->click();
+    w.RecordButton_Click();
+    camera(0).captureError = "cannot write the file: No space left on device";
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbOK, vbNo};
+    camera(0).endCapture();
+    QTest::qWait(0);
+    ASSERT_EQ(hooks->messages.size(), 2);
+    EXPECT_TRUE(hooks->messages[0].text.contains("No space left on device"));
+    EXPECT_EQ(hooks->messages[1].text, "Save this recording?");
+    camera(0).captureError.clear();
+
     // A capture that ended by itself is found by the monitor, which beeps and resets.
     w.Option1[2]->click();
     w.RecordButton_Click();
