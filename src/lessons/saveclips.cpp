@@ -2,7 +2,6 @@
 
 #include "app/form1.h"
 #include "app/services.h"
-#include "app/standins.h"
 #include "app/twips.h"
 #include "controls/videoeditx.h"
 #include "lessons/clipfiles.h"
@@ -195,7 +194,11 @@ void saveclips::removeclip_Click()
     delete List1->takeItem(List1->row(selected.first()));
 }
 
-void saveclips::setcompression_Click() { noteCall("Codecs.Show"); }
+void saveclips::setcompression_Click()
+{
+    if (form1* main = videocllpping::instance().main)
+        main->showCodecs();
+}
 
 void saveclips::exit_Click() { accept(); }
 

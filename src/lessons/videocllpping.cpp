@@ -3,7 +3,6 @@
 #include "app/form1.h"
 #include "app/pictureform.h"
 #include "app/services.h"
-#include "app/standins.h"
 #include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/drivepaths.h"
@@ -617,7 +616,11 @@ void videocllpping::saveallcips_Click()
     showSaveComplete(failed.isEmpty());
 }
 
-void videocllpping::Set_compression_Click() { noteCall("Codecs.Show"); }
+void videocllpping::Set_compression_Click()
+{
+    if (main)
+        main->showCodecs();
+}
 
 void videocllpping::cancel_save_Click()
 {

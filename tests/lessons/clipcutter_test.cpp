@@ -2,6 +2,7 @@
 // per file and as one movie (read back by their bar codes), hostile clip names, the table's
 // limit, tag search; and trimming the open video.
 #include "app/formfixture.h"
+#include "capture/codecs.h"
 #include "controls/framesource.h"
 #include "controls/videoeditx.h"
 #include "controls/videomixerx.h"
@@ -160,6 +161,22 @@ TEST_F(ClipCutter, AFullTableSaysSoInsteadOfTakingAnotherClip)
     EXPECT_FALSE(w.markpending);
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.contains("full"));
+}
+
+// Both "Set Compression" buttons show the codec choice window, modally.
+TEST_F(ClipCutter, SetCompressionShowsTheCodecWindow)
+{
+    cutter().Form_Load();
+    for (QPushButton* button : {cutter().Set_compression, saveclips::instance().setcompression}) {
+        bool shownModally = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            Codecs* codecs = Codecs::instance(*form);
+            shownModally = codecs->isVisible() && codecs->isModal();
+            codecs->hide();
+        });
+        button->click();
+        EXPECT_TRUE(shownModally) << button->objectName().toStdString();
+    }
 }
 
 // Two clips of one name and one hostile name, written into the chosen folder one file each.
