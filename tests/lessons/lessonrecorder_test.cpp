@@ -217,6 +217,31 @@ TEST_F(Lesson, MergeThenCompressionToWmvEndsAsTheWmvLesson)
     EXPECT_TRUE(QDir(QFileInfo(wmv).path()).entryList({"*.new.*"}, QDir::Files).isEmpty());
 }
 
+// With a voice, the final WMV carries it beside the video, the two lasting as long as each other.
+TEST_F(Lesson, MergedVoiceEndsBesideTheVideoInTheWmvLesson)
+{
+    form1& w = ready(16);
+    record(600);
+    end(1400);
+    hooks->messageAnswers = {vbYes, vbYes, vbOK};   // end, merge, final message
+    answerReview("Command3");
+    bmporjpg::host().showCodecs = [&w] {
+        VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+        writer->setVideoCompressorIndex(videoCompressorNames().indexOf("Windows Media Video 8"));
+        w.DoAVI = false;
+    };
+    w.StartLesson_Click();
+
+    const QString wmv = QFileInfo(w.lessonfilename).path() + "/" + QFileInfo(w.lessonfilename).completeBaseName() + ".wmv";
+    const StreamProbe video = probeStream(wmv, "v:0");
+    const StreamProbe sound = probeStream(wmv, "a:0");
+    EXPECT_EQ(video.codec, "wmv2");
+    EXPECT_EQ(sound.codec, "wmav2");
+    EXPECT_NEAR(sound.endSeconds, video.endSeconds, 1.0 / 16 + 0.03);
+    EXPECT_FALSE(QFileInfo::exists(w.audiofilename));   // merged, so the voice file is gone
+    EXPECT_TRUE(asked("-LESSON.wmv is Complete!")) << titles().join("\n").toStdString();
+}
+
 TEST_F(Lesson, AMergeThatCannotPutItsResultInPlaceLeavesTheLessonIntact)
 {
     form1& w = ready(16);
