@@ -34,25 +34,6 @@ QString barClip()
     return makeTestClip({"clips_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
 }
 
-QList<int> framesOf(const QString& path)
-{
-    QList<int> indexes;
-    const auto source = openFrameSource(path);
-    if (!source)
-        return indexes;
-    for (qint64 i = 0; i < source->info().frameCount; ++i)
-        indexes << readFrameIndex(source->frame(i));
-    return indexes;
-}
-
-QList<int> run(int first, int last)
-{
-    QList<int> indexes;
-    for (int i = first; i <= last; ++i)
-        indexes << i;
-    return indexes;
-}
-
 TEST(ClipFiles, HostileNamesStayInsideTheFolderAndNeverOverwrite)
 {
     const struct {

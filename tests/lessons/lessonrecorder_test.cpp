@@ -94,6 +94,21 @@ protected:
     }
 
     std::vector<qint64> marks;   // clock at each Record or Pause click
+
+    // Ends the lesson, merges it and compresses it to WMV 8; the WMV's path.
+    QString lessonMergedToWmv(form1& w)
+    {
+        hooks->messageAnswers = {vbYes, vbYes, vbOK};   // end, merge, final message
+        answerReview("Command3");
+        bmporjpg::host().showCodecs = [&w] {
+            VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+            writer->setVideoCompressorIndex(videoCompressorNames().indexOf("Windows Media Video 8"));
+            w.DoAVI = false;
+        };
+        w.StartLesson_Click();
+        EXPECT_TRUE(asked("-LESSON.wmv is Complete!")) << titles().join("\n").toStdString();
+        return QFileInfo(w.lessonfilename).path() + "/" + QFileInfo(w.lessonfilename).completeBaseName() + ".wmv";
+    }
 };
 
 double wavSeconds(const QString& path) { return double(QFileInfo(path).size() - 44) / (44100.0 * 4); }
@@ -199,21 +214,11 @@ TEST_F(Lesson, MergeThenCompressionToWmvEndsAsTheWmvLesson)
     form1& w = ready(16);
     record(600);
     end(1400);
-    hooks->messageAnswers = {vbYes, vbYes, vbOK};   // end, merge, final message
-    answerReview("Command3");
-    bmporjpg::host().showCodecs = [&w] {
-        VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
-        writer->setVideoCompressorIndex(videoCompressorNames().indexOf("Windows Media Video 8"));
-        w.DoAVI = false;
-    };
-    w.StartLesson_Click();
-
-    const QString wmv = QFileInfo(w.lessonfilename).path() + "/" + QFileInfo(w.lessonfilename).completeBaseName() + ".wmv";
+    const QString wmv = lessonMergedToWmv(w);
     EXPECT_FALSE(QFileInfo::exists(w.lessonfilename));
     const VideoProbe probe = probeVideo(wmv);
     EXPECT_EQ(probe.codec, "wmv2");
     EXPECT_EQ(probe.frames, w.LessonFrames);
-    EXPECT_TRUE(asked("-LESSON.wmv is Complete!")) << titles().join("\n").toStdString();
     EXPECT_TRUE(QDir(QFileInfo(wmv).path()).entryList({"*.new.*"}, QDir::Files).isEmpty());
 }
 
@@ -223,23 +228,13 @@ TEST_F(Lesson, MergedVoiceEndsBesideTheVideoInTheWmvLesson)
     form1& w = ready(16);
     record(600);
     end(1400);
-    hooks->messageAnswers = {vbYes, vbYes, vbOK};   // end, merge, final message
-    answerReview("Command3");
-    bmporjpg::host().showCodecs = [&w] {
-        VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
-        writer->setVideoCompressorIndex(videoCompressorNames().indexOf("Windows Media Video 8"));
-        w.DoAVI = false;
-    };
-    w.StartLesson_Click();
-
-    const QString wmv = QFileInfo(w.lessonfilename).path() + "/" + QFileInfo(w.lessonfilename).completeBaseName() + ".wmv";
+    const QString wmv = lessonMergedToWmv(w);
     const StreamProbe video = probeStream(wmv, "v:0");
     const StreamProbe sound = probeStream(wmv, "a:0");
     EXPECT_EQ(video.codec, "wmv2");
     EXPECT_EQ(sound.codec, "wmav2");
     EXPECT_NEAR(sound.endSeconds, video.endSeconds, 1.0 / 16 + 0.03);
     EXPECT_FALSE(QFileInfo::exists(w.audiofilename));   // merged, so the voice file is gone
-    EXPECT_TRUE(asked("-LESSON.wmv is Complete!")) << titles().join("\n").toStdString();
 }
 
 TEST_F(Lesson, AMergeThatCannotPutItsResultInPlaceLeavesTheLessonIntact)

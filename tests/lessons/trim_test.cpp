@@ -16,17 +16,6 @@ using namespace kestrova::test;
 
 namespace {
 
-QList<int> framesOf(const QString& path)
-{
-    QList<int> indexes;
-    const auto source = openFrameSource(path);
-    if (!source)
-        return indexes;
-    for (qint64 i = 0; i < source->info().frameCount; ++i)
-        indexes << readFrameIndex(source->frame(i));
-    return indexes;
-}
-
 QByteArray digest(const QString& path)
 {
     QFile file(path);

@@ -1,5 +1,7 @@
 #include "support/testvideo.h"
 
+#include "controls/framesource.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -147,6 +149,25 @@ int readFrameIndex(const QImage& frame)
             index |= 1 << b;
     }
     return index;
+}
+
+QList<int> framesOf(const QString& path)
+{
+    QList<int> indexes;
+    const auto source = openFrameSource(path);
+    if (!source)
+        return indexes;
+    for (qint64 i = 0; i < source->info().frameCount; ++i)
+        indexes << readFrameIndex(source->frame(i));
+    return indexes;
+}
+
+QList<int> run(int first, int last)
+{
+    QList<int> indexes;
+    for (int i = first; i <= last; ++i)
+        indexes << i;
+    return indexes;
 }
 
 } // namespace kestrova::test

@@ -2,6 +2,7 @@
 // Test clips made at test time with the ffmpeg program: every frame carries its own index as a
 // bar code, a row of 16x16 blocks across the top (block b white when bit b of the index is set).
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ QString makeTestClip(const TestClip& clip);
 
 // The index a frame carries, read from its bar code; -1 for a picture without one.
 int readFrameIndex(const QImage& frame);
+// The bar codes of every frame of a video, in order; empty when it does not open.
+QList<int> framesOf(const QString& path);
+// first, first + 1, ..., last.
+QList<int> run(int first, int last);
 
 // Runs a program and returns its standard output; empty on failure.
 QString runAndRead(const QString& program, const QStringList& arguments);
