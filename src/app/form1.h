@@ -893,6 +893,7 @@ public:
     // leaving at once (a refusal that writes nothing and needs no end step).
     enum class ExportNext { OfferOpen, End, Leave };
     void SaveVideo_Click();
+    void prepareMovieWriter();
     void exportSelection(bool extractVideo);
     void setCompression(VideoCapX* writer, const QString& codecName);
     void openDeinterlacedScript();

@@ -48,6 +48,21 @@ bool videoHasFrames(const QString& path)
 
 void form1::ExportLibrary_Click() { SaveVideo_Click(); }
 
+// Every export and lesson starts with a fresh writer set to the preferred codec, and the export
+// options window asks this window, afresh, what it needs.
+void form1::prepareMovieWriter()
+{
+    MovieMaker::unload();
+    MovieMaker::setOwner(this);
+    setCompression(MovieMaker::instance()->VideoCapX1, UserCodec);
+    DoAVI = true;
+    bmporjpg::Host& host = bmporjpg::host();
+    host.comparisonShown = [this] { return VideoCapX3->Visible(); };
+    host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
+    host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
+    host.showCodecs = [this] { showCodecs(); };
+}
+
 void form1::SaveVideo_Click()
 {
     canisterHoldStep = true;
@@ -60,18 +75,7 @@ void form1::SaveVideo_Click()
     bmporjpg* options = bmporjpg::instance();
     options->presetFrameRate(video_framerate);
 
-    // Every export starts with a fresh writer.
-    MovieMaker::unload();
-    MovieMaker::setOwner(this);
-    setCompression(MovieMaker::instance()->VideoCapX1, UserCodec);
-    DoAVI = true;
-
-    // What the options window asks of this window, set afresh for the window that exports.
-    bmporjpg::Host& host = bmporjpg::host();
-    host.comparisonShown = [this] { return VideoCapX3->Visible(); };
-    host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
-    host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
-    host.showCodecs = [this] { showCodecs(); };
+    prepareMovieWriter();
     options->exec();
     bmporjpg_canceled = options->bmporjpg_canceled;
     if (bmporjpg_canceled == 1)

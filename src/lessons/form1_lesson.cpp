@@ -125,14 +125,7 @@ void form1::LessonRecorder_Click()
     options->newframeratetxt->setText(QString(" %1").arg(LessonFPS));
     options->PictureOptions->setEnabled(false);
     options->GeneralOptions->setEnabled(false);
-    MovieMaker::unload();
-    MovieMaker::setOwner(this);
-    setCompression(MovieMaker::instance()->VideoCapX1, UserCodec);
-    DoAVI = true;
-    bmporjpg::Host& host = bmporjpg::host();
-    host.comparisonShown = [this] { return VideoCapX3->Visible(); };
-    host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
-    host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
+    prepareMovieWriter();
     options->exec();
     options->PictureOptions->setEnabled(true);
     options->GeneralOptions->setEnabled(true);
