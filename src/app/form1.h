@@ -109,6 +109,8 @@ public:
     double videolength = 0;           // ms
     double numframes = 0;
     bool playing = false;
+    int autoCoachFailedRecordings = 0;  // failed recordings in a row while AutoCoach Mode runs
+    bool autoCoachCanCapture = false;   // the capture panel was selectable when AutoCoach Mode began
     long playerVideoWidth = 0;        // pixels
     long playerVideoHeight = 0;
     long origVidWidth = 720;          // pixels, until a video is open
@@ -531,6 +533,14 @@ public:
     void MagicMirrorMenu_Click();
     void DualCam_Click();
     void FullScreenAuto_Click();
+    void AutoCoachTimer_Timer();
+    void GoRecorder_Click();
+    void enterAutoCoach();
+    void leaveAutoCoach();
+    bool recordingKept() const;
+    void retryAutoCoachRecording();
+    void startAutoCoachRecording();
+    void replayRecording();
 
     void LessonRecorder_Click();
     void AdvancedMenu_Click(int index);

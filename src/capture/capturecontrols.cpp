@@ -166,6 +166,8 @@ void form1::connectRecording()
     RecTimer = named(new QTimer(this), "RecTimer");
     RecTimer->setInterval(500);
     connect(RecTimer, &QTimer::timeout, this, [this] { RecTimer_Timer(); });
+    connect(AutoCoachTimer, &QTimer::timeout, this, [this] { AutoCoachTimer_Timer(); });
+    connect(GoRecorder, &QPushButton::clicked, this, [this] { GoRecorder_Click(); });
     new EventHook(RecFilename, QEvent::MouseButtonRelease, [this] { RecFilename_Click(); });
     new EventHook(RecFilename, QEvent::FocusOut, [this] { RecFilename_Validate(); });
     for (int c = 0; c < 2; ++c) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace kestrova;
 
@@ -97,12 +98,14 @@ TEST_F(Keys, CtrlRRecordsOnTheCapturePanel)
 TEST_F(Keys, AnyKeyEndsAutoCoachModeAndDoesNothingElse)
 {
     form1& w = startWithVideo();
-    w.AutoCoach->setChecked(true);
     for (Qt::Key key : {Qt::Key_P, Qt::Key_X}) {
+        w.AutoCoach->setChecked(true);
+        w.AutoCoachTimer->start();
         readyAtFrameTen();
         const test::PlayerState before = playerState();
         type(w.Pause, key, key == Qt::Key_P ? Qt::ControlModifier : Qt::NoModifier);
-        EXPECT_EQ(takeCalls(), QStringList{"AutoCoach_Click"});
+        EXPECT_FALSE(w.AutoCoach->isChecked()) << "the key leaves the mode";
+        EXPECT_FALSE(w.AutoCoachTimer->isActive());
         EXPECT_EQ(playerState(), before);
     }
 }

@@ -165,7 +165,6 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         {"StartMenu(2)", "", PlayerEffect::StepForward}, {"reverseMenu", "", PlayerEffect::Reverse},
         {"ZoomInMenu", "", PlayerEffect::ZoomIn},
         {"speed(1)", ""},   // refused without Mark In: the player stays as it was
-        {"AutoRecord", "AutoRecord_Click"},
     };
     for (const auto& c : cases) {
         QAction* a = w.findChild<QAction*>(c.item);
@@ -198,6 +197,16 @@ TEST_F(Menus, ItemsReachTheirHandlersAndTicksMoveOnlyFromCode)
         mode->trigger();
         EXPECT_NE(mode->isChecked(), ticked) << name;
     }
+    // "AutoRecord Mode" ticks, stores and announces itself, and leaves the player alone.
+    readyAtFrameTen();
+    const test::PlayerState before = playerState();
+    hooks->messages.clear();
+    w.findChild<QAction*>("AutoRecord")->trigger();
+    EXPECT_TRUE(w.AutoRecord->isChecked());
+    EXPECT_EQ(readSetting("AutoRecord"), "True");
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "Recording and Playback will begin automatically each time you switch panels.");
+    EXPECT_EQ(playerState(), before);
 }
 
 TEST_F(Menus, SettingsItemsOfTheFrame)
