@@ -12,4 +12,7 @@ cmake -S . -B build-asan -G Ninja -DKESTROVA_SANITIZE=ON \
 cmake --build build-asan --parallel "$(nproc)" --target tests_controls vcxprobe
 cd build-asan
 # Half the cores: the instrumented build is slower, and some tests play or preview in real time.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(( ($(nproc) + 1) / 2 ))" --timeout 900
+# The recordings that count frames against the clock run in the normal build only: instrumented,
+# the real-time test cameras fall behind and catch up, which these counts cannot tell from a fault.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(( ($(nproc) + 1) / 2 ))" --timeout 900 \
+  -E "CameraRecordingTest\.(TimedRecordingsMatchRateAndLimit|RawRecordingCopiesTheCamcordersDvPackets|ToolRecordsTwoCamerasWithSound)"
