@@ -45,17 +45,6 @@ QString ffmpegError(const char* what, int code)
     return QString("%1: %2").arg(QLatin1String(what), av::errorText(code));
 }
 
-AVSampleFormat sampleFormatFor(const AVCodec& codec)
-{
-    if (!codec.sample_fmts)
-        return AV_SAMPLE_FMT_S16;
-    for (const AVSampleFormat* f = codec.sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
-        if (*f == AV_SAMPLE_FMT_S16)
-            return *f;
-    }
-    return codec.sample_fmts[0];
-}
-
 struct QueuedFrame {
     QImage picture;
     av::PacketPtr packet;
@@ -201,7 +190,7 @@ bool CameraRecorder::Private::addAudioStream(QString* error)
     if (!audioCodec)
         return fail(error, "out of memory");
     audioCodec->sample_rate = sound->sampleRate();
-    audioCodec->sample_fmt = sampleFormatFor(*encoder);
+    audioCodec->sample_fmt = av::sampleFormatFor(*encoder);
     av_channel_layout_default(&audioCodec->ch_layout, audioChannels);
     audioCodec->time_base = {1, sound->sampleRate()};
     if (encoder->id != AV_CODEC_ID_PCM_S16LE)

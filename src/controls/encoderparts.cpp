@@ -107,4 +107,15 @@ bool scalePictureInto(const QImage& picture, AVFrame& frame, QRect area, Picture
     return true;
 }
 
+AVSampleFormat sampleFormatFor(const AVCodec& encoder)
+{
+    if (!encoder.sample_fmts)
+        return AV_SAMPLE_FMT_S16;
+    for (const AVSampleFormat* f = encoder.sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
+        if (*f == AV_SAMPLE_FMT_S16)
+            return *f;
+    }
+    return encoder.sample_fmts[0];
+}
+
 } // namespace kestrova::av

@@ -28,4 +28,7 @@ struct PictureScaler {
 // Scales the picture into `area` of `frame` (black around it).
 bool scalePictureInto(const QImage& picture, AVFrame& frame, QRect area, PictureScaler& scaler, QString* error);
 
+// The sample format to feed a sound encoder: s16 when it takes it (no conversion), else its first.
+AVSampleFormat sampleFormatFor(const AVCodec& encoder);
+
 } // namespace kestrova::av

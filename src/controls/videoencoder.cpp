@@ -61,18 +61,6 @@ private:
     int64_t skip = 0;             // input samples still to leave out for the priming
 };
 
-// The sample formats an encoder takes, s16 preferred (no conversion), else its first.
-AVSampleFormat sampleFormatFor(const AVCodec& encoder)
-{
-    if (!encoder.sample_fmts)
-        return AV_SAMPLE_FMT_S16;
-    for (const AVSampleFormat* f = encoder.sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
-        if (*f == AV_SAMPLE_FMT_S16)
-            return *f;
-    }
-    return encoder.sample_fmts[0];
-}
-
 bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* error)
 {
     const AVCodec* encoder = avcodec_find_encoder_by_name(plan.encoder);
@@ -83,7 +71,7 @@ bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* e
         return fail(error, "out of memory");
     channels = plan.channels;
     codec->sample_rate = plan.sampleRate;
-    codec->sample_fmt = sampleFormatFor(*encoder);
+    codec->sample_fmt = av::sampleFormatFor(*encoder);
     av_channel_layout_default(&codec->ch_layout, channels);
     codec->time_base = {1, plan.sampleRate};
     codec->bit_rate = 64000 * channels;   // used by the compressing encoders only
