@@ -1,14 +1,18 @@
 // Film Canister figures on a 1080p H.264 clip (B-frames, a key frame every 250 frames, 1100
 // frames): loading 100 frames with skip 1 and skip 10 (time and peak memory, each load in its
-// own process), read from a source of its own and through the left player as the window does
+// own process, best of 3), read from a source of its own and through the left player as the window does
 // (a drawn line, a text slot and a stopwatch per frame laid over), against the ffmpeg program
 // decoding the same frames; and the cost of one frame change while the canister plays. Prints
 // figures only; never fails.
 #include "benchclip.h"
+#include "controls/hugepages.h"
 #include "controls/framesource.h"
 #include "controls/videocapxplayer.h"
 #include "player/canisterload.h"
 #include "player/canistersequencer.h"
+#include "app/twips.h"
+#include "drawing/drawingmodel.h"
+#include "drawing/overlayrenderer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,33 +58,33 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// What the coach laid over the video: a line drawn across it (white is see-through).
-QImage drawnOverlay(QSize size)
-{
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.setPen(QPen(Qt::green, 5));
-    painter.drawLine(100, size.height() / 2, size.width() - 100, size.height() / 2);
-    return canvas;
-}
-
 // The frames' pictures as the window takes them from the left player: per frame the seek, then
-// the stopwatch's two redraws (its text's change and its own), each painting the overlay anew,
-// handing it to the player and seeking it again, then the shown picture.
+// the stopwatch's two redraws (its text's change and its own), each painting the overlay anew
+// with the window's renderer (a drawn line, the stopwatch text), handing it to the player and
+// seeking it again, then the shown picture.
 struct PlayerRoad {
     VideoCapXPlayer player;
     QSize size;
     double frameLenMS = 0;
+    DrawingModel drawing;
+
+    void setUp()
+    {
+        drawing.resizeCanvas(size.width(), size.height());
+        LineItem& line = drawing.Lines[0];
+        line = {true, float(toTwips(100)), float(toTwips(size.height() / 2)), float(toTwips(size.width() - 100)),
+                float(toTwips(size.height() / 2)), 0x00FF00, 1, QString()};
+        redraw(QString());
+    }
 
     void redraw(const QString& time)
     {
-        QImage canvas = drawnOverlay(size);
-        QPainter painter(&canvas);
-        painter.setPen(Qt::green);
-        painter.drawText(20, 40, time);
-        painter.end();
-        player.SetOverlayBitmap(canvas, 0, 0, 0xFFFFFF);
+        OverlayTexts texts;
+        texts.TimerText = time;
+        OverlayStyle style;
+        style.origVidHeight = size.height();
+        paintOverlay(drawing, texts, style);
+        player.SetOverlayBitmap(drawing.Picture1, 0, 0, 0xFFFFFF);
     }
 
     QImage picture(qint64 frame)
@@ -114,7 +119,7 @@ int loadOnce(const QString& path, int skip, bool throughPlayer)
         info.frameCount = qint64(road->player.FrameCount());
         road->frameLenMS = double(road->player.DurationMs()) / double(info.frameCount);
         road->size = QSize(int(width), int(height));
-        road->redraw(QString());
+        road->setUp();
         road->player.SetTextOverlay(17, "SPEED IN MPH = 103.1", 10, int(height) - 60, "Arial", 16, 0x0000FF, 1);
     } else {
         source = openFrameSource(path);
@@ -128,6 +133,8 @@ int loadOnce(const QString& path, int skip, bool throughPlayer)
     }
     const double openMs = msSince(timer);
     const auto frames = canisterVideoFrames(0, kClipFrames - 1, skip, info.frameCount);
+    if (road)
+        road->player.setReadStride(skip); // as the window's load does
 
     timer.restart();
     FilmCanister canister;
@@ -176,8 +183,8 @@ int loadOnce(const QString& path, int skip, bool throughPlayer)
     return 0;
 }
 
-// The ffmpeg program decoding the same 100 frames (every frame up to the last slot).
-void ffmpegPeer(const QString& path, int skip)
+// The ffmpeg program decoding the same 100 frames (every frame up to the last slot), ms.
+double ffmpegPeerMs(const QString& path, int skip)
 {
     QElapsedTimer timer;
     timer.start();
@@ -185,13 +192,48 @@ void ffmpegPeer(const QString& path, int skip)
     ffmpeg.start("ffmpeg", {"-loglevel", "error", "-i", path, "-vf", QString("select='not(mod(n\\,%1))'").arg(skip),
                             "-frames:v", "100", "-f", "null", "-"});
     ffmpeg.waitForFinished(-1);
-    std::printf("  ffmpeg program, the same 100 frames (skip %d): %.0f ms\n", skip, msSince(timer));
+    return msSince(timer);
+}
+
+constexpr int kRuns = 3;
+
+// Runs one load `kRuns` times, each in a process of its own so that its peak memory is its own,
+// and prints the fastest run's line with every run's time and the highest peak.
+void loadBestOf(const QString& self, const QString& path, int skip, const char* road)
+{
+    static const QRegularExpression loaded("loaded in (\\d+) ms"), peak("peak RSS (\\d+) MB");
+    QStringList lines;
+    QList<int> times;
+    int highestPeak = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QProcess child;
+        child.start(self, {"--load", path, QString::number(skip), road});
+        child.waitForFinished(-1);
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const auto ms = loaded.match(out), mb = peak.match(out);
+        if (!ms.hasMatch()) {
+            std::printf("%s", qPrintable(out));
+            return;
+        }
+        times << ms.captured(1).toInt();
+        lines << out;
+        highestPeak = std::max(highestPeak, mb.captured(1).toInt());
+    }
+    const auto best = std::min_element(times.begin(), times.end()) - times.begin();
+    QStringList all;
+    for (int t : times)
+        all << QString::number(t);
+    QString text = lines[best];
+    text.replace(peak, QString("peak RSS %1 MB (highest of %2)").arg(highestPeak).arg(kRuns));
+    text.replace(loaded, QString("loaded in %1 ms (best of %2: %3)").arg(times[best]).arg(kRuns).arg(all.join(", ")));
+    std::printf("%s", qPrintable(text));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    restartWithHugePages(argv); // as the programs run
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -208,14 +250,13 @@ int main(int argc, char** argv)
     std::printf("targets: skip 1 < 1500 ms, skip 10 < 6000 ms, peak < 1024 MB, frame change < 2 ms\n");
     std::fflush(stdout);
     for (int skip : {1, 10}) {
-        // Each load in a process of its own, so that its peak memory is its own.
-        for (const char* road : {"source", "player"}) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(app.applicationFilePath(), {"--load", path, QString::number(skip), road});
-            child.waitForFinished(-1);
-        }
-        ffmpegPeer(path, skip);
+        for (const char* road : {"source", "player"})
+            loadBestOf(app.applicationFilePath(), path, skip, road);
+        std::vector<double> peer;
+        for (int run = 0; run < kRuns; ++run)
+            peer.push_back(ffmpegPeerMs(path, skip));
+        std::printf("  ffmpeg program, the same 100 frames (skip %d): best of %d %.0f ms\n", skip, kRuns,
+                    *std::min_element(peer.begin(), peer.end()));
         std::fflush(stdout);
     }
     return 0;

@@ -5,6 +5,7 @@
 // it fills its cache in between, and seeks made while that filling runs. Prints figures only;
 // never fails.
 #include "benchclip.h"
+#include "controls/hugepages.h"
 #include "controls/framesource.h"
 #include "controls/videocapxplayer.h"
 
@@ -303,6 +304,7 @@ void measure(const QString& path, int threads, qint64 keyInterval)
 
 int main(int argc, char* argv[])
 {
+    restartWithHugePages(argv); // as the programs run
     const bench::Sandbox sandbox;
     QApplication app(argc, argv);
     for (const Clip& clip : kClips) {

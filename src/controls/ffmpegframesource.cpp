@@ -1,6 +1,7 @@
 #include "controls/ffmpegframesource_p.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrova::av {
 
@@ -105,10 +106,11 @@ QImage FfmpegFrameSource::frame(qint64 index)
     if (index == shownIndex_)
         return shown_;
     cache_.setPlayhead(index);
+    pool_.give(std::exchange(shown_, QImage()));
     QImage picture = cache_.takePicture(index);
     if (picture.isNull() || !shownSize_.isEmpty()) { // a picture made ahead is of the shown size then
         const SharedFrame found = decodedFrame(index);
-        picture = found ? converter_.toImage(*found, std::move(shown_)) : QImage();
+        picture = found ? converter_.toImage(*found, pool_.take(QSize(found->width, found->height))) : QImage();
     }
     shown_ = std::move(picture);
     shownIndex_ = shown_.isNull() ? -1 : index;
@@ -119,6 +121,28 @@ SharedFrame FfmpegFrameSource::decodedFrame(int64_t index)
 {
     SharedFrame found = cache_.find(index);
     return found ? found : decodeNow(index);
+}
+
+void FfmpegFrameSource::setCacheBudget(qint64 bytes)
+{
+    budget_ = bytes;
+    cache_.setBudget(bytes);
+}
+
+void FfmpegFrameSource::setReadStride(int stride)
+{
+    if (stride <= 0) {
+        cache_.setBudget(budget_);
+        return;
+    }
+    // The decoded frames from the playhead to the last picture made ahead, one more on either
+    // side, and those pictures.
+    const int64_t frameBytes = std::max<int64_t>(cache_.typicalFrameBytes(), int64_t(info_.width) * info_.height * 3 / 2);
+    const QSize picture = shownSize_.isEmpty() ? QSize(info_.width, info_.height) : shownSize_;
+    const int64_t pictureBytes = int64_t(picture.width()) * picture.height() * 4;
+    const int64_t ready = FrameCache::kReadyPictures;
+    const int64_t frames = std::min<int64_t>(stride, FrameCache::kMaxStride) * ready + 2;
+    cache_.setBudget(std::min(budget_, frames * frameBytes + (ready + 1) * pictureBytes));
 }
 
 void FfmpegFrameSource::setShownSize(QSize size)
@@ -275,7 +299,8 @@ bool FfmpegFrameSource::preparePicture()
     const std::optional<FrameCache::Pending> next = cache_.nextToPrepare();
     if (!next)
         return false;
-    cache_.attachPicture(next->index, next->frame.get(), fillConverter_.toImage(*next->frame, QImage(), next->size));
+    const QSize size = next->size.isEmpty() ? QSize(next->frame->width, next->frame->height) : next->size;
+    cache_.attachPicture(next->index, next->frame.get(), fillConverter_.toImage(*next->frame, pool_.take(size), next->size));
     return true;
 }
 

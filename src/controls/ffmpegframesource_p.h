@@ -30,7 +30,8 @@ public:
     void setShownSize(QSize size) override;
     QImage shownFrame(qint64 index) override;
     void setDeinterlace(bool on) override;
-    void setCacheBudget(qint64 bytes) override { cache_.setBudget(bytes); }
+    void setCacheBudget(qint64 bytes) override;
+    void setReadStride(int stride) override;
     qint64 cacheBytes() const override { return cache_.bytes(); }
     bool fillAhead() override;
 
@@ -69,6 +70,7 @@ private:
     VideoDecoder decoder_;
     Deinterlacer deinterlacer_;
     FrameCache cache_; // locks itself
+    int64_t budget_ = FrameCache::kDefaultBudget; // the cache's budget outside a strided read
     ImageConverter converter_;
     FrameSourceInfo info_;
     int fieldsPerFrame_ = 1;  // 2 for a 60 fps script: output frame = source frame x 2 + field
@@ -78,9 +80,10 @@ private:
     // The caller of frame()'s own, like converter_.
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
-    ImageConverter fillConverter_{false}; // fillAhead()'s own
+    ImageConverter fillConverter_; // fillAhead()'s own
     QSize shownSize_;                     // smaller than the frame, else empty (the caller of frame()'s own)
     ImageConverter shownConverter_;
+    PicturePool pool_; // pictures of frame() given back, for their memory
 };
 
 } // namespace kestrova::av

@@ -79,6 +79,17 @@ int64_t FrameCache::bytes() const
     return bytes_;
 }
 
+int64_t FrameCache::typicalFrameBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return meanFrameBytes();
+}
+
+int64_t FrameCache::meanFrameBytes() const
+{
+    return frames_.empty() ? 0 : (bytes_ - pictureBytes_) / int64_t(frames_.size());
+}
+
 std::optional<int64_t> FrameCache::nextToFill(int64_t frameCount) const
 {
     std::lock_guard lock(mutex_);
@@ -97,8 +108,7 @@ bool FrameCache::wouldKeep(int64_t index) const
 {
     if (frames_.empty())
         return budget_ > 0;
-    const int64_t typical = (bytes_ - pictureBytes_) / int64_t(frames_.size());
-    if (bytes_ + typical <= budget_)
+    if (bytes_ + meanFrameBytes() <= budget_)
         return true;
     const int64_t worst = std::max(cost(frames_.begin()->first), cost(std::prev(frames_.end())->first));
     return cost(index) < worst;

@@ -25,6 +25,8 @@ public:
     // The cached frame nearest to `index`, preferring earlier ones; null when empty.
     SharedFrame nearest(int64_t index) const;
     int64_t bytes() const;
+    // The mean buffer size of the decoded frames held; 0 when none is.
+    int64_t typicalFrameBytes() const;
 
     // The frame to decode next while idle: the first one missing from the playhead on in the
     // direction of travel, when the budget would keep it; none when that side is full.
@@ -53,6 +55,7 @@ public:
 
 private:
     void evict();
+    int64_t meanFrameBytes() const; // with mutex_ held
     int64_t cost(int64_t index) const;
     bool wouldKeep(int64_t index) const;
     bool wantsPicture(int64_t index) const; // a whole number of strides, up to kReadyPictures, past the playhead

@@ -39,6 +39,9 @@ public:
     virtual void setDeinterlace(bool on) = 0;
     // Upper bound of the decoded-frame cache, bytes.
     virtual void setCacheBudget(qint64 bytes) = 0;
+    // Frames are about to be read forward at `stride` (a film strip load): the cache holds only
+    // what that needs, the frames up to the pictures made ahead. 0 gives it back its budget.
+    virtual void setReadStride(int) {}
     virtual qint64 cacheBytes() const = 0;
     // One small unit of idle work on the frames around the last one asked for, towards the
     // direction of travel: decodes one frame into the cache, or converts the next frame to its

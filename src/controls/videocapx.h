@@ -64,6 +64,9 @@ public:
     virtual void setDeinterlace(int on) = 0;          // 1 = deinterlace interlaced frames
     virtual void setFlipMode(double mode) = 0;        // 0, -1 left-right, -2 upside down, -3 both
     virtual long TapeCommand(long) { return -1; }     // no DV tape transport on a player
+    // Frames are about to be read forward `stride` apart (a film strip load): the player keeps
+    // only what that needs of its frame cache. 0 ends it.
+    virtual void setReadStride(int) {}
 
     // How many of the video's own pixels one pixel of the control on the screen spans (its
     // native height over its shown height; 1 with no video or no size). Overlays are placed in

@@ -269,6 +269,14 @@ void VideoCapXPlayer::setSourceDeinterlace(bool on)
     sourceDeinterlaced_ = on;
 }
 
+void VideoCapXPlayer::setReadStride(int stride)
+{
+    if (!isOpen())
+        return;
+    std::lock_guard lock(sourceMutex_);
+    source_->setReadStride(stride);
+}
+
 void VideoCapXPlayer::setFlipMode(double mode)
 {
     const long flip = std::lround(mode);

@@ -49,6 +49,7 @@ public:
     void setProcessingMode(long mode) override;
     void setDeinterlace(int on) override;
     void setFlipMode(double mode) override;
+    void setReadStride(int stride) override;
     void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) override;
     void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
                         long fontSize, long colour, long enabled) override;

@@ -1,9 +1,11 @@
 #include "corvane/form1.h"
+#include "controls/hugepages.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    kestrova::restartWithHugePages(argv);
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Corvane");

@@ -22,6 +22,16 @@ void DrawingModel::resizeCanvas(int widthPixels, int heightPixels)
     Picture2.fill(Qt::white);
 }
 
+void DrawingModel::takeUnsharedCanvas()
+{
+    if (Picture1.isDetached())
+        return;
+    if (spareCanvas.size() != Picture1.size() || spareCanvas.format() != Picture1.format())
+        spareCanvas = QImage(Picture1.size(), Picture1.format());
+    if (spareCanvas.isDetached())
+        std::swap(Picture1, spareCanvas);
+}
+
 void DrawingModel::clearLayer()
 {
     if (!Picture2.isNull())

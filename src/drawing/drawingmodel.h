@@ -88,10 +88,15 @@ struct DrawingModel {
     QImage Picture1;
     QImage Picture2;
     int canvasPenWidth = 1;
+    // The canvas the views were handed before the last one: a redraw paints into whichever of
+    // the two no view holds any more, so it never copies a whole canvas first.
+    QImage spareCanvas;
 
     // Sizes both pictures (pixels) and clears them to white.
     void resizeCanvas(int widthPixels, int heightPixels);
     void clearLayer();
+    // Makes Picture1 a canvas no view shares (its content is left undefined).
+    void takeUnsharedCanvas();
 
     // Enters a drawing of the kind into the history ring; a new drawing ends the redo chain.
     void recordDrawing(int kind);

@@ -193,6 +193,7 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
     bool drawn = m.FreeHandDrawing || m.clockVisible;
     if (m.Picture1.isNull())
         return drawn;
+    m.takeUnsharedCanvas();
     m.Picture1.fill(Qt::white);
     {
         ItemPainter p(m.Picture1, penWidthFromScroll(style.LineWidth));

@@ -117,8 +117,9 @@ void form1::loadFilmCanister(const QString& path)
         // frame's stopwatch, flip, deinterlace; bare in raw mode); its position comes back after.
         const int position = Slider1->value();
         const qint64 frameCount = qint64(std::min(VideoCapX1->FrameCount(), Slider1->maximum() + 1.0));
+        const int skip = skipFactorOfText(FilmSkip->text());
         CanisterSource source = picked ? pictureSource(files)
-                                       : videoSource(markin, markout, skipFactorOfText(FilmSkip->text()), frameCount,
+                                       : videoSource(markin, markout, skip, frameCount,
                                                      [this](qint64 frame) {
                                                          showLeftFrame(int(frame));
                                                          return VideoCapX1->CurrentPicture();
@@ -127,9 +128,13 @@ void form1::loadFilmCanister(const QString& path)
                               {double(widthTwips(ImageContentFrame)), double(toTwips(frameGeometry().width()))},
                               {screen()->availableSize()});
         // The load runs to its end: the caption and the busy pointer are its only progress.
-        loader.run();
         if (!picked)
+            VideoCapX1->setReadStride(std::max(skip, 1));
+        loader.run();
+        if (!picked) {
+            VideoCapX1->setReadStride(0);
             showLeftFrame(position);
+        }
         fsnumframes = canister.fsnumframes();
         filmStripCount = canister.filmStripCount();
         showCanisterSlots();

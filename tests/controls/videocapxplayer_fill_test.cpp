@@ -145,3 +145,43 @@ TEST_P(FillTest, WalksByAFixedDistanceStayFrameExact)
 
 INSTANTIATE_TEST_SUITE_P(Clips, FillTest, ::testing::ValuesIn(kFillCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A film strip read at a stride keeps only the frames up to the pictures it makes ahead, not the
+// cache's whole window; ending it gives the cache its budget back.
+TEST(StrideReadTest, TheCacheHoldsOnlyWhatTheReadNeeds)
+{
+    const QString path = makeTestClip(h264BFramesClip());
+    ASSERT_FALSE(path.isEmpty());
+    FrameSource* source = nullptr;
+    VideoCapXPlayer player{nullptr, [&source](const QString& file, QString* error) {
+                               auto opened = openFrameSource(file, error);
+                               source = opened.get();
+                               return opened;
+                           }};
+    ASSERT_EQ(player.OpenFile(path), 0);
+    const auto filled = [&player] { return QTest::qWaitFor([&player] { return !player.isFillingCache(); }, 20000); };
+    ASSERT_TRUE(filled());
+
+    const qint64 whole = source->cacheBytes(); // the short clip fits the budget whole
+    const int stride = 2;
+    // The 8 frames from the playhead to the last picture made ahead and one either side, and
+    // 4 pictures, of 60 frames and 4 pictures.
+    const qint64 needed = whole / 3;
+    player.setReadStride(stride);
+    EXPECT_LE(source->cacheBytes(), needed);
+    QStringList wrong;
+    for (qint64 frame = 0; frame < 60; frame += stride) {
+        player.SeekToMs(msOfFrame(frame, qint64(player.FrameCount()), player.DurationMs()));
+        if (readFrameIndex(player.CurrentPicture()) != frame)
+            wrong << QString::number(frame);
+        ASSERT_TRUE(filled());
+        EXPECT_LE(source->cacheBytes(), needed) << "at frame " << frame;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "wrong pictures at " << wrong.join(' ').toStdString();
+
+    player.setReadStride(0);
+    player.SeekToMs(0);
+    player.StepFrame(); // forward again: the fill runs to the end
+    ASSERT_TRUE(filled());
+    EXPECT_GT(source->cacheBytes(), whole * 9 / 10);
+}

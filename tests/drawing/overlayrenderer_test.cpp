@@ -342,3 +342,33 @@ TEST(OverlayRenderer, OverlayReachesRealPlayers)
     handOverOverlay(model.Picture1, false, 1, views);
     EXPECT_EQ(right.CurrentPicture(), barCodeFrame(0, 320, 240).convertToFormat(QImage::Format_RGB32));
 }
+
+// A redraw paints into a canvas no player holds: what the player was handed stays as it was, and
+// the two canvases take turns instead of a new one being made for every redraw.
+TEST(OverlayRenderer, RedrawsTakeTurnsOnTwoCanvasesAndLeaveTheHandedOneAlone)
+{
+    const FrameSourceInfo info{10, 400, 320, 240, 25, false};
+    auto stats = std::make_shared<SyntheticStats>();
+    VideoCapXPlayer player(nullptr, [&](const QString&, QString*) -> std::unique_ptr<FrameSource> {
+        return std::make_unique<SyntheticFrameSource>(info, stats);
+    });
+    ASSERT_EQ(player.OpenFile("clip.avi"), 0);
+    OverlayViews views{&player, nullptr, false, nullptr, 320, 240, 320, 240, 0};
+
+    DrawingModel model;
+    model.resizeCanvas(320, 240);
+    std::vector<const uchar*> canvases;
+    for (int redraw = 0; redraw < 4; ++redraw) {
+        model.Lines[0] = {true, 0, float(300 * redraw), 4800, float(300 * redraw), 0x0000FF, 1, ""}; // row 20 x redraw
+        ASSERT_TRUE(paintOverlay(model, {}, {}));
+        handOverOverlay(model.Picture1, true, 1, views);
+        canvases.push_back(model.Picture1.constBits());
+        // The player still shows this redraw's line after the next one is painted.
+        if (redraw > 0) {
+            EXPECT_EQ(player.CurrentPicture().pixel(100, 20 * redraw) & 0xFFFFFF, 0xFF0000u) << redraw; // red
+        }
+    }
+    EXPECT_NE(canvases[0], canvases[1]);
+    EXPECT_EQ(canvases[0], canvases[2]);
+    EXPECT_EQ(canvases[1], canvases[3]);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Decoded pictures are large (8 MB at 1080p, 33 MB at 4K) and come and go many times a second.
+// Backed by 4 KB pages, each new one costs thousands of page faults and the kernel's zeroing of
+// every page; glibc's allocator can back its large blocks with transparent huge pages instead.
+// It reads that setting only when a program starts.
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+// The GLIBC_TUNABLES value that adds huge pages to `current` (null: unset), or none when
+// nothing is to change: the setting is already there, or the kernel's transparent huge pages
+// (`thpMode`, as /sys/kernel/mm/transparent_hugepage/enabled reads) are switched off.
+std::optional<std::string> hugePageTunables(const char* current, const std::string& thpMode);
+
+// Called first in main(): starts the program once more with the setting when it is missing;
+// returns (and the program runs on as it is) when it need not or cannot.
+void restartWithHugePages(char** argv);
+
+} // namespace kestrova
