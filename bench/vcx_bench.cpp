@@ -307,7 +307,11 @@ int main(int argc, char* argv[])
     restartWithHugePages(argv); // as the programs run
     const bench::Sandbox sandbox;
     QApplication app(argc, argv);
+    // An argument keeps the clips whose names contain it.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Clip& clip : kClips) {
+        if (!QString(clip.name).contains(only))
+            continue;
         const QString path = makeClip(clip);
         std::printf("%s\n", clip.name);
         std::fflush(stdout);

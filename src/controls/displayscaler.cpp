@@ -1,5 +1,7 @@
 #include "controls/displayscaler.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace kestrova {
@@ -9,15 +11,26 @@ long clampDisplaySide(long side)
     return std::clamp(side, 0L, kMaxDisplaySide);
 }
 
-// Qt's smooth scaling works on the RGB pixels directly (and in bands on several threads for
-// large pictures); a general-purpose scaler passes RGB through a colour conversion each way.
-QImage DisplayScaler::scale(const QImage& picture, QSize size)
+// Both work on the RGB pixels directly; a general-purpose scaler would pass RGB through a colour
+// conversion each way. Qt's area averaging (in bands on several threads) is quick for large
+// reductions but costs tens of milliseconds of processor time per 1080p frame for a mild one,
+// where a bilinear filter loses nothing visible.
+QImage scaledPicture(const QImage& picture, QSize size)
 {
     if (picture.isNull() || size.isEmpty() || size == picture.size())
         return picture;
-    QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.format() != QImage::Format_RGB32)
-        scaled = scaled.convertToFormat(QImage::Format_RGB32);
+    const bool halvedOrMore = size.width() * 2 <= picture.width() || size.height() * 2 <= picture.height();
+    if (halvedOrMore) {
+        QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return scaled.format() == QImage::Format_RGB32 ? scaled : scaled.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage scaled(size, QImage::Format_RGB32);
+    if (scaled.isNull())
+        return QImage();
+    QPainter painter(&scaled);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
     return scaled;
 }
 

@@ -11,11 +11,14 @@ constexpr long kMaxDisplaySide = 8192;
 // Clamps a requested display side to 0 .. kMaxDisplaySide.
 long clampDisplaySide(long side);
 
+// The picture at `size` (Format_RGB32); the picture itself when the size is empty or already
+// the picture's; null when scaling fails. Area-averaged when shrinking to half or less,
+// filtered bilinearly otherwise.
+QImage scaledPicture(const QImage& picture, QSize size);
+
 class DisplayScaler {
 public:
-    // The picture at `size` (Format_RGB32); the picture itself when the size is empty or
-    // already the picture's; null when scaling fails. Area-averaged when shrinking.
-    QImage scale(const QImage& picture, QSize size);
+    QImage scale(const QImage& picture, QSize size) { return scaledPicture(picture, size); }
 };
 
 } // namespace kestrova

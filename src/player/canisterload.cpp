@@ -2,6 +2,7 @@
 
 #include "app/pathhelpers.h"
 #include "app/vbcompat.h"
+#include "controls/displayscaler.h"
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
 #include "player/wholeframes.h"
@@ -130,7 +131,7 @@ bool CanisterLoader::loadNext()
     const QSize stored = canisterStoredSize(picture.size(), storage_.displayBox,
                                             storage_.byteBudget / FilmCanister::kMaxFrames);
     if (!picture.isNull() && stored != picture.size())
-        picture = picture.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture = scaledPicture(picture, stored);
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     slot.picture = std::move(picture);
