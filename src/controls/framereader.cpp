@@ -1,7 +1,9 @@
 #include "controls/framereader_p.h"
 
+#include "controls/imageconvert_p.h"
 #include "controls/videowriter.h"
 
+#include <array>
 #include <cmath>
 
 namespace kestrova {
@@ -52,28 +54,67 @@ bool writeFrame(VideoWriter& writer, const ReadFrame& frame)
 
 namespace {
 
-// Frame `index` of the source: as decoded when nothing is laid over it, else as a touched picture.
-std::optional<ReadFrame> readFrame(FrameSource& source, qint64 index, const FrameTouch& touch)
-{
-    ReadFrame frame;
-    if (!touch && source.decoded(index, &frame.decoded))
+// The reading thread's frames. Frames something is laid over become pictures converted here
+// into buffers the writer has let go of: a picture per frame would be allocated (and faulted
+// in) anew, and copied again at the first stroke while the source still shares it.
+class FrameMaker {
+public:
+    explicit FrameMaker(const FrameTouch& touch) : touch_(touch) {}
+
+    std::optional<ReadFrame> make(FrameSource& source, qint64 index)
+    {
+        ReadFrame frame;
+        if (!source.decoded(index, &frame.decoded))
+            return picture(source, index);
+        if (!touch_)
+            return frame;
+        QImage* slot = freeSlot();
+        frame.picture = converter_.toImage(*frame.decoded.frame, slot ? std::move(*slot) : QImage());
+        frame.decoded = {};
+        if (frame.picture.isNull())
+            return std::nullopt;
+        touch_(frame.picture);
+        if (slot)
+            *slot = frame.picture;
         return frame;
-    frame.picture = source.frame(index);
-    if (frame.picture.isNull())
-        return std::nullopt;
-    if (touch)
-        touch(frame.picture);
-    return frame;
-}
+    }
+
+private:
+    std::optional<ReadFrame> picture(FrameSource& source, qint64 index)
+    {
+        ReadFrame frame;
+        frame.picture = source.frame(index);
+        if (frame.picture.isNull())
+            return std::nullopt;
+        if (touch_)
+            touch_(frame.picture);
+        return frame;
+    }
+    // A kept picture no queued frame shares any more.
+    QImage* freeSlot()
+    {
+        for (QImage& slot : slots_) {
+            if (slot.isNull() || slot.isDetached())
+                return &slot;
+        }
+        return nullptr;
+    }
+
+    const FrameTouch& touch_;
+    av::ImageConverter converter_;
+    // The queue's frames, the one being written and the one being made.
+    std::array<QImage, FrameQueue::kCapacity + 2> slots_;
+};
 
 } // namespace
 
 void readStretches(const std::vector<FrameStretch>& stretches, const FrameTouch& touch,
                    const std::atomic<bool>& cancel, FrameQueue& queue, QString* error)
 {
+    FrameMaker maker(touch);
     for (const FrameStretch& stretch : stretches) {
         for (qint64 i = stretch.first; i <= stretch.last && !cancel; ++i) {
-            std::optional<ReadFrame> frame = readFrame(*stretch.source, i, touch);
+            std::optional<ReadFrame> frame = maker.make(*stretch.source, i);
             if (!frame) {
                 *error = QString("frame %1 of the source cannot be read").arg(i);
                 queue.finish();

@@ -40,9 +40,10 @@ public:
     void finish();   // the reader has pushed its last frame
     void stop();     // the writer gives up
 
+    static constexpr size_t kCapacity = 6;
+
 private:
     void set(bool& flag);
-    static constexpr size_t kCapacity = 6;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<ReadFrame> frames_;
