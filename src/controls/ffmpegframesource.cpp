@@ -1,5 +1,7 @@
 #include "controls/ffmpegframesource_p.h"
 
+#include "controls/decodedframe_p.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -164,6 +166,16 @@ QImage FfmpegFrameSource::shownFrame(qint64 index)
         return picture;
     const SharedFrame found = decodedFrame(index);
     return found ? shownConverter_.toImage(*found, QImage(), shownSize_) : QImage();
+}
+
+bool FfmpegFrameSource::decoded(qint64 index, DecodedFrame* out)
+{
+    if (info_.frameCount <= 0)
+        return false;
+    index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
+    cache_.setPlayhead(index);
+    out->frame = decodedFrame(index);
+    return out->frame != nullptr;
 }
 
 // The frame `index` decoded now, ahead of any fill work; else the nearest frame there is

@@ -29,6 +29,7 @@ public:
     QImage frame(qint64 index) override;
     void setShownSize(QSize size) override;
     QImage shownFrame(qint64 index) override;
+    bool decoded(qint64 index, DecodedFrame* out) override;
     void setDeinterlace(bool on) override;
     void setCacheBudget(qint64 bytes) override;
     void setReadStride(int stride) override;

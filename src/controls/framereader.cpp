@@ -1,10 +1,14 @@
 #include "controls/framereader_p.h"
 
+#include "controls/imageconvert_p.h"
+#include "controls/videowriter.h"
+
+#include <array>
 #include <cmath>
 
 namespace kestrova {
 
-bool FrameQueue::push(QImage frame)
+bool FrameQueue::push(ReadFrame frame)
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return frames_.size() < kCapacity || stopped_; });
@@ -15,13 +19,13 @@ bool FrameQueue::push(QImage frame)
     return true;
 }
 
-std::optional<QImage> FrameQueue::pop()
+std::optional<ReadFrame> FrameQueue::pop()
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !frames_.empty() || finished_ || stopped_; });
     if (stopped_ || frames_.empty())
         return std::nullopt;
-    QImage frame = std::move(frames_.front());
+    ReadFrame frame = std::move(frames_.front());
     frames_.pop_front();
     changed_.notify_all();
     return frame;
@@ -37,20 +41,86 @@ void FrameQueue::set(bool& flag)
     changed_.notify_all();
 }
 
+void keepFewFrames(FrameSource& source)
+{
+    const FrameSourceInfo& info = source.info();
+    source.setCacheBudget(qint64(info.width) * info.height * 4 * 4);
+}
+
+bool writeFrame(VideoWriter& writer, const ReadFrame& frame)
+{
+    return frame.decoded.frame ? writer.addFrame(frame.decoded) : writer.addFrame(frame.picture);
+}
+
+namespace {
+
+// The reading thread's frames. Frames something is laid over become pictures converted here
+// into buffers the writer has let go of: a picture per frame would be allocated (and faulted
+// in) anew, and copied again at the first stroke while the source still shares it.
+class FrameMaker {
+public:
+    explicit FrameMaker(const FrameTouch& touch) : touch_(touch) {}
+
+    std::optional<ReadFrame> make(FrameSource& source, qint64 index)
+    {
+        ReadFrame frame;
+        if (!source.decoded(index, &frame.decoded))
+            return picture(source, index);
+        if (!touch_)
+            return frame;
+        QImage* slot = freeSlot();
+        frame.picture = converter_.toImage(*frame.decoded.frame, slot ? std::move(*slot) : QImage());
+        frame.decoded = {};
+        if (frame.picture.isNull())
+            return std::nullopt;
+        touch_(frame.picture);
+        if (slot)
+            *slot = frame.picture;
+        return frame;
+    }
+
+private:
+    std::optional<ReadFrame> picture(FrameSource& source, qint64 index)
+    {
+        ReadFrame frame;
+        frame.picture = source.frame(index);
+        if (frame.picture.isNull())
+            return std::nullopt;
+        if (touch_)
+            touch_(frame.picture);
+        return frame;
+    }
+    // A kept picture no queued frame shares any more.
+    QImage* freeSlot()
+    {
+        for (QImage& slot : slots_) {
+            if (slot.isNull() || slot.isDetached())
+                return &slot;
+        }
+        return nullptr;
+    }
+
+    const FrameTouch& touch_;
+    av::ImageConverter converter_;
+    // The queue's frames, the one being written and the one being made.
+    std::array<QImage, FrameQueue::kCapacity + 2> slots_;
+};
+
+} // namespace
+
 void readStretches(const std::vector<FrameStretch>& stretches, const FrameTouch& touch,
                    const std::atomic<bool>& cancel, FrameQueue& queue, QString* error)
 {
+    FrameMaker maker(touch);
     for (const FrameStretch& stretch : stretches) {
         for (qint64 i = stretch.first; i <= stretch.last && !cancel; ++i) {
-            QImage frame = stretch.source->frame(i);
-            if (frame.isNull()) {
+            std::optional<ReadFrame> frame = maker.make(*stretch.source, i);
+            if (!frame) {
                 *error = QString("frame %1 of the source cannot be read").arg(i);
                 queue.finish();
                 return;
             }
-            if (touch)
-                touch(frame);
-            if (!queue.push(std::move(frame))) {
+            if (!queue.push(std::move(*frame))) {
                 queue.finish();
                 return;
             }

@@ -2,6 +2,7 @@
 // The reading half of every re-encoding writer: frames read exactly, in order, from one or more
 // stretches of frame sources on a reading thread, handed to the writing thread through a small
 // bounded queue, so decoding and encoding overlap while memory stays at a few frames.
+#include "controls/decodedframe_p.h"
 #include "controls/framesource.h"
 
 #include <QImage>
@@ -17,22 +18,35 @@
 
 namespace kestrova {
 
+class VideoWriter;
+
+// A frame read: as decoded where the source gives it so and nothing is laid over it (the writer
+// then converts it straight to its own format), else as a picture.
+struct ReadFrame {
+    DecodedFrame decoded;   // set, or else `picture`
+    QImage picture;
+};
+
+// Appends the frame to the writer's video.
+bool writeFrame(VideoWriter& writer, const ReadFrame& frame);
+
 // Frames between the reading thread and the writing one. The reader waits while it is full.
 class FrameQueue {
 public:
     // False once the writer has stopped the queue: the reader stops too.
-    bool push(QImage frame);
+    bool push(ReadFrame frame);
     // The next frame; nothing once the reader has finished and the queue is empty, or stopped.
-    std::optional<QImage> pop();
+    std::optional<ReadFrame> pop();
     void finish();   // the reader has pushed its last frame
     void stop();     // the writer gives up
 
+    static constexpr size_t kCapacity = 6;
+
 private:
     void set(bool& flag);
-    static constexpr size_t kCapacity = 6;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<QImage> frames_;
+    std::deque<ReadFrame> frames_;
     bool finished_ = false;
     bool stopped_ = false;
 };
@@ -43,6 +57,11 @@ struct FrameStretch {
     qint64 first = 0;
     qint64 last = -1;
 };
+
+// For a source whose frames are read once, in order: its cache keeps only a few frames, so the
+// decoder's buffers go back to its pool at once instead of new zeroed ones being made (and
+// faulted in) for every frame while a large cache fills.
+void keepFewFrames(FrameSource& source);
 
 // Changes a frame before it is queued (an overlay laid over it); may be empty.
 using FrameTouch = std::function<void(QImage&)>;

@@ -12,6 +12,8 @@
 
 namespace kestrova {
 
+struct DecodedFrame;
+
 struct FrameSourceInfo {
     qint64 frameCount = 0;    // N: every frame of the video stream (doubled for a 60 fps script)
     qint64 durationMs = 0;    // D: the video stream's duration
@@ -35,6 +37,9 @@ public:
     // Frame `index` converted straight to the shown size, as frame() otherwise: a large frame
     // shown small is never converted at full size first.
     virtual QImage shownFrame(qint64 index) { return frame(index); }
+    // Frame `index` as decoded, before any conversion to a picture, for writers that encode it
+    // again. False when the source gives no such frames or it cannot be read (frame() then says).
+    virtual bool decoded(qint64 /*index*/, DecodedFrame* /*out*/) { return false; }
     // Deinterlaces interlaced frames (progressive frames untouched); empties the cache.
     virtual void setDeinterlace(bool on) = 0;
     // Upper bound of the decoded-frame cache, bytes.

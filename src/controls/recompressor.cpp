@@ -211,11 +211,11 @@ QString Run::write()
     const qint64 total = last - first + 1;
     int reported = -1;
     QString writeError;
-    while (std::optional<QImage> frame = queue.pop()) {
+    while (std::optional<ReadFrame> frame = queue.pop()) {
         if (cancel)
             break;
         const qint64 soundEnd = sound ? qint64(std::llround((written + 1) * sound->sampleRate() / rate)) : 0;
-        if (!writer.addFrame(*frame) || (sound && !sound->feedTo(soundEnd, writer))) {
+        if (!writeFrame(writer, *frame) || (sound && !sound->feedTo(soundEnd, writer))) {
             writeError = writer.lastError();
             break;
         }
@@ -239,9 +239,7 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     if (!source)
         return failed(QString("cannot open %1: %2").arg(request.source, error));
     const FrameSourceInfo& info = source->info();
-    // Frames are read once, in order: a cache of a few pictures lets the decoder's frames go back
-    // to its pool at once instead of new zeroed ones being made for every frame.
-    source->setCacheBudget(qint64(info.width) * info.height * 4 * 4);
+    keepFewFrames(*source);
     Run run(request, cancel, progress, *source);
     run.first = request.fromMs > 0 ? frameIndexAtMs(request.fromMs, info.frameCount, info.durationMs) : 0;
     run.last = request.toMs > 0 ? frameIndexAtMs(request.toMs, info.frameCount, info.durationMs) : info.frameCount - 1;

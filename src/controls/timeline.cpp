@@ -48,6 +48,7 @@ public:
         std::unique_ptr<FrameSource> source = openFrameSource(path, error);
         if (!source)
             return nullptr;
+        keepFewFrames(*source);
         return sources_.emplace(path, std::move(source)).first->second.get();
     }
 
@@ -219,14 +220,14 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     QString writeError;
     size_t stretch = 0;
     qint64 stretchEnd = plan.stretches.front().last - plan.stretches.front().first + 1;
-    while (std::optional<QImage> frame = queue.pop()) {
+    while (std::optional<ReadFrame> frame = queue.pop()) {
         if (cancel)
             break;
         while (written >= stretchEnd && stretch + 1 < plan.stretches.size()) {
             ++stretch;
             stretchEnd += plan.stretches[stretch].last - plan.stretches[stretch].first + 1;
         }
-        if (!writer.addFrame(*frame) || !sound.feedFrame(writer, stretch, written)) {
+        if (!writeFrame(writer, *frame) || !sound.feedFrame(writer, stretch, written)) {
             writeError = writer.lastError();
             break;
         }

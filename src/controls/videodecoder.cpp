@@ -63,7 +63,12 @@ bool VideoDecoder::seekTo(int64_t point)
     if (byteSeek_ && f.pos >= 0)
         rc = av_seek_frame(format_, stream_, f.pos, AVSEEK_FLAG_BYTE);
     if (rc < 0) {
-        const int64_t ts = f.dts != AV_NOPTS_VALUE ? f.dts : f.pts;
+        // The key frame's own presentation time where it has one: demuxers index key frames by
+        // their presentation time (Matroska) or by a decode time that may differ from the
+        // packets' by the reorder delay (MP4 with B-frames); either way a search backwards from
+        // it finds this key frame, whereas its decode time lies before the index's entry for it
+        // and lands a whole group of pictures early.
+        const int64_t ts = f.pts != AV_NOPTS_VALUE ? f.pts : f.dts;
         rc = av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
     }
     if (rc < 0) // a demuxer without seeking: read again from the start

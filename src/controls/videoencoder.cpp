@@ -1,7 +1,10 @@
 #include "controls/videoencoder.h"
 
+#include "controls/decodedframe_p.h"
 #include "controls/encoderparts_p.h"
+#include "controls/imageconvert_p.h"
 #include "controls/mediainput_p.h"
+#include "controls/videoencoderinput_p.h"
 
 #include <QFile>
 
@@ -186,6 +189,9 @@ struct VideoEncoder::Private {
     QRect pictureArea;            // the part of each frame the picture fills; black around it
     int64_t nextIndex = 0;        // sequence number of the next frame = its pts in codec ticks
     std::unique_ptr<AudioTrack> audio;
+    av::EncoderInput direct;      // decoded frames that need no RGB picture
+    av::ImageConverter toPicture; // decoded frames that do
+    QImage picture;               // their picture, written over for each frame
 
     bool setUp(const OutputPlan& plan, const AudioPlan& audioPlan, const QString& fileName, QString* error);
     bool openCodec(const OutputPlan& plan, QString* error);
@@ -288,6 +294,22 @@ bool VideoEncoder::write(const QImage& picture, QString* error)
         return false;
     d->frame->pts = d->nextIndex++;
     return d->encode(d->frame.get(), error);
+}
+
+bool VideoEncoder::write(const DecodedFrame& decoded, QString* error)
+{
+    const AVFrame& source = *decoded.frame;
+    if (!av::EncoderInput::takes(source, *d->codec, d->pictureArea)) {
+        d->picture = d->toPicture.toImage(source, std::move(d->picture));
+        if (d->picture.isNull())
+            return fail(error, "cannot convert the frame");
+        return write(d->picture, error);
+    }
+    FramePtr input = d->direct.frameFor(source, *d->codec, error);
+    if (!input)
+        return false;
+    input->pts = d->nextIndex++;
+    return d->encode(input.get(), error);
 }
 
 bool VideoEncoder::writeAudio(const qint16* samples, int sampleFrames, QString* error)

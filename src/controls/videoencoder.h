@@ -9,6 +9,8 @@
 
 namespace kestrova {
 
+struct DecodedFrame;
+
 // The sound track written beside the video; no encoder means none.
 struct AudioPlan {
     const char* encoder = nullptr;   // FFmpeg encoder name
@@ -26,6 +28,9 @@ public:
                                               const QString& fileName, QString* error);
     // Scales the picture to the plan's size and format and encodes it as the next frame.
     bool write(const QImage& picture, QString* error);
+    // Encodes a decoded frame as the next one: converted straight to the plan's format where its
+    // colours allow, else through a picture as above.
+    bool write(const DecodedFrame& frame, QString* error);
     // Appends interleaved signed 16-bit samples to the sound track (the plan's channel count).
     bool writeAudio(const qint16* samples, int sampleFrames, QString* error);
     // Flushes the encoders, writes the trailer and closes the file.

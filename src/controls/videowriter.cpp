@@ -2,6 +2,7 @@
 
 #include "controls/capturecodecs.h"
 #include "controls/codectable.h"
+#include "controls/decodedframe_p.h"
 #include "controls/replacefile_p.h"
 #include "controls/videoencoder.h"
 
@@ -29,13 +30,14 @@ struct VideoWriter::Private {
     QString partName;
     bool failed = false;          // a frame could not be written: close() discards the file
 
-    bool open(const QImage& first);
+    bool open(QSize firstFrame);
+    template <typename Frame> bool add(const Frame& frame);
     AudioPlan audioPlan(bool asf) const;
     bool finish();
     void discard();
 };
 
-bool VideoWriter::Private::open(const QImage& first)
+bool VideoWriter::Private::open(QSize firstFrame)
 {
     if (fileName.isEmpty()) {
         error = "no output file name";
@@ -43,7 +45,7 @@ bool VideoWriter::Private::open(const QImage& first)
     }
     target = fileName;
     partName = target + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
-    const OutputPlan plan = planOutput(target, compressor, requested, first.size(), framesPerSecond);
+    const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
     encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container) == "asf"), partName, &error);
     if (encoder && !earlySamples.empty()
         && !encoder->writeAudio(earlySamples.data(), int(earlySamples.size() / size_t(channels)), &error))
@@ -139,20 +141,40 @@ void VideoWriter::setFrameRate(double framesPerSecond)
         d->framesPerSecond = framesPerSecond;
 }
 
+namespace {
+QSize sizeOf(const QImage& picture) { return picture.size(); }
+QSize sizeOf(const DecodedFrame& decoded) { return QSize(decoded.frame->width, decoded.frame->height); }
+} // namespace
+
+template <typename Frame>
+bool VideoWriter::Private::add(const Frame& frame)
+{
+    if (failed)
+        return false;
+    if (!encoder && !open(sizeOf(frame)))
+        return false;
+    if (encoder->write(frame, &error))
+        return true;
+    failed = true;
+    return false;
+}
+
 bool VideoWriter::addFrame(const QImage& picture)
 {
     if (picture.isNull()) {
         d->error = "empty picture";
         return false;
     }
-    if (d->failed)
+    return d->add(picture);
+}
+
+bool VideoWriter::addFrame(const DecodedFrame& frame)
+{
+    if (!frame.frame) {
+        d->error = "empty picture";
         return false;
-    if (!d->encoder && !d->open(picture))
-        return false;
-    if (d->encoder->write(picture, &d->error))
-        return true;
-    d->failed = true;
-    return false;
+    }
+    return d->add(frame);
 }
 
 bool VideoWriter::close()

@@ -9,6 +9,8 @@
 
 namespace kestrova {
 
+struct DecodedFrame;
+
 // The video codec names a writer offers, in table order, those this system can encode.
 // "DV Video Encoder" first, then MJPEG, HuffYUV, FFV1, MPEG-4 variants, WMV 7/8.
 QStringList videoCompressorNames();
@@ -39,6 +41,9 @@ public:
     // Appends a frame, opening the file with the first one; frames of another size are scaled.
     // DV output is conformed to 720x480 at 29.97 or 720x576 at 25. False when not written.
     bool addFrame(const QImage& picture);
+    // The same for a frame as a decoder inside the media layer made it: converted straight to the
+    // codec's format where its colours allow, saving the detour through an RGB picture.
+    bool addFrame(const DecodedFrame& frame);
     // Appends interleaved signed 16-bit samples; false when not written. Samples given before
     // the first frame are kept until the file opens. The muxer interleaves sound and video by
     // time, so either may run ahead of the other.

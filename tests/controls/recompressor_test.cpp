@@ -138,6 +138,7 @@ TEST_F(Recompressor, SegmentWritesTheFramesShownAtItsBoundsWithTheOverlayStretch
     EXPECT_EQ(p.size, QSize(320, 240));
     EXPECT_EQ(p.rate, "25/1");
     EXPECT_EQ(p.frames, 90);
+    EXPECT_EQ(framesOf(request.target), run(10, 99));
 
     const auto written = openFrameSource(request.target);
     ASSERT_TRUE(written);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace kestrova;
 using namespace kestrova::test;
 
@@ -203,4 +205,73 @@ TEST_F(Timeline, SoundFollowsThePiecesAndLastsAsLongAsThePictures)
     ASSERT_EQ(quiet.outcome, TimelineOutcome::Completed);
     EXPECT_FALSE(quiet.withSound);
     EXPECT_TRUE(probeStream(silent.target, "a:0").codec.isEmpty());
+}
+
+namespace {
+
+// The average difference of a colour channel between two pictures, in levels.
+double meanColourDifference(const QImage& written, const QImage& source)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb a = written.pixel(x, y);
+            const QRgb b = source.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    return double(sum) / (3.0 * source.width() * source.height());
+}
+
+struct ColourCase {
+    const char* label;
+    TestClip clip;
+    const char* codec;
+};
+
+} // namespace
+
+// Decoded frames go to the encoder without the detour through an RGB picture where their colours
+// allow it: as they are, or converted from another range or format. The pictures written show the
+// same frames in the same colours as the source's, whichever way they went.
+TEST_F(Timeline, FramesKeepTheirColoursOnEveryWayToTheEncoder)
+{
+    const QStringList h264 = {"-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"};
+    const ColourCase cases[] = {
+        {"limited range into a full-range codec",
+         {"colour_h264", "mp4", 320, 240, "25", 30, h264}, "MJPEG Compressor"},
+        {"the codec's own format and range",
+         {"colour_mjpeg420", "avi", 320, 240, "25", 30, {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj420p"}},
+         "MJPEG Compressor"},
+        {"limited range into a limited-range codec",
+         {"colour_mpeg4", "avi", 320, 240, "25", 30, {"-c:v", "mpeg4", "-q:v", "2"}}, "MPEG-4 Part 2 Video"},
+        {"full range in the codec's limited-range format",
+         {"colour_mpeg4_full", "mp4", 320, 240, "25", 30,
+          {"-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", "-color_range", "pc", "-movflags", "+write_colr"}},
+         "MPEG-4 Part 2 Video"},
+        {"BT.709 colours",
+         {"colour_h264_709", "mp4", 320, 240, "25", 30,
+          h264 + QStringList{"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}},
+         "MJPEG Compressor"},
+        {"an RGB codec", {"colour_h264", "mp4", 320, 240, "25", 30, h264}, "FFV1 lossless codec"},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString clip = makeTestClip(c.clip);
+        ASSERT_FALSE(clip.isEmpty());
+        const TimelineRequest request{{TimelinePiece::byFrames(clip, 10, 20)}, target("colours.avi"),
+                                      codecIndex(c.codec)};
+        const TimelineResult result = writeTimeline(request, cancel);
+        ASSERT_EQ(result.outcome, TimelineOutcome::Completed) << result.error.toStdString();
+        const auto source = openFrameSource(clip);
+        const auto written = openFrameSource(request.target);
+        ASSERT_TRUE(source && written);
+        ASSERT_EQ(written->info().frameCount, 10);
+        for (const qint64 k : {0, 9}) {
+            const QImage picture = written->frame(k);
+            EXPECT_EQ(readFrameIndex(picture), 10 + k);
+            // Off range or matrix, levels move by 8 or more on average; compression moves them by 1.
+            EXPECT_LT(meanColourDifference(picture, source->frame(10 + k)), 4.0) << "frame " << k;
+        }
+    }
 }
