@@ -62,7 +62,7 @@ struct CameraRecorder::Private {
     RecordingPlan plan;
     QString partName;
     std::function<void(const QString&)> ended;
-    Clock::time_point start;
+    Clock::time_point start;              // set before anything is offered
 
     // Shared between the capture worker, the sound worker, the window thread and the encoder.
     mutable std::mutex mutex;
@@ -74,7 +74,7 @@ struct CameraRecorder::Private {
     bool stopRequested = false;           // guarded by mutex
     bool closed = false;                  // guarded by mutex: the encoder takes nothing more
     long accepted = 0;                    // guarded by mutex
-    long dropped = 0;                     // guarded by mutex
+    long dropped = 0;                     // guarded by mutex: not written (queue full, or ahead of the clock)
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
     bool result = true;                   // guarded by mutex
@@ -87,9 +87,13 @@ struct CameraRecorder::Private {
     av::PictureScaler scaler;
     QRect pictureArea;
     AVRational rate{30, 1};
+    // Frame i is shown at i / rate after the first picture arrived (firstFrameAt). The pictures
+    // are placed by their device stamps' distance from the anchor's, which sits at anchorPlace.
     std::optional<Clock::time_point> firstFrameAt;
-    double firstDeviceSeconds = 0;
-    int64_t lastPts = -1;
+    double anchorDeviceSeconds = std::nan("");
+    double anchorPlace = 0;               // frames since the first picture
+    double lastDeviceSeconds = std::nan("");
+    int64_t lastPts = -1;                 // the place of the last frame written
     int64_t framesWritten = 0;
     AVStream* audioStream = nullptr;
     av::CodecPtr audioCodec;
@@ -108,15 +112,17 @@ struct CameraRecorder::Private {
     bool setUp(QString* error);
     bool addVideoStream(QString* error);
     bool addAudioStream(QString* error);
-    bool writeFrame(QueuedFrame& frame, QString* error);
+    bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
     bool encodeAudio(bool flush, QString* error);
     bool sendAudio(const AVFrame* frame, QString* error);
     bool finish(QString* error);
-    double secondsSinceStart(const QueuedFrame& frame);
-    int64_t ptsOf(const QueuedFrame& frame);
+    double stampPlaceOf(const QueuedFrame& frame, double clockPlace);
+    std::optional<int64_t> placeOf(const QueuedFrame& frame);
+    double secondsSinceStart(int64_t pts) const;
+    void countDropped();
 };
 
 bool CameraRecorder::Private::setUp(QString* error)
@@ -217,32 +223,52 @@ bool CameraRecorder::Private::addAudioStream(QString* error)
     return audioFrame ? true : fail(error, "out of memory");
 }
 
-// When the picture was taken, in seconds since the start: the first one by the clock, the
-// others by the device's time stamps after it (by the clock when there are none).
-double CameraRecorder::Private::secondsSinceStart(const QueuedFrame& frame)
+// Where the picture's device stamp puts it, in frames since the first picture (its arrival
+// when it has no stamp). A picture is never taken after it arrived, so a stamp that puts it more
+// than a frame past its arrival, or one that goes backwards, means the stamps jumped (or the
+// anchor itself came late): the picture becomes the anchor at its arrival.
+double CameraRecorder::Private::stampPlaceOf(const QueuedFrame& frame, double clockPlace)
 {
-    if (!firstFrameAt) {
-        firstFrameAt = frame.captured;
-        firstDeviceSeconds = frame.deviceSeconds;
-    }
-    const double offset = secondsBetween(start, *firstFrameAt);
-    if (std::isfinite(frame.deviceSeconds) && std::isfinite(firstDeviceSeconds))
-        return offset + frame.deviceSeconds - firstDeviceSeconds;
-    return secondsBetween(start, frame.captured);
+    const double seconds = frame.deviceSeconds;
+    if (!std::isfinite(seconds))
+        return clockPlace;
+    const bool backwards = seconds < lastDeviceSeconds;
+    lastDeviceSeconds = seconds;
+    const double place = anchorPlace + (seconds - anchorDeviceSeconds) * av_q2d(rate);
+    if (std::isfinite(place) && !backwards && place <= clockPlace + 1)
+        return place;
+    anchorDeviceSeconds = seconds;
+    anchorPlace = clockPlace;
+    return clockPlace;
 }
 
-// Frame i is shown at i / rate after the first picture; a picture that comes late leaves a
-// gap (the player repeats the previous frame), two close together take neighbouring places.
-int64_t CameraRecorder::Private::ptsOf(const QueuedFrame& frame)
+// The picture's frame number: its stamp's place, and at least the one after the last frame. A
+// picture that comes late leaves a gap (the player repeats the previous frame); one that would
+// run more than a frame ahead of the clock (a burst) has no place, so that the recording's length
+// follows the clock.
+std::optional<int64_t> CameraRecorder::Private::placeOf(const QueuedFrame& frame)
 {
-    const double sinceFirst = secondsSinceStart(frame) - secondsBetween(start, *firstFrameAt);
-    if (lastPts < 0) {
-        lastPts = 0;
-        return 0;
-    }
-    const double places = sinceFirst * rate.num / rate.den;
-    lastPts = std::max<int64_t>(std::llround(places), lastPts + 1);
-    return lastPts;
+    if (!firstFrameAt)
+        firstFrameAt = frame.captured;
+    const double clockPlace = secondsBetween(*firstFrameAt, frame.captured) * av_q2d(rate);
+    const int64_t place = std::max<int64_t>(std::llround(stampPlaceOf(frame, clockPlace)), lastPts + 1);
+    if (place > clockPlace + 1)
+        return std::nullopt;
+    return place;
+}
+
+// When frame `pts` is shown, in seconds since the start.
+double CameraRecorder::Private::secondsSinceStart(int64_t pts) const
+{
+    return secondsBetween(start, *firstFrameAt) + double(pts) / av_q2d(rate);
+}
+
+// A picture taken into the queue that is not written after all.
+void CameraRecorder::Private::countDropped()
+{
+    std::lock_guard lock(mutex);
+    --accepted;
+    ++dropped;
 }
 
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
@@ -267,9 +293,9 @@ bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
     return true;
 }
 
-bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, QString* error)
+bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, int64_t pts, QString* error)
 {
-    const int64_t pts = ptsOf(frame);
+    lastPts = pts;
     ++framesWritten;
     if (frame.packet) {
         frame.packet->pts = frame.packet->dts = pts;
@@ -448,10 +474,12 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
     return recorder;
 }
 
+// A picture read before the start (still on its way when the recording began) belongs to no
+// recording: it is neither taken nor dropped.
 void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captured, double deviceSeconds)
 {
     std::lock_guard lock(d->mutex);
-    if (d->closed || d->stopRequested)
+    if (d->closed || d->stopRequested || captured < d->start)
         return;
     const qint64 bytes = picture.sizeInBytes();
     if (d->frames.size() >= kMaxQueuedFrames || (!d->frames.empty() && d->queuedBytes + bytes > kMaxQueuedBytes)) {
@@ -467,7 +495,7 @@ void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captu
 void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captured, double deviceSeconds)
 {
     std::lock_guard lock(d->mutex);
-    if (d->closed || d->stopRequested)
+    if (d->closed || d->stopRequested || captured < d->start)
         return;
     if (d->frames.size() >= kMaxQueuedFrames) {
         ++d->dropped;
@@ -561,11 +589,16 @@ void CameraRecorder::run()
         for (AudioBlock& block : audio)
             p.takeAudio(std::move(block));
         for (QueuedFrame& frame : frames) {
-            if (p.plan.timeLimitSeconds > 0 && p.secondsSinceStart(frame) >= p.plan.timeLimitSeconds) {
+            const std::optional<int64_t> pts = p.placeOf(frame);
+            if (!pts) {
+                p.countDropped();
+                continue;
+            }
+            if (p.plan.timeLimitSeconds > 0 && p.secondsSinceStart(*pts) >= p.plan.timeLimitSeconds) {
                 overLimit = true;
                 break;
             }
-            if (!p.writeFrame(frame, &failure)) {
+            if (!p.writeFrame(frame, *pts, &failure)) {
                 byItself = true;
                 break;
             }

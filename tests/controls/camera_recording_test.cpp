@@ -1,5 +1,6 @@
 // Recording from camera views on the virtual test devices: real files, read back with the
 // video layer and ffprobe.
+#include "controls/camerarecorder_p.h"
 #include "controls/cameraview.h"
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace kestrova;
 
@@ -178,6 +181,64 @@ TEST_F(CameraRecordingTest, TimedRecordingsMatchRateAndLimit)
             player.GetVideoSize(width, height);
             EXPECT_EQ(QSize(int(width), int(height)), cameras[i].size);
         }
+    }
+}
+
+// Pictures offered straight to a recorder, with the times they arrived and their device stamps
+// chosen: whatever the stamps, the file holds as many frames as its time limit. Pictures that
+// would run ahead of the clock are counted dropped; after a jump in the stamps the pictures are
+// placed by their arrival; one read before the start is left out.
+TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
+{
+    constexpr double kLimit = 1;
+    constexpr int kOffered = 40;
+    struct Picture {
+        double arrival;   // seconds after the recording started
+        double stamp;     // the device's seconds
+    };
+    struct Source {
+        const char* what;
+        std::function<Picture(int)> picture;   // the i-th picture the source delivers
+        bool drops;
+    };
+    const Source sources[] = {
+        {"lag then burst", [](int i) {
+             if (i < 12)
+                 return Picture{i / kRate, i / kRate};
+             if (i < 21) // fell behind; the nine late pictures come at once, stamped when they came
+                 return Picture{0.7, 0.7 + (i - 12) * 0.001};
+             return Picture{(i + 1) / kRate, (i + 1) / kRate};
+         }, true},
+        {"stamps reset to zero", [](int i) { return Picture{i / kRate, (i < 12 ? i : i - 12) / kRate}; }, false},
+        {"stamps jump ten seconds ahead", [](int i) { return Picture{i / kRate, i / kRate + (i < 12 ? 0 : 10)}; }, false},
+        {"first picture read before the start", [](int i) {
+             return i == 0 ? Picture{-0.5, 0} : Picture{(i - 1) / kRate, 0.5 + (i - 1) / kRate};
+         }, false},
+    };
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        RecordingPlan plan;
+        plan.fileName = path(QString("%1.avi").arg(source.what).replace(' ', '-'));
+        plan.size = picture.size();
+        plan.timeLimitSeconds = kLimit;
+        QString error;
+        std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
+        ASSERT_TRUE(recorder) << error.toStdString();
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kOffered; ++i) {
+            const Picture p = source.picture(i);
+            const auto arrival = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(p.arrival));
+            recorder->offerPicture(picture, started + arrival, p.stamp);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the queue is not what is tested
+        }
+        ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
+        EXPECT_EQ(recorder->stats().dropped > 0, source.drops) << recorder->stats().dropped;
+        const QList<StreamInfo> streams = probe(plan.fileName);
+        ASSERT_EQ(streams.size(), 1);
+        EXPECT_EQ(streams[0].frames, kRate * kLimit);
     }
 }
 
