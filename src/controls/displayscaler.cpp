@@ -1,5 +1,7 @@
 #include "controls/displayscaler.h"
 
+#include "controls/hugepages.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ QImage scaledPicture(const QImage& picture, QSize size)
         QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return scaled.format() == QImage::Format_RGB32 ? scaled : scaled.convertToFormat(QImage::Format_RGB32);
     }
-    QImage scaled(size, QImage::Format_RGB32);
+    QImage scaled = hugePagePicture(size);
     if (scaled.isNull())
         return QImage();
     QPainter painter(&scaled);

@@ -3,12 +3,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace kestrova {
 
 namespace {
 constexpr const char* kTunable = "glibc.malloc.hugetlb";
+constexpr size_t kHugePage = size_t(2) << 20;
+}
+
+QImage hugePagePicture(QSize size, QImage::Format format)
+{
+    const QImage shape(1, 1, format);
+    if (size.isEmpty() || shape.isNull())
+        return QImage();
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * shape.depth() + 31) / 32 * 4;
+    const size_t bytes = (size_t(bytesPerLine) * size_t(size.height()) + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kHugePage, bytes) != 0)
+        return QImage();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+                  [](void* data) { std::free(data); }, memory);
 }
 
 std::optional<std::string> hugePageTunables(const char* current, const std::string& thpMode)

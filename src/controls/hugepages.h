@@ -3,6 +3,8 @@
 // Backed by 4 KB pages, each new one costs thousands of page faults and the kernel's zeroing of
 // every page; glibc's allocator can back its large blocks with transparent huge pages instead.
 // It reads that setting only when a program starts.
+#include <QImage>
+
 #include <optional>
 #include <string>
 
@@ -12,6 +14,10 @@ namespace kestrova {
 // nothing is to change: the setting is already there, or the kernel's transparent huge pages
 // (`thpMode`, as /sys/kernel/mm/transparent_hugepage/enabled reads) are switched off.
 std::optional<std::string> hugePageTunables(const char* current, const std::string& thpMode);
+
+// A new picture whose memory the kernel backs with huge pages where it can (whole 2 MB pages,
+// aligned to them): for pictures kept in large numbers, such as the Film Canister's.
+QImage hugePagePicture(QSize size, QImage::Format format = QImage::Format_RGB32);
 
 // Called first in main(): starts the program once more with the setting when it is missing;
 // returns (and the program runs on as it is) when it need not or cannot.

@@ -20,6 +20,7 @@ void DrawingModel::resizeCanvas(int widthPixels, int heightPixels)
     Picture1.fill(Qt::white);
     Picture2 = QImage(size, QImage::Format_RGB32);
     Picture2.fill(Qt::white);
+    layerBlank = true;
 }
 
 void DrawingModel::takeUnsharedCanvas()
@@ -36,6 +37,7 @@ void DrawingModel::clearLayer()
 {
     if (!Picture2.isNull())
         Picture2.fill(Qt::white);
+    layerBlank = true;
 }
 
 void DrawingModel::recordDrawing(int kind)

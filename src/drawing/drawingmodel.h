@@ -87,6 +87,7 @@ struct DrawingModel {
     // retained between redraws. canvasPenWidth is the pen the last redraw left (1 after a grid).
     QImage Picture1;
     QImage Picture2;
+    bool layerBlank = true;                 // Picture2 is all white: nothing to lay into the canvas
     int canvasPenWidth = 1;
     // The canvas the views were handed before the last one: a redraw paints into whichever of
     // the two no view holds any more, so it never copies a whole canvas first.

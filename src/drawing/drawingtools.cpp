@@ -288,14 +288,17 @@ void DrawingTools::Image1_MouseMove(int button, int, float x, float y)
         return;
     }
     if (isTool("free")) {
-        if (m_.lastPx > 0 || m_.lastPy > 0)
+        if (m_.lastPx > 0 || m_.lastPy > 0) {
             drawFreeHandSegment(m_.Picture2, m_.lastPx, m_.lastPy, x, y, m_.toolColor, m_.canvasPenWidth);
+            m_.layerBlank = false;
+        }
         m_.lastPx = whole(x);
         m_.lastPy = whole(y);
         return;
     }
     if (isTool("clock")) {
         drawClockFace(m_.Picture2, host_.clockPicture(), m_.lastPx, m_.lastPy, x, y);
+        m_.layerBlank = false;
         return;
     }
     if (!m_.lineInProgress)

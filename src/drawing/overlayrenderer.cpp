@@ -208,7 +208,7 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
             paintVendorLink(p, texts, style);
         m.canvasPenWidth = p.width;
     }
-    if (drawn && !m.Picture2.isNull())
+    if (drawn && !m.Picture2.isNull() && !m.layerBlank)
         andLayerInto(m.Picture1, m.Picture2);
     return drawn;
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <future>
 
 namespace kestrova {
 
@@ -121,26 +122,37 @@ CanisterLoader::CanisterLoader(FilmCanister& canister, CanisterPictureReader rea
     canister_.clear();
 }
 
-bool CanisterLoader::loadNext()
+QImage CanisterLoader::storedPicture(QImage picture) const
 {
-    if (done())
-        return false;
-    CanisterSlot& slot = canister_.slotForLoad(loaded_);
-    QImage picture = reader_(loaded_);
-    slot.naturalSize = picture.size();
     const QSize stored = canisterStoredSize(picture.size(), storage_.displayBox,
                                             storage_.byteBudget / FilmCanister::kMaxFrames);
     if (!picture.isNull() && stored != picture.size())
         picture = scaledPicture(picture, stored);
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
+    return picture;
+}
+
+bool CanisterLoader::loadNext()
+{
+    if (done())
+        return false;
+    QImage picture = reader_(loaded_);
+    const QSize natural = picture.size();
+    store(natural, storedPicture(std::move(picture)));
+    return !done();
+}
+
+void CanisterLoader::store(QSize naturalSize, QImage picture)
+{
+    CanisterSlot& slot = canister_.slotForLoad(loaded_);
+    slot.naturalSize = naturalSize;
     slot.picture = std::move(picture);
     slot.taken = true;
     place(slot);
     ++loaded_;
     const bool stoppedAtLimit = done() && more_;
     canister_.setCounts(loaded_, stoppedAtLimit ? FilmCanister::kSlotCount : loaded_);
-    return !done();
 }
 
 void CanisterLoader::place(CanisterSlot& slot)
@@ -161,14 +173,36 @@ void CanisterLoader::place(CanisterSlot& slot)
     slot.visible = true;
 }
 
+// Each picture is brought to its stored size on a worker while the reader makes the next one
+// (for a video, the player's frame with the drawings laid over): the two overlap.
 CanisterLoadResult CanisterLoader::run(const std::function<bool(int, int)>& progress)
 {
     CanisterLoadResult result;
-    while (!done()) {
-        loadNext();
+    const auto shrink = [this](QImage picture) {
+        return std::async(std::launch::async, [this, picture = std::move(picture)]() mutable {
+            return storedPicture(std::move(picture));
+        });
+    };
+    int read = loaded_;
+    QSize natural;
+    std::future<QImage> shrinking;
+    if (!done()) {
+        QImage first = reader_(read++);
+        natural = first.size();
+        shrinking = shrink(std::move(first));
+    }
+    while (shrinking.valid()) {
+        const bool haveNext = read < count_;
+        QImage next = haveNext ? reader_(read++) : QImage();
+        const QSize nextNatural = next.size();
+        store(natural, shrinking.get());
         if (progress && !progress(loaded_, count_) && !done()) {
             result.canceled = true;
             break;
+        }
+        if (haveNext) {
+            natural = nextNatural;
+            shrinking = shrink(std::move(next));
         }
     }
     result.fsnumframes = canister_.fsnumframes();

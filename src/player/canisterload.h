@@ -89,6 +89,8 @@ public:
     CanisterLoadResult run(const std::function<bool(int loaded, int total)>& progress = {});
 
 private:
+    QImage storedPicture(QImage picture) const; // at the size and format it is kept at
+    void store(QSize naturalSize, QImage picture);
     void place(CanisterSlot& slot);
 
     FilmCanister& canister_;
