@@ -10,6 +10,8 @@
 #include "controls/mediainput_p.h"
 #include "controls/videodecoder_p.h"
 
+#include <QThread>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -81,7 +83,8 @@ private:
     // The caller of frame()'s own, like converter_.
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
-    ImageConverter fillConverter_; // fillAhead()'s own
+    // fillAhead()'s own; half the cores, so that a step taken meanwhile is not kept waiting for one.
+    ImageConverter fillConverter_{std::max(1, QThread::idealThreadCount() / 2)};
     QSize shownSize_;                     // smaller than the frame, else empty (the caller of frame()'s own)
     ImageConverter shownConverter_;
     PicturePool pool_; // pictures of frame() given back, for their memory

@@ -83,8 +83,9 @@ bool ImageConverter::prepare(const AVFrame& frame, QSize size)
     // past the end of the picture's last row otherwise.
     widen_ = frame.format == AV_PIX_FMT_YUV411P && frame.width % 16 == 0;
     // Large pictures convert in bands on several threads; small ones are not worth the hand-off.
-    const bool threaded = sliceThreads_ && frame.width >= kThreadedWidth && !widen_;
-    const int threads = threaded ? std::min(QThread::idealThreadCount(), 8) : 1;
+    const bool threaded = frame.width >= kThreadedWidth && !widen_;
+    const int most = maxThreads_ > 0 ? maxThreads_ : 8;
+    const int threads = threaded ? std::max(1, std::min(QThread::idealThreadCount(), most)) : 1;
     SwsContext* s = scaler_.get();
     av_opt_set_int(s, "srcw", frame.width, 0);
     av_opt_set_int(s, "srch", frame.height, 0);

@@ -12,9 +12,8 @@ namespace kestrova::av {
 
 class ImageConverter {
 public:
-    // `sliceThreads`: large pictures convert in bands on several threads; a background worker
-    // converts on its own thread and leaves the other cores to the foreground.
-    explicit ImageConverter(bool sliceThreads = true) : sliceThreads_(sliceThreads) {}
+    // Large pictures convert in bands on several threads, at most `maxThreads` (0: up to 8).
+    explicit ImageConverter(int maxThreads = 0) : maxThreads_(maxThreads) {}
 
     // `recycled`: a picture of the same size whose memory may be reused when no one else holds it.
     // `size`: the picture's size when it is to be scaled; empty: the frame's own.
@@ -25,7 +24,7 @@ private:
     void setColours(const AVFrame& frame);
     bool scaleWidened(const AVFrame& frame, QImage& image);
 
-    bool sliceThreads_ = true;
+    int maxThreads_ = 0;
     ScalerPtr scaler_;
     // 4:1:1 sources: chroma widened to 4:2:2 here, then swscale's direct 4:2:2 path converts.
     bool widen_ = false;
