@@ -1,7 +1,5 @@
 #include "controls/displayscaler.h"
 
-#include "controls/hugepages.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -17,7 +15,7 @@ long clampDisplaySide(long side)
 // conversion each way. Qt's area averaging (in bands on several threads) is quick for large
 // reductions but costs tens of milliseconds of processor time per 1080p frame for a mild one,
 // where a bilinear filter loses nothing visible.
-QImage scaledPicture(const QImage& picture, QSize size)
+QImage scaledPicture(const QImage& picture, QSize size, QImage target)
 {
     if (picture.isNull() || size.isEmpty() || size == picture.size())
         return picture;
@@ -26,7 +24,8 @@ QImage scaledPicture(const QImage& picture, QSize size)
         QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return scaled.format() == QImage::Format_RGB32 ? scaled : scaled.convertToFormat(QImage::Format_RGB32);
     }
-    QImage scaled = hugePagePicture(size);
+    const bool given = target.size() == size && target.format() == QImage::Format_RGB32;
+    QImage scaled = given ? std::move(target) : QImage(size, QImage::Format_RGB32);
     if (scaled.isNull())
         return QImage();
     QPainter painter(&scaled);

@@ -13,8 +13,9 @@ long clampDisplaySide(long side);
 
 // The picture at `size` (Format_RGB32); the picture itself when the size is empty or already
 // the picture's; null when scaling fails. Area-averaged when shrinking to half or less,
-// filtered bilinearly otherwise.
-QImage scaledPicture(const QImage& picture, QSize size);
+// filtered bilinearly otherwise, into `target` when that is a Format_RGB32 picture of `size`
+// (memory of the caller's choice).
+QImage scaledPicture(const QImage& picture, QSize size, QImage target = QImage());
 
 class DisplayScaler {
 public:

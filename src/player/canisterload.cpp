@@ -4,6 +4,7 @@
 #include "app/vbcompat.h"
 #include "controls/displayscaler.h"
 #include "controls/framesource.h"
+#include "controls/hugepages.h"
 #include "controls/picturecomposer.h"
 #include "player/wholeframes.h"
 
@@ -127,7 +128,7 @@ QImage CanisterLoader::storedPicture(QImage picture) const
     const QSize stored = canisterStoredSize(picture.size(), storage_.displayBox,
                                             storage_.byteBudget / FilmCanister::kMaxFrames);
     if (!picture.isNull() && stored != picture.size())
-        picture = scaledPicture(picture, stored);
+        picture = scaledPicture(picture, stored, hugePagePicture(stored)); // kept: on huge pages
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     return picture;

@@ -75,4 +75,11 @@ TEST(DisplayScaler, ScalesToTheShownSize)
         EXPECT_EQ(scaled.pixel(size.width() * 7 / 8, size.height() / 2), qRgb(0, 0, 255));
     }
     EXPECT_EQ(scaler.scale(picture, QSize()).cacheKey(), picture.cacheKey());
+
+    // A picture handed in to draw into is the one returned (the canister keeps its own memory).
+    QImage target(641, 479, QImage::Format_RGB32);
+    const uchar* memory = target.constBits();
+    const QImage into = scaledPicture(picture, QSize(641, 479), std::move(target));
+    EXPECT_EQ(into.constBits(), memory);
+    EXPECT_EQ(into.pixel(600, 240), qRgb(0, 0, 255));
 }
