@@ -34,16 +34,8 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-bool fail(QString* error, const QString& message)
-{
-    *error = message;
-    return false;
-}
-
-QString ffmpegError(const char* what, int code)
-{
-    return QString("%1: %2").arg(QLatin1String(what), av::errorText(code));
-}
+using av::fail;
+using av::ffmpegError;
 
 struct QueuedFrame {
     QImage picture;
@@ -150,10 +142,10 @@ bool CameraRecorder::Private::setUp(QString* error)
 
 bool CameraRecorder::Private::addVideoStream(QString* error)
 {
-    videoStream = avformat_new_stream(format.get(), nullptr);
-    if (!videoStream)
-        return fail(error, "out of memory");
     if (plan.copy) {
+        videoStream = avformat_new_stream(format.get(), nullptr);
+        if (!videoStream)
+            return fail(error, "out of memory");
         const FrameRate r = frameRateFromDouble(plan.framesPerSecond);
         rate = {r.num, r.den};
         if (avcodec_parameters_copy(videoStream->codecpar, plan.copy) < 0)
@@ -170,16 +162,10 @@ bool CameraRecorder::Private::addVideoStream(QString* error)
     videoCodec = av::makeCodecContext(output, encoder, format->oformat->flags & AVFMT_GLOBALHEADER);
     if (!videoCodec)
         return fail(error, "out of memory");
-    int result = avcodec_open2(videoCodec.get(), encoder, nullptr);
-    if (result < 0)
-        return fail(error, ffmpegError(output.codec->encoder, result));
-    result = avcodec_parameters_from_context(videoStream->codecpar, videoCodec.get());
-    if (result < 0)
-        return fail(error, ffmpegError("codec parameters", result));
+    videoStream = av::openEncoderStream(*format, *videoCodec, *encoder, error);
+    if (!videoStream)
+        return false;
     rate = {output.rate.num, output.rate.den};
-    videoStream->time_base = videoCodec->time_base;
-    videoStream->avg_frame_rate = videoCodec->framerate;
-    videoStream->sample_aspect_ratio = videoCodec->sample_aspect_ratio;
     pictureArea = output.picture.isEmpty() ? QRect(0, 0, videoCodec->width, videoCodec->height) : output.picture;
     videoFrame = av::makeFrame(*videoCodec);
     return videoFrame ? true : fail(error, "out of memory");
@@ -192,29 +178,17 @@ bool CameraRecorder::Private::addAudioStream(QString* error)
     if (!encoder)
         return fail(error, "no sound encoder");
     audioChannels = sound->channels();
-    audioCodec.reset(avcodec_alloc_context3(encoder));
+    audioCodec = av::makeSoundCodecContext(*encoder, sound->sampleRate(), audioChannels,
+                                           format->oformat->flags & AVFMT_GLOBALHEADER);
     if (!audioCodec)
         return fail(error, "out of memory");
-    audioCodec->sample_rate = sound->sampleRate();
-    audioCodec->sample_fmt = av::sampleFormatFor(*encoder);
-    av_channel_layout_default(&audioCodec->ch_layout, audioChannels);
-    audioCodec->time_base = {1, sound->sampleRate()};
     if (encoder->id != AV_CODEC_ID_PCM_S16LE)
         audioCodec->bit_rate = 64000 * audioChannels;
-    if (format->oformat->flags & AVFMT_GLOBALHEADER)
-        audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int result = avcodec_open2(audioCodec.get(), encoder, nullptr);
-    if (result < 0)
-        return fail(error, ffmpegError(encoder->name, result));
-    audioStream = avformat_new_stream(format.get(), nullptr);
+    audioStream = av::openEncoderStream(*format, *audioCodec, *encoder, error);
     if (!audioStream)
-        return fail(error, "out of memory");
-    result = avcodec_parameters_from_context(audioStream->codecpar, audioCodec.get());
-    if (result < 0)
-        return fail(error, ffmpegError("codec parameters", result));
-    audioStream->time_base = audioCodec->time_base;
+        return false;
     SwrContext* converter = nullptr;
-    result = swr_alloc_set_opts2(&converter, &audioCodec->ch_layout, audioCodec->sample_fmt, audioCodec->sample_rate,
+    const int result = swr_alloc_set_opts2(&converter, &audioCodec->ch_layout, audioCodec->sample_fmt, audioCodec->sample_rate,
                                  &audioCodec->ch_layout, AV_SAMPLE_FMT_S16, audioCodec->sample_rate, 0, nullptr);
     audioConverter.reset(converter);
     if (result < 0 || swr_init(converter) < 0)

@@ -13,12 +13,6 @@ namespace kestrova::av {
 
 namespace {
 
-bool fail(QString* error, const QString& message)
-{
-    *error = message;
-    return false;
-}
-
 // The frame's planes from `origin` on, for scaling into part of the frame. The origin must lie
 // on whole chroma samples.
 std::array<uint8_t*, 4> planesFrom(const AVFrame& frame, QPoint origin)
@@ -44,6 +38,17 @@ bool fillBlack(AVFrame& frame)
 }
 
 } // namespace
+
+bool fail(QString* error, const QString& message)
+{
+    *error = message;
+    return false;
+}
+
+QString ffmpegError(const char* what, int code)
+{
+    return QString("%1: %2").arg(QLatin1String(what), errorText(code));
+}
 
 CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool globalHeader)
 {
@@ -116,6 +121,45 @@ AVSampleFormat sampleFormatFor(const AVCodec& encoder)
             return *f;
     }
     return encoder.sample_fmts[0];
+}
+
+CodecPtr makeSoundCodecContext(const AVCodec& encoder, int sampleRate, int channels, bool globalHeader)
+{
+    CodecPtr codec(avcodec_alloc_context3(&encoder));
+    if (!codec)
+        return nullptr;
+    codec->sample_rate = sampleRate;
+    codec->sample_fmt = sampleFormatFor(encoder);
+    av_channel_layout_default(&codec->ch_layout, channels);
+    codec->time_base = {1, sampleRate};
+    if (globalHeader)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return codec;
+}
+
+AVStream* openEncoderStream(AVFormatContext& format, AVCodecContext& codec, const AVCodec& encoder, QString* error)
+{
+    int result = avcodec_open2(&codec, &encoder, nullptr);
+    if (result < 0) {
+        fail(error, ffmpegError(encoder.name, result));
+        return nullptr;
+    }
+    AVStream* stream = avformat_new_stream(&format, nullptr);
+    if (!stream) {
+        fail(error, "out of memory");
+        return nullptr;
+    }
+    result = avcodec_parameters_from_context(stream->codecpar, &codec);
+    if (result < 0) {
+        fail(error, ffmpegError("codec parameters", result));
+        return nullptr;
+    }
+    stream->time_base = codec.time_base;
+    if (codec.codec_type == AVMEDIA_TYPE_VIDEO) {
+        stream->avg_frame_rate = codec.framerate;
+        stream->sample_aspect_ratio = codec.sample_aspect_ratio;
+    }
+    return stream;
 }
 
 } // namespace kestrova::av

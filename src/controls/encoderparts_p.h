@@ -10,6 +10,11 @@
 
 namespace kestrova::av {
 
+// Sets *error to `message` and returns false, so that failures read as one line.
+bool fail(QString* error, const QString& message);
+// "what: FFmpeg's message for code".
+QString ffmpegError(const char* what, int code);
+
 // A codec context set up for the plan (size, pixel format, rate as one tick per frame, quality);
 // not yet opened.
 CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool globalHeader);
@@ -27,6 +32,14 @@ struct PictureScaler {
 
 // Scales the picture into `area` of `frame` (black around it).
 bool scalePictureInto(const QImage& picture, AVFrame& frame, QRect area, PictureScaler& scaler, QString* error);
+
+// A sound codec context for `encoder` at the rate and channel count, fed in its preferred sample
+// format with one tick per sample; not yet opened, no bit rate set.
+CodecPtr makeSoundCodecContext(const AVCodec& encoder, int sampleRate, int channels, bool globalHeader);
+
+// Opens `codec` with `encoder` and adds a stream for it to `format`, with the codec's parameters,
+// time base and (for pictures) frame rate and pixel shape; null with *error set on failure.
+AVStream* openEncoderStream(AVFormatContext& format, AVCodecContext& codec, const AVCodec& encoder, QString* error);
 
 // The sample format to feed a sound encoder: s16 when it takes it (no conversion), else its first.
 AVSampleFormat sampleFormatFor(const AVCodec& encoder);

@@ -19,23 +19,14 @@ namespace kestrova {
 namespace {
 
 using av::CodecPtr;
+using av::fail;
+using av::ffmpegError;
 using av::FramePtr;
 using av::makeCodecContext;
 using av::makeFrame;
 using av::OutputFormatPtr;
 using av::PacketPtr;
 
-QString ffmpegError(const char* what, int code)
-{
-    return QString("%1: %2").arg(QLatin1String(what), av::errorText(code));
-}
-
-// Sets *error and returns false, so failures read as one line.
-bool fail(QString* error, const QString& message)
-{
-    *error = message;
-    return false;
-}
 
 // The sound track of an open file: samples gathered into whole encoder frames, converted to the
 // encoder's sample format and sent to the muxer, which interleaves them with the video by time.
@@ -69,27 +60,14 @@ bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* e
     const AVCodec* encoder = avcodec_find_encoder_by_name(plan.encoder);
     if (!encoder)
         return fail(error, QString("encoder %1 is not available").arg(QLatin1String(plan.encoder)));
-    codec.reset(avcodec_alloc_context3(encoder));
+    channels = plan.channels;
+    codec = av::makeSoundCodecContext(*encoder, plan.sampleRate, channels, format.oformat->flags & AVFMT_GLOBALHEADER);
     if (!codec)
         return fail(error, "out of memory");
-    channels = plan.channels;
-    codec->sample_rate = plan.sampleRate;
-    codec->sample_fmt = av::sampleFormatFor(*encoder);
-    av_channel_layout_default(&codec->ch_layout, channels);
-    codec->time_base = {1, plan.sampleRate};
     codec->bit_rate = 64000 * channels;   // used by the compressing encoders only
-    if (format.oformat->flags & AVFMT_GLOBALHEADER)
-        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int result = avcodec_open2(codec.get(), encoder, nullptr);
-    if (result < 0)
-        return fail(error, ffmpegError(plan.encoder, result));
-    stream = avformat_new_stream(&format, nullptr);
+    stream = av::openEncoderStream(format, *codec, *encoder, error);
     if (!stream)
-        return fail(error, "out of memory");
-    result = avcodec_parameters_from_context(stream->codecpar, codec.get());
-    if (result < 0)
-        return fail(error, ffmpegError("codec parameters", result));
-    stream->time_base = codec->time_base;
+        return false;
     // AVI and ASF cannot state that sound starts before zero: their muxers would shift the
     // video instead (leaving gaps in AVI). The first packet is stamped zero, so its priming
     // samples play first; as many samples are left out at the start to keep sound and picture
@@ -99,8 +77,8 @@ bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* e
     // Encoders without a frame size of their own take any count: a tenth of a second a chunk.
     chunk = codec->frame_size > 0 ? codec->frame_size : std::max(1, plan.sampleRate / 10);
     SwrContext* made = nullptr;
-    result = swr_alloc_set_opts2(&made, &codec->ch_layout, codec->sample_fmt, plan.sampleRate, &codec->ch_layout,
-                                 AV_SAMPLE_FMT_S16, plan.sampleRate, 0, nullptr);
+    const int result = swr_alloc_set_opts2(&made, &codec->ch_layout, codec->sample_fmt, plan.sampleRate, &codec->ch_layout,
+                                       AV_SAMPLE_FMT_S16, plan.sampleRate, 0, nullptr);
     converter.reset(made);
     if (result < 0 || swr_init(converter.get()) < 0)
         return fail(error, "cannot convert the sound");
@@ -237,18 +215,9 @@ bool VideoEncoder::Private::openCodec(const OutputPlan& plan, QString* error)
     codec = makeCodecContext(plan, encoder, format->oformat->flags & AVFMT_GLOBALHEADER);
     if (!codec)
         return fail(error, "out of memory");
-    int result = avcodec_open2(codec.get(), encoder, nullptr);
-    if (result < 0)
-        return fail(error, ffmpegError(plan.codec->encoder, result));
-    stream = avformat_new_stream(format.get(), nullptr);
+    stream = av::openEncoderStream(*format, *codec, *encoder, error);
     if (!stream)
-        return fail(error, "out of memory");
-    result = avcodec_parameters_from_context(stream->codecpar, codec.get());
-    if (result < 0)
-        return fail(error, ffmpegError("codec parameters", result));
-    stream->time_base = codec->time_base;
-    stream->avg_frame_rate = codec->framerate;
-    stream->sample_aspect_ratio = codec->sample_aspect_ratio;
+        return false;
     pictureArea = plan.picture.isEmpty() ? QRect(0, 0, codec->width, codec->height) : plan.picture;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "controls/videoencoderinput_p.h"
 
+#include "controls/encoderparts_p.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -37,12 +39,6 @@ bool jpegFormat(int format)
 bool fullRange(const AVFrame& frame)
 {
     return jpegFormat(frame.format) || frame.color_range == AVCOL_RANGE_JPEG;
-}
-
-bool fail(QString* error, const QString& message)
-{
-    *error = message;
-    return false;
 }
 
 } // namespace
