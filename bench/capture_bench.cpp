@@ -5,8 +5,9 @@
 // capture to its hand-over to the screen and from the hand-over to the end of the paint.
 //   capture_bench [SECONDS]      default 30
 // With --record it records instead: the two virtual cameras (MJPEG, each with the test tone)
-// for SECONDS, then one virtual 1920x1080 30 fps camera the same way, and prints per camera
-// the frames written against 30 x SECONDS, the dropped frames, the sound's length against the
+// for SECONDS, then one and then two virtual 1920x1080 30 fps cameras the same way, and prints
+// per camera the frames written against 30 x SECONDS, the dropped frames (target 0), the frame
+// places in the file, the sound's length against the
 // video's, the time StopCapture took to leave a closed file, and the window thread's share.
 //   capture_bench --record [SECONDS]      default 60
 #include "controls/cameraview.h"
@@ -187,9 +188,10 @@ void recordCameras(TimedApplication& app, const QStringList& cameras, int second
     const double busy = app.busyNs / 1e7 / measuredS;
     for (size_t i = 0; i < views.size(); ++i) {
         const auto [video, audio] = streamSeconds(views[i]->OutputFileName());
-        std::printf("  %s (%ldx%ld): %.0f frames written (target %d), %ld dropped (target 0), %.1f s recorded\n",
-                    qPrintable(cameras[int(i)]), views[i]->VideoWidthPixels(), views[i]->VideoHeightPixels(), video * 30,
-                    30 * seconds, stats[i].dropped, stats[i].elapsedMs / 1000.0);
+        std::printf("  %s (%ldx%ld): %ld frames written (target %d), %ld dropped (target 0), %.0f frame places in the file,"
+                    " %.1f s recorded\n",
+                    qPrintable(cameras[int(i)]), views[i]->VideoWidthPixels(), views[i]->VideoHeightPixels(), stats[i].frames,
+                    30 * seconds, stats[i].dropped, video * 30, stats[i].elapsedMs / 1000.0);
         std::printf("    sound %.3f s against video %.3f s: difference %.1f ms (target < 33.3 ms)\n", audio, video,
                     std::abs(audio - video) * 1000);
         std::printf("    StopCapture to a closed file: %.1f ms\n", stopMs[i]);
@@ -202,11 +204,15 @@ int recordBench(TimedApplication& app, int seconds)
     QTemporaryDir folder;
     std::printf("recording, two virtual cameras, MJPEG with sound, %d s\n", seconds);
     recordCameras(app, {"Test Camera A", "Test Camera B"}, seconds, folder.path());
-    CameraDevice fullHd{"Bench 1080p Camera", CameraKind::Virtual, {},
-                        {{{1920, 1080, "30", "rgb24"}, "testsrc=size=1920x1080:rate=30,realtime"}}, {"Test Pattern"}, {}};
-    setVirtualCamerasForTests(QList<CameraDevice>{fullHd});
+    auto fullHd = [](const QString& name) {
+        return CameraDevice{name, CameraKind::Virtual, {},
+                            {{{1920, 1080, "30", "rgb24"}, "testsrc=size=1920x1080:rate=30,realtime"}}, {"Test Pattern"}, {}};
+    };
+    setVirtualCamerasForTests(QList<CameraDevice>{fullHd("Bench 1080p Camera"), fullHd("Bench 1080p Camera 2")});
     std::printf("recording, one virtual 1920x1080 30 fps camera, MJPEG with sound, %d s\n", seconds);
     recordCameras(app, {"Bench 1080p Camera"}, seconds, folder.path());
+    std::printf("recording, two virtual 1920x1080 30 fps cameras, MJPEG with sound, %d s\n", seconds);
+    recordCameras(app, {"Bench 1080p Camera", "Bench 1080p Camera 2"}, seconds, folder.path());
     setVirtualCamerasForTests(std::nullopt);
     return 0;
 }

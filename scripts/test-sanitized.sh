@@ -11,15 +11,7 @@ cmake -S . -B build-asan -G Ninja -DKESTROVA_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 cmake --build build-asan --parallel "$(nproc)" --target tests_controls vcxprobe
 cd build-asan
-# Half the cores: the instrumented build is slower, and some tests play or preview in real time.
-# The recordings that count frames against the clock run afterwards, one at a time: instrumented,
-# the real-time test cameras keep their rate only with the cores to themselves.
-counted="CameraRecordingTest\.(RawRecordingCopiesTheCamcordersDvPackets|ToolRecordsTwoCamerasWithSound)"
-# Left out: two instrumented cameras that preview and record at once fall behind on a busy machine
-# (up to two seconds in a two-second recording) or start behind and catch up with a burst whose
-# frames are rightly dropped; the test's figures (none dropped, 60 +- 3 frames) need the normal
-# build.
-timed="CameraRecordingTest\.TimedRecordingsMatchRateAndLimit"
+# Half the cores: the instrumented build is slower. The tests assert what holds whatever the
+# load, so the recordings run beside the rest.
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "$(( ($(nproc) + 1) / 2 ))" --timeout 900 -E "$counted|$timed"
-ctest --output-on-failure --timeout 900 -R "$counted"
+ctest --output-on-failure --parallel "$(( ($(nproc) + 1) / 2 ))" --timeout 900

@@ -65,8 +65,8 @@ struct CameraRecorder::Private {
     std::optional<Composition> composition; // guarded by mutex
     bool stopRequested = false;           // guarded by mutex
     bool closed = false;                  // guarded by mutex: the encoder takes nothing more
-    long accepted = 0;                    // guarded by mutex
-    long dropped = 0;                     // guarded by mutex: not written (queue full, or ahead of the clock)
+    long accepted = 0;                    // guarded by mutex: queued or written; once closed, written
+    long dropped = 0;                     // guarded by mutex: frame places no picture of their own filled
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
     bool result = true;                   // guarded by mutex
@@ -237,12 +237,11 @@ double CameraRecorder::Private::secondsSinceStart(int64_t pts) const
     return secondsBetween(start, *firstFrameAt) + double(pts) / av_q2d(rate);
 }
 
-// A picture taken into the queue that is not written after all.
+// A picture taken into the queue that is not written after all: it has no place in the recording.
 void CameraRecorder::Private::countDropped()
 {
     std::lock_guard lock(mutex);
     --accepted;
-    ++dropped;
 }
 
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
@@ -269,6 +268,10 @@ bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
 
 bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, int64_t pts, QString* error)
 {
+    if (pts > lastPts + 1) {
+        std::lock_guard lock(mutex);
+        dropped += long(pts - lastPts - 1);
+    }
     lastPts = pts;
     ++framesWritten;
     if (frame.packet) {
@@ -456,10 +459,9 @@ void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captu
     if (d->closed || d->stopRequested || captured < d->start)
         return;
     const qint64 bytes = picture.sizeInBytes();
-    if (d->frames.size() >= kMaxQueuedFrames || (!d->frames.empty() && d->queuedBytes + bytes > kMaxQueuedBytes)) {
-        ++d->dropped;
+    // A picture that finds the queue full is left out; the place it leaves empty counts as dropped.
+    if (d->frames.size() >= kMaxQueuedFrames || (!d->frames.empty() && d->queuedBytes + bytes > kMaxQueuedBytes))
         return;
-    }
     d->frames.push_back({picture, nullptr, captured, deviceSeconds});
     d->queuedBytes += bytes;
     ++d->accepted;
@@ -471,15 +473,11 @@ void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captu
     std::lock_guard lock(d->mutex);
     if (d->closed || d->stopRequested || captured < d->start)
         return;
-    if (d->frames.size() >= kMaxQueuedFrames) {
-        ++d->dropped;
+    if (d->frames.size() >= kMaxQueuedFrames)
         return;
-    }
     av::PacketPtr copy(av_packet_clone(&packet));
-    if (!copy) {
-        ++d->dropped;
+    if (!copy)
         return;
-    }
     d->frames.push_back({QImage(), std::move(copy), captured, deviceSeconds});
     ++d->accepted;
     d->wake.notify_all();
@@ -504,7 +502,8 @@ RecordingStats CameraRecorder::stats() const
 {
     std::lock_guard lock(d->mutex);
     const Clock::time_point until = d->endedAt.value_or(Clock::now());
-    return {d->accepted, d->dropped, long(std::chrono::duration_cast<std::chrono::milliseconds>(until - d->start).count())};
+    return {d->accepted, d->dropped, long(std::chrono::duration_cast<std::chrono::milliseconds>(until - d->start).count()),
+            long(d->frames.size())};
 }
 
 QString CameraRecorder::error() const
@@ -603,6 +602,8 @@ void CameraRecorder::run()
         p.closed = true;
         p.frames.clear();
         p.audio.clear();
+        // Pictures queued past the end (the time limit, a stop or a failure) are not in the file.
+        p.accepted = long(p.framesWritten);
         const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
         p.endedAt = overLimit ? limitEnd : Clock::now();
     }

@@ -33,9 +33,11 @@ struct RecordingPlan {
 };
 
 struct RecordingStats {
-    long frames = 0;      // taken into the recording (queued or written)
-    long dropped = 0;     // offered while the queue was full, or more than the clock holds
+    // Once the recording ended, frames + dropped are the frame places of the file.
+    long frames = 0;      // pictures taken into the recording (queued or written); once ended, written
+    long dropped = 0;     // frame places no picture of their own filled (the camera or the machine fell behind)
     long elapsedMs = 0;   // since the start; frozen once the recording ended
+    long queued = 0;      // pictures waiting for the encoder
 };
 
 class CameraRecorder : public FrameSink {

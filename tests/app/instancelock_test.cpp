@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/waiting.h"
 
 #include "app/instancelock.h"
 
@@ -25,7 +26,7 @@ TEST(InstanceLocking, AnotherProcessHoldingItRefusesUsUntilItEnds)
     EXPECT_FALSE(lock.held());
 
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(2 * kestrova::test::kPatienceMs));
     EXPECT_TRUE(lock.acquire(lockFile()));
     EXPECT_TRUE(lock.held());
 }
@@ -35,7 +36,7 @@ TEST(InstanceLocking, AKilledHolderReleasesIt)
     QProcess holder;
     ASSERT_TRUE(test::startLockHolder(holder, lockFile()));
     holder.kill();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(2 * kestrova::test::kPatienceMs));
     InstanceLock lock;
     EXPECT_TRUE(lock.acquire(lockFile()));
 }
@@ -48,7 +49,7 @@ TEST(InstanceLocking, HeldHereRefusesOtherProcessesAndASecondHolderHereUntilRele
     EXPECT_FALSE(second.acquire(lockFile()));
     QProcess child;
     EXPECT_FALSE(test::startLockHolder(child, lockFile()));
-    child.waitForFinished(10000);
+    child.waitForFinished(2 * kestrova::test::kPatienceMs);
 
     first.release();
     EXPECT_TRUE(second.acquire(lockFile()));

@@ -1,4 +1,5 @@
 #include "app/paths.h"
+#include "support/waiting.h"
 #include "app/settings.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ TEST(Settings, ValueWrittenByOneProcessIsReadByAnother)
     auto child = [](const QStringList& args) {
         QProcess p;
         p.start(KESTROVA_TEST_CHILD, args);
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.waitForFinished(2 * kestrova::test::kPatienceMs));
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     writeSetting("last1", "/videos/one.avi");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/waiting.h"
 
 #include "app/splash.h"
 
@@ -17,7 +18,7 @@ TEST(Splash, ClosesAfterTwoSecondsWithoutInput)
     QElapsedTimer clock;
     clock.start();
     splash.show();
-    ASSERT_TRUE(closed.wait(4000));
+    ASSERT_TRUE(closed.wait(kestrova::test::kPatienceMs));
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_FALSE(splash.isVisible());
 }

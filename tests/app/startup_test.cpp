@@ -1,4 +1,5 @@
 #include "app/about.h"
+#include "support/waiting.h"
 #include "app/instancelock.h"
 #include "app/panelholder.h"
 #include "app/product.h"
@@ -194,7 +195,7 @@ TEST_F(Startup, SecondInstanceGetsOnlyTheVideoAnalysisPanelAndALaterStartGetsThe
 
     form.reset();
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(2 * kestrova::test::kPatienceMs));
     hooks->messages.clear();
     form1& later = start();
     EXPECT_TRUE(later.folderLocked);

@@ -1,6 +1,7 @@
 // The automation modes: the record-and-replay cycles of AutoRecord and AutoCoach Mode on the
 // scripted cameras, and the menu items that switch modes without a cycle.
 #include "app/about.h"
+#include "support/waiting.h"
 #include "app/formfixture.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
@@ -242,6 +243,6 @@ TEST_F(AutomationCycle, AutoRecordRestoredAtStartUpStepsAfterTwoSecondsThenEvery
     EXPECT_TRUE(w.GoRecorder->isEnabled());
     ASSERT_TRUE(w.AutoCoachTimer->isActive());
     EXPECT_EQ(w.AutoCoachTimer->interval(), 2000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.AutoCoachTimer->interval() == 1000; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.AutoCoachTimer->interval() == 1000; }, kestrova::test::kPatienceMs));
     EXPECT_TRUE(w.AutoCoachTimer->isActive());
 }

@@ -3,6 +3,7 @@
 // on leaving the panel.
 #include "app/formfixture.h"
 #include "app/settings.h"
+#include "support/waiting.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +29,7 @@ QSize livePictureSize(const VideoCapX& view)
 {
     QElapsedTimer waited;
     waited.start();
-    while (view.CurrentPicture().isNull() && waited.elapsed() < 5000)
+    while (view.CurrentPicture().isNull() && waited.elapsed() < test::kPatienceMs)
         QTest::qWait(10);
     return view.CurrentPicture().size();
 }

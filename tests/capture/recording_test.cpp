@@ -2,6 +2,7 @@
 // writes, the monitor and the ways a recording stops, saving or discarding the recording, and
 // the DV tape buttons.
 #include "app/formfixture.h"
+#include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/pictureform.h"
 #include "app/settings.h"
@@ -238,8 +239,8 @@ TEST_F(Recording, TheMonitorShowsLiveFiguresAndStopsPastTheLimit)
     QTest::qWait(0);
     w.Direction->click();
     camera(0).setCaptureState(true, 42, 0, 1400);
-    QTest::qWait(700);
-    EXPECT_EQ(w.caplabel->text(), "42 frames (0 dropped) - 1.40 sec.");
+    EXPECT_TRUE(test::waitUntil([&] { return w.caplabel->text() == "42 frames (0 dropped) - 1.40 sec."; }))
+        << w.caplabel->text().toStdString();
 }
 
 TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)

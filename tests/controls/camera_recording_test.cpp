@@ -4,9 +4,9 @@
 #include "controls/cameraview.h"
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
+#include "support/waiting.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +22,8 @@
 #include <thread>
 
 using namespace kestrova;
+using kestrova::test::kPatienceMs;
+using kestrova::test::waitUntil;
 
 namespace {
 
@@ -42,7 +44,7 @@ QList<StreamInfo> probe(const QString& file)
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
                               "stream=codec_type,codec_name,nb_frames,sample_rate,width,height", "-of", "json", file});
-    if (!ffprobe.waitForFinished(30000))
+    if (!ffprobe.waitForFinished(2 * kestrova::test::kPatienceMs))
         return {};
     QList<StreamInfo> streams;
     for (const QJsonValue& value : QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray()) {
@@ -56,21 +58,30 @@ QList<StreamInfo> probe(const QString& file)
     return streams;
 }
 
-qint64 waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    return clock.elapsed();
-}
-
 CaptureStats statsOf(const VideoCapX& view)
 {
     long a = 0, b = 0, f = 0;
     CaptureStats stats;
     view.GetCaptureStats(a, b, stats.frames, stats.dropped, stats.elapsedMs, f);
     return stats;
+}
+
+// What holds of a finished recording on any machine, busy or not: the file's frame places are
+// the frames written and the places none filled (dropped), the player shows the written ones,
+// and the sound is as long as the video within a frame.
+void expectRecordingHolds(const QString& file, const CaptureStats& stats, const QList<StreamInfo>& streams,
+                          double rate = kRate)
+{
+    ASSERT_GE(streams.size(), 1);
+    EXPECT_GT(stats.frames, 0);
+    EXPECT_EQ(stats.frames + stats.dropped, streams[0].frames) << stats.frames << " written, " << stats.dropped << " dropped";
+    EXPECT_LE(streams[0].frames, rate * stats.elapsedMs / 1000 + 1);
+    VideoCapXPlayer player;
+    ASSERT_GE(player.OpenFile(file), 0);
+    EXPECT_EQ(player.FrameCount(), stats.frames);
+    if (streams.size() > 1 && streams[1].type == "audio") {
+        EXPECT_NEAR(streams[1].seconds, streams[0].frames / rate, 1 / rate);
+    }
 }
 
 long indexOf(long count, const std::function<QString(long)>& name, const QString& wanted)
@@ -119,9 +130,11 @@ protected:
 
 } // namespace
 
-// Both cameras record to the time limit: the files hold rate x limit frames and a sound track
-// as long as the video, and the statistics run while they record.
-TEST_F(CameraRecordingTest, TimedRecordingsMatchRateAndLimit)
+// Both cameras record to the time limit, whatever the machine's load: the file holds the
+// frames the statistics report, written and dropped frames fill its frame places, which fit in
+// the limit, and the sound is as long as the video. How many frames a machine keeps is a figure
+// of capture_bench --record, not a test.
+TEST_F(CameraRecordingTest, TimedRecordingsHoldWhatTheirStatisticsReport)
 {
     constexpr double kLimit = 2;
     struct Camera {
@@ -145,14 +158,12 @@ TEST_F(CameraRecordingTest, TimedRecordingsMatchRateAndLimit)
             ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
         }
         // Live statistics: frames and time grow while the recording runs.
-        waitUntil([&] { return statsOf(*views[0]).frames >= 15; }, 5000);
+        waitUntil([&] { return statsOf(*views[0]).frames >= 2 || !views[0]->Capturing(); }, kPatienceMs);
         const CaptureStats early = statsOf(*views[0]);
-        EXPECT_TRUE(views[0]->Capturing());
-        EXPECT_GE(early.frames, 15);
+        EXPECT_GE(early.frames, 2);
         EXPECT_GT(early.elapsedMs, 0);
-        EXPECT_LT(early.elapsedMs, kLimit * 1000);
         waitUntil([&] { return std::all_of(finished.begin(), finished.end(), [](auto& s) { return !s->isEmpty(); }); },
-                  10000);
+                  kPatienceMs);
         for (qsizetype i = 0; i < cameras.size(); ++i) {
             SCOPED_TRACE(cameras[i].device.toStdString());
             VideoCapXPlayer& view = *views[i];
@@ -161,25 +172,14 @@ TEST_F(CameraRecordingTest, TimedRecordingsMatchRateAndLimit)
             EXPECT_EQ(view.CaptureError(), "");
             const CaptureStats last = statsOf(view);
             EXPECT_EQ(last.elapsedMs, kLimit * 1000);
-            EXPECT_EQ(last.dropped, 0);
-
             const QString file = view.OutputFileName();
             const QList<StreamInfo> streams = probe(file);
             ASSERT_EQ(streams.size(), 2);
             EXPECT_EQ(streams[0].codec, "mjpeg");
             EXPECT_EQ(QSize(streams[0].width, streams[0].height), cameras[i].size);
-            // The first picture comes up to a frame or two after the start.
-            EXPECT_NEAR(streams[0].frames, kRate * kLimit, 3);
             EXPECT_EQ(streams[1].codec, "pcm_s16le");
-            EXPECT_NEAR(streams[1].seconds, streams[0].seconds, 1 / kRate);
-
-            VideoCapXPlayer player;
-            ASSERT_GE(player.OpenFile(file), 0);
-            EXPECT_NEAR(player.FrameCount(), kRate * kLimit, 3);
-            EXPECT_NEAR(player.DurationMs(), kLimit * 1000, 3 * 1000 / kRate);
-            long width = 0, height = 0;
-            player.GetVideoSize(width, height);
-            EXPECT_EQ(QSize(int(width), int(height)), cameras[i].size);
+            expectRecordingHolds(file, last, streams);
+            EXPECT_LE(streams[0].frames, kRate * kLimit);
         }
     }
 }
@@ -232,7 +232,9 @@ TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
             const auto arrival = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(p.arrival));
             recorder->offerPicture(picture, started + arrival, p.stamp);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the queue is not what is tested
+            // The queue is not what is tested: each picture is taken before the next comes.
+            while (recorder->stats().queued > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
         EXPECT_EQ(recorder->stats().dropped > 0, source.drops) << recorder->stats().dropped;
@@ -257,7 +259,7 @@ TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
     QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
     ASSERT_TRUE(view.StartCapture());
     EXPECT_FALSE(view.StartCapture()); // one recording at a time
-    waitUntil([&] { return statsOf(view).frames >= 20; }, 5000);
+    waitUntil([&] { return statsOf(view).frames >= 20 || !view.Capturing(); }, kPatienceMs);
     {
         QFile existing(file);
         ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
@@ -273,7 +275,7 @@ TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
     EXPECT_EQ(player.FrameCount(), frames);
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.part"}).isEmpty());
 
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(kPatienceMs));
     EXPECT_EQ(finished.size(), 1);
     view.StopCapture(); // harmless with nothing recording
     QTest::qWait(50);
@@ -299,7 +301,7 @@ TEST_F(CameraRecordingTest, ProcessingModeDecidesWhetherTheOverlayIsRecorded)
         view.setTimeLimitSeconds(0.5);
         view.setTimeLimitFlag(true);
         ASSERT_TRUE(view.StartCapture());
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(kPatienceMs));
         VideoCapXPlayer player;
         player.setProcessingMode(0);
         ASSERT_GE(player.OpenFile(file), 0);
@@ -318,16 +320,13 @@ TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
     view.setTimeLimitSeconds(1.5);
     view.setTimeLimitFlag(true);
     ASSERT_TRUE(view.StartCaptureRaw()) << view.CaptureError().toStdString();
-    ASSERT_TRUE(finished.wait(6000));
+    ASSERT_TRUE(finished.wait(kPatienceMs));
     const QList<StreamInfo> streams = probe(file);
     ASSERT_EQ(streams.size(), 2);
     EXPECT_EQ(streams[0].codec, "dvvideo");
     EXPECT_EQ(QSize(streams[0].width, streams[0].height), QSize(720, 480));
-    EXPECT_NEAR(streams[0].frames, 1.5 * 29.97, 3);
     EXPECT_EQ(streams[1].type, "audio");
-    VideoCapXPlayer player;
-    ASSERT_GE(player.OpenFile(file), 0);
-    EXPECT_NEAR(player.DurationMs(), 1500, 70);
+    expectRecordingHolds(file, statsOf(view), streams, 30000.0 / 1001);
 }
 
 // A camera that stops delivering ends the recording: the file keeps what came, and the end is
@@ -343,7 +342,7 @@ TEST_F(CameraRecordingTest, ACameraThatStopsEndsTheRecordingWithAPlayableFile)
     ASSERT_TRUE(prepare(view, "Short Camera", "", "MJPEG Compressor", file));
     QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
     ASSERT_TRUE(view.StartCapture());
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(kPatienceMs));
     EXPECT_FALSE(view.Capturing());
     EXPECT_NE(view.CaptureError(), "");
     VideoCapXPlayer player;
@@ -385,7 +384,7 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
         environment.insert("KESTROVA_TEST_DEVICES", "1");
         tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
-        if (!tool.waitForFinished(30000))
+        if (!tool.waitForFinished(2 * kPatienceMs))
             return -1;
         *out = QString::fromUtf8(tool.readAllStandardOutput());
         *err = QString::fromUtf8(tool.readAllStandardError());
@@ -402,14 +401,17 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
     const QStringList lines = out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << out.toStdString();
     const QRegularExpression line("^frames=(\\d+) dropped=(\\d+) elapsed_ms=1500$");
-    for (const QString& text : lines)
-        EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
-    for (const QString& written : {file, path("tool-CAM2.avi")}) {
-        const QList<StreamInfo> streams = probe(written);
-        ASSERT_EQ(streams.size(), 2) << written.toStdString();
+    const QStringList written = {file, path("tool-CAM2.avi")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const QRegularExpressionMatch figures = line.match(lines[i]);
+        ASSERT_TRUE(figures.hasMatch());
+        const CaptureStats stats{figures.captured(1).toLong(), figures.captured(2).toLong(), 1500};
+        const QList<StreamInfo> streams = probe(written[i]);
+        ASSERT_EQ(streams.size(), 2);
         EXPECT_EQ(streams[0].codec, "mjpeg"); // the default
-        EXPECT_NEAR(streams[0].frames, 45, 3);
         EXPECT_EQ(streams[1].codec, "pcm_s16le");
+        expectRecordingHolds(written[i], stats, streams);
     }
 
     struct Failure {

@@ -1,4 +1,5 @@
 #include "controls/framesource.h"
+#include "support/waiting.h"
 #include "readerclips.h"
 
 #include <QProcess>
@@ -20,7 +21,7 @@ QByteArray referenceFrame(const QString& path, qint64 index)
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-loglevel", "error", "-i", path, "-vf", QString("select=eq(n\\,%1)").arg(index),
                             "-frames:v", "1", "-sws_flags", "bilinear", "-pix_fmt", "bgra", "-f", "rawvideo", "-"});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+    if (!ffmpeg.waitForFinished(2 * kestrova::test::kPatienceMs) || ffmpeg.exitCode() != 0)
         return {};
     return ffmpeg.readAllStandardOutput();
 }

@@ -1,6 +1,7 @@
 // Capture of the mix to a new file: read back with ffprobe and by the frames' bar codes, and
 // complete however the capture ends.
 #include "controls/mixerfixture.h"
+#include "support/waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ bool decodesCleanly(const QString& path)
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"});
-    ffmpeg.waitForFinished(60000);
+    ffmpeg.waitForFinished(2 * kestrova::test::kPatienceMs);
     return ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0 && ffmpeg.readAllStandardError().isEmpty();
 }
 
@@ -107,7 +108,7 @@ TEST(MixerCapture, EndingWithoutStopLeavesACompleteFile)
         const QString file = folder.filePath(closeWindow ? "closed 'window'.avi" : "cleaned up.avi");
         ASSERT_EQ(mixer->StartCapture(file), 1);
         // Some frames handed over, counted by the mixer's ticks rather than by a fixed sleep.
-        ASSERT_TRUE(waitFor([&] { return mixer->capturedFrames() >= 10; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return mixer->capturedFrames() >= 10; }, kestrova::test::kPatienceMs));
         qint64 frames = mixer->capturedFrames();
         if (closeWindow) {
             window->close();

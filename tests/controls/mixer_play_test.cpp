@@ -108,7 +108,7 @@ TEST(MixerPlay, SlowDecoderSkipsAheadToTheClock)
     mixer.VLSetRate(0, 6);
     mixer.VLStart(0);
     nowMs = 5000; // 30 s of video: 750 frames to skip
-    EXPECT_TRUE(waitFor([&] { return mixer.shownFrame(0) == 750; }, 2000)) << mixer.shownFrame(0);
+    EXPECT_TRUE(waitFor([&] { return mixer.shownFrame(0) == 750; })) << mixer.shownFrame(0);
     EXPECT_LT(stats->decodes, 100);
     EXPECT_FALSE(stats->overlapped);
 }

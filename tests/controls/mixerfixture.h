@@ -4,6 +4,7 @@
 #include "controls/videomixerxplayer.h"
 
 #include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ inline QString clip10() { return makeTestClip({"mixer_10fps", "avi", 320, 240, "
 
 // Serves events until `done` holds or `timeoutMs` passes; returns `done()`.
 template <typename Predicate>
-bool waitFor(Predicate done, int timeoutMs = 3000)
+bool waitFor(Predicate done, int timeoutMs = kestrova::test::kPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -72,7 +73,7 @@ protected:
     // Waits until the worker of the file opened last has decoded frame `index` and queued it.
     bool waitForDecodeAhead(qint64 index)
     {
-        return !highestAsked.empty() && waitFor([&] { return highestAsked.back()->load() > index; }, 30000);
+        return !highestAsked.empty() && waitFor([&] { return highestAsked.back()->load() > index; }, kestrova::test::kPatienceMs);
     }
 
     double nowMs = 0; // the mixer's clock

@@ -1,6 +1,7 @@
 // Recompression read back with ffprobe and by bar code: the frames of the segment, the overlay
 // stretched to the frame size, DV conforming, codec failures, cancel, and the control's events.
 #include "controls/audiodecoder.h"
+#include "support/waiting.h"
 #include "controls/framesource.h"
 #include "controls/recompressor.h"
 #include "controls/videocapx.h"
@@ -226,7 +227,7 @@ TEST_F(Recompressor, ControlReportsOnTheWindowThreadAndStopsWhenAskedOrDestroyed
     });
     EXPECT_EQ(writer->RecompressFile(clip, target("events.avi")), 1);
     EXPECT_EQ(writer->RecompressFile(clip, target("other.avi")), 0);
-    ASSERT_TRUE(completed.wait(20000));
+    ASSERT_TRUE(completed.wait(kestrova::test::kPatienceMs));
     EXPECT_EQ(writer->RecompressResultCode(), 0);
     EXPECT_FALSE(writer->Recompressing());
     ASSERT_FALSE(percents.isEmpty());
@@ -236,19 +237,19 @@ TEST_F(Recompressor, ControlReportsOnTheWindowThreadAndStopsWhenAskedOrDestroyed
     // Completed run after a cancelled one.
     QObject::disconnect(writer.get(), &VideoCapX::RecompressProgress, nullptr, nullptr);
     EXPECT_EQ(writer->RecompressSegment(clip, "", target("whole.avi"), 0, 1960), 1);
-    ASSERT_TRUE(completed.wait(20000));
+    ASSERT_TRUE(completed.wait(kestrova::test::kPatienceMs));
     EXPECT_EQ(writer->RecompressResultCode(), 1);
     EXPECT_EQ(probeVideo(target("whole.avi")).frames, 50);
 
     // The sound: the source's own through RecompressFile, a given file through RecompressSegment,
     // in the codec the control holds.
     EXPECT_EQ(writer->RecompressFile(barClipWithSound(), target("own.avi")), 1);
-    ASSERT_TRUE(completed.wait(20000));
+    ASSERT_TRUE(completed.wait(kestrova::test::kPatienceMs));
     EXPECT_EQ(writer->RecompressResultCode(), 1);
     EXPECT_EQ(probeStream(target("own.avi"), "a:0").codec, "pcm_s16le");
     writer->setAudioCompressorIndex(audioCompressorNames().indexOf("IMA ADPCM"));
     EXPECT_EQ(writer->RecompressSegment(clip, lateToneWav(4), target("laid.avi"), 0, 0), 1);
-    ASSERT_TRUE(completed.wait(20000));
+    ASSERT_TRUE(completed.wait(kestrova::test::kPatienceMs));
     EXPECT_EQ(writer->RecompressResultCode(), 1);
     EXPECT_EQ(probeStream(target("laid.avi"), "a:0").codec, "adpcm_ima_wav");
 

@@ -2,6 +2,7 @@
 // read back by their bar codes, failures and cancel leaving the target alone, and the vcxcut tool
 // on sources whose decode order differs from their display order.
 #include "controls/framesource.h"
+#include "support/waiting.h"
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 #include "readerclips.h"
@@ -120,7 +121,7 @@ CutRun runCut(const QStringList& arguments)
     QProcess cut;
     cut.start(QStringLiteral(KESTROVA_VCXCUT), arguments);
     CutRun result;
-    if (!cut.waitForFinished(120000))
+    if (!cut.waitForFinished(2 * kestrova::test::kPatienceMs))
         return result;
     result.exitCode = cut.exitStatus() == QProcess::NormalExit ? cut.exitCode() : -1;
     result.out = QString::fromUtf8(cut.readAllStandardOutput());

@@ -1,4 +1,5 @@
 #include "readerclips.h"
+#include "support/waiting.h"
 
 #include <QDir>
 #include <QProcess>
@@ -21,7 +22,7 @@ ProbeRun runProbe(const QStringList& arguments)
     QProcess probe;
     probe.start(QStringLiteral(KESTROVA_VCXPROBE), arguments);
     ProbeRun run;
-    if (!probe.waitForFinished(60000))
+    if (!probe.waitForFinished(2 * kestrova::test::kPatienceMs))
         return run;
     run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
     run.out = QString::fromUtf8(probe.readAllStandardOutput());

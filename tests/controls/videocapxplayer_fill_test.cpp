@@ -1,6 +1,7 @@
 // The player fills its frame cache while paused; steps and seeks made while that runs still show
 // exactly the frame asked for.
 #include "controls/videocapxplayer.h"
+#include "support/waiting.h"
 
 #include "readerclips.h"
 
@@ -43,7 +44,7 @@ protected:
         ASSERT_EQ(player.OpenFile(path), 0);
         ASSERT_NE(source, nullptr);
     }
-    bool waitUntilFilled() { return QTest::qWaitFor([this] { return !player.isFillingCache(); }, 20000); }
+    bool waitUntilFilled() { return QTest::qWaitFor([this] { return !player.isFillingCache(); }, kestrova::test::kPatienceMs); }
     int shownCode() const { return readFrameIndex(player.CurrentPicture()); }
     void seekTo(qint64 index)
     {
@@ -159,7 +160,7 @@ TEST(StrideReadTest, TheCacheHoldsOnlyWhatTheReadNeeds)
                                return opened;
                            }};
     ASSERT_EQ(player.OpenFile(path), 0);
-    const auto filled = [&player] { return QTest::qWaitFor([&player] { return !player.isFillingCache(); }, 20000); };
+    const auto filled = [&player] { return QTest::qWaitFor([&player] { return !player.isFillingCache(); }, kestrova::test::kPatienceMs); };
     ASSERT_TRUE(filled());
 
     const qint64 whole = source->cacheBytes(); // the short clip fits the budget whole

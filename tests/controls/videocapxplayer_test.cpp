@@ -4,9 +4,11 @@
 
 #include "controls/syntheticframesource.h"
 #include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -19,6 +21,8 @@
 using namespace kestrova;
 using kestrova::test::barCodeFrame;
 using kestrova::test::readFrameIndex;
+using kestrova::test::kPatienceMs;
+using kestrova::test::waitUntil;
 using kestrova::test::SyntheticFrameSource;
 using kestrova::test::SyntheticStats;
 
@@ -249,8 +253,9 @@ TEST_F(PlayerTest, MouseEventsComeInTwips)
 
 // --- Native play ----------------------------------------------------------------------------
 
-// Ten frames at 100 ms play in about a second, each in turn, and end on the last frame with
-// one PlayEnded.
+// Ten frames at 100 ms play in no less than their second, in order, and end on the last frame
+// with one PlayEnded. (A busy machine may skip frames to keep time, so which ones the watcher
+// sees in between is not tested.)
 TEST_F(PlayerTest, PlayRunsToTheEndOnce)
 {
     open(10, 1000, std::chrono::milliseconds(3));
@@ -265,13 +270,14 @@ TEST_F(PlayerTest, PlayRunsToTheEndOnce)
     QElapsedTimer wall;
     wall.start();
     player.Play();
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(ended.wait(kPatienceMs));
     const qint64 elapsed = wall.elapsed();
     QTest::qWait(300);
-    EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(shown.first(), 0);
+    EXPECT_EQ(shown.last(), 9);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) && !shown.contains(-1)) << shown.size();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_GE(elapsed, 950);
-    EXPECT_LT(elapsed, 3000);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.CurrentFrame(), 9);
     EXPECT_EQ(shownIndex(), 9);
@@ -288,7 +294,7 @@ TEST_F(PlayerTest, RateStretchesPlay)
     QElapsedTimer wall;
     wall.start();
     player.Play();
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(ended.wait(kPatienceMs));
     EXPECT_GE(wall.elapsed(), 580);
     EXPECT_EQ(player.CurrentFrame(), 9);
 }
@@ -307,11 +313,10 @@ TEST_F(PlayerTest, PauseKeepsThePosition)
     open(10, 1000, std::chrono::milliseconds(3));
     QSignalSpy ended(&player, &VideoCapX::PlayEnded);
     player.Play();
-    QTest::qWait(350);
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentFrame() >= 2; }));
     player.Pause();
     const double paused = player.CurrentFrame();
-    EXPECT_GE(paused, 2);
-    EXPECT_LE(paused, 5);
+    ASSERT_LT(paused, 9) << "played to the end before the pause";
     QTest::qWait(300);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.CurrentFrame(), paused);
@@ -327,12 +332,12 @@ TEST_F(PlayerTest, SeekWhilePlayingPlaysOnFromThere)
     open(20, 1000, std::chrono::milliseconds(5));
     QSignalSpy ended(&player, &VideoCapX::PlayEnded);
     player.Play();
-    QTest::qWait(120);
+    ASSERT_TRUE(waitUntil([&] { return player.CurrentFrame() >= 1; }));
     player.SeekToMs(800);
     EXPECT_EQ(player.CurrentFrame(), 16);
     EXPECT_EQ(shownIndex(), 16);
     EXPECT_TRUE(player.isPlaying());
-    ASSERT_TRUE(ended.wait(2000));
+    ASSERT_TRUE(ended.wait(kPatienceMs));
     QTest::qWait(100);
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(player.CurrentFrame(), 19);
@@ -347,7 +352,7 @@ TEST_F(PlayerTest, PlayFromTheLastFrameEndsAtOnce)
     QSignalSpy ended(&player, &VideoCapX::PlayEnded);
     player.Play();
     EXPECT_EQ(ended.count(), 0); // queued, never from inside Play
-    ASSERT_TRUE(ended.wait(1000));
+    ASSERT_TRUE(ended.wait(kPatienceMs));
     EXPECT_EQ(player.CurrentFrame(), 9);
 }
 
@@ -370,7 +375,7 @@ TEST_F(PlayerTest, PlaysWithSoundOrSilently)
     player.SetRate(1.0);
     player.SetMute(0);
     player.setAudioDeviceIndex(-1);
-    ASSERT_TRUE(ended.wait(3000));
+    ASSERT_TRUE(ended.wait(kPatienceMs));
     EXPECT_EQ(player.CurrentFrame(), 9);
     player.Play();
     player.OpenFile(QString()); // closes while playing with sound

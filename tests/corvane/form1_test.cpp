@@ -1,4 +1,5 @@
 #include "corvane/form1.h"
+#include "support/waiting.h"
 #include "corvane/voiceplayer.h"
 
 #include "app/services.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,16 +122,21 @@ TEST_F(LessonPlayer, LoopsAtTheEndAndKeepsTheVoiceWithTheVideo)
     makeTone(dir.filePath("a.wav"), 4);
     open(lesson);
     video->calls.clear();
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
     video->finishPlayback();
     QTest::qWait(20);
     EXPECT_EQ(video->calls, QStringList({"SeekToMs(0)", "Play"}));
     EXPECT_TRUE(video->playing());
-    EXPECT_LT(window->VideoCapX2->PositionMs(), 100);
+    EXPECT_LE(window->VideoCapX2->PositionMs(), sinceEnd.elapsed() + 10); // the voice started again too
 
     // A voice that drifted more than 150 ms from the video is brought back on the next tick.
     video->SeekToMs(2000);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
     window->Timer1_Timer();
-    EXPECT_NEAR(window->VideoCapX2->PositionMs(), 2000, 50);
+    EXPECT_GE(window->VideoCapX2->PositionMs(), 2000 - 10);
+    EXPECT_LE(window->VideoCapX2->PositionMs(), 2000 + sinceTick.elapsed() + 10);
     EXPECT_EQ(window->pos->value(), 20);
 }
 
@@ -198,11 +205,15 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     EXPECT_EQ(window.pos->maximum(), 8);   // 800 ms in tenths
     EXPECT_TRUE(window.VideoCapX2->playing());
     QSignalSpy ended(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded);
-    ASSERT_TRUE(ended.wait(3000));
+    ASSERT_TRUE(ended.wait(kestrova::test::kPatienceMs));
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
     QTest::qWait(50);
-    EXPECT_LT(window.VideoCapX1->CurrentFrame(), 10) << "started again from the beginning";
     EXPECT_TRUE(window.VideoCapX2->playing());
-    EXPECT_LT(window.VideoCapX2->PositionMs(), 400);
+    // Both started again from the beginning: neither is further on than the time since the end.
+    const qint64 since = sinceEnd.elapsed();
+    EXPECT_LE(window.VideoCapX1->CurrentFrame(), since / 40 + 1);
+    EXPECT_LE(window.VideoCapX2->PositionMs(), since + 10);
     EXPECT_EQ(window.Command1->text(), "Pause");
     kestrova::removeServiceHooks();
 }

@@ -1,6 +1,7 @@
 // The video library window on a started main window: names, view tabs and their counts,
 // thumbnails decoded off the window thread and cached, deleting, and what callers get back.
 #include "app/formfixture.h"
+#include "support/waiting.h"
 #include "app/settings.h"
 #include "controls/framesource.h"
 #include "controls/thumbnailer.h"
@@ -82,7 +83,7 @@ protected:
     }
     static bool waitForPictures(MIThumbnail* strip)
     {
-        return QTest::qWaitFor([strip] { return strip->PendingPictures() == 0; }, 20000);
+        return QTest::qWaitFor([strip] { return strip->PendingPictures() == 0; }, kestrova::test::kPatienceMs);
     }
 
     QTemporaryDir dir, cache;

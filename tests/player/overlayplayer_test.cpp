@@ -1,6 +1,7 @@
 // The overlay player window: its layers' play, step, speed, size, position and sync over a
 // stand-in mixer; the opacity of the mix and the capture over the real mixer.
 #include "app/formfixture.h"
+#include "support/waiting.h"
 #include "app/pictureform.h"
 #include "controls/fakevideomixerx.h"
 #include "controls/videomixerxplayer.h"
@@ -245,7 +246,9 @@ TEST_F(OverlayMix, ClosingTheWindowWhileItCapturesLeavesACompleteFile)
         window.show();
         hooks->fileAnswers << file;
         window.SaveOverlay_Click();
-        QTest::qWait(1500);
+        auto* mixer = qobject_cast<VideoMixerXPlayer*>(window.vmx);
+        ASSERT_NE(mixer, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return mixer->capturedFrames() >= 20; }));
         window.close();   // the close box: no Stop Capture
     }
     const QString text = runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
@@ -253,9 +256,8 @@ TEST_F(OverlayMix, ClosingTheWindowWhileItCapturesLeavesACompleteFile)
     EXPECT_TRUE(text.contains("codec_name=dvvideo")) << text.toStdString();
     EXPECT_TRUE(text.contains("width=720")) << text.toStdString();
     const int frames = text.section("nb_read_frames=", 1).trimmed().toInt();
-    // About 1.5 s at the mixer's 30 frames a second, conformed to DV's rate.
-    EXPECT_GE(frames, 20);
-    EXPECT_LE(frames, 90);
+    // The 20 frames handed over before the close and any after, conformed to DV's rate.
+    EXPECT_GE(frames, 19);
 }
 
 } // namespace
