@@ -9,8 +9,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QList>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 
@@ -138,46 +141,135 @@ Qt::Alignment captionAlignment(const QWidget* w)
     return QStyle::visualAlignment(w->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-// Grows [start, start + size) by `more` on the side away from the text's alignment.
-void growSpan(int& start, int& size, int more, bool towardsStart, bool bothWays)
-{
-    if (bothWays)
-        start -= more / 2;
-    else if (towardsStart)
-        start -= more;
-    size += more;
-}
+// The free stretch along one axis beside a control, [low, high): up to the nearest control next
+// to it on either side, within its parent. A control that already overlaps it (a backdrop, a
+// picture under it) takes no room from it.
+struct Stretch {
+    int low, high;
+};
 
-// Moves [start, start + size) inside [0, room) as far as it goes, never before 0.
-int keptInside(int start, int size, int room) { return std::max(0, std::min(start, room - size)); }
-
-void growWidth(QWidget* w, int more)
+// The other controls that can stand beside `w`: its siblings, and the controls its parents'
+// parents hold over them (a button laid on a window above the frame `w` sits in), each with its
+// rectangle in the coordinates of `w`'s parent. Those already overlapping `w` are left out.
+QList<std::pair<QWidget*, QRect>> controlsAround(const QWidget* w)
 {
-    QRect g = w->geometry();
-    const Qt::Alignment a = captionAlignment(w);
-    int left = g.left(), width = g.width();
-    growSpan(left, width, more, a & Qt::AlignRight, a & Qt::AlignHCenter);
-    const int room = w->parentWidget()->width();
-    auto* label = qobject_cast<QLabel*>(w);
-    const bool leavesParent = left < 0 || left + width > room;
-    if (label && leavesParent && label->text().contains(QLatin1Char(' '))) {
-        // No room beside it: the label keeps its place and wraps onto more lines.
-        label->setWordWrap(true);
-        left = g.left();
-        width = std::max(g.width(), room - left);
+    QList<std::pair<QWidget*, QRect>> around;
+    const QWidget* parent = w->parentWidget();
+    const QPoint origin = parent->mapTo(parent->window(), QPoint(0, 0));
+    for (const QWidget* level = w; !level->isWindow(); level = level->parentWidget()) {
+        const QWidget* holder = level->parentWidget();
+        const QPoint offset = holder->mapTo(holder->window(), QPoint(0, 0)) - origin;
+        for (QObject* child : holder->children()) {
+            auto* other = qobject_cast<QWidget*>(child);
+            if (!other || other == level || other->isWindow() || other->isHidden())
+                continue;
+            const QRect r = other->geometry().translated(offset);
+            if (!r.intersects(w->geometry()))
+                around.append({other, r});
+        }
     }
-    w->setMaximumWidth(std::max(w->maximumWidth(), width));   // a fixed width gives way too
-    w->setGeometry(keptInside(left, width, room), g.top(), width, g.height());
+    return around;
 }
 
-void growHeight(QWidget* w, int more)
+Stretch freeStretch(const QWidget* w, Qt::Orientation along)
 {
-    QRect g = w->geometry();
+    const bool across = along == Qt::Horizontal;
+    const QRect g = w->geometry();
+    Stretch free{0, across ? w->parentWidget()->width() : w->parentWidget()->height()};
+    for (const auto& [other, r] : controlsAround(w)) {
+        const bool beside = across ? r.bottom() >= g.top() && r.top() <= g.bottom()
+                                   : r.right() >= g.left() && r.left() <= g.right();
+        if (!beside)
+            continue;
+        const int otherLow = across ? r.left() : r.top(), otherHigh = across ? r.right() : r.bottom();
+        if (otherHigh < (across ? g.left() : g.top()))
+            free.low = std::max(free.low, otherHigh + 1);
+        else if (otherLow > (across ? g.right() : g.bottom()))
+            free.high = std::min(free.high, otherLow);
+    }
+    return free;
+}
+
+// Grows the control by up to `more` pixels along one axis into the free stretch beside it,
+// first on the side away from its text's alignment. Returns what it could not grow.
+int growAlong(QWidget* w, Qt::Orientation along, int more)
+{
+    const bool across = along == Qt::Horizontal;
+    const QRect g = w->geometry();
+    const int start = across ? g.left() : g.top(), size = across ? g.width() : g.height();
+    const Stretch free = freeStretch(w, along);
+    const int grown = std::max(size, std::min(size + more, free.high - std::max(free.low, 0)));
     const Qt::Alignment a = captionAlignment(w);
-    int top = g.top(), height = g.height();
-    growSpan(top, height, more, a & Qt::AlignBottom, a & Qt::AlignVCenter);
-    w->setMaximumHeight(std::max(w->maximumHeight(), height));
-    w->setGeometry(g.left(), keptInside(top, height, w->parentWidget()->height()), g.width(), height);
+    const bool centred = across ? bool(a & Qt::AlignHCenter) : bool(a & Qt::AlignVCenter);
+    const bool towardsStart = across ? bool(a & Qt::AlignRight) : bool(a & Qt::AlignBottom);
+    int at = centred ? start - (grown - size) / 2 : towardsStart ? start - (grown - size) : start;
+    if (grown > size)
+        at = std::max(std::min(at, free.high - grown), std::min(free.low, start));
+    if (across) {
+        w->setMaximumWidth(std::max(w->maximumWidth(), grown));   // a fixed size gives way too
+        w->setGeometry(at, g.top(), grown, g.height());
+    } else {
+        w->setMaximumHeight(std::max(w->maximumHeight(), grown));
+        w->setGeometry(g.left(), at, g.width(), grown);
+    }
+    return more - (grown - size);
+}
+
+// How much narrower (or lower) a captioned neighbour can be and still show its whole caption.
+int spareRoom(const QWidget* w, Qt::Orientation along)
+{
+    if (!hasCaption(w) || !placedByHand(w))
+        return 0;
+    const CaptionRoom room = captionRoom(w);
+    return std::max(0, along == Qt::Horizontal ? room.contents.width() - room.text.width()
+                                               : room.contents.height() - room.text.height());
+}
+
+// The control beside `w` along the axis that touches its free stretch on the given side.
+QWidget* neighbourAt(const QWidget* w, Qt::Orientation along, bool after)
+{
+    const Stretch free = freeStretch(w, along);
+    const QRect g = w->geometry();
+    const bool across = along == Qt::Horizontal;
+    for (const auto& [other, r] : controlsAround(w)) {
+        const bool beside = across ? r.bottom() >= g.top() && r.top() <= g.bottom()
+                                   : r.right() >= g.left() && r.left() <= g.right();
+        const int edge = after ? (across ? r.left() : r.top()) : (across ? r.right() + 1 : r.bottom() + 1);
+        if (beside && edge == (after ? free.high : free.low))
+            return other;
+    }
+    return nullptr;
+}
+
+// A neighbour with more room than its caption needs gives some of it up, narrowing from the
+// side that faces `w`. Returns how much it gave.
+int borrowFrom(const QWidget* w, Qt::Orientation along, bool after, int wanted)
+{
+    QWidget* other = neighbourAt(w, along, after);
+    const int given = other ? std::min(wanted, spareRoom(other, along)) : 0;
+    if (given <= 0)
+        return 0;
+    QRect r = other->geometry();
+    if (along == Qt::Horizontal)
+        after ? r.setLeft(r.left() + given) : r.setRight(r.right() - given);
+    else
+        after ? r.setTop(r.top() + given) : r.setBottom(r.bottom() - given);
+    other->setGeometry(r);
+    return given;
+}
+
+// Where no room is left: a smaller font, down to 7 points.
+void shrinkFontToFit(QWidget* w)
+{
+    QFont font = w->font();
+    const bool points = font.pointSizeF() > 0;
+    for (double size = points ? font.pointSizeF() : font.pixelSize(); !captionRoom(w).fits();) {
+        size -= points ? 0.5 : 1;
+        if (size < (points ? 7 : 9))
+            return;
+        points ? font.setPointSizeF(size) : font.setPixelSize(int(size));
+        w->setFont(font);
+    }
 }
 
 class CaptionFitter : public QObject {
@@ -211,6 +303,41 @@ protected:
     }
 };
 
+// Moves the controls to the right of `w` in its row along by `more` and widens its parent, which
+// needs room in its own parent in turn, up to the window.
+void widenParentsFor(QWidget* w, int more)
+{
+    for (QWidget* box = w; !box->isWindow(); box = box->parentWidget()) {
+        QWidget* parent = box->parentWidget();
+        // The control's row, in this parent's coordinates.
+        const QRect row(w->mapTo(parent, QPoint(0, 0)), w->size());
+        for (QObject* child : parent->children()) {
+            auto* other = qobject_cast<QWidget*>(child);
+            if (other && other != box && !other->isWindow() && other->x() > row.right()
+                && other->geometry().bottom() >= row.top() && other->y() <= row.bottom())
+                other->move(other->x() + more, other->y());
+        }
+        const int width = parent->width() + more;
+        parent->setMaximumWidth(std::max(parent->maximumWidth(), width));
+        if (parent->minimumWidth() == parent->maximumWidth() - more)
+            parent->setMinimumWidth(width);   // a fixed width stays fixed, wider
+        parent->resize(width, parent->height());
+    }
+}
+
+// The last resort for a control in a full row: its window grows wider and the controls to the
+// right of it move along.
+void widenWindowFor(QWidget* w)
+{
+    const CaptionRoom room = captionRoom(w);
+    const int more = room.text.width() - room.contents.width();
+    if (more <= 0)
+        return;
+    const QRect g = w->geometry();
+    widenParentsFor(w, more);
+    w->setGeometry(g.adjusted(0, 0, more, 0));
+}
+
 } // namespace
 
 bool hasCaption(const QWidget* w)
@@ -240,12 +367,27 @@ void fitCaption(QWidget* w)
     // A control sized to nothing is hidden by its window's layout; it stays so.
     if (!hasCaption(w) || !placedByHand(w) || w->width() <= 0 || w->height() <= 0)
         return;
+    // Growing and shrinking a font raise events that would call this again.
+    static bool fitting = false;
+    if (fitting)
+        return;
+    const QScopedValueRollback<bool> busy(fitting, true);
     CaptionRoom room = captionRoom(w);
-    if (room.text.width() > room.contents.width())
-        growWidth(w, room.text.width() - room.contents.width());
-    room = captionRoom(w);   // a wrapped label needs more lines
+    int shortWidth = room.text.width() - room.contents.width();
+    if (shortWidth > 0 && (shortWidth = growAlong(w, Qt::Horizontal, shortWidth)) > 0) {
+        // Neighbours with room to spare make way before a label wraps.
+        const int borrowed = borrowFrom(w, Qt::Horizontal, true, shortWidth);
+        const int more = borrowed + borrowFrom(w, Qt::Horizontal, false, shortWidth - borrowed);
+        if (more > 0)
+            shortWidth = growAlong(w, Qt::Horizontal, shortWidth);
+        if (auto* label = qobject_cast<QLabel*>(w); label && shortWidth > 0)
+            label->setWordWrap(true);   // no room beside it: the label wraps onto more lines
+    }
+    room = captionRoom(w);
     if (room.text.height() > room.contents.height())
-        growHeight(w, room.text.height() - room.contents.height());
+        growAlong(w, Qt::Vertical, room.text.height() - room.contents.height());
+    shrinkFontToFit(w);
+    widenWindowFor(w);
 }
 
 void fitCaptionsEverywhere(QCoreApplication* app)

@@ -121,8 +121,8 @@ TEST_F(Captions, EveryWindowShowsEveryCaptionWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
 }
 
-// A label with no room beside it wraps; a button grows about its middle; a control a Qt layout
-// places is left to the layout.
+// A label with no room beside it wraps; a button grows about its middle; in a full row a
+// neighbour with room to spare makes way, and no two controls come to overlap.
 TEST(CaptionFit, GrowsWrapsOrLeavesToTheLayout)
 {
     QWidget window;
@@ -133,16 +133,26 @@ TEST(CaptionFit, GrowsWrapsOrLeavesToTheLayout)
     tight->setGeometry(10, 10, 40, 16);
     auto* button = new QPushButton("Browse Digital Camera Memory Stick", &window);
     button->setGeometry(50, 100, 60, 30);
+    auto* before = new QPushButton("A", &window);
+    before->setGeometry(140, 150, 60, 30);
+    auto* longer = new QPushButton("Delete Selected Files", &window);
+    longer->setGeometry(200, 150, 60, 30);
+    auto* after = new QPushButton("OK", &window);
+    after->setGeometry(260, 150, 130, 30);
     fitCaptionsEverywhere(qApp);
     window.show();
     QApplication::processEvents();
 
     EXPECT_TRUE(captionRoom(tight).fits());
     EXPECT_TRUE(tight->wordWrap());
-    EXPECT_EQ(tight->x(), 10);
+    EXPECT_TRUE(narrowFrame->rect().contains(tight->geometry()));
     EXPECT_TRUE(captionRoom(button).fits());
     EXPECT_GE(button->x(), 0);
     EXPECT_LE(button->geometry().right(), window.width() - 1);
+    for (const QPushButton* b : {before, longer, after})
+        EXPECT_TRUE(captionRoom(b).fits()) << b->text().toStdString();
+    EXPECT_FALSE(longer->geometry().intersects(before->geometry()));
+    EXPECT_FALSE(longer->geometry().intersects(after->geometry()));
 
     // Text set later grows the control too.
     tight->setText("a caption much wider than its place, and longer still than before it was set");
