@@ -1,8 +1,8 @@
 #pragma once
 // Captions that always show whole. Windows are laid out at their design sizes in twips, but the
-// screen's font may be wider than the one they were designed for; a push button, label, check box
-// or option button whose text does not fit grows from its design size (or a label wraps) so that
-// the whole text shows.
+// screen's font may be wider than the one they were designed for; a push button, label, check box,
+// option button or drop-down list whose text does not fit grows from its design size (or a label
+// wraps) so that the whole text shows.
 #include <QRect>
 #include <QSize>
 
@@ -24,9 +24,11 @@ struct CaptionRoom {
 bool hasCaption(const QWidget* w);
 CaptionRoom captionRoom(const QWidget* w);
 
-// Grows a control placed by hand (not by a Qt layout) until its caption fits: wider first, on the
-// side its text is aligned away from, kept inside its parent; a label that still does not fit
-// wraps and grows downwards. Does nothing to a control that fits.
+// Grows a control placed by hand (not by a Qt layout) until its caption fits, never over another
+// control: into the free space beside it (first on the side its text is aligned away from), then
+// into room a neighbour can spare; a label that still does not fit wraps and grows downwards;
+// then the font gets a little smaller, and last the window grows wider. Does nothing to a
+// control that fits.
 void fitCaption(QWidget* w);
 
 // Fits every caption of every window of the application, whenever a control is shown, resized,
