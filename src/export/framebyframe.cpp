@@ -66,8 +66,8 @@ form1::ExportNext form1::frameByFrameExport()
     const bool sequenceWritten = !extractingVideo && !options->SNAP->isChecked() && nextim >= 0 && !exportFailed
                                  && !msgForm()->canceled;
     if (sequenceWritten)
-        MsgBox(QString("%1 pictures were written to %2").arg(nextim).arg(QDir::cleanPath(File1->Path)), vbOKOnly | vbInformation,
-               vendorProduct, this);
+        MsgBox(QString("%1 pictures were written to %2").arg(nextim).arg(QDir::cleanPath(File1->Path)),
+               vbOKOnly | vbInformation, vendorProduct, this);
     return next;
 }
 
