@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/about.h"
+#include "app/captionfit.h"
 #include "app/hiddenlists.h"
 #include "app/msgform.h"
 #include "app/panelholder.h"
@@ -49,6 +50,8 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("form1");
     setWindowTitle(programTitle() + " : ");
+    // Every window of the program shows its captions whole in the screen's font.
+    fitCaptionsEverywhere(qApp);
     buildControls();
     buildToolControls();
     buildCaptureControls();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
@@ -85,6 +86,7 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         return h->messageAnswers.isEmpty() ? firstButtonAnswer(style) : h->messageAnswers.takeFirst();
     }
     QMessageBox box(iconOf(style), shownTitle, prompt, QMessageBox::NoButton, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);   // an address or a folder in it can be copied
     const auto buttons = buttonsOf(style);
     for (const auto& [button, answer] : buttons)
         box.addButton(button);
@@ -220,6 +222,36 @@ bool startProgram(const QString& program, const QStringList& arguments, const QS
     return QProcess::startDetached(program, arguments, workingFolder);
 }
 
+namespace {
+void sayNoBrowser(const QString& address, QWidget* parent)
+{
+    MsgBox("No web browser could be started. To open the page, copy this address into a web browser:\n\n" + address,
+           vbOKOnly | vbExclamation, QString(), parent);
+}
+
+// xdg-open tells by its exit status whether a browser took the address, where QDesktopServices
+// only tells whether xdg-open started. It may run as long as the browser does, so its process
+// is never killed: it deletes itself once it has ended.
+void openInBrowser(const QUrl& url, QWidget* parent)
+{
+    auto* opener = new QProcess;
+    const QPointer<QWidget> owner(parent);
+    QObject::connect(opener, &QProcess::finished, opener, [opener, owner, url](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            sayNoBrowser(url.toString(), owner);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, owner, url](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        if (!QDesktopServices::openUrl(url))
+            sayNoBrowser(url.toString(), owner);
+    });
+    opener->start("xdg-open", {url.toString()});
+}
+} // namespace
+
 bool openWebAddress(const QString& address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -228,9 +260,12 @@ bool openWebAddress(const QString& address)
         return false;
     if (ServiceHooks* h = serviceHooks()) {
         h->openedAddresses.append(url.toString());
-        return true;
+        if (!h->startSucceeds)
+            sayNoBrowser(url.toString(), QApplication::activeWindow());
+        return h->startSucceeds;
     }
-    return QDesktopServices::openUrl(url);
+    openInBrowser(url, QApplication::activeWindow());
+    return true;
 }
 
 bool openFolder(const QString& folder)

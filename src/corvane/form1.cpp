@@ -1,5 +1,6 @@
 #include "corvane/form1.h"
 
+#include "app/captionfit.h"
 #include "app/pathhelpers.h"
 #include "app/services.h"
 #include "app/twips.h"
@@ -57,6 +58,7 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
     setWindowTitle("Kestrova! Tallisk");
+    kestrova::fitCaptionsEverywhere(QCoreApplication::instance());   // captions show whole in the screen's font
     auto* area = new QWidget(this);
     setCentralWidget(area);
 

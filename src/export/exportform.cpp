@@ -1,5 +1,6 @@
 #include "export/exportform.h"
 
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/twips.h"
 #include "export/exportrun.h"
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
 namespace kestrova {
 
@@ -39,8 +41,9 @@ void Export::unload() { delete instance_.data(); }
 
 void Export::setOwner(QWidget* owner) { owner_ = owner; }
 
+// A tool window: it stays above the main window when the main window is clicked.
 Export::Export(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("Export");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -75,6 +78,29 @@ void Export::setPicture(const QImage& picture)
     Picture1->setPixmap(QPixmap::fromImage(picture));
     Picture1->resize(picture.size());
     Picture1->show();
+}
+
+void Export::showEvent(QShowEvent* event)
+{
+    fitOnScreen();
+    QWidget::showEvent(event);
+}
+
+void Export::fitOnScreen()
+{
+    if (picture_.isNull())
+        return;
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const QMargins frame = expectedFrame(this);
+    const Host& h = host();
+    const QPoint anchor = h.pictureArea ? h.pictureArea().topLeft()
+                                        : parentWidget() ? parentWidget()->geometry().topLeft() : QPoint();
+    const QSize extra = (size() - Picture1->size()).expandedTo(QSize(0, 0));
+    const ViewerPlace place = viewerPlace(picture_.size(), extra, frame, anchor, screen->availableGeometry());
+    Picture1->setScaledContents(true);   // Save, Copy and Print still take the whole picture
+    Picture1->resize(place.picture);
+    resize(place.picture + extra);
+    move(place.topLeft);
 }
 
 bool Export::loadPicture(const QString& fileName)

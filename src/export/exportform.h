@@ -24,6 +24,7 @@ public:
         std::function<long()> jpgQuality;            // 0 .. 100
         // Saves a JPG through the movie writer; nonzero when written.
         std::function<long(const QImage&, const QString&, long)> saveJpeg;
+        std::function<QRect()> pictureArea;          // the main window's picture area on the screen
     };
     static Host& host();
 
@@ -50,10 +51,17 @@ public:
     // Loads a picture file into Picture1 and fits the window around it; false when it cannot be read.
     bool loadPicture(const QString& fileName);
 
+    // Scales the picture down until the window fits the screen and puts the window over the main
+    // window's picture area. Showing the window does this too.
+    void fitOnScreen();
+
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
     void Command4_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     explicit Export(QWidget* parent);

@@ -152,6 +152,7 @@ void form1::finishFrameExport()
         showSnapshotViewer(Merged::instance()->canvas(), Merged::instance()->size());
     }
     restoreCanState();
+    emptyProgressBars({ProgressBar1, msgForm()->ProgressBar1});
 }
 
 void form1::finishBmpSequence()

@@ -5,6 +5,7 @@
 #include "export/exportnames.h"
 
 #include <QDir>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,12 @@ bool exportStepModeEnds(double markout, int sliderValue)
     return sliderValue >= markout - 1;
 }
 
+void emptyProgressBars(std::initializer_list<QProgressBar*> bars)
+{
+    for (QProgressBar* bar : bars)
+        bar->reset();
+}
+
 void clearSequenceFolder(const QString& folder, const QString& type)
 {
     QDir dir(folder);
@@ -72,6 +79,20 @@ QRectF printPlacement(const QSizeF& page, const QSizeF& picture, double margin)
     const double s = std::min((page.width() - margin) / picture.width(), (page.height() - margin) / picture.height());
     const double w = picture.width() * std::max(s, 0.0), h = picture.height() * std::max(s, 0.0);
     return QRectF((page.width() - w) / 2, (page.height() - h) / 2, w, h);
+}
+
+ViewerPlace viewerPlace(QSize picture, QSize extra, QMargins frame, QPoint anchor, const QRect& available)
+{
+    const QSize chrome = extra + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = available.size() - chrome;
+    if (!picture.isEmpty() && (picture.width() > room.width() || picture.height() > room.height()))
+        picture = picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    const QSize outer = picture + chrome;
+    auto inside = [](int at, int size, int first, int room) {
+        return std::max(first, std::min(at, first + room - size));
+    };
+    return {picture, QPoint(inside(anchor.x(), outer.width(), available.left(), available.width()),
+                            inside(anchor.y(), outer.height(), available.top(), available.height()))};
 }
 
 } // namespace kestrova

@@ -2,9 +2,15 @@
 // Plain rules of a frame-by-frame export run: the engine's pace, the writer's rate, the skip
 // count, where the range ends, the folder clean-up before a picture sequence and where the
 // snapshot viewer prints its picture. No window needed.
+#include <QMargins>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <initializer_list>
+
+class QProgressBar;
 
 namespace kestrova {
 
@@ -31,6 +37,9 @@ bool exportRangeEnds(const ExportRange& range, int value, int skip);
 // Step mode steps the left player itself: the run ends once the slider reaches Mark Out - 1.
 bool exportStepModeEnds(double markout, int sliderValue);
 
+// The run's progress bars show empty once it is over, however far its last step took them.
+void emptyProgressBars(std::initializer_list<QProgressBar*> bars);
+
 // Clears the chosen folder for a new sequence: the earlier "swing" pictures of the type, the
 // file "vantrel.dat" and everything in the working folder "TEMPVANTREL", which a BMP sequence
 // gets (created when missing). Every failure is ignored.
@@ -39,5 +48,15 @@ void clearSequenceFolder(const QString& folder, const QString& type);
 // Where a picture of `picture` size goes on a page of `page` size (same units): as large as it
 // can be with `margin` left over in both directions, proportions kept, centred.
 QRectF printPlacement(const QSizeF& page, const QSizeF& picture, double margin);
+
+// Where a picture viewer shows on a screen whose free area is `available` (pixels): its picture
+// of `picture` size scaled down, proportions kept, until the whole window fits (the picture,
+// `extra` room for its buttons, and the window frame `frame`); the frame's top-left at `anchor`,
+// moved inside the free area as far as needed.
+struct ViewerPlace {
+    QSize picture;
+    QPoint topLeft;
+};
+ViewerPlace viewerPlace(QSize picture, QSize extra, QMargins frame, QPoint anchor, const QRect& available);
 
 } // namespace kestrova

@@ -61,7 +61,14 @@ form1::ExportNext form1::frameByFrameExport()
     setup.size = options->outputSize();
     setup.pictureFolder = lastExportFolder;
     setup.pictureType = options->bmpPictures() ? "bmp" : "jpg";
-    return frameByFrameRun(setup);
+    nextim = -1;   // stays so when the run stops before its first picture (a folder kept)
+    const ExportNext next = frameByFrameRun(setup);
+    const bool sequenceWritten = !extractingVideo && !options->SNAP->isChecked() && nextim >= 0 && !exportFailed
+                                 && !msgForm()->canceled;
+    if (sequenceWritten)
+        MsgBox(QString("%1 pictures were written to %2").arg(nextim).arg(QDir::cleanPath(File1->Path)),
+               vbOKOnly | vbInformation, vendorProduct, this);
+    return next;
 }
 
 form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
@@ -176,6 +183,7 @@ form1::ExportNext form1::cancelFrameExport(const QString& target)
         finishBmpSequence();
     imagereset_Click();
     restoreCanState();
+    emptyProgressBars({ProgressBar1, msgForm()->ProgressBar1});
     if (MsgBox("Delete the file that was being created?", vbYesNo, vendorProduct, this) == vbYes) {
         // Picture exports create no file of the dialog's name: nothing of theirs is deleted.
         if (extractingVideo && fileStamp(target) != exportTargetBefore)

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -45,6 +46,15 @@ void form1::connectViewerHost()
     host.jpgQuality = [] { return bmporjpg::instance()->jpgQualityValue(); };
     host.saveJpeg = [](const QImage& picture, const QString& name, long quality) {
         return MovieMaker::instance()->VideoCapX1->SavePictureAsJpeg(picture, name, quality);
+    };
+    host.pictureArea = [this] {
+        QWidget* area = centralWidget();
+        for (QWidget* panel : {videoFrame, ImageContentFrame, RecorderBox})
+            if (panel->isVisible()) {
+                area = panel;
+                break;
+            }
+        return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
     };
 }
 
@@ -104,6 +114,7 @@ void form1::quickSnapshot()
     copyPictureToClipboard(picture);
     viewer->resize(viewer->Picture1->width(), viewer->Picture1->height() + toPixels(450));
     viewer->show();
+    viewer->fitOnScreen();   // already shown: the new picture is fitted all the same
 }
 
 } // namespace kestrova

@@ -173,8 +173,8 @@ void form1::updatePosition()
         foldername->adjustSize();
         return;
     }
-    if (SStab->Tab() != 1 || lessonActive)
-        return;   // during a lesson the lesson recorder refreshes the label itself
+    if (SStab->Tab() != 1)
+        return;
     const auto right = VideoCapX3->Visible() ? std::optional(lastVideoFile3) : std::nullopt;
     foldername->setText(positionText(lastVideoFile, Slider1->value(), numframes, right));
     foldername->adjustSize();

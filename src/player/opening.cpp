@@ -197,6 +197,9 @@ void form1::loadNewFile()
         if (vcxRate == 1.0)
             decreasePlaybackRate();
     }
+    // The arrow keys step the new video at once: they go to the position slider.
+    if (SStab->Tab() == 1 && Slider1->isVisible())
+        Slider1->setFocus();
 }
 
 // Reads the clip list at fileName; on success fileName becomes the video it names.

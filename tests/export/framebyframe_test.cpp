@@ -162,6 +162,8 @@ protected:
         EXPECT_FALSE(form->ex_timer->isActive());
         EXPECT_FALSE(form->msgForm()->isVisible());
         EXPECT_FALSE(form->playing);
+        for (const QProgressBar* bar : {form->ProgressBar1, form->msgForm()->ProgressBar1})
+            EXPECT_LT(bar->value(), bar->minimum()) << "a progress bar shows work after the run";
     }
 
     QString clip;
@@ -294,7 +296,8 @@ TEST_F(FrameExport, BmpSequenceIsReducedAndRenumbered)
     exportRange(20, 31, pictures(true));
 
     EXPECT_TRUE(dialogQuestions.isEmpty()) << dialogQuestions.join(", ").toStdString();
-    EXPECT_EQ(messageTexts(), QStringList{"Erase the images currently in this folder? (swing*bmp)"});
+    EXPECT_EQ(messageTexts(), (QStringList{"Erase the images currently in this folder? (swing*bmp)",
+                                           "12 pictures were written to " + out.path()}));
     QStringList expectedNames;
     for (int i = 0; i < 12; ++i)
         expectedNames << QString("swing%1.bmp").arg(i, 4, 10, QChar('0'));
@@ -324,7 +327,7 @@ TEST_F(FrameExport, JpgPicturesAreNamedFromTheDialog)
     hooks->fileAnswers = {dir.filePath("take one.jpg")};
     exportRange(5, 9, pictures(false));
 
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(messageTexts(), QStringList{"5 pictures were written to " + out.path()});
     EXPECT_EQ(dir.entryList({"*.jpg"}, QDir::Files, QDir::Name),
               (QStringList{"old-000.jpg", "take one-000.jpg", "take one-001.jpg", "take one-002.jpg",
                            "take one-003.jpg", "take one-004.jpg"}));
