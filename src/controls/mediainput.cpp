@@ -46,7 +46,7 @@ void Deadline::arm(std::chrono::milliseconds budget)
 
 bool Deadline::expired() const
 {
-    return armed_ && std::chrono::steady_clock::now() > until_;
+    return (armed_ && std::chrono::steady_clock::now() > until_) || (stop_ && stop_());
 }
 
 AVIOInterruptCB Deadline::callback()

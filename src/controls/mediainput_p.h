@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace kestrova::av {
 
@@ -17,12 +18,15 @@ class Deadline {
 public:
     void arm(std::chrono::milliseconds budget);
     void disarm() { armed_ = false; }
+    // Also ends the work whenever `stop` answers true (called on the reading thread).
+    void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
     bool expired() const;
     AVIOInterruptCB callback();
 
 private:
     std::chrono::steady_clock::time_point until_;
     bool armed_ = false;
+    std::function<bool()> stop_;
 };
 
 // True for an existing regular local file; URLs, FIFOs, devices and folders are refused.

@@ -1,7 +1,9 @@
 #include "controls/thumbnailer.h"
 
+#include "controls/firstpicture_p.h"
 #include "controls/framesource.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -9,17 +11,41 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 
 namespace kestrova {
 
-QImage decodeThumbnail(const QString& path, QSize box)
+namespace {
+
+// One pool for every loader, so that a loader going away never waits for its decodes: they stop
+// at their next read and finish on the pool.
+QThreadPool& thumbnailPool()
 {
-    FrameSourceOptions options;
-    options.decoderThreads = 1;   // the pool already runs one decode per core
-    const std::unique_ptr<FrameSource> source = openFrameSource(path, nullptr, options);
-    if (!source || source->info().frameCount <= 0)
-        return {};
-    const QImage frame = source->frame(0);
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+
+QString cacheFileOf(const QString& path, const QString& cacheFolder, QSize box)
+{
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.size())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(box.width())
+                            .arg(box.height());
+    return cacheFolder + "/" + QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex() + ".png";
+}
+
+} // namespace
+
+QImage decodeThumbnail(const QString& path, QSize box, const std::function<bool()>& stop)
+{
+    const QImage frame = av::firstPicture(mediaPathOf(path), stop);
     if (frame.isNull())
         return {};
     return frame.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -33,61 +59,45 @@ QString defaultThumbnailCacheFolder()
 ThumbnailLoader::ThumbnailLoader(const QString& cacheFolder, QObject* parent)
     : QObject(parent), cacheFolder_(cacheFolder)
 {
-    pool_.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 }
 
-ThumbnailLoader::~ThumbnailLoader()
-{
-    cancel();
-    pool_.waitForDone();
-}
+ThumbnailLoader::~ThumbnailLoader() { cancel(); }
 
 void ThumbnailLoader::request(int slot, const QString& path)
 {
-    const quint64 generation = *generation_;
-    pool_.start([this, slot, path, generation] { run(slot, path, generation); });
+    Request r{slot, path, cacheFolder_, box_, *generation_, generation_, this};
+    thumbnailPool().start([r] { run(r); });
 }
 
-void ThumbnailLoader::cancel()
-{
-    ++*generation_;
-    pool_.clear();
-}
+void ThumbnailLoader::cancel() { ++*generation_; }
 
-QString ThumbnailLoader::cacheFile(const QString& path) const
-{
-    const QFileInfo info(path);
-    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
-                            .arg(info.absoluteFilePath())
-                            .arg(info.size())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(box_.width())
-                            .arg(box_.height());
-    return cacheFolder_ + "/" + QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex() + ".png";
-}
+void ThumbnailLoader::waitForDone() { thumbnailPool().waitForDone(); }
 
-// Runs on a pool thread.
-void ThumbnailLoader::run(int slot, const QString& path, quint64 generation)
+void ThumbnailLoader::run(const Request& r)
 {
-    if (*generation_ != generation)
+    const auto stale = [&r] { return *r.current != r.generation; };
+    if (stale())
         return;
-    const QString cached = cacheFile(path);
+    const QString cached = cacheFileOf(r.path, r.cacheFolder, r.box);
     QImage image(cached);
     const bool fromCache = !image.isNull();
     if (!fromCache) {
-        image = decodeThumbnail(path, box_);
-        if (!image.isNull() && QDir().mkpath(cacheFolder_)) {
+        image = decodeThumbnail(r.path, r.box, stale);
+        if (!image.isNull() && QDir().mkpath(r.cacheFolder)) {
             QSaveFile file(cached);
             if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG"))
                 file.commit();
         }
     }
-    auto current = generation_;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (stale() || !app)
+        return;
+    // The loader lives on the window thread; it is looked at there, where it can go away.
     QMetaObject::invokeMethod(
-        this,
-        [this, current, generation, slot, path, image, fromCache] {
-            if (*current == generation)
-                emit thumbnailReady(slot, path, image, fromCache);
+        app,
+        [r, image, fromCache] {
+            if (r.loader && *r.current == r.generation)
+                emit r.loader->thumbnailReady(r.slot, r.path, image, fromCache);
         },
         Qt::QueuedConnection);
 }

@@ -179,7 +179,10 @@ void form1::setdistance_Click()
 
 void form1::saveSpeedInVideo()
 {
-    writeTextSlots(VideoCapX1, {speedWindowSaveText(speedmsgForm()->pitchspeed->text(), VideoCapX1->Height(), SpeedFont)});
+    long width = 0, height = 0;
+    VideoCapX1->GetVideoSize(width, height);
+    writeTextSlots(VideoCapX1, {speedWindowSaveText(speedmsgForm()->pitchspeed->text(), height, SpeedFont,
+                                                    VideoCapX1->videoPixelsPerScreenPixel())});
     refreshPicturebox();
     SaveSpeedInfo = true;
 }

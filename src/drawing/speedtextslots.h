@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 namespace kestrova {
 
 class VideoCapX;
@@ -37,6 +39,11 @@ struct TextSlotWrite {
 // A slot is cleared by writing one blank into it: "Arial" 12, red, at (0, 0).
 TextSlotWrite clearedTextSlot(long slot);
 QList<TextSlotWrite> clearedTextSlots(long first, long last);
+
+// Rows (picture pixels) of the three readout lines that "Save In Video" writes, 25 screen pixels
+// apart. They sit at the same place in the picture at every zoom: from half-way down a picture
+// `pictureHeight` rows tall, raised when the last line would run past its foot.
+std::array<long, 3> readoutRows(long pictureHeight, long speedFont, double videoPixelsPerScreenPixel);
 
 // Writes each text into its slot of `player`, in order; nothing when `player` is null.
 void writeTextSlots(VideoCapX* player, const QList<TextSlotWrite>& writes);

@@ -102,12 +102,13 @@ BallSpeed tennisSpeed(int index, bool markedOut, double markin, double markout, 
     return BallSpeed();
 }
 
-TextSlotWrite speedWindowSaveText(const QString& caption, double playerHeightTwips, long speedFont)
+TextSlotWrite speedWindowSaveText(const QString& caption, long pictureHeight, long speedFont,
+                                  double videoPixelsPerScreenPixel)
 {
     return {kSpeedWindowSlot,
             QStringLiteral("SPEED IN MPH = ") + caption,
             10,
-            static_cast<long>(roundHalfEven(twipsToPixels(playerHeightTwips) + 50)),
+            readoutRows(pictureHeight, speedFont, videoPixelsPerScreenPixel)[2],
             kSpeedTextFont,
             speedFont,
             kSpeedTextOrange,

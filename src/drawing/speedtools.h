@@ -77,8 +77,10 @@ BallSpeed pitchSpeed(bool markedOut, double markin, double markout, double frame
 BallSpeed tennisSpeed(int index, bool markedOut, double markin, double markout, double frameLenMS,
                       long tennisOpponentDistance);
 
-// "Save in Video" of the speed window; the player's height in twips.
-TextSlotWrite speedWindowSaveText(const QString& caption, double playerHeightTwips, long speedFont);
+// "Save in Video" of the speed window: the result on the third readout row of a picture
+// `pictureHeight` rows tall (see readoutRows).
+TextSlotWrite speedWindowSaveText(const QString& caption, long pictureHeight, long speedFont,
+                                  double videoPixelsPerScreenPixel = 1.0);
 
 // The distance windows: the text shown on load and the value taken on OK (none when refused).
 QString distanceText(double feet);

@@ -2,7 +2,10 @@
 // student, whose folder the save dialogs then start in.
 #include "app/form1.h"
 
+#include "app/about.h"
 #include "export/videoexplorer.h"
+
+#include <QLabel>
 
 namespace kestrova {
 
@@ -13,7 +16,9 @@ void form1::StudentManager_Click()
     currentStudent = library.currentName;
     currentStudentDir = library.dirPath + "/" + currentStudent;
     CommonDialog1.InitDir = currentStudentDir;
-    refreshCaption();
+    // This command names the student before the program's title (" : Title" with no student).
+    setWindowTitle(currentStudent + " : " + aboutForm()->lblTitle->text());
+    Tag = windowTitle();
 }
 
 } // namespace kestrova

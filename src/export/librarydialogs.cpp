@@ -82,7 +82,9 @@ void Dialog::showEvent(QShowEvent* event)
 
 QString Dialog::askName()
 {
-    exec();
+    // Only OK hands back a name: Cancel, Escape and the close box leave nothing behind.
+    if (exec() != QDialog::Accepted)
+        Text1->clear();
     return Text1->text();
 }
 
@@ -139,7 +141,7 @@ void RootNav::showFolder(const QString& folder)
     Dir1->clear();
     if (path_ != "/")
         Dir1->addItem("..");
-    Dir1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+    Dir1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
     setToolTip(path_);
 }
 

@@ -19,7 +19,7 @@ public:
     static Dialog* instance(QWidget* owner);
     static void unload();
 
-    // Shows the dialog modally; returns the cleaned name, "" after Cancel.
+    // Shows the dialog modally; returns the cleaned name after OK, "" however else it was left.
     QString askName();
 
     QLineEdit* Text1 = nullptr;

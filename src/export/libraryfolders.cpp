@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace kestrova {
 
@@ -49,13 +50,14 @@ QString childFolder(const QString& parent, const QString& name)
 
 QStringList libraryNames(const QString& typeFolder)
 {
-    return QDir(typeFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(typeFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
 QStringList libraryFiles(const QString& viewFolder)
 {
-    // Letter case is ignored, as the listed pattern (both cases of most extensions) intends.
-    return QDir(viewFolder).entryList(libraryFilePattern().split(';'), QDir::Files, QDir::Name);
+    // Letter case is ignored in the patterns, as they intend (both cases of most extensions),
+    // and in the order.
+    return QDir(viewFolder).entryList(libraryFilePattern().split(';'), QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 void createViewFolders(const QString& nameFolder)
@@ -86,6 +88,17 @@ bool deleteLibraryVideo(const QString& path)
     return true;
 }
 
+QStringList removableVolumes(const QStringList& mountPoints)
+{
+    QStringList volumes;
+    for (const QString& mount : mountPoints) {
+        const bool removable = mount.startsWith("/media/") || mount.startsWith("/run/media/") || mount.startsWith("/mnt/");
+        if (removable && !volumes.contains(mount))
+            volumes << mount;
+    }
+    return volumes;
+}
+
 QStringList mountedDrives()
 {
     QStringList drives{driveRoot()};
@@ -94,6 +107,15 @@ QStringList mountedDrives()
         const QDir dir(base);
         for (const QString& mount : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             drives << dir.filePath(mount);
+    }
+    QStringList mounted;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            mounted << volume.rootPath();
+    }
+    for (const QString& volume : removableVolumes(mounted)) {
+        if (!drives.contains(volume))
+            drives << volume;
     }
     return drives;
 }

@@ -41,8 +41,12 @@ RootState ensureLibraryRoot(const QString& root);
 // database path that holds some other file is left alone. False when the video stays.
 bool deleteLibraryVideo(const QString& path);
 
-// The drives a camera memory may be on: the drive root first, then removable media mounts.
+// The drives a camera memory may be on: the drive root first, then the user's removable media
+// mounts, then the other mounted volumes where removable media go.
 QStringList mountedDrives();
+// Of the mount points given, those where removable media go (under /media, /run/media or /mnt),
+// in the order given, each once.
+QStringList removableVolumes(const QStringList& mountPoints);
 // Where the first drive with a "DCIM" folder at its root keeps its pictures: the DCIM folder,
 // or its only subfolder; empty when no drive has one.
 QString findCameraMemory(const QStringList& drives);

@@ -293,8 +293,9 @@ void bowlingdash::reset_Click()
 void bowlingdash::SaveRpmVideo_Click()
 {
     VideoCapX* player = owner_.VideoCapX1;
-    const long top = long(roundHalfEven(twipsToPixels(player->Height())));
-    writeTextSlots(player, dashboardSaveTexts(Label4->text(), Label5->text(), Label3->text(), top, owner_.SpeedFont,
+    long width = 0, height = 0;
+    player->GetVideoSize(width, height);
+    writeTextSlots(player, dashboardSaveTexts(Label4->text(), Label5->text(), Label3->text(), height, owner_.SpeedFont,
                                               player->videoPixelsPerScreenPixel()));
     owner_.refreshPicturebox();
     owner_.SaveSpeedInfo = true;

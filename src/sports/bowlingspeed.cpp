@@ -90,15 +90,14 @@ QString releaseSpeedCaption(double mph) { return "ReleaseSpeed = " + formatPatte
 QString ballSpeedCaption(double mph) { return "BallSpeed Mph = " + formatPattern(mph, QStringLiteral("##.0")); }
 
 QList<TextSlotWrite> dashboardSaveTexts(const QString& rpm, const QString& releaseSpeed, const QString& ballSpeed,
-                                        long top, long speedFont, double videoPixelsPerScreenPixel)
+                                        long pictureHeight, long speedFont, double videoPixelsPerScreenPixel)
 {
     const auto write = [&](long slot, const QString& text, long y) {
         return TextSlotWrite{slot, text, 10, y, kSpeedTextFont, speedFont, kSpeedTextOrange, -1};
     };
-    // The lines are 25 screen pixels apart, as their texts are sized for the screen.
-    const auto line = [&](int n) { return top + long(roundHalfEven(25 * n * videoPixelsPerScreenPixel)); };
-    return {write(kRpmSlot, rpm, line(0)), write(kReleaseSpeedSlot, releaseSpeed, line(1)),
-            write(kBallSpeedSlot, ballSpeed, line(2))};
+    const std::array<long, 3> rows = readoutRows(pictureHeight, speedFont, videoPixelsPerScreenPixel);
+    return {write(kRpmSlot, rpm, rows[0]), write(kReleaseSpeedSlot, releaseSpeed, rows[1]),
+            write(kBallSpeedSlot, ballSpeed, rows[2])};
 }
 
 } // namespace kestrova

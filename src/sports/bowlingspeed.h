@@ -86,9 +86,9 @@ QString rpmCaption(double rpm);            // "RPM = 150.0"
 QString releaseSpeedCaption(double mph);   // "ReleaseSpeed = 30.7", ".7" below 1 mph
 QString ballSpeedCaption(double mph);      // "BallSpeed Mph = 15.3"
 
-// "Save In Video": the three result captions as they stand into slots 17 to 19, 25 screen
-// pixels apart from `top` (video pixels; `videoPixelsPerScreenPixel` is the left player's).
+// "Save In Video": the three result captions as they stand into slots 17 to 19, on the readout
+// rows of a picture `pictureHeight` rows tall (`videoPixelsPerScreenPixel` is the left player's).
 QList<TextSlotWrite> dashboardSaveTexts(const QString& rpm, const QString& releaseSpeed, const QString& ballSpeed,
-                                        long top, long speedFont, double videoPixelsPerScreenPixel = 1.0);
+                                        long pictureHeight, long speedFont, double videoPixelsPerScreenPixel = 1.0);
 
 } // namespace kestrova

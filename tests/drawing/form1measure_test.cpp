@@ -279,7 +279,10 @@ TEST_F(MeasureWindow, PitchSpeedShownAndSavedInTheVideo)
     form->markin = 10;
     form->markout = 20;
     form->MarkedOut = true;
-    const QString saved = QString("SetTextOverlay(17,SPEED IN MPH = 103.1,10,%1)").arg(form->VideoCapX1->height() + 50);
+    long width = 0, height = 0;
+    form->VideoCapX1->GetVideoSize(width, height);
+    const long row = readoutRows(height, form->SpeedFont, form->VideoCapX1->videoPixelsPerScreenPixel())[2];
+    const QString saved = QString("SetTextOverlay(17,SPEED IN MPH = 103.1,10,%1)").arg(row);
     const struct { const char* button; QStringList texts; int panel; } cases[] = {
         {"Exit", {}, 1},
         {"SaveTextVideo", {saved}, 0},

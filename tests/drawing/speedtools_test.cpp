@@ -57,10 +57,10 @@ TEST(TimedBallSpeeds, RefuseMissingMarksAnEmptyFlightAndAnUnknownFrameRate)
     }
 }
 
-TEST(SpeedWindow, SaveInVideoWritesSlotSeventeenBelowThePicture)
+TEST(SpeedWindow, SaveInVideoWritesSlotSeventeenOnTheThirdReadoutRow)
 {
-    EXPECT_EQ(speedWindowSaveText("103.1", 4507, 17),
-              (TextSlotWrite{17, "SPEED IN MPH = 103.1", 10, 350, "TIME", 17, 0x00AAFF, -1}));
+    EXPECT_EQ(speedWindowSaveText("103.1", 480, 17),
+              (TextSlotWrite{17, "SPEED IN MPH = 103.1", 10, 290, "TIME", 17, 0x00AAFF, -1}));
 }
 
 TEST(DistanceWindows, ShowTheDistanceAndTakeOnlyDistancesAboveZero)

@@ -1,5 +1,6 @@
 // The video library window on a started main window: names, view tabs and their counts,
 // thumbnails decoded off the window thread and cached, deleting, and what callers get back.
+#include "app/about.h"
 #include "app/formfixture.h"
 #include "support/waiting.h"
 #include "app/settings.h"
@@ -230,7 +231,7 @@ TEST_F(Library, SelectDefaultStudentSetsTheCaptionAndOpensNothing)
     EXPECT_EQ(form->currentStudent, "Zed");
     EXPECT_EQ(form->currentStudentDir, root + "/Pros/Zed");
     EXPECT_EQ(form->CommonDialog1.InitDir, root + "/Pros/Zed");
-    EXPECT_TRUE(form->windowTitle().endsWith(" : Zed"));
+    EXPECT_EQ(form->windowTitle(), "Zed : " + form->aboutForm()->lblTitle->text());
     EXPECT_TRUE(form->lastVideoFile.isEmpty());
 }
 
