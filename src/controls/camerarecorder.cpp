@@ -588,9 +588,12 @@ void CameraRecorder::run()
             byItself = true;
             break;
         }
+        // A camera that fell behind (or stopped) may never deliver a picture past the limit: the
+        // limit still ends the recording, a little later, with what came.
         const bool stalled = p.plan.timeLimitSeconds > 0
             && secondsBetween(p.start, Clock::now()) >= p.plan.timeLimitSeconds + kLimitGraceSeconds;
-        if (overLimit || stalled) {
+        overLimit = overLimit || stalled;
+        if (overLimit) {
             byItself = !stopping;
             break;
         }
