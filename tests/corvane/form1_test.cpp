@@ -1,5 +1,5 @@
 #include "corvane/form1.h"
-#include "corvane/voiceplayer.h"
+#include "controls/voiceplayer.h"
 
 #include "app/services.h"
 #include "controls/fakevideocapx.h"
@@ -18,6 +18,7 @@
 
 using namespace corvane;
 using kestrova::FakeVideoCapX;
+using kestrova::VoicePlayer;
 
 namespace {
 

@@ -12,7 +12,7 @@
 class QAudioSink;
 class QIODevice;
 
-namespace corvane {
+namespace kestrova {
 
 class VoicePlayer : public QObject {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     std::unique_ptr<QAudioSink> sink_;
 };
 
-} // namespace corvane
+} // namespace kestrova
