@@ -40,7 +40,7 @@ public:
     void Reset_Click();
 
     kestrova::VideoCapX* VideoCapX1 = nullptr;  // the lesson video
-    kestrova::VoicePlayer* VideoCapX2 = nullptr;          // the voice file, never shown
+    kestrova::VoicePlayer* VideoCapX2 = nullptr; // the voice file, never shown
     QPushButton* Command1 = nullptr;
     QSlider* pos = nullptr;                     // position in 100 ms units
     QSlider* Volume = nullptr;
