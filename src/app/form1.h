@@ -111,6 +111,9 @@ public:
     bool playing = false;
     int autoCoachFailedRecordings = 0;  // failed recordings in a row while AutoCoach Mode runs
     bool autoCoachCanCapture = false;   // the capture panel was selectable when AutoCoach Mode began
+    // Entering the capture panel in AutoRecord Mode waits a second, serving events, before it
+    // records; the automation timer must not act on "capture panel, not capturing" meanwhile.
+    bool recordingStarting = false;
     long playerVideoWidth = 0;        // pixels
     long playerVideoHeight = 0;
     long origVidWidth = 720;          // pixels, until a video is open
@@ -541,6 +544,8 @@ public:
     void retryAutoCoachRecording();
     void startAutoCoachRecording();
     void replayRecording();
+    void closeFullScreenReplay();
+    bool startTriggerMonitor();
 
     void LessonRecorder_Click();
     void AdvancedMenu_Click(int index);
@@ -972,6 +977,7 @@ private:
     void openRecentLeft(int entry);
     void openRecentRight(int entry);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool receivesKeysOf(const QWidget* widget) const;
     int switchCount_ = 0;             // panel switches so far: a switch sees when a nested one overtook it
 
     // Drawing tools: the controls and windows they build, and their adapters read private state.

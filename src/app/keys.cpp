@@ -3,7 +3,9 @@
 #include "app/form1.h"
 
 #include "app/panelholder.h"
+#include "controls/fullscreenview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
 #include <QWidget>
@@ -43,19 +45,41 @@ int characterCode(const QKeyEvent& key)
         return 0;
     return key.text().at(0).unicode();
 }
+
+// Space, Enter and Return press a focused button, as a button of the original does: its click
+// comes from the key going down and up, not from the character the window's handler cancels.
+bool pressesButton(QObject* watched, const QKeyEvent& key)
+{
+    const int k = key.key();
+    return qobject_cast<QAbstractButton*>(watched) && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+           && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter);
+}
 } // namespace
 
 bool form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
-        int code = characterCode(*static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && receivesKeysOf(static_cast<QWidget*>(watched))) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        int code = characterCode(key);
         if (code != 0) {
+            const bool leavesAutoCoach = AutoCoach->isChecked();
             Form_KeyPress(code);
-            return code == 0;
+            if (leavesAutoCoach || !pressesButton(watched, key))
+                return true;
+            if (key.key() == Qt::Key_Space)
+                return false;   // the button clicks when the key is released
+            static_cast<QAbstractButton*>(watched)->click();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The window's own keys, and in AutoCoach Mode also those typed in the full-screen replay, which
+// is a window of its own.
+bool form1::receivesKeysOf(const QWidget* widget) const
+{
+    return widget->window() == this || (AutoCoach->isChecked() && qobject_cast<const FullScreenView*>(widget->window()));
 }
 
 void form1::Form_KeyPress(int& KeyAscii)

@@ -6,7 +6,6 @@
 #include "app/pathhelpers.h"
 #include "app/pictureform.h"
 #include "app/namedwidgets.h"
-#include "capture/audioform.h"
 #include "controls/videocapx.h"
 
 #include <QAction>
@@ -183,7 +182,7 @@ void form1::enterCaptureTab(int serial)
     ConnectButton_Click();
     resetTape();
     if (AudioTrigger->isChecked())
-        AudioForm::instance().monitorSound();
+        startTriggerMonitor();
     Form_Resize();
     RestoreAllDrawing();
     playerVideoWidth = VideoCapX2[0]->Width() / kTwipsPerPixel;
@@ -194,9 +193,11 @@ void form1::enterCaptureTab(int serial)
     else if (!GoRecorder->isHidden() && GoRecorder->isEnabled())
         GoRecorder->setFocus();
     if (AutoRecord->isChecked() && cameraFound) {
+        recordingStarting = true;
         waitMs(1000);
         if (switchCount_ == serial)
             Direction_Click();   // records on this panel
+        recordingStarting = false;
     }
 }
 

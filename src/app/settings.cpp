@@ -10,13 +10,26 @@ QString storeKey(const QString& section, const QString& key)
 {
     return section.toLower() + "/" + key.toLower();
 }
+
+// The stored spellings of a key in any letter case: the program writes lower case, a file
+// edited by hand may not.
+QStringList spellingsOf(const QSettings& store, const QString& folded)
+{
+    QStringList found;
+    for (const QString& stored : store.allKeys())
+        if (stored.compare(folded, Qt::CaseInsensitive) == 0)
+            found << stored;
+    return found;
+}
 } // namespace
 
 QString readSetting(const QString& application, const QString& section, const QString& key,
                     const QString& defaultValue)
 {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", application);
-    const QVariant value = store.value(storeKey(section, key));
+    const QString folded = storeKey(section, key);
+    const QStringList spellings = store.contains(folded) ? QStringList{folded} : spellingsOf(store, folded);
+    const QVariant value = spellings.isEmpty() ? QVariant() : store.value(spellings.first());
     return value.isValid() ? value.toString() : defaultValue;
 }
 
@@ -24,7 +37,10 @@ void writeSetting(const QString& application, const QString& section, const QStr
                   const QString& value)
 {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", application);
-    store.setValue(storeKey(section, key), value);
+    const QString folded = storeKey(section, key);
+    for (const QString& other : spellingsOf(store, folded))
+        store.remove(other);   // one value per key, whatever its letter case
+    store.setValue(folded, value);
     store.sync();
 }
 

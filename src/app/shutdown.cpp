@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include "controls/videocapx.h"
+#include "lessons/lessonreview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ void form1::Form_Unload()
     if (unloading)
         return;
     unloading = true;
+    endLessonOnClose(*this);
     for (int sweep = 0; sweep < 2; ++sweep) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != this && window->objectName().compare("form1", Qt::CaseInsensitive) != 0)

@@ -134,6 +134,9 @@ void AudioForm::fillFromRecorder()
     filled_ = rec != nullptr;
     if (!rec)
         return;
+    // A lesson holding the recorder keeps its device, line and format: the window only lists them.
+    const bool keepChoices = lessonHoldsRecorder();
+    const long device = rec->GetDevice(), line = rec->GetLine(), format = rec->GetFormat();
     {
         const QSignalBlocker quiet(Combo1); // the recorder's own device: no change to make
         for (long i = 0; i < rec->GetDeviceCount(); ++i)
@@ -155,11 +158,19 @@ void AudioForm::fillFromRecorder()
     Slider1->setValue(std::clamp(int(readAsNumber(readSetting("audiolevel"))), 0, kTriggerSliderMax));
     ManualThreshold->setChecked(readAsNumber(readSetting("squelch")) != 0);
     selectIfListed(Combo1, long(readAsNumber(readSetting("audiodevice"))));
-    const long line = long(readAsNumber(readSetting("linedevice", "-1")));
-    if (line != -1)
-        selectIfListed(Combo2, line);
+    const long storedLine = long(readAsNumber(readSetting("linedevice", "-1")));
+    if (storedLine != -1)
+        selectIfListed(Combo2, storedLine);
     Slider1_Click();
+    if (keepChoices) {
+        rec->SetDevice(device);
+        rec->SetLine(line);
+        rec->SetFormat(format);
+    }
 }
+
+// From the lesson's set-up to its end the recorder holds the lesson's voice.
+bool AudioForm::lessonHoldsRecorder() const { return form_ && form_->lessonActive; }
 
 void AudioForm::fillLines()
 {
@@ -189,8 +200,8 @@ void AudioForm::Slider1_Click()
 void AudioForm::monitorSound()
 {
     AudioRecorder* rec = recorderOf(form_);
-    if (!rec)
-        return; // a later instance has no recorder: nothing to monitor
+    if (!rec || lessonHoldsRecorder())
+        return; // a later instance has no recorder; a lesson's voice is never cut or redirected
     rec->Stop();
     form_->isMonitoring = false;
     rec->SetDetectSilence(true);
@@ -209,12 +220,14 @@ void AudioForm::monitorSound()
     Timer1->start(kDetectorMs);
 }
 
+// Only a recording the monitor started is stopped: the recorder may hold a lesson's voice.
 void AudioForm::stopMonitor()
 {
-    if (!form_ || !form_->recCreated || !form_->rec)
+    if (!form_ || !form_->recCreated || !form_->rec || !form_->isMonitoring)
         return;
     form_->rec->Stop();
     form_->isMonitoring = false;
+    Timer1->stop();
 }
 
 void AudioForm::showModal()

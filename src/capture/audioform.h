@@ -42,7 +42,7 @@ public:
     long silenceLevel = 0;               // recorder peak units, the slider value x 327
 
     void monitorSound();   // (re)starts the recorder for levels and the detector
-    void stopMonitor();    // stops the recorder and the monitor
+    void stopMonitor();    // stops the recorder when the monitor is what records
     void showModal();
 
     void Combo1_Click();
@@ -63,6 +63,7 @@ private:
     void fillFromRecorder();
     void fillLines();
     void showTriggered(bool shown);
+    bool lessonHoldsRecorder() const;
 
     static QPointer<AudioForm> instance_;
     static QPointer<form1> owner_;

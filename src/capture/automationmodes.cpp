@@ -7,6 +7,7 @@
 #include "app/services.h"
 #include "app/settings.h"
 #include "capture/audioform.h"
+#include "controls/audiorecorder.h"
 #include "controls/videocapx.h"
 #include "drawing/textform.h"
 
@@ -76,6 +77,7 @@ void form1::enterAutoCoach()
 
 void form1::leaveAutoCoach()
 {
+    closeFullScreenReplay();
     AutoCoach->setChecked(false);
     AutoCoachTimer->stop();
     AutoCoachTimer->setProperty("Tag", QString());
@@ -97,8 +99,8 @@ void form1::AutoCoachTimer_Timer()
         return;
     }
     if (SStab->Tab() == kCapturePanel) {
-        if (VideoCapX2[0]->Capturing())
-            return;   // the recording ends by its time limit, the toggle or the audio trigger
+        if (recordingStarting || VideoCapX2[0]->Capturing())
+            return;   // the recording starts, or ends by its time limit, the toggle or the audio trigger
         if (isMonitoring && AudioTrigger->isChecked())
             Direction_Click();   // the audio trigger ends this one
         else if (AutoCoach->isChecked() && !recordingKept())
@@ -118,6 +120,7 @@ void form1::AutoCoachTimer_Timer()
 // could not be chosen before the mode began (no camera, another instance) stays refused.
 void form1::startAutoCoachRecording()
 {
+    closeFullScreenReplay();
     if (autoCoachCanCapture) {
         SStab->setTabEnabled(kCapturePanel, true);
         Option1[kCapturePanel]->click();
@@ -162,6 +165,14 @@ void form1::replayRecording()
         GoRecorder->setFocus();
 }
 
+// The replay's full-screen view belongs to the replay: it goes when the next recording starts
+// or the mode ends.
+void form1::closeFullScreenReplay()
+{
+    VideoCapX1->FullScreen(0);
+    VideoCapX3->FullScreen(0);
+}
+
 void form1::GoRecorder_Click()
 {
     if (SStab->Tab() == kCapturePanel)
@@ -177,10 +188,10 @@ void form1::AudioTrigger_Click()
         AudioForm::instance().stopMonitor();
         return;
     }
-    if (SStab->Tab() == kCapturePanel)
-        AudioForm::instance().monitorSound();
-    else
+    if (SStab->Tab() != kCapturePanel)
         AudioForm::instance().stopMonitor();
+    else if (!startTriggerMonitor())
+        return;
     {
         const QSignalBlocker quiet(Rec_Hscroll1); // the change handler runs once, moved or not
         Rec_Hscroll1->setValue(kTriggerRecordBar);
@@ -201,6 +212,21 @@ void form1::MagicMirrorMenu_Click()
 void form1::FullScreenAuto_Click()
 {
     FullScreenAuto->setChecked(!FullScreenAuto->isChecked());
+}
+
+// Starts the monitor for Audio Trigger Mode. A recorder that cannot start (no input, a busy
+// device) would leave the mode waiting for a sound that never comes: say why and leave it.
+bool form1::startTriggerMonitor()
+{
+    AudioForm::instance().monitorSound();
+    if (isMonitoring)
+        return true;
+    AudioTrigger->setChecked(false);
+    const QString reason = rec ? rec->lastError() : QString();
+    MsgBox("Audio Trigger Mode has been switched off: the audio input cannot be started"
+               + (reason.isEmpty() ? QString(".") : ": " + reason + "."),
+           vbOKOnly | vbExclamation, vendorProduct, this);
+    return false;
 }
 
 } // namespace kestrova

@@ -58,6 +58,7 @@ long VideoCapX::WmvProfileCount() const { return wmvProfileNames().size(); }
 QString VideoCapX::WmvProfileName(long index) const { return wmvProfileNames().value(index); }
 bool VideoCapX::AddFrame(const QImage& picture) { return writer_->addFrame(picture); }
 bool VideoCapX::CloseWriter() { return writer_->close(); }
+QString VideoCapX::WriterError() const { return writer_->lastError(); }
 
 long VideoCapX::SavePictureAsJpeg(const QImage& picture, const QString& fileName, long quality) const
 {

@@ -168,6 +168,7 @@ public:
     void setVideoCompressorIndex(long index);
     bool AddFrame(const QImage& picture);             // false when the frame was not written
     bool CloseWriter();                               // harmless with nothing open
+    QString WriterError() const;                      // why the last AddFrame or CloseWriter failed
     long SavePictureAsJpeg(const QImage& picture, const QString& fileName, long quality) const;
 
     // --- Recompressor: one job at a time on a worker thread, with the writer's compressor ----

@@ -3,10 +3,12 @@
 #include "controls/capturecodecs.h"
 #include "controls/codectable.h"
 #include "controls/decodedframe_p.h"
+#include "controls/mediacheck.h"
 #include "controls/replacefile_p.h"
 #include "controls/videoencoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <vector>
@@ -28,12 +30,13 @@ struct VideoWriter::Private {
     std::unique_ptr<VideoEncoder> encoder;
     QString target;
     QString partName;
-    bool failed = false;          // a frame could not be written: close() discards the file
+    bool failed = false;          // a frame could not be written: close() keeps what was
 
     bool open(QSize firstFrame);
     template <typename Frame> bool add(const Frame& frame);
     AudioPlan audioPlan(bool asf) const;
     bool finish();
+    void keepWritten();
     void discard();
 };
 
@@ -77,6 +80,27 @@ bool VideoWriter::Private::finish()
     }
     partName.clear();
     return true;
+}
+
+// After a refused frame (a full disk, say) the file ends there: it is finished as far as the
+// disk allows and kept when it plays, under the target's name when no file has it (nothing is
+// replaced), else under its own; the error then says where.
+void VideoWriter::Private::keepWritten()
+{
+    const QString failure = error;
+    QString ignored;
+    encoder->finish(&ignored);
+    encoder.reset();
+    const MediaCheck written = checkMedia(partName);
+    if (!written.opens || written.frames <= 0) {
+        discard();
+        error = failure;
+        return;
+    }
+    const QString kept = !QFileInfo::exists(target) && QFile::rename(partName, target) ? target : partName;
+    partName.clear();
+    failed = false;
+    error = QString("%1; the %2 frames written before are kept in %3").arg(failure).arg(written.frames).arg(kept);
 }
 
 void VideoWriter::Private::discard()
@@ -183,7 +207,7 @@ bool VideoWriter::close()
     if (!d->encoder)
         return true;
     if (d->failed) {
-        d->discard();
+        d->keepWritten();
         return false;
     }
     return d->finish();

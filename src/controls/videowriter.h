@@ -49,7 +49,8 @@ public:
     // time, so either may run ahead of the other.
     bool addAudioSamples(const qint16* samples, int sampleFrames);
     // Finishes the file; harmless with nothing open and callable twice. False when the file
-    // could not be completed.
+    // could not be completed; after a refused frame the frames written before it are kept in a
+    // playable file when they make one, and lastError says where.
     bool close();
     QString lastError() const;
 

@@ -5,7 +5,7 @@
 #include "app/services.h"
 #include "app/twips.h"
 #include "controls/videocapx.h"
-#include "corvane/voiceplayer.h"
+#include "controls/voiceplayer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
     VideoCapX1->setParent(area);
     VideoCapX1->setObjectName("VideoCapX1");
     VideoCapX1->Move(0, 0, 8400 - 100, 4695 - 1200);
-    VideoCapX2 = new VoicePlayer(this);
+    VideoCapX2 = new kestrova::VoicePlayer(this);
     VideoCapX2->setObjectName("VideoCapX2");
 
     Command1 = new QPushButton("Play", area);

@@ -10,11 +10,9 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-namespace kestrova { class VideoCapX; }
+namespace kestrova { class VideoCapX; class VoicePlayer; }
 
 namespace corvane {
-
-class VoicePlayer;
 
 // The voice file of a lesson: the video's folder, its base name and ".wav".
 QString voiceFileOf(const QString& videoPath);
@@ -42,7 +40,7 @@ public:
     void Reset_Click();
 
     kestrova::VideoCapX* VideoCapX1 = nullptr;  // the lesson video
-    VoicePlayer* VideoCapX2 = nullptr;          // the voice file, never shown
+    kestrova::VoicePlayer* VideoCapX2 = nullptr; // the voice file, never shown
     QPushButton* Command1 = nullptr;
     QSlider* pos = nullptr;                     // position in 100 ms units
     QSlider* Volume = nullptr;

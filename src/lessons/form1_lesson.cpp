@@ -8,6 +8,7 @@
 #include "app/shellops.h"
 #include "app/twips.h"
 #include "app/vbcompat.h"
+#include "capture/audioform.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/burnerform.h"
@@ -157,6 +158,11 @@ void form1::prepCd()
 
 void form1::clearLessonFiles(bool skipConfirmation)
 {
+    if (lessonActive) {   // the lesson's own files are open in the staging folder
+        MsgBox("The lesson files cannot be removed while a video lesson is being recorded. End the lesson first.",
+               vbOKOnly | vbExclamation, vendorProduct, this);
+        return;
+    }
     BurnerForm::instance().QueryCD(*this);
     if (cdStagingFolder.isEmpty() || !cdAvailable) {
         MsgBox("No CDWRITER detected!", vbOKOnly | vbCritical, vendorProduct, this);
@@ -167,8 +173,7 @@ void form1::clearLessonFiles(bool skipConfirmation)
                   vendorProduct, this) != vbOK)
         return;
     BurnerForm::instance().clearList();
-    // Only what the program put there: a folder shared with other files keeps them.
-    for (const QString& file : lessonFilesIn(cdStagingFolder))
+    for (const QString& file : stagingFilesIn(cdStagingFolder))
         QFile::remove(file);
 }
 
@@ -212,6 +217,8 @@ void setUpVoice(form1& w)
 {
     if (!w.createAudioRecorder() || !w.rec)
         return;   // the lesson gets its video without voice
+    if (w.isMonitoring)
+        AudioForm::instance().stopMonitor();   // the lesson takes the recorder over
     AudioRecorder& rec = *w.rec;
     rec.Stop();
     rec.SetFileType(0);

@@ -163,7 +163,10 @@ StepEnd compressLesson(form1& w, QString& result)
 
 void closeRecording(form1& w)
 {
-    w.VideoCapX4->CloseWriter();
+    // A refused frame leaves the lesson as far as it was written; the instructor is told what is kept.
+    if (!w.VideoCapX4->CloseWriter() && !w.unloading)
+        MsgBox("The lesson video could not be written whole: " + w.VideoCapX4->WriterError() + ".",
+               vbOKOnly | vbExclamation, w.vendorProduct, &w);
     w.VideoCapX4->setConnected(false);
     if (w.rec)
         w.rec->Stop();
@@ -184,8 +187,8 @@ void showFinalMessage(form1& w, const QString& result)
 bool reviewAndMerge(form1& w, QString& result)
 {
     MovieMaker::setOwner(&w);
-    if (MovieMaker::instance()->review(w.lessonfilename, w.audiofilename, w.vendorProduct))
-        return false;   // discarded: its files are gone
+    if (MovieMaker::instance()->review(w.lessonfilename, w.audiofilename, w.vendorProduct) || w.unloading)
+        return false;   // discarded (its files are gone), or the program closes and keeps them
     if (!QFileInfo(w.lessonfilename).isFile()) {
         // Not discarded, yet no video: the writer wrote nothing. The voice, if any, stays.
         MsgBox("No lesson video was written:\r\n" + w.lessonfilename, vbOKOnly | vbExclamation, w.vendorProduct, &w);
@@ -210,9 +213,21 @@ void finishLesson(form1& w)
 {
     closeRecording(w);
     QString result;
-    if (reviewAndMerge(w, result))
+    if (!w.unloading && reviewAndMerge(w, result))
         showFinalMessage(w, result);
     endLesson(w);
+}
+
+void endLessonOnClose(form1& w)
+{
+    if (!w.lessonActive)
+        return;
+    if (w.PauseLesson->isChecked())
+        w.PauseLesson->setChecked(false);   // the pause steps run
+    w.frameGen[3]->hide();
+    lockLessonSharedControls(w, false);
+    w.lessonActive = false;
+    closeRecording(w);
 }
 
 void endLesson(form1& w)

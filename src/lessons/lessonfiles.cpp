@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -21,15 +20,14 @@ QString lessonVoiceName(const QString& videoName)
     return folderOf(videoName) + "/" + baseNameOf(videoName) + ".wav";
 }
 
-QStringList lessonFilesIn(const QString& folder)
+QStringList stagingFilesIn(const QString& folder)
 {
-    static const QRegularExpression lesson("-LESSON\\.(avi|wav|wmv)$", QRegularExpression::CaseInsensitiveOption);
+    if (QFileInfo(folder).isSymLink())
+        return {};
     QStringList files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        if (lesson.match(name).hasMatch() || name == "Orlinsk.exe" || name == "autorun.inf")
-            files << dir.filePath(name);
-    }
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files << dir.filePath(name);
     return files;
 }
 

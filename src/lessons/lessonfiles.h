@@ -15,9 +15,10 @@ QString lessonVideoName(const QString& stagingFolder, const QString& student, co
 // The voice file beside the video: the same base name with ".wav".
 QString lessonVoiceName(const QString& videoName);
 
-// The files of a staging folder that the program wrote there: lesson videos and voices
-// ("-LESSON" files) and the two files every lesson disc carries.
-QStringList lessonFilesIn(const QString& folder);
+// The files directly in the program's own staging folder: lessons, the two files every lesson
+// disc carries and the copies of files added for a disc. A link is listed as itself, never
+// followed; sub-folders are not entered. None when the folder is itself a link.
+QStringList stagingFilesIn(const QString& folder);
 
 // Replaces `target` by the finished file `made` only when `check` accepts it, then deletes
 // `inputs` (which may include the target's own earlier companions). On any failure nothing of

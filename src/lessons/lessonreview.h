@@ -11,6 +11,9 @@ class form1;
 void finishLesson(form1& w);
 // The clean-up of every way a lesson operation ends.
 void endLesson(form1& w);
+// Ends a lesson that is recording or paused because the program closes: it pauses, its video
+// and voice files are completed, and its loop returns without the review.
+void endLessonOnClose(form1& w);
 // Locks (or frees) the controls that share the lesson's canvas and writer: the exports and the
 // capture panel.
 void lockLessonSharedControls(form1& w, bool lock);

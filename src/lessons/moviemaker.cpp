@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "app/twips.h"
 #include "controls/videocapx.h"
+#include "controls/voiceplayer.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -51,9 +52,8 @@ void MovieMaker::buildReviewControls()
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     placeTwips(VideoCapX1, 0, 0, 4635, 3045);
-    VideoCapX2 = createVideoCapX(this);
+    VideoCapX2 = new VoicePlayer(this);
     VideoCapX2->setObjectName("VideoCapX2");
-    placeTwips(VideoCapX2, 4950, 180, 1000, 1000);
     const struct { QPushButton*& button; const char* name; const char* caption; long left; } buttons[] = {
         {Command1, "Command1", "Replay", 810}, {Command2, "Command2", "Discard", 1860}, {Command3, "Command3", "Save", 2910}};
     for (const auto& b : buttons) {
@@ -101,10 +101,10 @@ bool MovieMaker::review(const QString& video, const QString& voice, const QStrin
 
 void MovieMaker::Command1_Click()
 {
-    for (VideoCapX* player : {VideoCapX1, VideoCapX2}) {
-        player->Pause();
-        player->SeekToMs(0);
-    }
+    VideoCapX1->Pause();
+    VideoCapX2->Pause();
+    VideoCapX1->SeekToMs(0);
+    VideoCapX2->SeekToMs(0);
     VideoCapX1->Play();
     VideoCapX2->Play();
 }

@@ -13,6 +13,7 @@ namespace kestrova {
 
 class MsgForm;
 class VideoCapX;
+class VoicePlayer;
 
 class MovieMaker : public QWidget {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     static void setOwner(QWidget* owner);
 
     VideoCapX* VideoCapX1 = nullptr;   // the lesson video; the movie writer
-    VideoCapX* VideoCapX2 = nullptr;   // the voice, kept outside the visible area
+    VoicePlayer* VideoCapX2 = nullptr; // the voice, played beside the video
     QPushButton* Command1 = nullptr;   // "Replay"
     QPushButton* Command2 = nullptr;   // "Discard"
     QPushButton* Command3 = nullptr;   // "Save"

@@ -1,6 +1,6 @@
 #include "corvane/form1.h"
+#include "controls/voiceplayer.h"
 #include "support/waiting.h"
-#include "corvane/voiceplayer.h"
 
 #include "app/services.h"
 #include "controls/fakevideocapx.h"
@@ -20,6 +20,7 @@
 
 using namespace corvane;
 using kestrova::FakeVideoCapX;
+using kestrova::VoicePlayer;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "export/burnerform.h"
 #include "export/discburner.h"
 #include "lessons/fakerecorder.h"
+#include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
 #include "support/testvideo.h"
 
@@ -47,18 +48,7 @@ protected:
         form1::audioRecorderFactory = nullptr;
     }
 
-    form1& ready(long fps = 16)
-    {
-        form1& w = startWithVideo();
-        w.UserCodec = "MJPEG Compressor";
-        w.LessonFPS = fps;
-        w.currentStudent = "Ann Lee";
-        w.cdStagingFolder = driveRoot() + "/KestrovaCD";
-        bmporjpg::setOwner(&w);
-        bmporjpg::instance()->WidthHeight->clear();
-        bmporjpg::instance()->WidthHeight->addItem("320x240");
-        return w;
-    }
+    form1& ready(long fps = 16) { return readyForLesson(startWithVideo(), fps); }
 
     // Clicks a button of the window at `ms` after the lesson starts.
     void at(int ms, std::function<void()> act) { QTimer::singleShot(ms, form.get(), std::move(act)); }
@@ -303,30 +293,39 @@ TEST_F(Lesson, AudioRecorderIsMadeOnceAndTakesTheLastMicrophoneLine)
     EXPECT_EQ(recorder->selectedLine, 3);
 }
 
-TEST_F(Lesson, ClearingTheStagingFolderTouchesOnlyLessonFiles)
+// The staging folder is the program's own: clearing it removes every file it holds (lessons,
+// the disc files and copies added for a disc) and nothing outside it, not even behind a link.
+TEST_F(Lesson, ClearingTheStagingFolderEmptiesItAndTouchesNothingOutside)
 {
     QTemporaryDir drives;
     const QString saved = cSimpleCDBurner::driveInfoFile();
     cSimpleCDBurner::driveInfoFile() = drives.path() + "/cdrom-info";
     form1& w = start();
     const QString folder = driveRoot() + "/KestrovaCD";
-    const QStringList ours = {"Ann0101-LESSON.avi", "Ann0101-LESSON.wav", "Bo-LESSON.wmv", "autorun.inf"};
-    const QStringList theirs = {"notes.txt", "holiday.avi"};
+    const QStringList inside = {"Ann0101-LESSON.avi", "Ann0101-LESSON.wav", "Bo-LESSON.wmv", "autorun.inf",
+                                "notes.txt", "holiday.avi"};
+    const QString outsideFile = driveRoot() + "/Students/Bo/swing.avi";
+    const QString innerFile = folder + "/kept/inner.avi";
     for (const bool writer : {false, true}) {
         QFile info(cSimpleCDBurner::driveInfoFile());
         ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
         info.write(QByteArray("CD-ROM information\n\ndrive name:\t\tsr0\nCan write CD-R:\t\t") + (writer ? "1" : "0") + "\n");
         info.close();
-        QDir().mkpath(folder);
-        for (const QString& name : ours + theirs)
+        QDir().mkpath(folder + "/kept");
+        QDir().mkpath(QFileInfo(outsideFile).path());
+        for (const QString& path : QStringList{outsideFile, innerFile})
+            QFile(path).open(QIODevice::WriteOnly);
+        for (const QString& name : inside)
             QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+        QFile::link(outsideFile, folder + "/linked.avi");
         hooks->messages.clear();
         w.clearLessonFiles(true);
         EXPECT_EQ(asked("No CDWRITER detected!"), !writer);
-        for (const QString& name : ours)
-            EXPECT_EQ(QFileInfo::exists(folder + "/" + name), !writer) << name.toStdString();
-        for (const QString& name : theirs)
-            EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+        for (const QString& name : inside + QStringList{"linked.avi"})
+            EXPECT_EQ(QFileInfo(folder + "/" + name).exists() || QFileInfo(folder + "/" + name).isSymLink(), !writer)
+                << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(outsideFile));
+        EXPECT_TRUE(QFileInfo::exists(innerFile)) << "folders inside stay";
     }
     cSimpleCDBurner::driveInfoFile() = saved;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Plays a lesson's voice file (16-bit PCM WAV) beside the video, with the same commands as the
-// video player. Without a sound device it keeps time on its own clock, so the position still
-// follows play, pause and seeks.
+// Plays a lesson's voice file (16-bit PCM WAV) beside the video, in the lesson player and the
+// lesson review, with the same commands as the video player. Without a sound device it keeps
+// time on its own clock, so the position still follows play, pause and seeks.
 #include <QAudioFormat>
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,7 +12,7 @@
 class QAudioSink;
 class QIODevice;
 
-namespace corvane {
+namespace kestrova {
 
 class VoicePlayer : public QObject {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     std::unique_ptr<QAudioSink> sink_;
 };
 
-} // namespace corvane
+} // namespace kestrova

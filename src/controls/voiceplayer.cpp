@@ -1,4 +1,4 @@
-#include "corvane/voiceplayer.h"
+#include "controls/voiceplayer.h"
 
 #include <QAudioSink>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace corvane {
+namespace kestrova {
 
 namespace {
 
@@ -169,4 +169,4 @@ void VoicePlayer::stopSink()
     samples_.reset();
 }
 
-} // namespace corvane
+} // namespace kestrova

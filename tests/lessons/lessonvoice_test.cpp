@@ -1,0 +1,251 @@
+// A lesson's voice on the real audio recorder with the "Test Tone" microphone: it lasts as long
+// as the video through pauses and visits to other panels, the review plays it, and closing the
+// program during a lesson completes it. The lesson is driven by conditions (frames written, the
+// review shown), never by the clock, so the checks hold on a busy machine.
+#include "app/formfixture.h"
+#include "app/services.h"
+#include "controls/audiorecorder.h"
+#include "controls/cameradevices.h"
+#include "controls/videocapx.h"
+#include "controls/voiceplayer.h"
+#include "export/bmporjpg.h"
+#include "export/burnerform.h"
+#include "export/discburner.h"
+#include "lessons/lessonsetup.h"
+#include "lessons/moviemaker.h"
+#include "support/testvideo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <deque>
+#include <functional>
+
+namespace kestrova::test {
+namespace {
+
+constexpr long kFps = 8;
+constexpr int kDeadlineMs = 60000;
+
+long testToneIndex()
+{
+    const QList<AudioInputDevice> inputs = audioInputDevices();
+    for (int i = 0; i < inputs.size(); ++i)
+        if (inputs[i].name == "Test Tone")
+            return i;
+    return -1;
+}
+
+// What a WAV file's header says and what the file holds.
+struct WavSizes {
+    qint64 riff = 0, data = 0, file = 0;
+    double seconds() const { return double(data) / (44100.0 * 4); }   // 44,100 Hz, 16 bit, stereo
+};
+
+WavSizes wavSizes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(44);
+    if (header.size() < 44)
+        return {0, 0, file.size()};
+    return {qFromLittleEndian<quint32>(header.constData() + 4), qFromLittleEndian<quint32>(header.constData() + 40),
+            file.size()};
+}
+
+class LessonVoice : public FormWithVideo {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTROVA_TEST_DEVICES", "1");
+        FormWithVideo::SetUp();
+        form1::audioRecorderFactory = [] {
+            std::unique_ptr<AudioRecorder> made = createAudioRecorderComponent();
+            made->SetDevice(testToneIndex());
+            return made;
+        };
+        savedDriveInfo = cSimpleCDBurner::driveInfoFile();
+    }
+    void TearDown() override
+    {
+        cSimpleCDBurner::driveInfoFile() = savedDriveInfo;
+        bmporjpg::host().showCodecs = nullptr;
+        BurnerForm::instance() = BurnerForm{};
+        FormWithVideo::TearDown();
+        form1::audioRecorderFactory = nullptr;
+        qunsetenv("KESTROVA_TEST_DEVICES");
+    }
+
+    form1& ready() { return readyForLesson(startWithVideo(), kFps); }
+    // A recordable drive, so that clearing the staging folder would go ahead.
+    void haveDiscWriter()
+    {
+        cSimpleCDBurner::driveInfoFile() = drives.path() + "/cdrom-info";
+        QFile info(cSimpleCDBurner::driveInfoFile());
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write("CD-ROM information\n\ndrive name:\t\tsr0\nCan write CD-R:\t\t1\n");
+    }
+
+    // Steps run in order, each once its condition holds, checked every few milliseconds while the
+    // lesson serves events.
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void script(std::deque<Step> steps)
+    {
+        auto* poll = new QTimer(form.get());
+        auto pending = std::make_shared<std::deque<Step>>(std::move(steps));
+        auto busy = std::make_shared<bool>(false);   // a step that serves events is not re-entered
+        QObject::connect(poll, &QTimer::timeout, form.get(), [poll, pending, busy] {
+            if (*busy)
+                return;
+            *busy = true;
+            while (!pending->empty() && pending->front().ready()) {
+                const Step step = pending->front();
+                pending->pop_front();
+                step.act();
+            }
+            *busy = false;
+            if (pending->empty())
+                poll->stop();
+        });
+        poll->start(2);
+    }
+    Step click(QPushButton* button, std::function<bool()> when)
+    {
+        return {std::move(when), [button] { button->click(); }};
+    }
+    std::function<bool()> framesReach(long frames) { return [this, frames] { return form->LessonFrames >= frames; }; }
+    std::function<bool()> always() { return [] { return true; }; }
+    std::function<bool()> panelShown() { return [this] { return form->lessonActive && !form->frameGen[3]->isHidden(); }; }
+
+    bool asked(const QString& text) const
+    {
+        for (const auto& m : hooks->messages)
+            if (m.text.contains(text) || m.title.contains(text))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir drives;
+    QString savedDriveInfo;
+};
+
+TEST_F(LessonVoice, APausedLessonKeepsItsVoiceThroughOtherPanelsAndTheReviewPlaysIt)
+{
+    if (testToneIndex() < 0)
+        GTEST_SKIP() << "no virtual microphone";
+    form1& w = ready();
+    haveDiscWriter();
+    script({
+        click(w.PauseLesson, panelShown()),
+        click(w.PauseLesson, framesReach(3 * kFps)),
+        // Paused: the coach visits the Film Canister, opens Audio Input and resets the disc list.
+        {always(), [&w] { w.Option1[0]->click(); }},
+        {always(), [&w] { w.Option1[1]->click(); }},
+        {always(),
+         [&w] {
+             QTimer::singleShot(50, &w, [] {
+                 if (QWidget* shown = QApplication::activeModalWidget())
+                     shown->close();
+             });
+             w.SetAutoSeek_Click(1);   // Advanced > Settings > Audio Input, shown modally
+         }},
+        {always(), [&w] { w.clearLessonFiles(true); }},
+        click(w.PauseLesson, always()),
+        click(w.PauseLesson, framesReach(5 * kFps)),
+        click(w.StopLesson, always()),
+    });
+    // Every question takes its first answer: OK, Yes to End and to the merge.
+
+    // The review plays the voice with the video; its length is measured before the merge takes it.
+    WavSizes voice;
+    bool voiceOpened = false, voiceAdvanced = false;
+    script({
+        {[] { return MovieMaker::loaded() && MovieMaker::instance()->isVisible(); },
+         [&] {
+             MovieMaker* review = MovieMaker::instance();
+             voice = wavSizes(w.audiofilename);
+             voiceOpened = review->VideoCapX2->isOpen() && review->VideoCapX2->playing();
+             voiceAdvanced = QTest::qWaitFor([review] { return review->VideoCapX2->PositionMs() >= 500; }, kDeadlineMs);
+             review->Command3->click();
+         }},
+    });
+    w.StartLesson_Click();
+
+    EXPECT_TRUE(asked("cannot be removed while a video lesson is being recorded"));
+    EXPECT_TRUE(voiceOpened) << "the review opens the voice and plays it";
+    EXPECT_TRUE(voiceAdvanced) << "the voice's position advances while the lesson plays";
+    const double videoSeconds = double(w.LessonFrames) / kFps;
+    EXPECT_GE(videoSeconds, 5.0);
+    EXPECT_NEAR(voice.seconds(), videoSeconds, 1.0 / kFps) << "the voice lasts as long as the video";
+
+    // Merged: one file whose sound track runs beside the video.
+    EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
+    EXPECT_FALSE(QFileInfo::exists(w.audiofilename));
+    EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
+    EXPECT_FALSE(probeStream(w.lessonfilename, "a:0").codec.isEmpty());
+}
+
+// Closing the window while a lesson records, or File > Exit while it is paused, ends the lesson
+// as End would, without the review, completes the voice file and lets the event loop end.
+TEST_F(LessonVoice, ClosingTheProgramDuringALessonEndsItAndCompletesItsFiles)
+{
+    if (testToneIndex() < 0)
+        GTEST_SKIP() << "no virtual microphone";
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused, File > Exit" : "recording, the close box");
+        form.reset();
+        form1& w = ready();
+        w.show();   // closing the last window ends the event loop
+        bool lessonReturned = false, timedOut = false;
+        QTimer::singleShot(0, &w, [&] {
+            w.StartLesson_Click();
+            lessonReturned = true;
+        });
+        std::deque<Step> steps{click(w.PauseLesson, panelShown())};
+        if (paused)
+            steps.push_back(click(w.PauseLesson, framesReach(2 * kFps)));
+        steps.push_back({framesReach(2 * kFps), [&w, paused] {
+                             if (paused)
+                                 w.ExitMenu->trigger();
+                             else
+                                 w.close();
+                         }});
+        script(std::move(steps));
+        QTimer safety;   // a safety net for a loop that never ends
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            timedOut = true;
+            w.lessonActive = false;
+            QCoreApplication::exit(1);
+        });
+        safety.start(kDeadlineMs);
+        const int code = QApplication::exec();
+
+        EXPECT_FALSE(timedOut) << "the lesson loop ended with the window";
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(lessonReturned);
+        EXPECT_FALSE(w.lessonActive);
+        EXPECT_FALSE(asked("Merge video and audio")) << "no review while the program closes";
+        const WavSizes voice = wavSizes(w.audiofilename);
+        EXPECT_GT(voice.data, 0);
+        EXPECT_EQ(voice.riff, voice.file - 8);
+        EXPECT_EQ(voice.data, voice.file - 44);
+        EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
+        EXPECT_NEAR(voice.seconds(), double(w.LessonFrames) / kFps, 0.5);
+    }
+}
+
+} // namespace
+} // namespace kestrova::test
