@@ -149,6 +149,7 @@ void saveclips::createmovie_Click()
                    vbOKOnly | vbExclamation, QString(), this);
         return;
     }
+    videocllpping::instance().tellCodecSwap(VideoEditX1->VideoCodecIndex(), VideoEditX1->lastResult(), "the movie");
     savinglabel->setText("SAVE COMPLETE");
     savinglabel->repaint();
     if (completePauseMs > 0) {

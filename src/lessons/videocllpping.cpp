@@ -509,6 +509,13 @@ void videocllpping::setCompression()
     saveclips::instance().VideoEditX1->setVideoCodecIndex(index);
 }
 
+void videocllpping::tellCodecSwap(long chosen, const TimelineResult& result, const QString& written)
+{
+    const QString note = codecSwapNote(chosen, result.compressorIndex, written);
+    if (!note.isEmpty())
+        MsgBox(note, vbOKOnly | vbInformation, QString(), this);
+}
+
 QString videocllpping::saveDialog(const QString& preset)
 {
     QString folder = main ? main->currentStudentDir : QString();
@@ -579,6 +586,8 @@ void videocllpping::saveclip_Click()
     if (!written && !cancelled)
         MsgBox("The clip could not be written:\n" + target + "\n" + writer->lastResult().error, vbOKOnly | vbExclamation,
                QString(), this);
+    if (written)
+        tellCodecSwap(writer->VideoCodecIndex(), writer->lastResult(), "the clip");
     showSaveComplete(written);
 }
 
@@ -604,6 +613,8 @@ void videocllpping::saveallcips_Click()
         setCompression();
         showSaveProgress();
         if (writer->Run(target)) {
+            if (written.isEmpty())   // every clip comes from the same video: said once
+                tellCodecSwap(writer->VideoCodecIndex(), writer->lastResult(), "the clips");
             written << target;
             continue;
         }
