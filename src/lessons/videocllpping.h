@@ -107,6 +107,7 @@ public:
     // Tells the coach, in a message, when a write used another codec to keep the frame rate.
     void tellCodecSwap(long chosen, const TimelineResult& result, const QString& written);
     void previewcliplocal(int index);
+    void showPreview(int row);
     // The save progress display while a write runs.
     void showSaveProgress();
     void onWriterProgress(long percent);
