@@ -351,7 +351,8 @@ void BurnerFormWindow::Email_Upload_Click()
     const QString source = List1->item(index)->text();
     const QString handbrake = findTool("HandBrakeCLI");
     const QString ffmpeg = findTool("ffmpeg");
-    if (handbrake.isEmpty() || ffmpeg.isEmpty()) {
+    // ffprobe checks the copies made.
+    if (handbrake.isEmpty() || ffmpeg.isEmpty() || findTool("ffprobe").isEmpty()) {
         MsgBox("The Email Feature is not installed, please go to http://" + kPublisherWebHost + " to download and install",
                vbOKOnly, QString(), this);
         return;

@@ -445,6 +445,30 @@ TEST_F(Burning, AFailedConverterIsNamed)
     EXPECT_TRUE(hooks->openedAddresses.isEmpty());
 }
 
+// Converters that write part of a copy and fail leave the earlier good copies of that name as they
+// were, and nothing half-written beside them.
+TEST_F(Burning, AFailedConversionKeepsTheEarlierCopies)
+{
+    writeFile(staging + "/lesson.avi", 0, "a lesson");
+    VideoExplorer::instance().rootdir = dir.path();
+    const QString folder = uploadFolder(dir.path());
+    writeFile(folder + "/lesson.mp4", 0, "good mp4");
+    writeFile(folder + "/lesson.webm", 0, "good webm");
+    const QString bin = dir.path() + "/bin";
+    for (const char* name : {"HandBrakeCLI", "ffmpeg"}) {
+        writeFile(bin + "/" + name, 0, "#!/bin/sh\nfor last; do :; done\nprintf partial > \"$last\"\nexit 1\n");
+        QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", (bin + ":" + savedPath).toUtf8());
+    window().Form_Activate();
+    window().List1->setCurrentRow(0);
+    window().Email_Upload->click();
+    EXPECT_EQ(messageTexts().last(), "Your Video could not be converted to MP4 and WEBM.");
+    EXPECT_EQ(readText(folder + "/lesson.mp4"), "good mp4");
+    EXPECT_EQ(readText(folder + "/lesson.webm"), "good webm");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"lesson.mp4", "lesson.webm"}));
+}
+
 TEST(ConversionProgress, TheEndMarkFillsTheBar)
 {
     QTemporaryDir dir;
