@@ -27,14 +27,26 @@ constexpr CodecEntry kCodecs[] = {
 
 constexpr CodecEntry kUncompressed = {"Uncompressed", "rawvideo", "bgr24", false, false, Conform::None, 0};
 
+// MP4 and QuickTime files are written with H.264 whatever codec is chosen: the codecs of the table
+// are AVI and ASF codecs. A key frame every 12 frames keeps seeks short.
+constexpr CodecEntry kH264 = {"H.264", "libx264", "yuv420p", true, false, Conform::None, 0, 12};
+
 const CodecEntry& asfDefaultCodec()
 {
     return kCodecs[std::size(kCodecs) - 1];
 }
 
-bool endsWithWmv(const QString& fileName)
+// The muxer a file of that name is written with.
+const char* containerFor(const QString& fileName)
 {
-    return fileName.endsWith(QLatin1String(".wmv"), Qt::CaseInsensitive);
+    const QString suffix = fileName.section('.', -1).toLower();
+    if (suffix == "wmv")
+        return "asf";
+    if (suffix == "mp4" || suffix == "m4v")
+        return "mp4";
+    if (suffix == "mov")
+        return "mov";
+    return "avi";
 }
 
 QSize evenSize(QSize size)
@@ -90,8 +102,11 @@ void conformToDv(OutputPlan& plan, QSize picture)
     plan.picture = fittedPicture(plan.size, displayAspect, shape);
 }
 
-const CodecEntry* codecForIndex(int compressorIndex, bool asf)
+const CodecEntry* codecForIndex(int compressorIndex, const char* container)
 {
+    const bool asf = QLatin1String(container) == QLatin1String("asf");
+    if (QLatin1String(container) == QLatin1String("mp4") || QLatin1String(container) == QLatin1String("mov"))
+        return &kH264;
     const QList<const CodecEntry*> codecs = availableCodecs();
     const CodecEntry* chosen = compressorIndex >= 0 && compressorIndex < codecs.size()
         ? codecs[compressorIndex] : &kUncompressed;
@@ -145,13 +160,41 @@ FrameRate frameRateFromDouble(double framesPerSecond)
     return {q.num, q.den};
 }
 
+bool codecHoldsRate(const CodecEntry& codec, double framesPerSecond)
+{
+    if (codec.conform != Conform::Dv)
+        return true;
+    const FrameRate rate = frameRateFromDouble(framesPerSecond);
+    return rate == FrameRate{25, 1} || rate == FrameRate{30000, 1001};
+}
+
+bool canWriteContainer(const QString& fileName)
+{
+    const QString suffix = fileName.section('.', -1).toLower();
+    if (suffix == "avi")
+        return true;
+    const QStringList others = {"wmv", "mp4", "m4v", "mov"};
+    return others.contains(suffix) && avcodec_find_encoder_by_name(codecForIndex(-1, containerFor(fileName))->encoder);
+}
+
+int codecIndexHoldingRate(const QString& fileName, int compressorIndex, double framesPerSecond)
+{
+    if (codecHoldsRate(*codecForIndex(compressorIndex, containerFor(fileName)), framesPerSecond))
+        return compressorIndex;
+    const QList<const CodecEntry*> codecs = availableCodecs();
+    for (int i = 0; i < codecs.size(); ++i) {
+        if (QLatin1String(codecs[i]->encoder) == QLatin1String("mjpeg"))
+            return i;
+    }
+    return compressorIndex;
+}
+
 OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize requested, QSize firstFrame,
                       double framesPerSecond)
 {
     OutputPlan plan;
-    const bool asf = endsWithWmv(fileName);
-    plan.container = asf ? "asf" : "avi";
-    plan.codec = codecForIndex(compressorIndex, asf);
+    plan.container = containerFor(fileName);
+    plan.codec = codecForIndex(compressorIndex, plan.container);
     plan.pixelFormat = plan.codec->pixelFormat;
     plan.rate = frameRateFromDouble(framesPerSecond);
     plan.size = requested.width() > 0 && requested.height() > 0 ? requested : firstFrame;

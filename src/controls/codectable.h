@@ -21,6 +21,7 @@ struct CodecEntry {
     bool asf;                 // may be stored in an ASF (.wmv) file
     Conform conform;
     int qscale;               // fixed quantiser for the lossy encoders; 0 = encoder default
+    int keyInterval = 0;      // frames from one key frame to the next; 0 = encoder default
 };
 
 // Every entry in order, whether or not this FFmpeg build can encode it.
@@ -59,8 +60,22 @@ struct OutputPlan {
     FrameRate rate;
 };
 
+// True when the codec writes frames at `framesPerSecond` as they are: DV keeps only its two
+// broadcast rates (25 and 30000/1001) and would retime any other.
+bool codecHoldsRate(const CodecEntry& codec, double framesPerSecond);
+
+// The codec index to write a file of that name at `framesPerSecond` with: `compressorIndex` (a
+// position in availableCodecs(), or -1 for uncompressed) when the codec the file gets from it
+// holds that rate, else MJPEG's position, which holds any rate.
+int codecIndexHoldingRate(const QString& fileName, int compressorIndex, double framesPerSecond);
+
+// True when a file of that name can be written: AVI always; ASF (.wmv), MP4 (.mp4, .m4v) and
+// QuickTime (.mov) when this FFmpeg build has their encoder.
+bool canWriteContainer(const QString& fileName);
+
 // requested 0x0 means the first frame's size. compressorIndex is a position in
-// availableCodecs(); any other value means uncompressed (WMV 8 for an ASF target).
+// availableCodecs(); any other value means uncompressed (WMV 8 for an ASF target). MP4 and
+// QuickTime targets are written with H.264 whatever the index.
 // DV output keeps the picture's shape (square pixels assumed): a picture nearer 16:9 than 4:3
 // becomes wide DV, any other 4:3 DV, with black bars where the shape differs; a picture already
 // at a DV frame size is stored as a 4:3 DV frame.

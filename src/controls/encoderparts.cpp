@@ -65,6 +65,8 @@ CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool glo
         context->flags |= AV_CODEC_FLAG_QSCALE;
         context->global_quality = FF_QP2LAMBDA * plan.codec->qscale;
     }
+    if (plan.codec->keyInterval > 0)
+        context->gop_size = plan.codec->keyInterval;
     if (globalHeader)
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (plan.sampleAspect.num > 0)

@@ -1,6 +1,7 @@
 #include "controls/timeline.h"
 
 #include "controls/audiodecoder.h"
+#include "controls/codectable.h"
 #include "controls/framereader_p.h"
 #include "controls/replacefile_p.h"
 #include "controls/videowriter.h"
@@ -207,9 +208,11 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     const QString temporary = timelineTempName(request.target);
     VideoWriter writer;
     writer.setOutputFileName(temporary);
-    writer.setFrameRate(writerRate(plan.frameRate));
-    writer.setCompressorIndex(request.compressorIndex);
-    SoundFeed sound(plan, writerRate(plan.frameRate));
+    const double rate = writerRate(plan.frameRate);
+    const int codec = codecIndexHoldingRate(request.target, request.compressorIndex, rate);
+    writer.setFrameRate(rate);
+    writer.setCompressorIndex(codec);
+    SoundFeed sound(plan, rate);
     writer.setAudioFormat(sound.sampleRate(), AudioDecoder::kChannels);
 
     FrameQueue queue;
@@ -248,7 +251,7 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
         return ended(TimelineOutcome::Failed, temporary, "the new file does not read back whole", written);
     if (!replaceFile(temporary, request.target, &error))
         return ended(TimelineOutcome::Failed, temporary, error, written);
-    return {TimelineOutcome::Completed, {}, written, sound.sampleRate() > 0};
+    return {TimelineOutcome::Completed, {}, written, sound.sampleRate() > 0, codec};
 }
 
 } // namespace kestrova

@@ -45,7 +45,9 @@ FrameSpan framesInRange(double startMs, double endMs, qint64 frameCount, qint64 
 struct TimelineRequest {
     QList<TimelinePiece> pieces;
     QString target;
-    int compressorIndex = -1;   // position in videoCompressorNames(); -1 uncompressed
+    // Position in videoCompressorNames(); -1 uncompressed. A codec that cannot hold the first
+    // source's frame rate (DV) is replaced by one that can, so no frame changes its time.
+    int compressorIndex = -1;
 };
 
 enum class TimelineOutcome { Completed, Cancelled, Failed };
@@ -55,6 +57,7 @@ struct TimelineResult {
     QString error;              // why it failed; empty otherwise
     qint64 framesWritten = 0;
     bool withSound = false;     // the file carries the sources' sound
+    int compressorIndex = -1;   // the codec the file was written with
 };
 
 // Called on the writing thread with a whole percentage, only when it changes.

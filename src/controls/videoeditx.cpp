@@ -62,9 +62,23 @@ QString VideoEditX::GetVideoCodecName(long index) const { return videoCompressor
 
 bool VideoEditX::writing() const { return writing_ != nullptr; }
 
+// A write runs to its end or its Stop: a preview or a second write asked for meanwhile is
+// refused, never a reason to cancel it.
+bool VideoEditX::refuseWhileWriting()
+{
+    if (!writing_)
+        return false;
+    pieces_.clear();
+    return true;
+}
+
 bool VideoEditX::Begin(const QString& Output)
 {
-    if (writing_ || preview_)
+    if (refuseWhileWriting()) {
+        lastResult_ = {TimelineOutcome::Failed, "another file is being written", 0, false};
+        return false;
+    }
+    if (preview_)
         Stop();
     const TimelineRequest request{std::exchange(pieces_, {}), Output, int(codecIndex_)};
     writing_ = std::make_unique<Writing>();
@@ -88,7 +102,9 @@ void VideoEditX::finishWrite(const TimelineResult& result)
 bool VideoEditX::Run(const QString& Output)
 {
     if (Output.isEmpty()) {
-        if (writing_ || preview_)
+        if (refuseWhileWriting())
+            return false;
+        if (preview_)
             Stop();
         auto preview = std::make_unique<Preview>();
         for (const TimelinePiece& piece : std::exchange(pieces_, {})) {
@@ -111,7 +127,8 @@ bool VideoEditX::Run(const QString& Output)
         showNextPreviewFrame();
         return true;
     }
-    Begin(Output);
+    if (!Begin(Output))
+        return false;
     QEventLoop loop;
     connect(this, &VideoEditX::Complete, &loop, &QEventLoop::quit);
     if (writing_)

@@ -38,6 +38,7 @@ public:
     // With a file name: writes the timeline into it and returns when the file is complete or the
     // write was stopped; true only when the file was written. With an empty name: starts a
     // preview of the timeline in the control and returns at once (true when it has frames).
+    // While a write runs, both are refused (false) and the timeline is emptied.
     bool Run(const QString& Output);
     // Starts writing and returns at once; Complete follows on the window thread.
     bool Begin(const QString& Output);
@@ -58,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool refuseWhileWriting();
     void showNextPreviewFrame();
     void endPreview();
     void finishWrite(const TimelineResult& result);

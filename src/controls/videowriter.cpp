@@ -34,7 +34,7 @@ struct VideoWriter::Private {
 
     bool open(QSize firstFrame);
     template <typename Frame> bool add(const Frame& frame);
-    AudioPlan audioPlan(bool asf) const;
+    AudioPlan audioPlan(QLatin1String container) const;
     bool finish();
     void keepWritten();
     void discard();
@@ -49,7 +49,7 @@ bool VideoWriter::Private::open(QSize firstFrame)
     target = fileName;
     partName = target + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
     const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
-    encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container) == "asf"), partName, &error);
+    encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, &error);
     if (encoder && !earlySamples.empty()
         && !encoder->writeAudio(earlySamples.data(), int(earlySamples.size() / size_t(channels)), &error))
         encoder.reset();
@@ -59,11 +59,14 @@ bool VideoWriter::Private::open(QSize firstFrame)
     return encoder != nullptr;
 }
 
-AudioPlan VideoWriter::Private::audioPlan(bool asf) const
+// MP4 and QuickTime files carry AAC sound, the sound their players expect.
+AudioPlan VideoWriter::Private::audioPlan(QLatin1String container) const
 {
     if (sampleRate <= 0 || channels <= 0)
         return {};
-    return {audioEncoderFor(audioCompressor, asf), sampleRate, channels};
+    if (container == QLatin1String("mp4") || container == QLatin1String("mov"))
+        return {"aac", sampleRate, channels};
+    return {audioEncoderFor(audioCompressor, container == QLatin1String("asf")), sampleRate, channels};
 }
 
 // Completes the part file and moves it over the target.

@@ -238,7 +238,6 @@ void BurnerFormWindow::Command3_Click()
                            + ".\nPress OK when you are ready to start the CD Writing Wizard.";
     if (MsgBox(prompt, vbOKCancel | vbInformation, "Important: Allow the CD Writing Wizard to Finish", this) != vbOK)
         return;
-    DidBurn->setChecked(true);
     copyFilesToStagingArea();
     writeDisc();
 }
@@ -264,11 +263,25 @@ void BurnerFormWindow::copyFilesToStagingArea()
         setControlsEnabled(true);
 }
 
-// Writes the staging folder to the recordable drive, or, with none, into an ISO image file
-// when the user wants one. xorriso's complaints reach the user.
+// The staging folder's copies of the listed files: what goes onto the disc, and nothing else.
+QStringList BurnerFormWindow::discFiles(const QString& staging) const
+{
+    QStringList files;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QString copy = staging + "/" + fileNameOf(List1->item(i)->text());
+        if (QFileInfo(copy).isFile() && !files.contains(copy))
+            files << copy;
+    }
+    return files;
+}
+
+// Writes the listed files to the recordable drive, or, with none, into an ISO image file when
+// the user wants one. xorriso's complaints reach the user. DidBurn is ticked only when the disc
+// or the image was written.
 void BurnerFormWindow::writeDisc()
 {
-    const cSimpleCDBurner& burner = *BurnerForm::instance().burner;
+    BurnerForm& state = BurnerForm::instance();
+    const cSimpleCDBurner& burner = *state.burner;
     const QString staging = burner.BurnStagingAreaFolder();
     const QString drive = burner.recordableDrive();
     QString image;
@@ -283,10 +296,13 @@ void BurnerFormWindow::writeDisc()
     }
     MsgForm& progress = *main_.msgForm();
     progress.Label1->setText(drive.isEmpty() ? "Writing the disc image..." : "Writing the disc...");
+    const QStringList files = discFiles(staging);
     const DiscWriteResult result = runXorriso(
-        drive.isEmpty() ? burnToImageArguments(staging, image) : burnToDriveArguments(staging, drive), progress);
+        drive.isEmpty() ? burnToImageArguments(files, image) : burnToDriveArguments(files, drive), progress);
     switch (result.state) {
     case DiscWriteResult::Written:
+        DidBurn->setChecked(true);
+        state.imageWritten = state.imageWritten || drive.isEmpty();
         MsgBox(drive.isEmpty() ? "The disc image has been saved as " + image + "." : "The disc has been written.",
                vbOKOnly | vbInformation, main_.vendorProduct, this);
         break;
@@ -335,7 +351,8 @@ void BurnerFormWindow::Email_Upload_Click()
     const QString source = List1->item(index)->text();
     const QString handbrake = findTool("HandBrakeCLI");
     const QString ffmpeg = findTool("ffmpeg");
-    if (handbrake.isEmpty() || ffmpeg.isEmpty()) {
+    // ffprobe checks the copies made.
+    if (handbrake.isEmpty() || ffmpeg.isEmpty() || findTool("ffprobe").isEmpty()) {
         MsgBox("The Email Feature is not installed, please go to http://" + kPublisherWebHost + " to download and install",
                vbOKOnly, QString(), this);
         return;

@@ -66,6 +66,7 @@ protected:
 private:
     void buildControls();
     void writeDisc();
+    QStringList discFiles(const QString& staging) const;
     bool libraryRootReady();
     form1& main_;
 };
@@ -73,6 +74,8 @@ private:
 struct BurnerForm {
     std::unique_ptr<cSimpleCDBurner> burner;   // created while no recordable drive is known
     bool DidBurnTicked = false;                // the window's "DidBurn" tick, kept past its unloading
+    // A disc image was written: without a drive the staging folder is then cleared as after a burn.
+    bool imageWritten = false;
 
     // Refreshes main.cdStagingFolder and main.cdAvailable. While no recordable drive is known,
     // a new burner object replaces the old one first.

@@ -5,6 +5,7 @@
 #include "controls/drivepaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -60,14 +61,29 @@ QString cSimpleCDBurner::recordableDrive() const
     return drives.value(0);
 }
 
-QStringList burnToDriveArguments(const QString& folder, const QString& device)
+namespace {
+
+// Each file at the disc's root under its own name.
+QStringList mapArguments(const QStringList& files)
 {
-    return {"-abort_on", "FAILURE", "-outdev", device, "-map", folder, "/", "-commit", "-eject", "all"};
+    QStringList arguments;
+    for (const QString& file : files)
+        arguments << "-map" << file << "/" + QFileInfo(file).fileName();
+    return arguments;
 }
 
-QStringList burnToImageArguments(const QString& folder, const QString& isoFile)
+} // namespace
+
+QStringList burnToDriveArguments(const QStringList& files, const QString& device)
 {
-    return {"-abort_on", "FAILURE", "-outdev", "stdio:" + isoFile, "-map", folder, "/", "-commit"};
+    return QStringList{"-abort_on", "FAILURE", "-outdev", device} + mapArguments(files)
+        + QStringList{"-commit", "-eject", "all"};
+}
+
+QStringList burnToImageArguments(const QStringList& files, const QString& isoFile)
+{
+    return QStringList{"-abort_on", "FAILURE", "-outdev", "stdio:" + isoFile} + mapArguments(files)
+        + QStringList{"-commit"};
 }
 
 } // namespace kestrova

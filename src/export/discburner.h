@@ -1,7 +1,7 @@
 #pragma once
 // The disc burner: the staging folder whose files go onto a lesson disc, the test for a
 // recordable drive (the kernel's CD-ROM information) and the xorriso arguments that write the
-// folder to the drive, or to an ISO image file when there is no drive.
+// disc's files to the drive, or to an ISO image file when there is no drive.
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,10 +31,10 @@ private:
     QPointer<QWidget> owner_;
 };
 
-// xorriso's arguments that write the files of `folder` to the disc in `device`.
-QStringList burnToDriveArguments(const QString& folder, const QString& device);
-// xorriso's arguments that write the files of `folder` into the new ISO image file `isoFile`.
-QStringList burnToImageArguments(const QString& folder, const QString& isoFile);
+// xorriso's arguments that write `files`, each at the disc's root, to the disc in `device`.
+QStringList burnToDriveArguments(const QStringList& files, const QString& device);
+// xorriso's arguments that write `files`, each at the root, into the new ISO image file `isoFile`.
+QStringList burnToImageArguments(const QStringList& files, const QString& isoFile);
 
 } // namespace kestrova
 

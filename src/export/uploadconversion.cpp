@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace kestrova {
@@ -105,6 +106,29 @@ UploadConversion::~UploadConversion()
 QString UploadConversion::mp4Path() const { return folder_ + "/" + base_ + ".mp4"; }
 QString UploadConversion::webmPath() const { return folder_ + "/" + base_ + ".webm"; }
 
+namespace {
+
+// The name a copy is converted under; it takes the copy's place only once it is whole.
+QString convertingPath(const QString& copy)
+{
+    const qsizetype dot = copy.lastIndexOf('.');
+    return copy.left(dot) + ".converting" + copy.mid(dot);
+}
+
+// A finished conversion replaces the copy of that name in one step; an unfinished one goes.
+bool keepConverted(QProcess* converter, const QString& copy)
+{
+    const QString converted = convertingPath(copy);
+    const bool whole = converter->exitStatus() == QProcess::NormalExit && converter->exitCode() == 0
+        && videoFrameCount(converted) > 0;
+    if (whole && std::rename(QFile::encodeName(converted).constData(), QFile::encodeName(copy).constData()) == 0)
+        return true;
+    QFile::remove(converted);
+    return false;
+}
+
+} // namespace
+
 UploadConversion::Result UploadConversion::run(const QString& handbrake, const QString& ffmpeg)
 {
     const QString log = conversionLogPath();
@@ -123,8 +147,8 @@ UploadConversion::Result UploadConversion::run(const QString& handbrake, const Q
         });
     }
     running_ = 2;
-    handbrake_->start(handbrake, handbrakeArguments(source_, mp4Path()));
-    ffmpeg_->start(ffmpeg, ffmpegArguments(source_, log, webmPath()));
+    handbrake_->start(handbrake, handbrakeArguments(source_, convertingPath(mp4Path())));
+    ffmpeg_->start(ffmpeg, ffmpegArguments(source_, log, convertingPath(webmPath())));
 
     convert_timer->start();
     if (running_ > 0)
@@ -136,10 +160,7 @@ UploadConversion::Result UploadConversion::run(const QString& handbrake, const Q
             p->waitForFinished(-1);
         }
     QFile::remove(log);
-    const auto made = [](QProcess* p, const QString& file) {
-        return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && videoFrameCount(file) > 0;
-    };
-    return {made(handbrake_, mp4Path()), made(ffmpeg_, webmPath())};
+    return {keepConverted(handbrake_, mp4Path()), keepConverted(ffmpeg_, webmPath())};
 }
 
 void UploadConversion::converterEnded()

@@ -45,8 +45,9 @@ public:
     QString mp4Path() const;
     QString webmPath() const;
     // Starts both converters and shows the progress window until both have ended. Closing the
-    // window stops them. A copy counts as made when its converter succeeded and the file has
-    // video frames.
+    // window stops them. Each copy is converted under a temporary name and replaces an earlier
+    // copy of its name only when its converter succeeded and the file has video frames; an
+    // unfinished one is removed.
     Result run(const QString& handbrake, const QString& ffmpeg);
     // One progress tick: reads the log and moves the bar; at the end mark the bar is full.
     void ReadLastLineOfFile(const QString& sFileName);

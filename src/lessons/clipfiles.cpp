@@ -1,5 +1,7 @@
 #include "lessons/clipfiles.h"
 
+#include "controls/videowriter.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,6 +25,16 @@ QString clipFilePath(const QString& folder, const QString& name, const QStringLi
     for (int n = 2; QFileInfo::exists(path) || taken.contains(path); ++n)
         path = dir.filePath(QString("%1 (%2).avi").arg(base).arg(n));
     return path;
+}
+
+QString codecSwapNote(long chosenIndex, long usedIndex, const QString& written)
+{
+    if (chosenIndex == usedIndex)
+        return {};
+    const QStringList names = videoCompressorNames();
+    return QString("The %1 codec cannot keep the frame rate of this video, so %2 was written with the %3 codec "
+                   "instead: every frame keeps its time.")
+        .arg(names.value(int(chosenIndex)), written, names.value(int(usedIndex)));
 }
 
 bool namesAviFile(const QString& path) { return path.contains(".avi"); }

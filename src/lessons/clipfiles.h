@@ -1,6 +1,6 @@
 #pragma once
-// Clip names turned into file names, and the clip tables' limits: window-free rules of the clip
-// cutter and the movie window.
+// Clip names turned into file names, the clip tables' limits and the note on a codec swapped to
+// keep the frame rate: window-free rules of the clip cutter, the movie window and the trim.
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +17,11 @@ QString cleanClipName(const QString& name);
 // " (2)", " (3)", ... added when that file exists or is already in `taken` (earlier clips of the
 // same save), so no clip overwrites another silently. Always a file directly inside `folder`.
 QString clipFilePath(const QString& folder, const QString& name, const QStringList& taken);
+
+// What the window says when a write used another codec than the chosen one because the chosen
+// one cannot keep the video's frame rate; empty when the chosen codec was used. `written` names
+// what was written ("the clips", "the movie", "the trimmed video").
+QString codecSwapNote(long chosenIndex, long usedIndex, const QString& written);
 
 // A save goes on only when the chosen path names an AVI file: ".avi" in lower case, anywhere.
 bool namesAviFile(const QString& path);

@@ -8,6 +8,8 @@
 #include "controls/videoeditx.h"
 #include "controls/codectable.h"
 #include "controls/videowriter.h"
+#include "export/setcompression.h"
+#include "lessons/clipfiles.h"
 #include "lessons/videocllpping.h"
 #include "player/positionslider.h"
 
@@ -22,18 +24,11 @@ namespace kestrova {
 
 namespace {
 
-// The writer can keep these containers; a trim of any other would change what the file is.
-bool trimKeepsContainer(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == "avi" || suffix == "wmv";
-}
-
-// The preferred codec's place in the codec list; -1 (uncompressed, or WMV 8 in an ASF file) when
-// it is not there or the container cannot hold it.
+// The codec the trim writes with: the preferred one, chosen as every writer chooses it (a name not
+// installed gets its message and the DV codec); an ASF file keeps a codec it can hold.
 int trimCodecIndex(const QString& preferred, const QString& path)
 {
-    const int index = int(videoCompressorNames().indexOf(preferred));
+    const int index = int(chooseCompression(videoCompressorNames(), preferred).index);
     const bool asf = QFileInfo(path).suffix().compare("wmv", Qt::CaseInsensitive) == 0;
     if (asf && index >= 0) {
         const QList<const CodecEntry*> codecs = availableCodecs();
@@ -82,8 +77,8 @@ void form1::trim_Click()
                QString(), this);
         return;
     }
-    if (!trimKeepsContainer(lastVideoFile)) {
-        MsgBox("Only AVI and WMV videos can be trimmed: this video would lose its own file format.",
+    if (!canWriteContainer(lastVideoFile)) {
+        MsgBox("Only AVI, WMV, MP4 and MOV videos can be trimmed: this video would lose its own file format.",
                vbOKOnly | vbExclamation, QString(), this);
         return;
     }
@@ -116,6 +111,10 @@ void form1::trim_Click()
     if (result.outcome == TimelineOutcome::Failed)
         MsgBox("The video could not be trimmed; it is left as it was.\n" + result.error, vbOKOnly | vbExclamation,
                QString(), this);
+    const QString swapped = result.outcome == TimelineOutcome::Completed
+        ? codecSwapNote(writer.VideoCodecIndex(), result.compressorIndex, "the trimmed video") : QString();
+    if (!swapped.isEmpty())
+        MsgBox(swapped, vbOKOnly | vbInformation, QString(), this);
     VideoCapX1->CloseFile();
     Slider1->setSelectRange(false);
     QString reopened = lastVideoFile;

@@ -164,7 +164,8 @@ void form1::clearLessonFiles(bool skipConfirmation)
         return;
     }
     BurnerForm::instance().QueryCD(*this);
-    if (cdStagingFolder.isEmpty() || !cdAvailable) {
+    // Without a drive the staging folder is cleared as well once a disc image was written from it.
+    if (cdStagingFolder.isEmpty() || (!cdAvailable && !BurnerForm::instance().imageWritten)) {
         MsgBox("No CDWRITER detected!", vbOKOnly | vbCritical, vendorProduct, this);
         return;
     }

@@ -141,7 +141,9 @@ void saveclips::createmovie_Click()
     savinglabel->setText("Saving In Progress");
     savinglabel->show();
     repaint();
+    setPreviewAndSaveEnabled(false);   // a preview or a second movie would have to wait for this one
     const bool written = VideoEditX1->Run(target);
+    setPreviewAndSaveEnabled(true);
     if (!written) {
         savinglabel->hide();
         if (VideoEditX1->lastResult().outcome != TimelineOutcome::Cancelled)
@@ -149,6 +151,7 @@ void saveclips::createmovie_Click()
                    vbOKOnly | vbExclamation, QString(), this);
         return;
     }
+    videocllpping::instance().tellCodecSwap(VideoEditX1->VideoCodecIndex(), VideoEditX1->lastResult(), "the movie");
     savinglabel->setText("SAVE COMPLETE");
     savinglabel->repaint();
     if (completePauseMs > 0) {
@@ -157,6 +160,12 @@ void saveclips::createmovie_Click()
         loop.exec();
     }
     savinglabel->hide();
+}
+
+void saveclips::setPreviewAndSaveEnabled(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{previewselected, previewall, createmovie, List1})
+        control->setEnabled(enabled);
 }
 
 void saveclips::previewselected_Click()

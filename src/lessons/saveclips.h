@@ -55,6 +55,7 @@ public:
 private:
     explicit saveclips(QWidget* parent = nullptr);
     void buildTimeline();
+    void setPreviewAndSaveEnabled(bool enabled);
     void appendClipsNamed(const QString& name);
     QString sourceFile() const;
 };

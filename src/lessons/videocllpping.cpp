@@ -139,8 +139,15 @@ void videocllpping::buildControls()
     connect(Faster, &QPushButton::clicked, this, [this] { Faster_Click(); });
     connect(Slower, &QPushButton::clicked, this, [this] { Slower_Click(); });
     connect(Slider1, &QSlider::sliderPressed, this, [this] { Slider1_Click(); });
-    connect(Slider1, &QSlider::actionTriggered, this, [this] {
-        QTimer::singleShot(0, this, [this] { Slider1_Scroll(); });   // after the slider has moved
+    connect(Slider1, &QSlider::actionTriggered, this, [this](int action) {
+        // A click on the track moves a page without pressing the handle: it is a click too.
+        if (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
+            Slider1_Click();
+        // After the slider has moved; by then the window may have been closed and its player gone.
+        QTimer::singleShot(0, this, [this] {
+            if (VideoMixerX1)
+                Slider1_Scroll();
+        });
     });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(leftzoomin, &QPushButton::clicked, this, [this] { leftzoomin_Click(); });
@@ -430,10 +437,17 @@ void videocllpping::List2_Click()
         return;
     closePreview();
     pausePlayer();
+    showPreview(List2->currentRow());
+}
+
+// A clip that holds no frames (its end at or before its begin) shows no preview box.
+void videocllpping::showPreview(int row)
+{
     VideoEditX1->show();
     VideoEditX1->raise();
-    previewcliplocal(List2->currentRow());
-    VideoEditX1->Run(QString());
+    previewcliplocal(row);
+    if (!VideoEditX1->Run(QString()))
+        VideoEditX1->hide();
 }
 
 void videocllpping::playselected_Click()
@@ -444,10 +458,7 @@ void videocllpping::playselected_Click()
     pausePlayer();
     if (selectedRow(List2) < 0)
         return;
-    VideoEditX1->show();
-    VideoEditX1->raise();
-    previewcliplocal(selectedRow(List2));
-    VideoEditX1->Run(QString());
+    showPreview(selectedRow(List2));
 }
 
 void videocllpping::stopclip_Click() { stopPreview(); }
@@ -507,6 +518,13 @@ void videocllpping::setCompression()
             index = i;
     }
     saveclips::instance().VideoEditX1->setVideoCodecIndex(index);
+}
+
+void videocllpping::tellCodecSwap(long chosen, const TimelineResult& result, const QString& written)
+{
+    const QString note = codecSwapNote(chosen, result.compressorIndex, written);
+    if (!note.isEmpty())
+        MsgBox(note, vbOKOnly | vbInformation, QString(), this);
 }
 
 QString videocllpping::saveDialog(const QString& preset)
@@ -579,6 +597,8 @@ void videocllpping::saveclip_Click()
     if (!written && !cancelled)
         MsgBox("The clip could not be written:\n" + target + "\n" + writer->lastResult().error, vbOKOnly | vbExclamation,
                QString(), this);
+    if (written)
+        tellCodecSwap(writer->VideoCodecIndex(), writer->lastResult(), "the clip");
     showSaveComplete(written);
 }
 
@@ -604,6 +624,8 @@ void videocllpping::saveallcips_Click()
         setCompression();
         showSaveProgress();
         if (writer->Run(target)) {
+            if (written.isEmpty())   // every clip comes from the same video: said once
+                tellCodecSwap(writer->VideoCodecIndex(), writer->lastResult(), "the clips");
             written << target;
             continue;
         }

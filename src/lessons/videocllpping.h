@@ -4,6 +4,7 @@
 // handed to the movie window. One window for the program's life: its public fields (the
 // tag replay lead and the clip tables) keep their values while it is closed; every opening
 // loads it afresh with no clips.
+#include "controls/timeline.h"
 #include "lessons/clipfiles.h"
 
 #include <QDialog>
@@ -103,7 +104,10 @@ public:
 
     // Sets the writer's codec from the preferred codec's name; -1 when it is not installed.
     void setCompression();
+    // Tells the coach, in a message, when a write used another codec to keep the frame rate.
+    void tellCodecSwap(long chosen, const TimelineResult& result, const QString& written);
     void previewcliplocal(int index);
+    void showPreview(int row);
     // The save progress display while a write runs.
     void showSaveProgress();
     void onWriterProgress(long percent);

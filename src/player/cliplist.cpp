@@ -28,10 +28,6 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-QString field(const QStringList& fields, int index)
-{
-    return index < fields.size() ? fields[index] : QString();
-}
 
 } // namespace
 
@@ -83,18 +79,21 @@ ClipRecord clipRecord(const QString& line, ClipListForm form, int clip, int last
     const bool v1 = form == ClipListForm::VersionOne;
     const QStringList fields = line.split(v1 ? ':' : ',');
     const int inField = v1 ? 3 : 5;
-    if (v1)
-        record.text = field(fields, 1) + " Clip" + numericText(clip + 1) + ":" + field(fields, 2);
-    else
-        record.text = QStringList{field(fields, 1), field(fields, 2), field(fields, 3), field(fields, 4)}
-                          .join(',');
-    record.hasMarks = fields.size() > inField + 1;
-    if (record.hasMarks) {
-        // Lists come from outside: keep their marks inside the video.
-        const double last = std::max(lastFrame, 0);
-        record.markin = std::clamp(readAsNumber(fields[inField]), 0.0, last);
-        record.markout = std::clamp(readAsNumber(fields[inField + 1]), 0.0, last);
+    const int lastTextField = v1 ? 2 : 4;
+    if (fields.size() > lastTextField) {
+        record.text = v1 ? fields[1] + " Clip" + numericText(clip + 1) + ":" + fields[2]
+                         : QStringList{fields[1], fields[2], fields[3], fields[4]}.join(',');
     }
+    // Lists come from outside: keep their marks inside the video.
+    const auto mark = [&](int index) -> std::optional<double> {
+        bool numeric = false;
+        const double value = index < fields.size() ? fields[index].trimmed().toDouble(&numeric) : 0;
+        if (!numeric)
+            return std::nullopt;
+        return std::clamp(value, 0.0, double(std::max(lastFrame, 0)));
+    };
+    record.markin = mark(inField);
+    record.markout = mark(inField + 1);
     return record;
 }
 

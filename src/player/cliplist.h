@@ -38,10 +38,12 @@ ClipListFile readClipListFile(const QString& path);
 
 // One clip line taken apart.
 struct ClipRecord {
-    double markin = 0;      // frames, within 0 .. lastFrame
-    double markout = 0;
-    QString text;           // "Anna Clip 1:grip" (version 1) or the four texts joined by ","
-    bool hasMarks = false;  // the line holds both mark fields; without them the marks stay as they are
+    // Frames, within 0 .. lastFrame; none when the field is missing or not a number, so that
+    // mark keeps its value.
+    std::optional<double> markin;
+    std::optional<double> markout;
+    // "Anna Clip 1:grip" (version 1) or the four texts joined by ","; empty when a field is missing.
+    QString text;
 };
 ClipRecord clipRecord(const QString& line, ClipListForm form, int clip, int lastFrame);
 

@@ -36,9 +36,10 @@ ClipListWindow::ClipListWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
     resize(360, 300);
 
     connect(List1, &QListWidget::itemClicked, this, [this] { emit clipChosen(List1->currentRow()); });
+    // Ticking or clearing re-applies the selected clip (none: -1) with or without its text.
     connect(ShowText, &QCheckBox::clicked, this, [this] {
-        if (List1->currentRow() >= 0)
-            emit clipChosen(List1->currentRow());
+        const QList<QListWidgetItem*> selected = List1->selectedItems();
+        emit clipChosen(selected.isEmpty() ? -1 : List1->row(selected.first()));
     });
     connect(previousClip, &QPushButton::clicked, this, [this] { moveSelection(-1); });
     connect(nextClip, &QPushButton::clicked, this, [this] { moveSelection(1); });

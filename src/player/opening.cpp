@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "app/twips.h"
 #include "controls/videocapx.h"
+#include "drawing/textform.h"
 #include "export/bmporjpg.h"
 #include "player/cliplistwindow.h"
 #include "player/framemodel.h"
@@ -217,6 +218,7 @@ bool form1::readClipListInto(QString& fileName)
     ClipList->setWindowTitle("Clip List for " + list.videoPath);
     ClipList->List1->clear();
     ClipList->List1->addItems(clipListItems(list.lines));
+    ClipList->ShowText->setChecked(false);   // every opening starts without the clip text
     ClipList->show();
     return true;
 }
@@ -237,19 +239,20 @@ void form1::nextClip()
     }
 }
 
+// Applies clip line `clip`: its marks become the slider's selection, the player goes to Mark In,
+// and its text shows over the video while the clip list is shown with "Show Text on Video"
+// ticked. A line index outside the list (nothing selected) keeps the marks and shows no text.
 void form1::setLogSelection(int clip)
 {
-    if (clip < 0 || clip >= kMaxClipLines)
-        return;
     const bool wasPlaying = playing;
     if (wasPlaying)
         playStopVideo();
-    const ClipRecord c = clipRecord(clipListLines[clip], clipListForm, clip, Slider1->maximum());
-    if (c.hasMarks) {
-        markin = c.markin;
-        markout = c.markout;
-    }
-    ClipList->List1->setCurrentRow(clip);
+    const bool listed = clip >= 0 && clip < kMaxClipLines;
+    const ClipRecord c = listed ? clipRecord(clipListLines[clip], clipListForm, clip, Slider1->maximum()) : ClipRecord{};
+    markin = c.markin.value_or(markin);
+    markout = c.markout.value_or(markout);
+    const bool showText = ClipList->isVisible() && ClipList->ShowText->isChecked();
+    TextForm::setText(textForm()->AngleText, showText ? c.text : QString());
     Slider1->setSelectRange(false);
     const SliderSelection sel = selectionOf(markin, markout);
     Slider1->setSelStart(sel.selStart);

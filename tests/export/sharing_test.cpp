@@ -225,7 +225,7 @@ TEST_F(Burning, BurnCopiesIntoStagingAndWritesTheDriveWithXorriso)
     window().Command3->click();
     EXPECT_EQ(readText(staging + "/" + kOddName + ".avi"), "from elsewhere");
     EXPECT_EQ(readText(staging + "/lesson.avi").left(6), "staged");
-    EXPECT_EQ(readText(record).split('\n', Qt::SkipEmptyParts), burnToDriveArguments(staging, "/dev/sr0"));
+    EXPECT_EQ(readText(record).split('\n', Qt::SkipEmptyParts), burnToDriveArguments({staging + "/lesson.avi", staging + "/" + kOddName + ".avi"}, "/dev/sr0"));
     EXPECT_EQ(messageTexts().last(), "The disc has been written.");
     EXPECT_TRUE(window().DidBurn->isChecked());
     EXPECT_EQ(form->msgForm()->ProgressBar1->value(), 100);
@@ -239,6 +239,67 @@ TEST_F(Burning, XorrisosFailureReachesTheUser)
     window().Command3->click();
     ASSERT_FALSE(hooks->messages.isEmpty());
     EXPECT_EQ(hooks->messages.last().text, "The disc could not be written.\nxorriso : FAILURE : Cannot open busy device /dev/sr0");
+    EXPECT_FALSE(window().DidBurn->isChecked());   // nothing written: no offer to delete the only copies
+}
+
+// Only the listed files go onto the disc: a removed one stays off it.
+TEST_F(Burning, RemovedFilesStayOffTheDisc)
+{
+    writeFile(staging + "/a-LESSON.avi", 0, "kept");
+    writeFile(staging + "/b-LESSON.avi", 0, "removed");
+    const QString image = dir.path() + "/disc.iso";
+    hooks->messageAnswers << vbOK << vbYes;
+    hooks->fileAnswers << image;
+    window().Form_Activate();
+    window().List1->setCurrentRow(1);
+    window().cmdDel->click();
+    window().Command3->click();
+    ASSERT_EQ(messageTexts().last(), "The disc image has been saved as " + image + ".");
+    const QString listing = test::runAndRead("xorriso", {"-indev", image, "-find", "/", "-type", "f"});
+    EXPECT_TRUE(listing.contains("a-LESSON.avi")) << listing.toStdString();
+    EXPECT_FALSE(listing.contains("b-LESSON.avi")) << listing.toStdString();
+}
+
+// Without a drive, once an image was written the delete question and "Reset the File List" empty
+// the staging folder as they do after a burn to a drive.
+TEST_F(Burning, AnImageWrittenWithoutADriveClearsStagingLikeABurn)
+{
+    stubProgram("xorriso", "completed successfully", 0);
+    const QString lesson = form->cdStagingFolder + "/Student-LESSON.avi";
+    writeFile(lesson, 10, "lesson");
+    hooks->messageAnswers << vbOK << vbYes << vbOK << vbYes;   // burn, image, saved, delete
+    hooks->fileAnswers << dir.path() + "/disc.iso";
+    QTimer::singleShot(0, form.get(), [this] {
+        window().Command3->click();
+        window().Command2->click();
+    });
+    form->BurnCD_Click(0);
+    EXPECT_TRUE(messageTexts().contains("Do you wish to delete the lesson files on your hard drive?"));
+    EXPECT_FALSE(messageTexts().contains("No CDWRITER detected!"));
+    EXPECT_FALSE(QFileInfo::exists(lesson));
+
+    writeFile(lesson, 10, "next lesson");
+    hooks->messages.clear();
+    hooks->messageAnswers << vbOK;
+    form->BurnCD_Click(1);   // "Reset the File List"
+    EXPECT_FALSE(messageTexts().contains("No CDWRITER detected!"));
+    EXPECT_FALSE(QFileInfo::exists(lesson));
+}
+
+// A failed burn offers no deletion when the window closes.
+TEST_F(Burning, FailedBurnAsksNothingOnClose)
+{
+    useDrive();
+    stubProgram("xorriso", "xorriso : FAILURE : Cannot open busy device /dev/sr0", 5);
+    const QString lesson = form->cdStagingFolder + "/Student-LESSON.avi";
+    writeFile(lesson, 10, "lesson");
+    QTimer::singleShot(0, form.get(), [this] {
+        window().Command3->click();
+        window().Command2->click();
+    });
+    form->BurnCD_Click(0);
+    EXPECT_FALSE(messageTexts().contains("Do you wish to delete the lesson files on your hard drive?"));
+    EXPECT_TRUE(QFileInfo::exists(lesson));
 }
 
 TEST_F(Burning, BurnCancelledAtTheQuestionDoesNothing)
@@ -382,6 +443,30 @@ TEST_F(Burning, AFailedConverterIsNamed)
     ASSERT_FALSE(hooks->messages.isEmpty());
     EXPECT_EQ(hooks->messages.last().text, "Your Video could not be converted to MP4 and WEBM.");
     EXPECT_TRUE(hooks->openedAddresses.isEmpty());
+}
+
+// Converters that write part of a copy and fail leave the earlier good copies of that name as they
+// were, and nothing half-written beside them.
+TEST_F(Burning, AFailedConversionKeepsTheEarlierCopies)
+{
+    writeFile(staging + "/lesson.avi", 0, "a lesson");
+    VideoExplorer::instance().rootdir = dir.path();
+    const QString folder = uploadFolder(dir.path());
+    writeFile(folder + "/lesson.mp4", 0, "good mp4");
+    writeFile(folder + "/lesson.webm", 0, "good webm");
+    const QString bin = dir.path() + "/bin";
+    for (const char* name : {"HandBrakeCLI", "ffmpeg"}) {
+        writeFile(bin + "/" + name, 0, "#!/bin/sh\nfor last; do :; done\nprintf partial > \"$last\"\nexit 1\n");
+        QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", (bin + ":" + savedPath).toUtf8());
+    window().Form_Activate();
+    window().List1->setCurrentRow(0);
+    window().Email_Upload->click();
+    EXPECT_EQ(messageTexts().last(), "Your Video could not be converted to MP4 and WEBM.");
+    EXPECT_EQ(readText(folder + "/lesson.mp4"), "good mp4");
+    EXPECT_EQ(readText(folder + "/lesson.webm"), "good webm");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"lesson.mp4", "lesson.webm"}));
 }
 
 TEST(ConversionProgress, TheEndMarkFillsTheBar)

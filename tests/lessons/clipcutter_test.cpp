@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -274,4 +275,72 @@ TEST_F(ClipCutter, TagSearchSeeksToTheTagLessTheLead)
     form->tagmode->setChecked(false);
     w.Form_Load();
     EXPECT_TRUE(w.TagCombo->isHidden());
+}
+
+// While a movie is written, previews are refused and the movie is completed, not cancelled.
+TEST_F(ClipCutter, PreviewsWaitForAMovieBeingWritten)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("swing", 0, 4000);
+    saveclips& movie = saveclips::instance();
+    movie.numclips = w.List2->count();
+    movie.Initialize_cliplist();
+    bool tried = false;
+    const QMetaObject::Connection trying = QObject::connect(movie.VideoEditX1, &VideoEditX::Progress, &movie, [&] {
+        if (tried)
+            return;
+        tried = true;
+        EXPECT_FALSE(movie.previewall->isEnabled());
+        EXPECT_FALSE(movie.previewselected->isEnabled());
+        movie.VideoEditX1->AddVideo(form->lastVideoFile, 0, 400);
+        EXPECT_FALSE(movie.VideoEditX1->Run(QString()));
+    });
+    hooks->fileAnswers = {dir.filePath("movie.avi")};
+    movie.createmovie->click();
+    QObject::disconnect(trying);
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(framesOf(dir.filePath("movie.avi")), run(0, 99));
+    EXPECT_TRUE(movie.previewall->isEnabled());
+}
+
+// A clip that holds no frames leaves no preview box over the player; a click on the slider's
+// track while playing sets the paused state, so the next Play plays.
+TEST_F(ClipCutter, EmptyClipShowsNoPreviewAndATrackClickPauses)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("late", 2000, 1000);
+    w.List2->setCurrentRow(0);
+    w.List2_Click();
+    EXPECT_TRUE(w.VideoEditX1->isHidden());
+
+    w.stopplay->click();
+    ASSERT_TRUE(w.isplaying);
+    w.Slider1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_FALSE(w.isplaying);
+    w.stopplay->click();
+    EXPECT_TRUE(w.isplaying);
+    w.stopplay->click();
+}
+
+// From a 60 fps video with the default codec, the clips keep 60 fps and the window says once
+// that another codec wrote them.
+TEST_F(ClipCutter, ClipsOfASixtyFpsVideoKeepTheirRateAndSaySoOnce)
+{
+    form->lastVideoFile = makeTestClip({"clips_60fps", "avi", 320, 240, "60", 180, {"-c:v", "mjpeg", "-q:v", "3"}});
+    form->UserCodec = "DV Video Encoder";
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("a", 500, 1000);
+    markClip("b", 1500, 2000);
+    hooks->fileAnswers = {dir.filePath("a,b.avi")};
+    w.saveallcips->click();
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_TRUE(hooks->messages[0].text.contains("MJPEG Compressor")) << hooks->messages[0].text.toStdString();
+    for (const char* name : {"a.avi", "b.avi"}) {
+        const VideoProbe probe = probeVideo(dir.filePath(name));
+        EXPECT_EQ(probe.rate, "60/1") << name;
+        EXPECT_EQ(probe.frames, 30) << name;
+    }
 }

@@ -60,8 +60,8 @@ TEST_F(Trim, MarksThirtyToNinetyLeaveFramesThirtyToEightyNine)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"swing.avi"});
 }
 
-// The whole video selected, Cancel in the question, a container the writer cannot keep and the
-// 60 fps script each leave the file as it was.
+// The whole video selected, Cancel in the question and the 60 fps script each leave the file as
+// it was.
 TEST_F(Trim, NothingChangesWhereTrimmingMayNotRun)
 {
     const QString video = openCopy("whole.avi", aviClip());
@@ -77,18 +77,6 @@ TEST_F(Trim, NothingChangesWhereTrimmingMayNotRun)
     form->trim->click();
     EXPECT_EQ(hooks->messages.size(), 1);
     EXPECT_EQ(digest(video), before);
-
-    const QString mp4 = openCopy("swing.mp4", {"trim_h264", "mp4", 320, 240, "25", 60,
-                                               {"-c:v", "libx264", "-bf", "2", "-pix_fmt", "yuv420p"}});
-    const QByteArray mp4Before = digest(mp4);
-    form->markin = 10;
-    form->markout = 20;
-    hooks->messages.clear();
-    form->trim->click();
-    ASSERT_EQ(hooks->messages.size(), 1);
-    EXPECT_TRUE(hooks->messages[0].text.contains("AVI and WMV"));
-    EXPECT_EQ(digest(mp4), mp4Before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
     const QString script = dir.filePath("swing60.avs");
     QFile text(script);

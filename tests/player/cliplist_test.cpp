@@ -42,7 +42,6 @@ TEST(ClipList, VersionOneForm)
               QStringList({"Clip 0:Anna:grip:10:40", "Clip ", "Clip 0:Ben:stance:50:90"}));
 
     const ClipRecord clip = clipRecord(list.lines[0], list.form, 0, 300);
-    EXPECT_TRUE(clip.hasMarks);
     EXPECT_EQ(clip.markin, 10);
     EXPECT_EQ(clip.markout, 40);
     EXPECT_EQ(clip.text, "Anna Clip 1:grip");
@@ -115,17 +114,21 @@ TEST(ClipList, ClipMarksAreKeptInsideTheVideo)
     ClipRecord clip = clipRecord("0:a:b:-5:5000", ClipListForm::VersionOne, 0, 300);
     EXPECT_EQ(clip.markin, 0);
     EXPECT_EQ(clip.markout, 300);
+    // A mark field that is missing or not a number leaves that mark alone.
     clip = clipRecord("0:a:b:12.5:x", ClipListForm::VersionOne, 0, 300);
     EXPECT_EQ(clip.markin, 12.5);
-    EXPECT_EQ(clip.markout, 0);
-
-    // A line without its mark fields leaves the marks alone.
-    for (const char* line : {"", "0:a", "0:a:b:12"}) {
+    EXPECT_FALSE(clip.markout);
+    clip = clipRecord("0:a:b:12", ClipListForm::VersionOne, 0, 300);
+    EXPECT_EQ(clip.markin, 12);
+    EXPECT_FALSE(clip.markout);
+    for (const char* line : {"", "0:a"}) {
         clip = clipRecord(line, ClipListForm::VersionOne, 0, 300);
-        EXPECT_FALSE(clip.hasMarks) << line;
+        EXPECT_FALSE(clip.markin || clip.markout) << line;
     }
-    EXPECT_EQ(clipRecord("0:a", ClipListForm::VersionOne, 0, 300).text, "a Clip 1:");
-    EXPECT_FALSE(clipRecord("1,a,b,c,d,5", ClipListForm::Comma, 0, 300).hasMarks);
+    // Text fields missing: no text.
+    EXPECT_EQ(clipRecord("0:a", ClipListForm::VersionOne, 0, 300).text, "");
+    EXPECT_EQ(clipRecord("1,a,b,c", ClipListForm::Comma, 0, 300).text, "");
+    EXPECT_EQ(clipRecord("1,a,b,c,d,5", ClipListForm::Comma, 0, 300).markin, 5);
 }
 
 TEST(ClipList, ReadsFileWrittenOnWindows)

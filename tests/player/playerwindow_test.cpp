@@ -5,6 +5,7 @@
 #include "controls/fakevideocapx.h"
 #include "lessons/moviemaker.h"
 #include "export/exportform.h"
+#include "drawing/textform.h"
 #include "player/cliplistwindow.h"
 #include "player/positionslider.h"
 #include "support/testvideo.h"
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -350,8 +352,12 @@ TEST_F(PlayerWindow, ClipListsOfBothFormsSelectTheirFirstClip)
         EXPECT_EQ(form->ClipList->List1->item(0)->text(), c.firstItem);
     }
 
-    // The window's next button selects the next clip.
+    // Opening applies the first clip without selecting it; the window's next button then
+    // selects the first entry, and the one after it.
     open(writeFile("v1.csv", v1));
+    EXPECT_EQ(form->ClipList->List1->currentRow(), -1);
+    form->ClipList->nextClip->click();
+    EXPECT_EQ(form->markin, 20);
     form->ClipList->nextClip->click();
     EXPECT_EQ(form->markin, 50);
     EXPECT_EQ(form->markout, 60);
@@ -361,6 +367,40 @@ TEST_F(PlayerWindow, ClipListsOfBothFormsSelectTheirFirstClip)
     EXPECT_FALSE(form->logActive);
     EXPECT_FALSE(form->ClipList->isVisible());
     EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+// "Show Text on Video" shows the selected clip's text over the video and clears it when cleared
+// or when nothing is selected; every opening starts with the box cleared. A mark field that is
+// not a number keeps its mark, and a line short of text fields has no text.
+TEST_F(PlayerWindow, ClipTextShowsOverTheVideoWhileTicked)
+{
+    const QByteArray v1 = "/clips/swing.avi\r\nx\r\nVersion:1\r\n0:Anna:grip:20:40\r\n0:Bob:stance:abc:60\r\n0:Cid\r\n";
+    open(writeFile("v1.csv", v1));
+    ClipListWindow& list = *form->ClipList;
+    const auto angleText = [this] { return form->textForm()->AngleText->text(); };
+    EXPECT_FALSE(list.ShowText->isChecked());
+    EXPECT_EQ(angleText(), "");
+
+    list.List1->setCurrentRow(1);
+    list.ShowText->click();
+    EXPECT_EQ(angleText(), "Bob Clip 2:stance");
+    EXPECT_EQ(form->markin, 20);   // "abc" is no mark
+    EXPECT_EQ(form->markout, 60);
+    list.ShowText->click();
+    EXPECT_EQ(angleText(), "");
+
+    list.ShowText->click();
+    list.nextClip->click();
+    EXPECT_EQ(angleText(), "");    // the third line has no text fields
+    list.List1->clearSelection();
+    list.ShowText->click();
+    list.ShowText->click();
+    EXPECT_EQ(angleText(), "");
+    EXPECT_EQ(form->markin, 20);
+    EXPECT_EQ(form->markout, 60);
+
+    open(writeFile("v1.csv", v1));
+    EXPECT_FALSE(list.ShowText->isChecked());
 }
 
 TEST_F(PlayerWindow, BrokenClipListsGetTheirOwnMessage)

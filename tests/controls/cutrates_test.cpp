@@ -1,0 +1,135 @@
+// Cuts with the default settings keep every frame at its own time, whatever the source's rate,
+// and cuts of MPEG-4 Part 2 AVIs with B-frames hold exactly the frames of their range.
+#include "controls/codectable.h"
+#include "controls/videowriter.h"
+#include "support/testvideo.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+// The clip with a 440 Hz tone as long as its pictures, made once beside it.
+QString withTone(const QString& clip)
+{
+    const QString toned = QString(clip).replace(".avi", "-tone.avi");
+    if (QFile::exists(toned))
+        return toned;
+    const QString partial = toned + ".partial.avi";
+    runAndRead("ffmpeg", {"-loglevel", "error", "-y", "-i", clip, "-f", "lavfi", "-i",
+                          "sine=frequency=440:sample_rate=48000", "-c:v", "copy", "-c:a", "pcm_s16le", "-shortest",
+                          partial});
+    QFile::rename(partial, toned);
+    return toned;
+}
+
+struct CutResult {
+    int exitCode = -1;
+    QString out;
+};
+
+CutResult cut(const QString& source, double startMs, double endMs, const QString& out)
+{
+    QProcess process;
+    process.start(QStringLiteral(KESTROVA_VCXCUT),
+                  {source, QString::number(startMs, 'f', 6), QString::number(endMs, 'f', 6), out});
+    if (!process.waitForFinished(300000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+class CutRates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The settings as a new installation has them: the preferred codec is DV.
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
+        store.remove("settings/preferredcodec");
+        store.sync();
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(CodecRates, DvHoldsOnlyItsBroadcastRatesAndMjpegStandsInForTheOthers)
+{
+    const int dv = int(videoCompressorNames().indexOf("DV Video Encoder"));
+    const int mjpeg = int(videoCompressorNames().indexOf("MJPEG Compressor"));
+    ASSERT_GE(dv, 0);
+    ASSERT_GE(mjpeg, 0);
+    EXPECT_EQ(codecIndexHoldingRate("a.avi", dv, 25), dv);
+    EXPECT_EQ(codecIndexHoldingRate("a.avi", dv, 30000 / 1001.0), dv);
+    for (const double rate : {24.0, 30.0, 50.0, 59.94, 60.0, 240.0})
+        EXPECT_EQ(codecIndexHoldingRate("a.avi", dv, rate), mjpeg) << rate;
+    EXPECT_EQ(codecIndexHoldingRate("a.mp4", dv, 60), dv);   // written with H.264 anyway
+    EXPECT_EQ(codecIndexHoldingRate("a.avi", -1, 60), -1);
+}
+
+// 1000-3000 ms of a source with sound: every frame of the range at the source's rate, and sound
+// as long as the pictures.
+TEST_F(CutRates, DefaultCodecKeepsTheSourcesRateFramesAndSound)
+{
+    struct Case {
+        const char* rate;
+        int fps;
+        const char* written;   // the rate ffprobe reads
+        const char* codec;
+    };
+    const Case cases[] = {
+        {"24", 24, "24/1", "mjpeg"},
+        {"25", 25, "25/1", "dvvideo"},
+        {"50", 50, "50/1", "mjpeg"},
+        {"60", 60, "60/1", "mjpeg"},
+        {"240", 240, "240/1", "mjpeg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const QString source = withTone(makeTestClip({QString("rate_%1").arg(c.rate), "avi", 320, 240, c.rate,
+                                                      c.fps * 3, {"-c:v", "mjpeg", "-q:v", "3"}}));
+        const QString out = dir.filePath(QString("cut%1.avi").arg(c.rate));
+        const CutResult result = cut(source, 1000, 3000, out);
+        ASSERT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, QString("frames=%1\n").arg(c.fps * 2));
+        const VideoProbe video = probeVideo(out);
+        EXPECT_EQ(video.codec, c.codec);
+        EXPECT_EQ(video.rate, c.written);
+        EXPECT_EQ(video.frames, c.fps * 2);
+        EXPECT_NEAR(probeStream(out, "a:0").seconds(), 2.0, 1.0 / c.fps);
+        if (video.codec == "mjpeg") {
+            EXPECT_EQ(framesOf(out), run(c.fps, 3 * c.fps - 1));
+        }
+    }
+}
+
+// XVID-tagged MPEG-4 Part 2 with a B-frame between references, with and without sound.
+TEST_F(CutRates, MpegFourBFrameAvisCutToExactlyTheirFrames)
+{
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
+    store.setValue("settings/preferredcodec", "MJPEG Compressor");
+    store.sync();
+    struct Case {
+        const char* rate;
+        double frameMs;
+    };
+    const Case cases[] = {{"25", 40}, {"30000/1001", 1001 / 30.0}};
+    for (const Case& c : cases) {
+        const QString silent = makeTestClip({QString("xvid_bframes_%1").arg(QString(c.rate).remove('/')), "avi", 320,
+                                             240, c.rate, 180,
+                                             {"-c:v", "mpeg4", "-vtag", "XVID", "-bf", "1", "-q:v", "3"}});
+        for (const QString& source : {silent, withTone(silent)}) {
+            SCOPED_TRACE(source.toStdString());
+            const QString out = dir.filePath("xvid_cut.avi");
+            const CutResult result = cut(source, 60 * c.frameMs, 90 * c.frameMs, out);
+            ASSERT_EQ(result.exitCode, 0);
+            EXPECT_EQ(framesOf(out), run(60, 89));
+        }
+    }
+}
