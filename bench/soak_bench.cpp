@@ -6,6 +6,7 @@
 // end the size after cycle 10 and after the last, the growth per cycle over the second half, and
 // the open file descriptors and threads at both points.
 // Usage: soak_bench [cycles]   (default 50)
+#include "app/idlememory.h"
 #include "controls/hugepages.h"
 #include "benchclip.h"
 #include "lessoncycle.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
         bench::LessonCycle cycle{w, hooks, clip, sandbox.path() + "/cycle"};
         for (int c = 1; c <= cycles; ++c) {
             cycle.run();
-            bench::serveUntil([] { return false; }, 500); // threads that end on their own get to
+            // The coach looks at the result: the window is idle long enough to give back memory.
+            bench::serveFor(kIdleMemoryCheckMs + 1000);
             after.push_back(bench::processFigures());
             const bench::ProcessFigures& f = after.back();
             std::printf("cycle %3d: resident %7.1f MB, %3d fds, %3d threads%s%s\n", c, mb(f.residentBytes),
