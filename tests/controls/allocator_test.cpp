@@ -19,6 +19,9 @@ size_t mappedBytes() { return mallinfo2().hblkhd; }
 
 TEST(Allocator, LargeBlocksAreMappedOnTheirOwnAfterLargerOnesWereFreed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator serves every block";
+#endif
     returnLargeBlocksWhenFreed();
     for (const size_t bytes : {size_t(33) << 20, size_t(8) << 20, kLargeBlockBytes}) {
         SCOPED_TRACE(bytes);
