@@ -4,6 +4,7 @@
 
 #include "app/about.h"
 #include "app/hiddenlists.h"
+#include "app/idlememory.h"
 #include "app/panelholder.h"
 #include "app/paths.h"
 #include "app/recentfiles.h"
@@ -193,6 +194,9 @@ void form1::Form_Load()
         writeSetting("firstRun", "0");
         RecFilename_Change();
     }
+    returnMemoryWhileIdle(this, [this] {
+        return !playing && !lessonActive && !VideoCapX2[0]->Capturing() && !VideoCapX2[1]->Capturing();
+    });
 }
 
 void form1::becomeSecondInstance()

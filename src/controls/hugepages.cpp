@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -42,8 +45,23 @@ std::optional<std::string> hugePageTunables(const char* current, const std::stri
     return std::string(current) + ":" + setting;
 }
 
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
+#endif
+}
+
+void returnFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void restartWithHugePages(char** argv)
 {
+    returnLargeBlocksWhenFreed();
 #ifdef __GLIBC__
     std::string mode;
     std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);

@@ -19,8 +19,20 @@ std::optional<std::string> hugePageTunables(const char* current, const std::stri
 // aligned to them): for pictures kept in large numbers, such as the Film Canister's.
 QImage hugePagePicture(QSize size, QImage::Format format = QImage::Format_RGB32);
 
-// Called first in main(): starts the program once more with the setting when it is missing;
-// returns (and the program runs on as it is) when it need not or cannot.
+// Blocks of this size and up (decoded frames, pictures) are mapped on their own, so freeing one
+// gives its memory back to the system at once. The allocator would otherwise raise this bar to
+// the largest block freed so far, serve frames from its heaps and keep what they leave behind:
+// hundreds of MB over a day of opening videos.
+constexpr size_t kLargeBlockBytes = size_t(1) << 20;
+void returnLargeBlocksWhenFreed();
+
+// Gives the free memory the allocator still keeps in its heaps back to the system; for the
+// moments the program is idle.
+void returnFreeMemory();
+
+// Called first in main(): has large blocks returned when freed (above), and starts the program
+// once more with the huge-page setting when it is missing; returns (and the program runs on as
+// it is) when it need not or cannot.
 void restartWithHugePages(char** argv);
 
 } // namespace kestrova
