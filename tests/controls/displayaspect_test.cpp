@@ -1,6 +1,7 @@
 // Videos of non-square pixels (16:9 DV, HDV) are read, shown and written again at their display
 // aspect; square-pixel videos keep their own size.
 #include "controls/framesource.h"
+#include "controls/recompressor.h"
 #include "controls/videocapxplayer.h"
 #include "controls/videomixerxplayer.h"
 #include "controls/videowriter.h"
@@ -58,7 +59,8 @@ TEST(DisplayAspect, VideosReportAndShowTheirDisplaySize)
 }
 
 // A disc round on the screen is round in the player's picture, and stays round through the
-// DV writer (back into 16:9 DV) and through a square-pixel codec at the picture's size.
+// DV writer (back into 16:9 DV) and through a square-pixel codec at the picture's size, from the
+// shown pictures as from the file's own frames (recompressed).
 TEST(DisplayAspect, ADiscStaysRoundShownAndWrittenAgain)
 {
     const QString path = makeWideDiscClip();
@@ -75,22 +77,32 @@ TEST(DisplayAspect, ADiscStaysRoundShownAndWrittenAgain)
     QTemporaryDir dir;
     for (const char* codec : {"DV Video Encoder", "MJPEG Compressor"}) {
         SCOPED_TRACE(codec);
-        const QString target = dir.filePath(QString(codec).section(' ', 0, 0) + ".avi");
+        const QString pictures = dir.filePath(QString(codec).section(' ', 0, 0) + ".avi");
         {
             VideoWriter writer;
-            writer.setOutputFileName(target);
+            writer.setOutputFileName(pictures);
             writer.setCompressorIndex(compressorIndex(codec));
             writer.setFrameRate(29.97);
             for (int k = 0; k < 3; ++k)
                 ASSERT_TRUE(writer.addFrame(shown)) << writer.lastError().toStdString();
             ASSERT_TRUE(writer.close()) << writer.lastError().toStdString();
         }
-        const std::unique_ptr<FrameSource> written = openFrameSource(target);
-        ASSERT_TRUE(written);
-        const QImage again = written->frame(1);
-        EXPECT_NEAR(shapeOf(again.size()), 16.0 / 9, 0.02);
-        const QRect back = brightBounds(again);
-        EXPECT_NEAR(shapeOf(back), 1.0, 0.03) << back.width() << "x" << back.height();
+        RecompressRequest request;
+        request.source = path;
+        request.target = dir.filePath(QString(codec).section(' ', 0, 0) + "-recompressed.avi");
+        request.compressorIndex = compressorIndex(codec);
+        const std::atomic<bool> cancel{false};
+        ASSERT_EQ(recompress(request, cancel).outcome, RecompressOutcome::Completed);
+
+        for (const QString& target : {pictures, request.target}) {
+            SCOPED_TRACE(target.toStdString());
+            const std::unique_ptr<FrameSource> written = openFrameSource(target);
+            ASSERT_TRUE(written);
+            const QImage again = written->frame(1);
+            EXPECT_NEAR(shapeOf(again.size()), 16.0 / 9, 0.02);
+            const QRect back = brightBounds(again);
+            EXPECT_NEAR(shapeOf(back), 1.0, 0.03) << back.width() << "x" << back.height();
+        }
     }
 }
 
