@@ -16,6 +16,16 @@ constexpr std::chrono::seconds kOpenTime{10};
 constexpr std::chrono::seconds kFrameTime{20};
 } // namespace
 
+QSize displaySizeOf(int width, int height, AVRational sampleAspect)
+{
+    if (sampleAspect.num <= 0 || sampleAspect.den <= 0 || sampleAspect.num == sampleAspect.den)
+        return QSize();
+    // The height stays; the width takes the pixels' shape, made even for the writers.
+    const int64_t shown = av_rescale(width, sampleAspect.num, sampleAspect.den);
+    const int even = int(std::clamp<int64_t>((shown + 1) / 2 * 2, 2, 16384));
+    return even == width ? QSize() : QSize(even, height);
+}
+
 bool FfmpegFrameSource::open(const QString& path, std::optional<Deinterlacer::FieldOrder> fieldRate,
                              const FrameSourceOptions& options, QString* error)
 {
@@ -63,8 +73,11 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     const AVCodecParameters* par = format_->streams[stream]->codecpar;
     info_.frameCount = index_->size() * fieldsPerFrame_;
     info_.durationMs = index_->durationMs();
-    info_.width = par->width;
+    displaySize_ = displaySizeOf(par->width, par->height,
+                                 av_guess_sample_aspect_ratio(format_.get(), format_->streams[stream], nullptr));
+    info_.width = displaySize_.isEmpty() ? par->width : displaySize_.width();
     info_.height = par->height;
+    cache_.setPictureSize(displaySize_);
     info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
     return true;
 }
@@ -78,6 +91,7 @@ void FfmpegFrameSource::close()
     format_.reset();
     index_.reset();
     info_ = FrameSourceInfo();
+    displaySize_ = QSize();
     decoded_ = -1;
     lastOutput_ = -1;
 }
@@ -112,7 +126,8 @@ QImage FfmpegFrameSource::frame(qint64 index)
     QImage picture = cache_.takePicture(index);
     if (picture.isNull() || !shownSize_.isEmpty()) { // a picture made ahead is of the shown size then
         const SharedFrame found = decodedFrame(index);
-        picture = found ? converter_.toImage(*found, pool_.take(QSize(found->width, found->height))) : QImage();
+        const QSize size = displaySize_.isEmpty() ? QSize(found->width, found->height) : displaySize_;
+        picture = found ? converter_.toImage(*found, pool_.take(size), displaySize_) : QImage();
     }
     shown_ = std::move(picture);
     shownIndex_ = shown_.isNull() ? -1 : index;
@@ -152,7 +167,7 @@ void FfmpegFrameSource::setShownSize(QSize size)
     const bool smaller = !size.isEmpty() && size.width() <= info_.width && size.height() <= info_.height
         && size != QSize(info_.width, info_.height);
     shownSize_ = smaller ? size : QSize();
-    cache_.setPictureSize(shownSize_);
+    cache_.setPictureSize(shownSize_.isEmpty() ? displaySize_ : shownSize_);
 }
 
 QImage FfmpegFrameSource::shownFrame(qint64 index)

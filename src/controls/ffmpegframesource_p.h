@@ -18,6 +18,11 @@
 
 namespace kestrova::av {
 
+// The size a picture of width x height pixels of the given shape shows at: the width stretched
+// or narrowed to the display aspect, the height kept. Empty for square pixels (or no shape
+// known), so such frames are converted exactly as they are.
+QSize displaySizeOf(int width, int height, AVRational sampleAspect);
+
 class FfmpegFrameSource final : public FrameSource {
 public:
     ~FfmpegFrameSource() override { close(); }
@@ -85,6 +90,7 @@ private:
     QImage shown_;
     // fillAhead()'s own; half the cores, so that a step taken meanwhile is not kept waiting for one.
     ImageConverter fillConverter_{std::max(1, QThread::idealThreadCount() / 2)};
+    QSize displaySize_; // frame() pictures of non-square pixels are scaled to it; empty: native
     QSize shownSize_;                     // smaller than the frame, else empty (the caller of frame()'s own)
     ImageConverter shownConverter_;
     PicturePool pool_; // pictures of frame() given back, for their memory

@@ -54,6 +54,14 @@ bool writeFrame(VideoWriter& writer, const ReadFrame& frame)
 
 namespace {
 
+// What is laid over a frame is in the geometry it shows at: a frame of non-square pixels is
+// stretched to the source's display size first. Empty: the frame's own size.
+QSize stretchedSize(const FrameSourceInfo& info, const AVFrame& frame)
+{
+    const QSize shown(info.width, info.height);
+    return shown == QSize(frame.width, frame.height) ? QSize() : shown;
+}
+
 // The reading thread's frames. Frames something is laid over become pictures converted here
 // into buffers the writer has let go of: a picture per frame would be allocated (and faulted
 // in) anew, and copied again at the first stroke while the source still shares it.
@@ -69,7 +77,8 @@ public:
         if (!touch_)
             return frame;
         QImage* slot = freeSlot();
-        frame.picture = converter_.toImage(*frame.decoded.frame, slot ? std::move(*slot) : QImage());
+        frame.picture = converter_.toImage(*frame.decoded.frame, slot ? std::move(*slot) : QImage(),
+                                           stretchedSize(source.info(), *frame.decoded.frame));
         frame.decoded = {};
         if (frame.picture.isNull())
             return std::nullopt;

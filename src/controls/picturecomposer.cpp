@@ -80,6 +80,19 @@ int fontPixelsOnVideo(double points, double videoPixelsPerScreenPixel)
     return std::max(1, int(std::nearbyint(points * 96.0 / 72.0 * videoPixelsPerScreenPixel)));
 }
 
+QRectF fittedInto(QSizeF picture, const QRectF& box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return box;
+    const double shape = picture.width() / picture.height();
+    const double room = box.width() / box.height();
+    if (std::abs(shape / room - 1) < 0.01)
+        return box; // the same shape, give or take a pixel's rounding: filled exactly
+    const QSizeF size = shape > room ? QSizeF(box.width(), box.width() / shape) : QSizeF(box.height() * shape, box.height());
+    return QRectF(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2,
+                  size.width(), size.height());
+}
+
 QRgb rgbOfColourNumber(long colour)
 {
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -35,6 +36,10 @@ double videoPixelsPerScreenPixelOf(QSize video, QSize screen);
 
 // The pixel size, in video pixels, of a font that reads `points` (96 dpi) on the screen.
 int fontPixelsOnVideo(double points, double videoPixelsPerScreenPixel);
+
+// Where a picture goes in a box without being stretched: the box itself when the shapes agree
+// within 1 %, else the largest rectangle of the picture's shape centred in it.
+QRectF fittedInto(QSizeF picture, const QRectF& box);
 
 // A colour number 0xBBGGRR as an opaque QRgb.
 QRgb rgbOfColourNumber(long colour);

@@ -195,6 +195,8 @@ QString Run::write()
     writer.setOutputFileName(temporary);
     writer.setFrameRate(rate);
     writer.setCompressorIndex(request.compressorIndex);
+    // The shown size: frames of non-square pixels are written at their display aspect.
+    writer.setVideoSize(info.width, info.height);
     if (sound) {
         writer.setAudioFormat(sound->sampleRate(), AudioDecoder::kChannels);
         writer.setAudioCompressorIndex(request.audioCompressorIndex);

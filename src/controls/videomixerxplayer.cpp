@@ -2,6 +2,7 @@
 
 #include "controls/mixcapture.h"
 #include "controls/mixcomposer.h"
+#include "controls/picturecomposer.h"
 #include "controls/playbackworker.h"
 #include "controls/videowriter.h"
 
@@ -336,9 +337,11 @@ void VideoMixerXPlayer::compose()
 {
     std::vector<MixLayerPicture> pictures;
     for (const auto& each : layers_) {
-        if (each->scaled.isNull() && !each->frame.isNull() && !each->rect.isEmpty())
-            each->scaled = scaledToRect(each->frame, each->rect.size());
-        pictures.push_back({each->scaled, each->rect, each->opacity});
+        // A picture of another shape than its layer's place is centred in it, never stretched.
+        const QRect place = fittedInto(QSizeF(each->frame.size()), QRectF(each->rect)).toRect();
+        if (each->scaled.isNull() && !each->frame.isNull() && !place.isEmpty())
+            each->scaled = scaledToRect(each->frame, place.size());
+        pictures.push_back({each->scaled, place, each->opacity});
     }
     const QSize canvas(std::clamp(width(), 1, kMaxLayerSide), std::clamp(height(), 1, kMaxLayerSide));
     mix_ = composeMix(canvas, pictures);

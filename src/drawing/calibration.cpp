@@ -116,12 +116,16 @@ SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long 
     result.mph = speedMph(static_cast<double>(screenLength(ux1, uy1, ux2, uy2)), cal.PixelsPerUnit,
                           cal.frameLenMS);
 
-    const double midX = static_cast<double>(roundHalfEven(ux2 - (ux2 - ux1) / 2.0));
-    const double midY = static_cast<double>(roundHalfEven(uy2 - (uy2 - uy1) / 2.0));
+    // The text goes beside the segment as it is shown (zoomed), in the video's pixels, where
+    // the player's texts are placed.
+    const auto videoPixels = [videoPixelsPerScreenPixel](long from, long to, int offset) {
+        const double middle = static_cast<double>(roundHalfEven(to - (to - from) / 2.0));
+        return static_cast<long>(roundHalfEven((twipsToPixels(middle) + offset) * videoPixelsPerScreenPixel));
+    };
     TextSlotWrite text{kSwingSpeedFirstSlot + cal.speedindex,
                        formatPattern(result.mph, QStringLiteral("##")),
-                       static_cast<long>(roundHalfEven(twipsToPixels(midX) + kSwingTextOffsetX * videoPixelsPerScreenPixel)),
-                       static_cast<long>(roundHalfEven(twipsToPixels(midY) + kSwingTextOffsetY * videoPixelsPerScreenPixel)),
+                       videoPixels(x1, x2, kSwingTextOffsetX),
+                       videoPixels(y1, y2, kSwingTextOffsetY),
                        kSpeedTextFont, speedFont, 0, -1};
     if (cal.nextSpeedColour != kSpeedTextOrange) {
         text.colour = kSpeedTextRed;

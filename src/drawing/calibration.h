@@ -89,8 +89,10 @@ struct SegmentSpeed {
     double mph = 0;
     std::optional<TextSlotWrite> text;
 };
-// The text sits beside the segment's middle by offsets that read alike on the screen:
-// `videoPixelsPerScreenPixel` is the left player's (its texts are sized the same way).
+// The speed is measured on the segment taken back to the unzoomed picture; the text sits at the
+// middle of the segment as shown, 60 pixels right and 30 down on the screen at any zoom.
+// `videoPixelsPerScreenPixel` is that of the picture the tail is drawn on: the text is placed in
+// the video's pixels.
 SegmentSpeed measureLine(CalibrationState& cal, long x1, long y1, long x2, long y2, int zoomLevel,
                          long speedFont, double videoPixelsPerScreenPixel = 1.0);
 

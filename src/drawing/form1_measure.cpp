@@ -6,6 +6,7 @@
 #include "app/pictureform.h"
 #include "app/services.h"
 #include "app/vbcompat.h"
+#include "controls/picturecomposer.h"
 #include "controls/videocapx.h"
 #include "drawing/calibrationform.h"
 #include "drawing/speedform.h"
@@ -121,8 +122,11 @@ void form1::Speed_Calculation()
     const bool entered = currentKiteTail > 0;
     if (entered)
         saveCanState();
-    writeTextSlots(VideoCapX1, speedCalculation(calibrationForm()->cal, kiteTail, zoomLevel, SpeedFont,
-                                                  VideoCapX1->videoPixelsPerScreenPixel()));
+    // The tail is drawn on the canister picture: its texts are placed by that picture's scale.
+    long videoWidth = 0, videoHeight = 0;
+    VideoCapX1->GetVideoSize(videoWidth, videoHeight);
+    const double scale = videoPixelsPerScreenPixelOf(QSize(int(videoWidth), int(videoHeight)), Image1->size());
+    writeTextSlots(VideoCapX1, speedCalculation(calibrationForm()->cal, kiteTail, zoomLevel, SpeedFont, scale));
     if (entered)
         somethingchanged = true;
     Option1[0]->setChecked(true);

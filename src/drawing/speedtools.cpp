@@ -212,7 +212,8 @@ GolfBallResult calculateBallSpeed(const CalibrationState& cal, long x1, long y1,
     r.carryYards = static_cast<double>(r.shownSpeed) * kCarryYardsPerMph * carryFactor(r.angle);
 
     const double k = videoPixelsPerScreenPixel;
-    const long x = static_cast<long>(roundHalfEven(kGolfTextLeftPixels * k + twipsToPixels(x1)));
+    // Beside the line's start as shown, in the video's pixels where the player places its texts.
+    const long x = static_cast<long>(roundHalfEven((kGolfTextLeftPixels + twipsToPixels(x1)) * k));
     auto line = [&](long slot, double y, const QString& text) {
         return TextSlotWrite{slot, text, x, static_cast<long>(roundHalfEven(y * k)), kSpeedTextFont, speedFont,
                              kSpeedTextOrange, -1};

@@ -1,6 +1,7 @@
 #include "export/exportcanvas.h"
 
 #include "app/vbcompat.h"
+#include "controls/picturecomposer.h"
 
 #include <QPainter>
 #include <QPen>
@@ -19,13 +20,15 @@ QRect wholePixels(double x, double y, double w, double h)
     return QRect(left, top, int(roundHalfEven(x + w)) - left, int(roundHalfEven(y + h)) - top);
 }
 
-// A plain, unsmoothed copy of the source part of the frame scaled onto the destination.
+// A plain, unsmoothed copy of the source part of the frame scaled onto the destination, never
+// stretched: a part of another shape is centred in it, the background showing beside it.
 void paintFrame(QPainter& p, const QImage& frame, double x, double y, double w, double h,
                 const QRect& source)
 {
     if (frame.isNull() || source.isEmpty())
         return;
-    p.drawImage(wholePixels(x, y, w, h), frame, source);
+    const QRectF place = fittedInto(QSizeF(source.size()), QRectF(x, y, w, h));
+    p.drawImage(wholePixels(place.x(), place.y(), place.width(), place.height()), frame, source);
 }
 
 void paintFrame(QPainter& p, const QImage& frame, double x, double y, double w, double h)
@@ -42,7 +45,9 @@ void paintClipped(QPainter& p, const QImage& frame, double x, double y, double w
     const double fw = frame.width(), fh = frame.height();
     const double sx = fw / 15.0, sy = fh / 15.0;
     const QRect source = wholePixels(sx, sy, fw - sx, fh - sy);
-    paintFrame(p, frame, x, y, w * source.width() / fw, h * source.height() / fh, source);
+    const QRectF whole = fittedInto(QSizeF(fw, fh), QRectF(x, y, w, h));
+    paintFrame(p, frame, whole.x(), whole.y(), whole.width() * source.width() / fw,
+               whole.height() * source.height() / fh, source);
 }
 
 void composeComparison(QPainter& p, const ExportFrameInput& in, double W, double H)

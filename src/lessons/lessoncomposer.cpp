@@ -1,5 +1,7 @@
 #include "lessons/lessoncomposer.h"
 
+#include "controls/picturecomposer.h"
+
 #include <QPainter>
 
 namespace kestrova {
@@ -15,18 +17,20 @@ void drawScaled(QImage& canvas, const QRectF& target, const QImage& picture, con
     painter.drawImage(target, picture, source);
 }
 
+// The whole picture in `target`, never stretched: a picture of another shape is centred in it.
 void drawWhole(QImage& canvas, const QRectF& target, const QImage& picture)
 {
-    drawScaled(canvas, target, picture, QRectF(picture.rect()));
+    drawScaled(canvas, fittedInto(QSizeF(picture.size()), target), picture, QRectF(picture.rect()));
 }
 
 // The picture from one fifteenth in on each axis, at the scale of the full picture drawn into
-// `target`; what would lie beyond the picture's edge is not drawn.
+// `target` (of its own shape); what would lie beyond the picture's edge is not drawn.
 void drawCropped(QImage& canvas, const QRectF& target, const QImage& picture)
 {
     const double w = picture.width(), h = picture.height();
     const QRectF source(w / 15, h / 15, w - w / 15, h - h / 15);
-    const QRectF drawn(target.topLeft(), QSizeF(target.width() * 14 / 15, target.height() * 14 / 15));
+    const QRectF whole = fittedInto(QSizeF(w, h), target);
+    const QRectF drawn(whole.topLeft(), QSizeF(whole.width() * 14 / 15, whole.height() * 14 / 15));
     drawScaled(canvas, drawn, picture, source);
 }
 

@@ -17,11 +17,12 @@ struct LessonLayout {
     bool centre = true;       // side-by-side pictures moved down
 };
 
-// The main picture over the whole canvas, the inset at two thirds across, 40 % in size.
+// The main picture over the whole canvas, the inset at two thirds across, 40 % in size; a
+// picture of another shape than its place is centred in it, never stretched.
 void paintInset(QImage& canvas, const QImage& main, const QImage& inset);
 // Two pictures side by side; `zoom` draws them at two thirds of the canvas, cropped.
 void paintSideBySide(QImage& canvas, const QImage& left, const QImage& right, bool zoom, bool centre);
-// One picture stretched over the whole canvas.
+// One picture over the whole canvas, centred at its own shape.
 void paintWhole(QImage& canvas, const QImage& picture);
 
 // What one composing pass reads of the panel.

@@ -74,25 +74,27 @@ TEST_F(MixerFixture, UpperLayerIsBlendedOverTheLowerByItsOpacity)
     }
 }
 
-// A layer shows its frame scaled to its rectangle, placed in whole pixels (halves to even),
+// A layer shows its frame scaled into its rectangle, placed in whole pixels (halves to even),
 // clipped by the control; sizes are never negative and never above the layer bound.
 TEST_F(MixerFixture, LayerTakesThePlaceAndSizeGiven)
 {
     const QString path = clip25();
     const QImage frame = frameOf(path, 0);
     const int bound = VideoMixerXPlayer::kMaxLayerSide;
+    // The 4:3 picture fills the place given at its own shape, centred: never stretched.
     struct Case {
         float left, top, width, height;
         QRect rect;
+        QRect picture;
     };
     const Case cases[] = {
-        {30, 10, 670, 430, {30, 10, 670, 430}},
-        {0, 0, 720, 480, {0, 0, 720, 480}},
-        {320, 0, 320, 280, {320, 0, 320, 280}},
-        {-1000, -50, 720, 480, {-1000, -50, 720, 480}},
-        {10.5f, 11.5f, 160.4f, 119.6f, {10, 12, 160, 120}},
-        {5, 5, -50, -25, {5, 5, 0, 0}},
-        {-1e9f, 0, 1e9f, 1e9f, {-bound, 0, bound, bound}},
+        {30, 10, 670, 430, {30, 10, 670, 430}, {78, 10, 574, 430}},
+        {0, 0, 720, 480, {0, 0, 720, 480}, {40, 0, 640, 480}},
+        {320, 0, 320, 280, {320, 0, 320, 280}, {320, 20, 320, 240}},
+        {-1000, -50, 720, 480, {-1000, -50, 720, 480}, {-960, -50, 640, 480}},
+        {10.5f, 11.5f, 160.4f, 119.6f, {10, 12, 160, 120}, {10, 12, 160, 120}},
+        {5, 5, -50, -25, {5, 5, 0, 0}, {}},
+        {-1e9f, 0, 1e9f, 1e9f, {-bound, 0, bound, bound}, {-bound, bound / 8, bound, bound * 3 / 4}},
     };
     ASSERT_EQ(mixer.AddVideoLayer(path, 0), 0);
     mixer.Run();
@@ -102,12 +104,12 @@ TEST_F(MixerFixture, LayerTakesThePlaceAndSizeGiven)
         ASSERT_EQ(mixer.layerRect(0), c.rect);
         QImage expected(mixer.size(), QImage::Format_RGB32);
         expected.fill(Qt::black);
-        if (!c.rect.isEmpty()) {
-            const QImage scaled = frame.scaled(c.rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!c.picture.isEmpty()) {
+            const QImage scaled = frame.scaled(c.picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             for (int y = 0; y < expected.height(); ++y) {
                 for (int x = 0; x < expected.width(); ++x) {
-                    if (c.rect.contains(x, y))
-                        expected.setPixel(x, y, scaled.pixel(x - c.rect.x(), y - c.rect.y()));
+                    if (c.picture.contains(x, y))
+                        expected.setPixel(x, y, scaled.pixel(x - c.picture.x(), y - c.picture.y()));
                 }
             }
         }

@@ -136,14 +136,15 @@ TEST(SwingSpeed, ASegmentAtNoZoomIsMeasuredOnItsRescaledLength)
     // Rescaled to (810, 1620)-(3240, 1620): 2430 twips, (1000 / 33.366) x (2430 / 125) / 17.6.
     EXPECT_NEAR(s.mph, 33.10, 0.005);
     ASSERT_TRUE(s.text);
-    // Middle (2025, 1620) twips = (135, 108) pixels, then 60 right and 30 down.
-    EXPECT_EQ(*s.text, (TextSlotWrite{kSwingSpeedFirstSlot, "33", 195, 138, "TIME", 17, 0x00AAFF, -1}));
+    // The text goes by the segment as shown: middle (2500, 2000) twips = (166.7, 133.3) pixels,
+    // then 60 right and 30 down.
+    EXPECT_EQ(*s.text, (TextSlotWrite{kSwingSpeedFirstSlot, "33", 227, 163, "TIME", 17, 0x00AAFF, -1}));
 
-    // On a video shown at half its size the text keeps its distance from the middle on the screen.
+    // On a video shown at half its size the place is in the video's pixels, twice the screen's.
     CalibrationState again = calibratedAt(125, 33.366);
     const SegmentSpeed hd = measureLine(again, 1000, 2000, 4000, 2000, 1, 17, 2.0);
     ASSERT_TRUE(hd.text);
-    EXPECT_EQ(QPoint(int(hd.text->x), int(hd.text->y)), QPoint(135 + 120, 108 + 60));
+    EXPECT_EQ(QPoint(int(hd.text->x), int(hd.text->y)), QPoint(453, 327));
 }
 
 TEST(SwingSpeed, SpeedsAlternateColoursAndAStillSegmentOnAnOrangeTurnWritesNothing)

@@ -234,8 +234,8 @@ TEST_F(MeasureWindow, CalibrationFromADrawnLineThenSwingSpeedsInTheLeftPlayersTe
     EXPECT_TRUE(form->kitetailspeed->isChecked());
     // Each segment's speed at 0.81 of its length, next to its middle; the open segment is not measured.
     EXPECT_EQ(left().calls.filter("SetTextOverlay"),
-              (QStringList{"SetTextOverlay(21,6,92,127)", "SetTextOverlay(22,8,133,127)",
-                           "SetTextOverlay(23,11,190,127)", "SetTextOverlay(24,14,263,127)"}));
+              (QStringList{"SetTextOverlay(21,6,100,150)", "SetTextOverlay(22,8,150,150)",
+                           "SetTextOverlay(23,11,220,150)", "SetTextOverlay(24,14,310,150)"}));
     EXPECT_EQ(form->SStab->Tab(), 0) << "the tail replays on the canister";
     EXPECT_TRUE(form->Timer1->isActive());
 

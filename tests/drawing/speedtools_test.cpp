@@ -100,12 +100,12 @@ TEST(GolfBall, SpeedAngleAndCarryOfTheBallLine)
     };
     EXPECT_EQ(r.texts, expected);
 
-    // On a video shown at a third of its size the lines keep their distances on the screen,
-    // as their text keeps its size there.
+    // On a video shown at a third of its size the lines keep their place and distances on the
+    // screen (40 pixels right of the line's start at 200), as their text keeps its size there.
     const GolfBallResult hd = calculateBallSpeed(cal, 3000, 4000, 3600, 3700, 17, 3.0);
     ASSERT_EQ(hd.texts.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(QPoint(int(hd.texts[i].x), int(hd.texts[i].y)), QPoint(320, 60 * i)) << i;
+        EXPECT_EQ(QPoint(int(hd.texts[i].x), int(hd.texts[i].y)), QPoint(720, 60 * i)) << i;
 
     // A ball too slow to show: the numbers are left out.
     cal.PixelsPerUnit = 1000;

@@ -97,14 +97,15 @@ TEST(ExportCanvas, ComparisonLayoutsPlaceBothFrames)
 
 TEST(ExportCanvas, CroppedLayoutsReadTheFrameAtItsOwnSize)
 {
-    // A canvas twice as wide as the frames: the frames are scaled, never read beyond their edges.
-    const QImage hiLow = composeExportFrame(comparison(ComparisonLayout::HiLow, true), {600, 300}, true);
+    // A canvas twice the frames' size: the frames are scaled, never read beyond their edges.
+    const QSize frames(300, 150);
+    const QImage hiLow = composeExportFrame(comparison(ComparisonLayout::HiLow, true, frames), {600, 300}, true);
     for (const Probe& p : {Probe{150, 75, LTop}, Probe{590, 100, LTop}, Probe{590, 250, RTop}})
         EXPECT_EQ(hiLow.pixel(p.x, p.y), p.colour) << "hi/low at " << p.x << "," << p.y;
     EXPECT_FALSE(contains(hiLow, LBot));
     EXPECT_FALSE(contains(hiLow, Black));
 
-    const QImage clipped = composeExportFrame(comparison(ComparisonLayout::Clipped30, true), {600, 300}, false);
+    const QImage clipped = composeExportFrame(comparison(ComparisonLayout::Clipped30, true, frames), {600, 300}, false);
     for (const Probe& p : {Probe{100, 60, LTop}, Probe{590, 100, RTop}, Probe{590, 200, RBot}, Probe{100, 10, White}})
         EXPECT_EQ(clipped.pixel(p.x, p.y), p.colour) << "30% at " << p.x << "," << p.y;
     EXPECT_FALSE(contains(clipped, RBand));
@@ -170,10 +171,11 @@ TEST(ExportCanvas, FilmStripTilesFollowTheFirstVisibleRow)
         tile.fill(colours[i]);
         in.filmStrip.append({tile, tops[i]});
     }
-    // From tile 0: three columns, cells of 100 x 100, two rows.
+    // From tile 0: three columns, cells of 100 x 100, two rows; each 4:3 tile is centred in its
+    // cell at its own shape, 100 x 75.
     QImage out = composeExportFrame(in, {300, 300}, false);
     for (const Probe& p : {Probe{50, 50, colours[0]}, Probe{250, 50, colours[2]}, Probe{50, 150, colours[3]},
-                           Probe{250, 199, colours[5]}, Probe{50, 250, White}})
+                           Probe{250, 186, colours[5]}, Probe{250, 190, White}, Probe{50, 250, White}})
         EXPECT_EQ(out.pixel(p.x, p.y), p.colour) << "from 0 at " << p.x << "," << p.y;
 
     // From tile 1 the first row holds two: cells of 150 x 150.

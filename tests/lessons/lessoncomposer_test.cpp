@@ -5,7 +5,8 @@
 namespace kestrova {
 namespace {
 
-QImage solid(QColor colour, int w = 320, int h = 240)
+// Pictures of the canvas's shape fill their places; other shapes are centred (see below).
+QImage solid(QColor colour, int w = 360, int h = 240)
 {
     QImage picture(w, h, QImage::Format_RGB32);
     picture.fill(colour);
@@ -106,13 +107,13 @@ TEST(LessonCompose, OnePlayerAtItsOwnWidthIsTheFrameItself)
     LessonComposeInput in;
     in.layout.both = false;
     in.slider1 = 7;
-    in.outputWidth = 320;
-    in.leftVideoWidth = 320;
-    in.leftPicture = [] { return solid(Qt::green, 320, 240); };
+    in.outputWidth = 360;
+    in.leftVideoWidth = 360;
+    in.leftPicture = [] { return solid(Qt::green); };
     QImage canvas = blackCanvas();
     long last1 = -1, last3 = -1;
     composeLessonFrame(canvas, last1, last3, in);
-    EXPECT_EQ(canvas.size(), QSize(320, 240));
+    EXPECT_EQ(canvas.size(), QSize(360, 240));
     EXPECT_EQ(canvas.pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(last1, 7);
 

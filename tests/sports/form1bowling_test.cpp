@@ -271,8 +271,9 @@ TEST_F(Bowling, TrackerWritesTheRangeAndStartsTheTool)
     EXPECT_EQ(work.entryList(QDir::Files, QDir::Name), expected);
     const QImage first(work.filePath(expected[0]));
     EXPECT_EQ(first.size(), QSize(720, 480));
-    EXPECT_EQ(test::readFrameIndex(first.scaled(640, 480)), 10);
-    EXPECT_EQ(test::readFrameIndex(QImage(work.filePath(expected[1])).scaled(640, 480)), 15);
+    // The 4:3 frames are centred in the 3:2 pictures, never stretched.
+    EXPECT_EQ(test::readFrameIndex(first.copy(40, 0, 640, 480)), 10);
+    EXPECT_EQ(test::readFrameIndex(QImage(work.filePath(expected[1])).copy(40, 0, 640, 480)), 15);
 
     bmporjpg* options = bmporjpg::instance();
     for (QRadioButton* choice : {options->AVI, options->JustCopy, options->do60FPS, options->SNAP,

@@ -102,28 +102,25 @@ double worstInterleaveSeconds(const QString& path)
     return worst;
 }
 
-QString makeTestClip(const TestClip& clip)
+namespace {
+
+// Runs ffmpeg with `args` (the output name added) once and returns the cached file's path.
+QString cachedClip(const QString& name, const QString& extension, QStringList args)
 {
-    const QStringList source = {
-        "-f", "lavfi", "-i",
-        QString("testsrc2=size=%1x%2:rate=%3").arg(clip.width).arg(clip.height).arg(clip.rate)};
-    QStringList args = QStringList{"-hide_banner", "-loglevel", "error", "-y"} + source
-        + QStringList{"-vf", barCodeFilter(), "-frames:v", QString::number(clip.frames)}
-        + clip.encodeArgs;
     const QByteArray key = QCryptographicHash::hash(args.join('\x1f').toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
-    const QString target = testMediaDir() + "/" + clip.name + "-" + key + "." + clip.extension;
+    const QString target = testMediaDir() + "/" + name + "-" + key + "." + extension;
     if (QFileInfo(target).size() > 0)
         return target;
     QDir().mkpath(testMediaDir());
     // Parallel tests may make the same clip: each writes its own file, the rename is atomic.
     const QString partial = testMediaDir() + "/" + QUuid::createUuid().toString(QUuid::Id128)
-        + "." + clip.extension;
+        + "." + extension;
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start("ffmpeg", args << partial);
     const bool finished = ffmpeg.waitForFinished(300000);
     if (!finished || ffmpeg.exitCode() != 0) {
-        ADD_FAILURE() << "ffmpeg could not make " << clip.name.toStdString() << ": "
+        ADD_FAILURE() << "ffmpeg could not make " << name.toStdString() << ": "
                       << ffmpeg.readAll().toStdString();
         QFile::remove(partial);
         return QString();
@@ -136,6 +133,40 @@ QString makeTestClip(const TestClip& clip)
         return QString();
     }
     return target;
+}
+
+QStringList ffmpegStart() { return {"-hide_banner", "-loglevel", "error", "-y"}; }
+
+} // namespace
+
+QString makeTestClip(const TestClip& clip)
+{
+    const QStringList source = {
+        "-f", "lavfi", "-i",
+        QString("testsrc2=size=%1x%2:rate=%3").arg(clip.width).arg(clip.height).arg(clip.rate)};
+    return cachedClip(clip.name, clip.extension,
+                      ffmpegStart() + source + QStringList{"-vf", barCodeFilter(), "-frames:v", QString::number(clip.frames)}
+                          + clip.encodeArgs);
+}
+
+QString makeWideDiscClip()
+{
+    // The disc is round where x is stretched by 32/27, as the file is shown.
+    const QString disc = QString("format=gray,geq=lum='if(lt(hypot(X*32/27-427\\,Y-240)\\,%1)\\,235\\,16)',"
+                                 "format=yuv411p").arg(kWideDiscDiameter / 2);
+    return cachedClip("wide_disc_dv", "avi",
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", "color=c=black:s=720x480:r=30000/1001", "-vf", disc,
+                                                  "-frames:v", "3", "-c:v", "dvvideo", "-aspect", "16:9"});
+}
+
+QRect brightBounds(const QImage& picture)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) > 128)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 int readFrameIndex(const QImage& frame)

@@ -2,6 +2,7 @@
 // Test clips made at test time with the ffmpeg program: every frame carries its own index as a
 // bar code, a row of 16x16 blocks across the top (block b white when bit b of the index is set).
 #include <QImage>
+#include <QRect>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,14 @@ QString testMediaDir();
 
 // Makes the clip once and returns its path; empty (with a test failure) when ffmpeg fails.
 QString makeTestClip(const TestClip& clip);
+
+// A 16:9 DV file (720x480, pixels of shape 32:27) showing a white disc on black, round at its
+// display aspect: its diameter is kWideDiscDiameter pixels of the 854x480 display.
+QString makeWideDiscClip();
+constexpr int kWideDiscDiameter = 300;
+
+// The bounding box of the picture's bright pixels (grey above 128); empty when there are none.
+QRect brightBounds(const QImage& picture);
 
 // The index a frame carries, read from its bar code; -1 for a picture without one.
 int readFrameIndex(const QImage& frame);

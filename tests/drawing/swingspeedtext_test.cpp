@@ -1,0 +1,107 @@
+// The swing speed numbers show beside their segments on an HD video fitted to the window, at
+// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen.
+#include "drawing/hdform.h"
+
+#include "drawing/calibrationform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kestrova;
+
+namespace {
+
+// The first speed is written in orange.
+bool orange(QRgb p) { return qRed(p) > 220 && qGreen(p) > 140 && qGreen(p) < 200 && qBlue(p) < 60; }
+
+// The bounds of the orange pixels of `after` that `before` did not have.
+QRect newOrange(const QImage& after, const QImage& before)
+{
+    QRect bounds;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (orange(after.pixel(x, y)) && !orange(before.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+class SwingSpeedText : public test::HdForm {
+protected:
+    void menu(form1& w, const char* item) { w.findChild<QAction*>(item)->trigger(); }
+
+    // The left player as it shows on the Video Analysis panel.
+    QImage shownPlayer(form1& w)
+    {
+        w.Option1[1]->click();
+        w.Timer1->stop();
+        w.refreshPlayer();
+        return w.VideoCapX1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // A tail of two measured segments clicked on the canister picture, then a calibration from
+    // a line drawn on the left player.
+    void enterTailAndCalibrate(form1& w)
+    {
+        w.markin = 0;
+        w.markout = 9;
+        w.Option1[0]->click();
+        ASSERT_GE(w.fsnumframes, 4);
+        w.kiteTailOpt->click();
+        const QSize s = w.Image1->size();
+        for (const QPointF f : {QPointF(0.2, 0.3), QPointF(0.45, 0.3), QPointF(0.6, 0.5)})
+            QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(int(f.x() * s.width()), int(f.y() * s.height())));
+        QTest::mouseClick(w.Image1, Qt::RightButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(w.KiteTailExists);
+
+        w.Option1[1]->click();
+        w.LineOpt->click();
+        emit w.VideoCapX1->MouseDown(1, 0, 1500, 1500);
+        emit w.VideoCapX1->MouseMove(1, 0, 3000, 1500);
+        emit w.VideoCapX1->MouseUp(1, 0, 3000, 1500);
+        QTimer::singleShot(0, &w, [&w] {
+            calibration* window = w.calibrationForm();
+            window->distanceobject->setText("12");
+            window->setcalibrate->click();
+        });
+        menu(w, "Calibrate(0)");
+        ASSERT_GT(w.calibrationForm()->cal.PixelsPerUnit, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(SwingSpeedText, NumbersSitBesideTheirSegmentsAtAnyZoom)
+{
+    form1& w = openVideo(test::hdClip(), {1400, 1000}, false);
+    w.show();
+    enterTailAndCalibrate(w);
+
+    // At the video's own size, then shown smaller after three steps out.
+    for (int zoomSteps : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << zoomSteps << " zoom steps out");
+        for (int i = 0; i < zoomSteps; ++i)
+            w.zoomout_Click();
+        menu(w, "kitetailspeed");
+        ASSERT_TRUE(w.kitetailspeed->isChecked());
+        const QImage with = shownPlayer(w);
+        menu(w, "kitetailspeed");
+        ASSERT_FALSE(w.kitetailspeed->isChecked());
+        const QImage without = shownPlayer(w);   // the same frame, the numbers cleared
+
+        // The first segment as the canister picture shows it now, in that picture's pixels; the
+        // player shows the same picture at its own size.
+        const KiteSegment& first = w.kiteTail.segments[1];
+        const QPointF middle = QPointF(first.x1 + first.x2, first.y1 + first.y2) / 2 / 15;
+        const double playerPerCanister = double(w.VideoCapX1->height()) / w.Image1->height();
+        const QRect found = newOrange(with, without);
+        ASSERT_FALSE(found.isEmpty());
+        const QRectF text(QPointF(found.topLeft()) / playerPerCanister, QSizeF(found.size()) / playerPerCanister);
+        // The digits start at the text's place, their tops a few pixels under it.
+        EXPECT_NEAR(text.left(), middle.x() + 60, 5) << "segment middle " << middle.x();
+        EXPECT_NEAR(text.top(), middle.y() + 30, 9) << "segment middle " << middle.y();
+        EXPECT_LT(text.width(), 60) << "one number";
+    }
+}
