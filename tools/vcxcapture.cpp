@@ -107,7 +107,7 @@ int recordAudio(const QStringList& args)
         QThread::msleep(5);
     }
     if (!recorder->Stop()) {
-        err << "the file could not be completed\n";
+        err << recorder->lastError() << '\n';
         return kFailure;
     }
     out << "ms=" << wavLengthMs(*file) << " peak=" << highest << '\n';

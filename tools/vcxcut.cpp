@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <cmath>
 #include <optional>
 
 using namespace kestrova;
@@ -25,7 +26,7 @@ std::optional<double> readMs(const QString& text)
 {
     bool ok = false;
     const double ms = text.toDouble(&ok);
-    return ok && ms >= 0 ? std::optional(ms) : std::nullopt;
+    return ok && std::isfinite(ms) && ms >= 0 ? std::optional(ms) : std::nullopt;
 }
 
 QString preferredCodec()

@@ -4,10 +4,10 @@
 #include "controls/codectable.h"
 #include "controls/decodedframe_p.h"
 #include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
 #include "controls/videoencoder.h"
 
 #include <QFile>
-#include <QUuid>
 
 #include <vector>
 
@@ -44,7 +44,9 @@ bool VideoWriter::Private::open(QSize firstFrame)
         return false;
     }
     target = fileName;
-    partName = target + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
+    partName = createTemporaryBeside(target, &error);
+    if (partName.isEmpty())
+        return false;
     const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
     encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container) == "asf"), partName, &error);
     if (encoder && !earlySamples.empty()
