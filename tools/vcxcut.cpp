@@ -1,11 +1,13 @@
 // Cuts a time range out of a video with the preferred codec of the settings (the codec choice
 // window stores it), frames exactly as the players show them.
 //   vcxcut FILE START_MS END_MS OUT   writes frames START_MS <= i x D / N < END_MS; prints frames=N
+//   (OUT ends in .avi, or .wmv for ASF)
 // Exit 2 with a message on standard error on any failure.
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 
@@ -47,6 +49,10 @@ int main(int argc, char** argv)
     const std::optional<double> end = readMs(args[3]);
     if (!start || !end)
         return fail("START_MS and END_MS must be numbers of milliseconds, 0 or more");
+    // The writers make AVI, or ASF for ".wmv": another extension would name the wrong container.
+    const QString suffix = QFileInfo(args[4]).suffix().toLower();
+    if (suffix != "avi" && suffix != "wmv")
+        return fail("OUT must end in .avi or .wmv");
     const QString codec = preferredCodec();
     const int codecIndex = int(videoCompressorNames().indexOf(codec));
     if (codecIndex < 0)

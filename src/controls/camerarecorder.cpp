@@ -8,6 +8,7 @@
 #include "controls/videowriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <mutex>
@@ -427,6 +428,10 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
 {
     if (plan.fileName.isEmpty()) {
         *error = "no output file name";
+        return nullptr;
+    }
+    if (QFileInfo(plan.fileName).isDir()) {   // it could never be put in place
+        *error = QString("%1 is a folder").arg(plan.fileName);
         return nullptr;
     }
     auto d = std::make_unique<Private>();

@@ -101,3 +101,30 @@ TEST_F(RecordingSafety, ReportedFramesAreTheFramesInTheFile)
     ASSERT_TRUE(printed.hasMatch()) << run.out.toStdString();
     EXPECT_EQ(printed.captured(1).toLongLong(), framesIn(file));
 }
+
+// Arguments that cannot give the recording asked for are refused before anything is recorded,
+// with a message that says what is wrong.
+TEST_F(RecordingSafety, ArgumentsThatCannotBeRecordedAreRefusedAtOnce)
+{
+    QDir().mkpath(path("a folder.avi"));
+    struct Case {
+        QStringList args;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"--video2", "-1"}, "no video device -1"},
+        {{"--size", "100x100"}, "not 100x100"},
+        {{"--out", path("a folder.avi")}, "a folder.avi is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QStringList args = {"--video", cameraA(), "--seconds", "600"};
+        args += c.args;
+        if (!args.contains("--out"))
+            args += {"--out", path("refused.avi")};
+        const ToolRun run = capture(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{});
+}

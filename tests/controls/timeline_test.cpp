@@ -202,6 +202,7 @@ TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
         {target("missing.avi"), "0", "1000", target("b.avi")},
         {clip, "2000", "1000", target("c.avi")},
         {clip, "0", "1000", target("no/folder/d.avi")},
+        {clip, "0", "1000", target("o.mp4")},   // the writers make no MP4
     };
     for (const QStringList& arguments : failing) {
         const CutRun cut = runCut(arguments);
