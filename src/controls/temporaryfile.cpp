@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,7 +33,7 @@ QString dotExtension(const QFileInfo& info)
 
 QString randomTag()
 {
-    return QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16).right(8);
+    return QString("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
 }
 
 // Renames without ever replacing: false with errno EEXIST when `to` exists.
@@ -79,9 +78,7 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
 {
     const QFileInfo info(target);
     const QDir folder(info.path());
-    QString base = info.completeBaseName();
-    if (isTemporaryName(info.fileName()))
-        base = base.left(base.lastIndexOf('.', base.lastIndexOf('.') - 1));
+    const QString base = info.completeBaseName();
     for (int number = 1; number < 1000; ++number) {
         const QString tail = "-" + word + (number > 1 ? "-" + QString::number(number) : QString()) + dotExtension(info);
         const QString path = folder.filePath(fittedName(base, tail));
@@ -91,12 +88,6 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
             return {};
     }
     return {};
-}
-
-bool isTemporaryName(const QString& fileName)
-{
-    static const QRegularExpression pattern(R"(\.[0-9a-f]{8}\.part(\.[^./]+)?$)");
-    return pattern.match(fileName).hasMatch();
 }
 
 } // namespace kestrova

@@ -15,7 +15,4 @@ QString createTemporaryBeside(const QString& target, QString* error);
 // "<base>-<word>-2.<extension>" and so on. The name taken; empty when the rename failed.
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word);
 
-// True for a name that createTemporaryBeside makes.
-bool isTemporaryName(const QString& fileName);
-
 } // namespace kestrova
