@@ -29,3 +29,15 @@ clip picture.bmp 16x12 1 -c:v bmp
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=64x48:rate=25" -f lavfi \
   -i "sine=frequency=440:sample_rate=8000" -frames:v 6 -shortest -c:v mjpeg -c:a pcm_s16le \
   "$folder/with-sound.avi"
+# MPEG-2 whose colour description names a matrix (199) outside every known list, as a damaged
+# stream can: the number is patched into each sequence display extension (its byte 7).
+damage_colour_space() { # FILE
+  local at
+  for at in $(LC_ALL=C grep -obUaP '\x00\x00\x01\xb5[\x21\x23\x25\x27\x29\x2b\x2d\x2f]\x01\x01\x01' "$1" | cut -d: -f1); do
+    printf '\xc7' | dd of="$1" bs=1 seek=$((at + 7)) conv=notrunc status=none
+  done
+}
+for name in mpeg2-colour-space-199.mpg mpeg2-colour-space-199.ts; do
+  clip "$name" 64x48 8 -c:v mpeg2video -g 4 -colorspace bt709 -color_primaries bt709 -color_trc bt709
+  damage_colour_space "$folder/$name"
+done

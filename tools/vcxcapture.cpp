@@ -107,7 +107,7 @@ int recordAudio(const QStringList& args)
         QThread::msleep(5);
     }
     if (!recorder->Stop()) {
-        err << "the file could not be completed\n";
+        err << recorder->lastError() << '\n';
         return kFailure;
     }
     out << "ms=" << wavLengthMs(*file) << " peak=" << highest << '\n';
@@ -202,10 +202,6 @@ long compressorIndexOf(const VideoCapX& view, const QString& name)
 bool startCamera(VideoCapXPlayer& view, long device, const VideoRecordingArgs& args, long compressor,
                  const QString& file, QString* error)
 {
-    if (device >= view.VideoDeviceCount()) {
-        *error = QString("no video device %1").arg(device);
-        return false;
-    }
     view.setVideoDeviceIndex(device);
     view.setAudioDeviceIndex(args.audio.value_or(kNoSoundDevice));
     if (args.size.isValid())
@@ -216,6 +212,13 @@ bool startCamera(VideoCapXPlayer& view, long device, const VideoRecordingArgs& a
     view.setConnected(true);
     if (!view.Connected()) {
         *error = QString("cannot connect %1").arg(view.VideoDeviceName(device));
+        return false;
+    }
+    const QSize delivered(int(view.VideoWidthPixels()), int(view.VideoHeightPixels()));
+    if (args.size.isValid() && delivered != args.size) {
+        *error = QString("%1 gives %2x%3 pictures, not %4x%5")
+                     .arg(view.VideoDeviceName(device)).arg(delivered.width()).arg(delivered.height())
+                     .arg(args.size.width()).arg(args.size.height());
         return false;
     }
     view.setVideoCompressorIndex(compressor);
@@ -240,6 +243,12 @@ int recordVideo(const VideoRecordingArgs& args)
     std::vector<std::pair<long, QString>> cameras{{args.video, args.out}};
     if (args.video2)
         cameras.emplace_back(*args.video2, secondCameraFile(args.out));
+    for (const auto& camera : cameras) {   // all of them, before any records
+        if (camera.first < 0 || camera.first >= long(cameraDevices().size())) {
+            err << "no video device " << camera.first << '\n';
+            return kFailure;
+        }
+    }
     int running = 0;
     for (const auto& [device, file] : cameras) {
         views.push_back(std::make_unique<VideoCapXPlayer>());

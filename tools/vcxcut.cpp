@@ -1,14 +1,17 @@
 // Cuts a time range out of a video with the preferred codec of the settings (the codec choice
 // window stores it), frames exactly as the players show them.
 //   vcxcut FILE START_MS END_MS OUT   writes frames START_MS <= i x D / N < END_MS; prints frames=N
+//   (OUT ends in .avi, or .wmv for ASF)
 // Exit 2 with a message on standard error on any failure.
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 
+#include <cmath>
 #include <optional>
 
 using namespace kestrova;
@@ -25,7 +28,7 @@ std::optional<double> readMs(const QString& text)
 {
     bool ok = false;
     const double ms = text.toDouble(&ok);
-    return ok && ms >= 0 ? std::optional(ms) : std::nullopt;
+    return ok && std::isfinite(ms) && ms >= 0 ? std::optional(ms) : std::nullopt;
 }
 
 QString preferredCodec()
@@ -46,6 +49,10 @@ int main(int argc, char** argv)
     const std::optional<double> end = readMs(args[3]);
     if (!start || !end)
         return fail("START_MS and END_MS must be numbers of milliseconds, 0 or more");
+    // The writers make AVI, or ASF for ".wmv": another extension would name the wrong container.
+    const QString suffix = QFileInfo(args[4]).suffix().toLower();
+    if (suffix != "avi" && suffix != "wmv")
+        return fail("OUT must end in .avi or .wmv");
     const QString codec = preferredCodec();
     const int codecIndex = int(videoCompressorNames().indexOf(codec));
     if (codecIndex < 0)

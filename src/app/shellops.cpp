@@ -2,6 +2,7 @@
 
 #include "app/pathhelpers.h"
 #include "app/services.h"
+#include "controls/temporaryfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 
+#include <cstdio>
 #include <memory>
 
 namespace kestrova {
@@ -27,11 +29,12 @@ struct CopyJob {
 
 enum class Outcome { done, aborted, failed };
 
-// The files a source names: the file itself, or the files (not folders) matching its pattern.
-QStringList expandSource(const QString& source)
+// The files a source names: the file itself, whatever characters its name holds; or, when the
+// caller asks for a pattern, the files (not folders) matching it.
+QStringList expandSource(const QString& source, bool pattern)
 {
     const QString name = fileNameOf(source);
-    if (!name.contains('*') && !name.contains('?'))
+    if (!pattern)
         return QFileInfo(source).isFile() ? QStringList{source} : QStringList{};
     QDir folder(folderOf(source).isEmpty() ? QStringLiteral(".") : folderOf(source));
     QStringList files;
@@ -40,10 +43,10 @@ QStringList expandSource(const QString& source)
     return files;
 }
 
-CopyJob planJob(const QString& source, const QString& destination)
+CopyJob planJob(const QString& source, const QString& destination, bool pattern)
 {
     CopyJob job;
-    job.sources = expandSource(source);
+    job.sources = expandSource(source, pattern);
     const bool intoFolder = QFileInfo(destination).isDir() || job.sources.size() > 1;
     for (const QString& file : job.sources) {
         job.targets << (intoFolder ? QDir(destination).filePath(QFileInfo(file).fileName()) : destination);
@@ -90,10 +93,15 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return Outcome::failed;
-    const QString partial = to + ".partial";
-    QFile out(partial);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString error;
+    const QString partial = createTemporaryBeside(to, &error);
+    if (partial.isEmpty())
         return Outcome::failed;
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly)) {
+        QFile::remove(partial);
+        return Outcome::failed;
+    }
     auto abandon = [&](Outcome why) { out.close(); QFile::remove(partial); return why; };
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunkBytes);
@@ -107,8 +115,8 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress)
     if (!out.flush() || in.error() != QFileDevice::NoError)
         return abandon(Outcome::failed);
     out.close();
-    QFile::remove(to);
-    if (!QFile::rename(partial, to)) {
+    // rename replaces an earlier file in one step: the target is never missing.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(partial);
         return Outcome::failed;
     }
@@ -137,9 +145,9 @@ Outcome transferOne(int operation, const QString& from, const QString& to, Progr
 
 } // namespace
 
-bool shellFileOperation(int operation, const QString& source, const QString& destination)
+bool shellFileOperation(int operation, const QString& source, const QString& destination, bool sourceIsPattern)
 {
-    const CopyJob job = planJob(source, destination);
+    const CopyJob job = planJob(source, destination, sourceIsPattern);
     if (job.sources.isEmpty())
         return false;
     Progress progress(job.totalBytes);
@@ -157,14 +165,14 @@ bool shellFileOperation(int operation, const QString& source, const QString& des
     return true;
 }
 
-bool copyFiles(const QString& source, const QString& destination)
+bool copyFiles(const QString& source, const QString& destination, bool sourceIsPattern)
 {
-    return shellFileOperation(shellCopy, source, destination);
+    return shellFileOperation(shellCopy, source, destination, sourceIsPattern);
 }
 
-bool moveFiles(const QString& source, const QString& destination)
+bool moveFiles(const QString& source, const QString& destination, bool sourceIsPattern)
 {
-    return shellFileOperation(shellMove, source, destination);
+    return shellFileOperation(shellMove, source, destination, sourceIsPattern);
 }
 
 bool createShortcut(const QString& targetPath, const QString& linkFolder, const QString& linkName,

@@ -8,14 +8,16 @@ namespace kestrova {
 
 enum ShellOperation { shellMove = 1, shellCopy = 2 };
 
-// Copies or moves `source` (a file, or a pattern such as "/v/*.avi" matching files only) to
-// `destination` (a file name, or an existing folder to copy into). Each file is written under
-// a temporary name beside its target and renamed into place when complete; a move deletes a
-// source only after its copy is complete. Returns true when every file arrived. A cancel or a
+// Copies or moves `source` to `destination` (a file name, or an existing folder to copy into).
+// The source is a file, its name taken literally whatever characters it holds; only with
+// `sourceIsPattern` is it a pattern such as "/v/*.avi", matching files only. Each file is written
+// under a temporary name beside its target and renamed into place when complete; a move deletes
+// a source only after its copy is complete. Returns true when every file arrived. A cancel or a
 // "No" to the replace question shows "The copy operation did not complete!".
-bool shellFileOperation(int operation, const QString& source, const QString& destination);
-bool copyFiles(const QString& source, const QString& destination);
-bool moveFiles(const QString& source, const QString& destination);
+bool shellFileOperation(int operation, const QString& source, const QString& destination,
+                        bool sourceIsPattern = false);
+bool copyFiles(const QString& source, const QString& destination, bool sourceIsPattern = false);
+bool moveFiles(const QString& source, const QString& destination, bool sourceIsPattern = false);
 
 // Writes the shortcut `linkFolder`/`linkName`.lnk, a symbolic link to `targetPath`, replacing
 // an earlier one. The working folder, window style and icon have no meaning for a link.

@@ -140,7 +140,7 @@ std::unique_ptr<AudioCaptureSession> AudioCaptureSession::open(const AudioInputD
         return nullptr;
     }
     if (!fileName.isEmpty() && !session->wav_.open(fileName, format.sampleRate, format.channels, format.bitsPerSample)) {
-        setError(error, QString("cannot write %1: %2").arg(fileName, session->wav_.errorString()));
+        setError(error, session->wav_.errorString());
         return nullptr;
     }
     device.openUntil = Clock::time_point::max();
@@ -203,8 +203,12 @@ void AudioCaptureSession::take(uint8_t* samples, int frames)
         peak = std::max<long>(peak, std::min(std::abs(int(s16[i])), 32767));
     }
     peak_ = peak;
-    if (!appending_ || !wav_.isOpen() || writeFailed_)
+    if (!wav_.isOpen() || writeFailed_)
         return;
+    if (!appending_) {
+        wav_.keepCurrent();   // a pause leaves the header counting every sample appended
+        return;
+    }
     if (format_.bitsPerSample == 16) {
         writeFailed_ = !wav_.append(reinterpret_cast<const char*>(s16), qint64(count) * 2);
         return;

@@ -35,6 +35,8 @@ public:
     long peak() const { return peak_; }                   // 0 .. 32767, of the latest block
     // Stops reading, then writes the file's sizes; false when the file could not be completed.
     bool finish();
+    // Why the file could not be written or completed; empty when it could.
+    QString fileError() const { return wav_.errorString(); }
 
 private:
     struct Device;

@@ -96,6 +96,10 @@ public:
         if (!session_)
             return true;
         const bool complete = session_->finish();
+        if (!complete) {
+            const QString why = session_->fileError();
+            error_ = why.isEmpty() ? QString("the sound file could not be completed") : why;
+        }
         session_.reset();
         return complete;
     }

@@ -4,10 +4,11 @@
 #include "controls/encoderparts_p.h"
 #include "controls/mediainput_p.h"
 #include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
 #include "controls/videowriter.h"
 
 #include <QFile>
-#include <QUuid>
+#include <QFileInfo>
 
 #include <cmath>
 #include <mutex>
@@ -110,7 +111,8 @@ struct CameraRecorder::Private {
     void takeAudio(AudioBlock block);
     bool encodeAudio(bool flush, QString* error);
     bool sendAudio(const AVFrame* frame, QString* error);
-    bool finish(QString* error);
+    bool finish(bool ok, QString* error);
+    bool keepFailedRecording(QString* error);
     double stampPlaceOf(const QueuedFrame& frame, double clockPlace);
     std::optional<int64_t> placeOf(const QueuedFrame& frame);
     double secondsSinceStart(int64_t pts) const;
@@ -133,10 +135,10 @@ bool CameraRecorder::Private::setUp(QString* error)
     const QByteArray url = "file:" + QFile::encodeName(partName);
     int result = avio_open(&format->pb, url.constData(), AVIO_FLAG_WRITE);
     if (result < 0)
-        return fail(error, ffmpegError("cannot create the file", result));
+        return fail(error, ffmpegError(QString("cannot create %1").arg(plan.fileName), result));
     result = avformat_write_header(format.get(), nullptr);
     if (result < 0)
-        return fail(error, ffmpegError("cannot write the file header", result));
+        return fail(error, ffmpegError(QString("cannot write the header of %1").arg(plan.fileName), result));
     return true;
 }
 
@@ -249,7 +251,7 @@ bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AV
     av_packet_rescale_ts(&out, timeBase, stream->time_base);
     out.stream_index = stream->index;
     const int result = av_interleaved_write_frame(format.get(), &out);
-    return result >= 0 ? true : fail(error, ffmpegError("cannot write the file", result));
+    return result >= 0 ? true : fail(error, ffmpegError(QString("cannot write %1").arg(plan.fileName), result));
 }
 
 bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
@@ -376,11 +378,11 @@ bool CameraRecorder::Private::encodeAudio(bool flush, QString* error)
 }
 
 // The sound is made as long as the video (silence after it, or cut), then both encoders are
-// flushed and the file is completed.
-bool CameraRecorder::Private::finish(QString* error)
+// flushed and the file is completed. `ok` false: writing failed before (*error says why), so the
+// file is only closed as well as it can be.
+bool CameraRecorder::Private::finish(bool ok, QString* error)
 {
-    bool ok = true;
-    if (videoCodec && framesWritten > 0)
+    if (videoCodec && ok && framesWritten > 0)
         ok = encodeVideo(nullptr, error);
     if (audioCodec && ok && framesWritten > 0) {
         const int64_t videoSamples = av_rescale_q(lastPts + 1, av_inv_q(rate), audioCodec->time_base);
@@ -390,20 +392,31 @@ bool CameraRecorder::Private::finish(QString* error)
     }
     const int trailer = av_write_trailer(format.get());
     if (ok && trailer < 0)
-        ok = fail(error, ffmpegError("cannot finish the file", trailer));
+        ok = fail(error, ffmpegError(QString("cannot finish %1").arg(plan.fileName), trailer));
     const int closed = avio_closep(&format->pb);
     if (ok && closed < 0)
-        ok = fail(error, ffmpegError("cannot close the file", closed));
+        ok = fail(error, ffmpegError(QString("cannot close %1").arg(plan.fileName), closed));
     format.reset();
-    // Whatever was written is kept: a failed recording still leaves its frames under the name.
     if (framesWritten == 0) {
         QFile::remove(partName);
         return ok ? fail(error, "no pictures were recorded") : false;
     }
+    if (!ok)
+        return keepFailedRecording(error);
     QString moveError;
     if (!replaceFile(partName, plan.fileName, &moveError))
         return fail(error, moveError);
-    return ok;
+    return true;
+}
+
+// A recording that failed never replaces the file it was aimed at: what it holds is kept under
+// its own name beside it (the index is written where the disk still allowed it), and the
+// message says where.
+bool CameraRecorder::Private::keepFailedRecording(QString* error)
+{
+    const QString kept = keepUnderOwnName(partName, plan.fileName, "unfinished");
+    const QString where = kept.isEmpty() ? partName : kept;
+    return fail(error, QString("%1; what was recorded is kept as %2").arg(*error, where));
 }
 
 CameraRecorder::CameraRecorder(std::unique_ptr<Private> d) : d(std::move(d)) {}
@@ -420,15 +433,21 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
         *error = "no output file name";
         return nullptr;
     }
+    if (QFileInfo(plan.fileName).isDir()) {   // it could never be put in place
+        *error = QString("%1 is a folder").arg(plan.fileName);
+        return nullptr;
+    }
     auto d = std::make_unique<Private>();
     d->plan = plan;
     d->ended = std::move(ended);
-    d->partName = plan.fileName + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
     if (plan.audio) {
         d->sound = SoundInputReader::open(*plan.audio, error);
         if (!d->sound)
             return nullptr;
     }
+    d->partName = createTemporaryBeside(plan.fileName, error);
+    if (d->partName.isEmpty())
+        return nullptr;
     if (!d->setUp(error)) {
         d->format.reset();
         QFile::remove(d->partName);
@@ -612,10 +631,8 @@ void CameraRecorder::run()
     }
     if (p.sound && byItself)
         p.sound->stop();
-    QString finishError;
-    const bool finished = p.finish(&finishError);
-    if (failure.isEmpty() && !finished)
-        failure = finishError;
+    if (!p.finish(failure.isEmpty(), &failure) && failure.isEmpty())
+        failure = "the recording could not be completed";
     bool tell = false;
     {
         std::lock_guard lock(p.mutex);

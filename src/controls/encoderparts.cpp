@@ -45,9 +45,9 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
-QString ffmpegError(const char* what, int code)
+QString ffmpegError(const QString& what, int code)
 {
-    return QString("%1: %2").arg(QLatin1String(what), errorText(code));
+    return QString("%1: %2").arg(what, errorText(code));
 }
 
 CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool globalHeader)

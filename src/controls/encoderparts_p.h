@@ -13,7 +13,7 @@ namespace kestrova::av {
 // Sets *error to `message` and returns false, so that failures read as one line.
 bool fail(QString* error, const QString& message);
 // "what: FFmpeg's message for code".
-QString ffmpegError(const char* what, int code);
+QString ffmpegError(const QString& what, int code);
 
 // A codec context set up for the plan (size, pixel format, rate as one tick per frame, quality);
 // not yet opened.

@@ -1,5 +1,7 @@
 #include "controls/imageconvert_p.h"
 
+#include "controls/framecolours_p.h"
+
 extern "C" {
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
@@ -35,7 +37,7 @@ void widenChromaRow(const uint8_t* src, uint8_t* dst, int srcWidth)
     dst[2 * last + 1] = src[last];
 }
 
-int swsColourSpace(AVColorSpace space)
+int swsColourSpace(int space)
 {
     switch (space) {
     case AVCOL_SPC_BT709:
@@ -53,8 +55,8 @@ int swsColourSpace(AVColorSpace space)
 
 void ImageConverter::setColours(const AVFrame& frame)
 {
-    const int space = swsColourSpace(frame.colorspace);
-    const int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    const int space = swsColourSpace(av::colourSpaceOf(frame));
+    const int fullRange = av::colourRangeOf(frame) == AVCOL_RANGE_JPEG ? 1 : 0;
     if (space == colourSpace_ && fullRange == fullRange_)
         return;
     int* inv = nullptr;

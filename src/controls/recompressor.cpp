@@ -5,6 +5,7 @@
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
 #include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
 #include "controls/videowriter.h"
 
 #include <QDir>
@@ -135,17 +136,6 @@ RecompressResult failed(const QString& error, qint64 written = 0)
     return {RecompressOutcome::Failed, error, written};
 }
 
-} // namespace
-
-QString recompressTempName(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString("avi") : info.suffix();
-    return info.dir().filePath(info.completeBaseName() + ".new." + suffix);
-}
-
-namespace {
-
 // Reads the frames of the range on one thread and writes them (and the sound beside them) on the
 // calling one; the temporary file is complete when it returns.
 struct Run {
@@ -251,7 +241,9 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     if (!soundError.isEmpty())
         return failed(soundError);
 
-    run.temporary = recompressTempName(request.target);
+    run.temporary = createTemporaryBeside(request.target, &error);
+    if (run.temporary.isEmpty())
+        return failed(error);
     const QString problem = run.write();
     const qint64 written = run.written;
     // A cancel that comes once every frame is written changes nothing.

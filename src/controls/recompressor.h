@@ -41,10 +41,6 @@ struct RecompressResult {
 // Called on the worker thread with a whole percentage, only when it changes.
 using RecompressProgressFn = std::function<void(int percent)>;
 
-// The temporary name a recompression writes before the target is replaced: base name + ".new."
-// + the target's extension, in the target's folder.
-QString recompressTempName(const QString& target);
-
 // Runs a recompression on the calling thread. A cancel stops it and removes its temporary file;
 // the target is left as it was (outcome Cancelled). When *keepPartial is true at the time of the
 // cancel, what was written so far replaces the target instead, if it is a readable video.

@@ -4,6 +4,7 @@
 #include "controls/codectable.h"
 #include "controls/framereader_p.h"
 #include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
 #include "controls/videowriter.h"
 
 #include <QDir>
@@ -27,8 +28,9 @@ constexpr double kOnFrame = 1e-6;
 
 qint64 firstFrameAtOrAfter(double ms, qint64 frameCount, qint64 durationMs)
 {
-    const double position = ms * double(frameCount) / double(durationMs);
-    return std::clamp<qint64>(qint64(std::ceil(position - kOnFrame)), 0, frameCount);
+    // Clamped while still a double: a time far past the end has no integer frame number.
+    const double position = std::ceil(ms * double(frameCount) / double(durationMs) - kOnFrame);
+    return qint64(std::clamp(position, 0.0, double(frameCount)));
 }
 
 FrameSpan framesByIndex(std::pair<qint64, qint64> frames, qint64 frameCount)
@@ -68,6 +70,10 @@ struct Plan {
 bool planStretches(const TimelineRequest& request, OpenSources& sources, Plan* plan, QString* error)
 {
     for (const TimelinePiece& piece : request.pieces) {
+        if (!piece.frames && !(std::isfinite(piece.startMs) && std::isfinite(piece.endMs))) {
+            *error = QString("the times of a piece of %1 are not numbers of milliseconds").arg(piece.source);
+            return false;
+        }
         QString why;
         FrameSource* source = sources.open(piece.source, &why);
         if (!source) {
@@ -189,13 +195,6 @@ FrameSpan framesInRange(double startMs, double endMs, qint64 frameCount, qint64 
     return end > first ? FrameSpan{first, end - first} : FrameSpan{};
 }
 
-QString timelineTempName(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString("avi") : info.suffix();
-    return info.dir().filePath(info.completeBaseName() + ".part." + suffix);
-}
-
 TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<bool>& cancel,
                              const TimelineProgressFn& progress)
 {
@@ -205,7 +204,9 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     if (!planStretches(request, sources, &plan, &error))
         return {TimelineOutcome::Failed, error, 0, false};
 
-    const QString temporary = timelineTempName(request.target);
+    const QString temporary = createTemporaryBeside(request.target, &error);
+    if (temporary.isEmpty())
+        return {TimelineOutcome::Failed, error, 0, false};
     VideoWriter writer;
     writer.setOutputFileName(temporary);
     const double rate = writerRate(plan.frameRate);

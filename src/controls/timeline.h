@@ -68,7 +68,4 @@ using TimelineProgressFn = std::function<void(int percent)>;
 TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<bool>& cancel,
                              const TimelineProgressFn& progress = {});
 
-// The temporary name a timeline is written under: base name + ".part." + the target's extension.
-QString timelineTempName(const QString& target);
-
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "controls/videoencoderinput_p.h"
 
 #include "controls/encoderparts_p.h"
+#include "controls/framecolours_p.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -24,7 +25,7 @@ bool isYuv(int format)
 }
 
 // The matrices the picture path converts by BT.601 (the default for untagged video too).
-bool bt601Colours(AVColorSpace space)
+bool bt601Colours(int space)
 {
     return space != AVCOL_SPC_BT709 && space != AVCOL_SPC_SMPTE240M && space != AVCOL_SPC_BT2020_NCL
         && space != AVCOL_SPC_BT2020_CL;
@@ -38,14 +39,14 @@ bool jpegFormat(int format)
 
 bool fullRange(const AVFrame& frame)
 {
-    return jpegFormat(frame.format) || frame.color_range == AVCOL_RANGE_JPEG;
+    return jpegFormat(frame.format) || av::colourRangeOf(frame) == AVCOL_RANGE_JPEG;
 }
 
 } // namespace
 
 bool EncoderInput::takes(const AVFrame& source, const AVCodecContext& codec, QRect pictureArea)
 {
-    return isYuv(source.format) && isYuv(codec.pix_fmt) && bt601Colours(source.colorspace)
+    return isYuv(source.format) && isYuv(codec.pix_fmt) && bt601Colours(av::colourSpaceOf(source))
         && pictureArea == QRect(0, 0, codec.width, codec.height);
 }
 

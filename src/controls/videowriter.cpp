@@ -5,11 +5,11 @@
 #include "controls/decodedframe_p.h"
 #include "controls/mediacheck.h"
 #include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
 #include "controls/videoencoder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <vector>
 
@@ -47,7 +47,9 @@ bool VideoWriter::Private::open(QSize firstFrame)
         return false;
     }
     target = fileName;
-    partName = target + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
+    partName = createTemporaryBeside(target, &error);
+    if (partName.isEmpty())
+        return false;
     const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
     encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, &error);
     if (encoder && !earlySamples.empty()
@@ -87,7 +89,7 @@ bool VideoWriter::Private::finish()
 
 // After a refused frame (a full disk, say) the file ends there: it is finished as far as the
 // disk allows and kept when it plays, under the target's name when no file has it (nothing is
-// replaced), else under its own; the error then says where.
+// replaced), else as "<target>-unfinished"; the error then says where.
 void VideoWriter::Private::keepWritten()
 {
     const QString failure = error;
@@ -100,7 +102,10 @@ void VideoWriter::Private::keepWritten()
         error = failure;
         return;
     }
-    const QString kept = !QFileInfo::exists(target) && QFile::rename(partName, target) ? target : partName;
+    QString kept = !QFileInfo::exists(target) && QFile::rename(partName, target) ? target
+                                                                                : keepUnderOwnName(partName, target, "unfinished");
+    if (kept.isEmpty())
+        kept = partName;
     partName.clear();
     failed = false;
     error = QString("%1; the %2 frames written before are kept in %3").arg(failure).arg(written.frames).arg(kept);

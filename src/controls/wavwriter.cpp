@@ -1,8 +1,12 @@
 #include "controls/wavwriter_p.h"
 
+#include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
+
 #include <QtEndian>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace kestrova {
@@ -12,6 +16,8 @@ namespace {
 constexpr qint64 kHeaderBytes = 44;
 // The RIFF sizes are 32-bit: data beyond this would make them wrap.
 constexpr qint64 kMaxDataBytes = 0xFFFFFFFFLL - kHeaderBytes;
+// The header is brought up to date after this share of a second of sound.
+constexpr int kHeaderUpdatesPerSecond = 4;
 
 void put16(char* at, quint16 value) { qToLittleEndian(value, at); }
 void put32(char* at, quint32 value) { qToLittleEndian(value, at); }
@@ -24,34 +30,81 @@ bool WavWriter::open(const QString& path, int sampleRate, int channels, int bits
     sampleRate_ = sampleRate;
     channels_ = channels;
     bitsPerSample_ = bitsPerSample;
-    dataBytes_ = 0;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    dataBytes_ = countedBytes_ = 0;
+    failed_ = false;
+    error_.clear();
+    target_ = path;
+    const QString temporary = createTemporaryBeside(path, &error_);
+    if (temporary.isEmpty())
         return false;
-    if (!writeHeader()) {
-        file_.close();
-        return false;
-    }
-    return true;
+    file_.setFileName(temporary);
+    if (file_.open(QIODevice::WriteOnly) && writeHeader() && file_.flush())
+        return true;
+    error_ = QString("cannot write %1: %2").arg(path, file_.errorString());
+    file_.close();
+    QFile::remove(temporary);
+    return false;
 }
 
 bool WavWriter::append(const char* data, qint64 bytes)
 {
-    if (!file_.isOpen() || dataBytes_ + bytes > kMaxDataBytes)
+    if (!file_.isOpen() || failed_ || dataBytes_ + bytes > kMaxDataBytes)
         return false;
     if (file_.write(data, bytes) != bytes)
-        return false;
+        return fail();
     dataBytes_ += bytes;
+    const qint64 bytesPerSecond = qint64(sampleRate_) * channels_ * bitsPerSample_ / 8;
+    if (dataBytes_ - countedBytes_ >= bytesPerSecond / kHeaderUpdatesPerSecond)
+        return keepCurrent();
+    return true;
+}
+
+bool WavWriter::keepCurrent()
+{
+    if (!file_.isOpen() || failed_)
+        return false;
+    if (countedBytes_ == dataBytes_)
+        return true;
+    // The data reaches the disk before the sizes that count it.
+    if (!file_.flush() || !file_.seek(0) || !writeHeader() || !file_.flush() || !file_.seek(kHeaderBytes + dataBytes_))
+        return fail();
+    countedBytes_ = dataBytes_;
     return true;
 }
 
 bool WavWriter::close()
 {
     if (!file_.isOpen())
-        return true;
-    const bool written = file_.seek(0) && writeHeader() && file_.flush();
+        return !failed_;
+    keepCurrent();
     file_.close();
-    return written;
+    if (failed_) {
+        keepFailedFile();
+        return false;
+    }
+    if (replaceFile(file_.fileName(), target_, &error_))
+        return true;
+    failed_ = true;
+    keepFailedFile();
+    return false;
+}
+
+bool WavWriter::fail()
+{
+    // The system's reason (a full disk says so); QFile reports a failed write without it.
+    const int reason = errno;
+    if (!failed_)
+        error_ = QString("cannot write %1: %2")
+                     .arg(target_, reason ? QString::fromLocal8Bit(std::strerror(reason)) : file_.errorString());
+    failed_ = true;
+    return false;
+}
+
+// The sound recorded so far is a valid WAV: it stays under a name of its own beside the target.
+void WavWriter::keepFailedFile()
+{
+    const QString kept = keepUnderOwnName(file_.fileName(), target_, "unfinished");
+    error_ += QString("; what was recorded is kept as %1").arg(kept.isEmpty() ? file_.fileName() : kept);
 }
 
 bool WavWriter::writeHeader()

@@ -6,7 +6,7 @@
 #include "app/pathhelpers.h"
 #include "app/services.h"
 #include "controls/mediacheck.h"
-#include "controls/recompressor.h"
+#include "controls/temporaryfile.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/mergedwindow.h"
@@ -58,13 +58,6 @@ RunEnd runRecompression(form1& w, const QString& label, const std::function<long
     return RunEnd::Completed;
 }
 
-// Removes what a cancelled recompression to `temporary` left: that file and the writer's own
-// temporary beside it. Nothing else is touched.
-void removeTemporary(const QString& temporary)
-{
-    QFile::remove(recompressTempName(temporary));
-    QFile::remove(temporary);
-}
 
 bool hasVoice(const QString& voice) { return QFileInfo(voice).size() > 44; }   // more than a WAV header
 
@@ -89,23 +82,26 @@ enum class StepEnd { Done, Kept, Cancelled };
 
 StepEnd mergeVoice(form1& w)
 {
-    const QString merged = w.lessonfilename + ".new.avi";
+    QString error;
+    const QString merged = createTemporaryBeside(w.lessonfilename, &error);
+    if (merged.isEmpty()) {
+        reportKept(w, "merged", error);
+        return StepEnd::Kept;
+    }
     VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
     writer->setVideoCompressorIndex(w.VideoCapX4->VideoCompressorIndex());
-    QFile::remove(merged);
     setBlankText(writer);
     w.setCursor(Qt::WaitCursor);
     const MediaCheck source = checkMedia(w.lessonfilename);
     // A lesson recorded without a voice (no recorder, or it could not start) has no WAV to lay.
     const QString voice = hasVoice(w.audiofilename) ? w.audiofilename : QString();
-    QString error;
     const RunEnd end = runRecompression(w, "Merging Audio with Video.\r\nPlease wait...", [&](VideoCapX* x) {
         return x->RecompressSegment(w.lessonfilename, voice, merged, 0, 0);
     }, &error);
-    if (end == RunEnd::Cancelled) {
-        removeTemporary(merged);
+    if (end != RunEnd::Completed)
+        QFile::remove(merged);   // holds nothing finished
+    if (end == RunEnd::Cancelled)
         return StepEnd::Cancelled;
-    }
     if (end == RunEnd::Completed
         && replaceLessonFile(merged, w.lessonfilename, {w.audiofilename}, holdsLesson(source, hasVoice(w.audiofilename)),
                              &error))
@@ -139,19 +135,22 @@ StepEnd compressLesson(form1& w, QString& result)
         return StepEnd::Done;
 
     const QString folder = folderOf(w.lessonfilename), base = baseNameOf(w.lessonfilename);
-    const QString compressed = w.DoAVI ? w.lessonfilename + ".new.avi" : folder + "/" + base + ".new.wmv";
     const QString target = w.DoAVI ? w.lessonfilename : folder + "/" + base + ".wmv";
-    setBlankText(writer);
-    QFile::remove(compressed);
-    const MediaCheck source = checkMedia(w.lessonfilename);
     QString error;
+    const QString compressed = createTemporaryBeside(target, &error);
+    if (compressed.isEmpty()) {
+        reportKept(w, "compressed", error);
+        return StepEnd::Kept;
+    }
+    setBlankText(writer);
+    const MediaCheck source = checkMedia(w.lessonfilename);
     const RunEnd end = runRecompression(w, "Compressing Video.\r\nPlease wait...", [&](VideoCapX* x) {
         return x->RecompressFile(w.lessonfilename, compressed);
     }, &error);
-    if (end == RunEnd::Cancelled) {
-        removeTemporary(compressed);
+    if (end != RunEnd::Completed)
+        QFile::remove(compressed);   // holds nothing finished
+    if (end == RunEnd::Cancelled)
         return StepEnd::Cancelled;
-    }
     if (end == RunEnd::Completed
         && replaceLessonFile(compressed, target, {w.lessonfilename}, holdsLesson(source, source.hasAudio), &error)) {
         result = target;

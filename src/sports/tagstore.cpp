@@ -117,6 +117,10 @@ bool TagStore::foreignFile(const QString& path)
 
 bool TagStore::checkTagDatabase(const QString& path)
 {
+    // Only a regular file is opened: a pipe or a device in its place would never answer.
+    const QFileInfo entry(path);
+    if (entry.exists() && !entry.isFile())
+        return foreignFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failedOn(path, file.errorString());
@@ -204,6 +208,11 @@ std::optional<QList<TagRow>> TagStore::readAll()
     while (query.next()) {
         rows.append({long(query.value(0).toLongLong()), long(query.value(1).toLongLong()),
                      long(query.value(2).toLongLong())});
+    }
+    // The rows stop early where the file is damaged: that is no complete list of tags.
+    if (query.lastError().isValid()) {
+        failedOn(path_, QStringLiteral("it is damaged (%1)").arg(queryError(query)));
+        return std::nullopt;
     }
     succeed();
     return rows;

@@ -65,11 +65,34 @@ TEST_F(ShellOps, PatternsMatchFilesOnly)
     write("src/note.txt", "t");
     QDir().mkpath(dir.filePath("src/folder.avi"));
     QDir().mkpath(dir.filePath("dst"));
-    ASSERT_TRUE(copyFiles(dir.filePath("src/*.avi"), dir.filePath("dst")));
+    ASSERT_TRUE(copyFiles(dir.filePath("src/*.avi"), dir.filePath("dst"), true));
     EXPECT_EQ(QDir(dir.filePath("dst")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList({"one.avi", "two.avi"}));
-    EXPECT_FALSE(moveFiles(dir.filePath("src/folder*"), dir.filePath("dst")));
+    EXPECT_FALSE(moveFiles(dir.filePath("src/folder*"), dir.filePath("dst"), true));
     EXPECT_TRUE(QFileInfo(dir.filePath("src/folder.avi")).isDir());
+}
+
+// A clip may be named with "*" or "?": copying or moving it takes that one file, never the files
+// its name would match as a pattern; with no such file, nothing is taken.
+TEST_F(ShellOps, NamesAreTakenLiterally)
+{
+    write("src/one.avi", "1");
+    write("src/*.avi", "star");
+    write("src/a?.avi", "question");
+    write("src/ab.avi", "ab");
+    QDir().mkpath(dir.filePath("dst"));
+    ASSERT_TRUE(copyFiles(dir.filePath("src/*.avi"), dir.filePath("dst")));
+    ASSERT_TRUE(moveFiles(dir.filePath("src/a?.avi"), dir.filePath("dst")));
+    EXPECT_EQ(QDir(dir.filePath("dst")).entryList(QDir::Files), QStringList({"*.avi", "a?.avi"}));
+    EXPECT_EQ(read(dir.filePath("dst/*.avi")), "star");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("src/ab.avi")));
+    EXPECT_FALSE(copyFiles(dir.filePath("src/?ne.avi"), dir.filePath("dst")));
+    EXPECT_EQ(QDir(dir.filePath("dst")).entryList(QDir::Files).size(), 2);
+
+    // A file named like a copy's temporary file is a bystander.
+    write("dst/one.avi.partial", "bystander");
+    ASSERT_TRUE(copyFiles(dir.filePath("src/one.avi"), dir.filePath("dst")));
+    EXPECT_EQ(read(dir.filePath("dst/one.avi.partial")), "bystander");
 }
 
 TEST_F(ShellOps, FailuresAreReported)
@@ -102,7 +125,7 @@ TEST_F(ShellOps, ReplaceQuestionAndCancelAbortTheCopy)
     EXPECT_FALSE(copyFiles(a, dir.filePath("c.avi")));
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("c.avi")));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("c.avi.partial")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.avi", "b.avi"}));
     EXPECT_EQ(messageTexts(), QStringList{"The copy operation did not complete!"});
 
     hooks->messages.clear();

@@ -1,8 +1,13 @@
-// The audio recorder on the virtual microphones: real capture into real WAV files, headless.
+// The audio recorder on the virtual microphones: real capture into real WAV files, headless; and
+// the WAV writer when the recording is cut off.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/wavwriter_p.h"
+#include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/waiting.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -13,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kestrova;
 using kestrova::test::kPatienceMs;
@@ -256,4 +267,104 @@ TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)
     const WavInfo wav = readWav(file);
     EXPECT_TRUE(wav.valid);
     EXPECT_EQ(wav.lengthMs(), figures.captured(1).toLongLong());
+}
+
+// --- The WAV file itself -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kBytesPerSecond = 44100 * 2 * 2;   // 44,100 Hz, 16 bit, stereo
+
+// Writes `seconds` of a quiet hum in blocks of a hundredth of a second; false when one is refused.
+bool appendSound(WavWriter& wav, double seconds)
+{
+    const QByteArray block(kBytesPerSecond / 100, '\x10');
+    for (int i = 0; i < int(seconds * 100); ++i) {
+        if (!wav.append(block.constData(), block.size()))
+            return false;
+    }
+    return true;
+}
+
+// The data bytes a header counts, when its two sizes agree with each other and the file holds
+// at least that much; -1 otherwise.
+qint64 countedDataBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = file.read(44);
+    if (h.size() < 44 || !h.startsWith("RIFF") || h.mid(36, 4) != "data")
+        return -1;
+    const qint64 data = qFromLittleEndian<quint32>(h.constData() + 40);
+    const bool agree = qFromLittleEndian<quint32>(h.constData() + 4) == 36 + data && file.size() >= 44 + data;
+    return agree ? data : -1;
+}
+
+class WavFile : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// An earlier file of the same name stays whole until the new recording is complete.
+TEST_F(WavFile, AnEarlierFileStaysUntilTheNewOneIsComplete)
+{
+    const QString voice = path("voice.wav");
+    ASSERT_TRUE(kestrova::test::putFile(voice, "the earlier voice"));
+    WavWriter wav;
+    ASSERT_TRUE(wav.open(voice, 44100, 2, 16));
+    ASSERT_TRUE(appendSound(wav, 0.5));
+    EXPECT_EQ(kestrova::test::fileBytes(voice), "the earlier voice");
+    ASSERT_TRUE(wav.close());
+    EXPECT_EQ(readWav(voice).lengthMs(), 500);
+    EXPECT_TRUE(readWav(voice).valid);
+    EXPECT_EQ(files(), QStringList{"voice.wav"});
+}
+
+// A recording killed in the middle is a valid WAV of nearly all that was recorded: its header
+// was kept current while it ran.
+TEST_F(WavFile, AKilledRecordingLeavesAValidWavOfWhatWasRecorded)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WavWriter wav;
+        if (wav.open(path("voice.wav"), 44100, 2, 16) && appendSound(wav, 1.5))
+            kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = files();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_GE(countedDataBytes(path(left[0])), kBytesPerSecond);
+}
+
+// A full disk: the recording says why, the earlier file stays, and what was recorded is kept
+// under its own name as a valid WAV.
+TEST_F(WavFile, AFullDiskSaysWhyAndKeepsBothFiles)
+{
+    const QString voice = path("voice.wav");
+    ASSERT_TRUE(kestrova::test::putFile(voice, "the earlier voice"));
+    WavWriter wav;
+    bool closed = true;
+    {
+        const FileSizeLimit diskFull(64 * 1024);
+        ASSERT_TRUE(wav.open(voice, 44100, 2, 16));
+        EXPECT_FALSE(appendSound(wav, 1));
+        closed = wav.close();
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(kestrova::test::fileBytes(voice), "the earlier voice");
+    const QRegularExpressionMatch kept = QRegularExpression("^cannot write .*voice\\.wav: (.+); what was recorded is kept as (.+)$")
+                                             .match(wav.errorString());
+    ASSERT_TRUE(kept.hasMatch()) << wav.errorString().toStdString();
+    EXPECT_EQ(kept.captured(1), QString::fromLocal8Bit(strerror(EFBIG)));
+    EXPECT_GT(countedDataBytes(kept.captured(2)), 0);
+    EXPECT_EQ(files().size(), 2);
 }

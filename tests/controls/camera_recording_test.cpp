@@ -273,7 +273,7 @@ TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
     EXPECT_EQ(player.FrameCount(), frames);
-    EXPECT_TRUE(QDir(folder.path()).entryList({"*.part"}).isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
 
     ASSERT_TRUE(finished.wait(kPatienceMs));
     EXPECT_EQ(finished.size(), 1);

@@ -1,8 +1,12 @@
 #include "controls/framesource.h"
+#include "controls/timeline.h"
+#include "controls/videowriter.h"
 #include "support/waiting.h"
 #include "readerclips.h"
+#include "support/files.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +54,39 @@ TestClip rawFourOneOneClip(int width)
             {"-c:v", "rawvideo", "-pix_fmt", "yuv411p"}};
 }
 
+// An MPEG-2 clip whose colour description names a matrix (199) that no list knows, as a damaged
+// stream can: the number is patched into each sequence display extension.
+QString clipWithColourSpace199(const QString& folder)
+{
+    const QString made = makeTestClip({"mpeg2_bt709", "mpg", 320, 240, "25", 12,
+        {"-c:v", "mpeg2video", "-g", "4", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}});
+    QByteArray bytes = fileBytes(made);
+    const QByteArray extension("\x00\x00\x01\xb5", 4);
+    for (qsizetype at = bytes.indexOf(extension); at >= 0 && at + 7 < bytes.size(); at = bytes.indexOf(extension, at + 4)) {
+        const uchar kind = uchar(bytes[at + 4]);
+        if ((kind >> 4) == 2 && (kind & 1))   // a sequence display extension with a colour description
+            bytes[at + 7] = char(199);
+    }
+    const QString damaged = folder + "/colour space 199.mpg";
+    return putFile(damaged, bytes) ? damaged : QString();
+}
+
 } // namespace
+
+// A colour space number outside every known list reads as unspecified: the pictures decode, and
+// a cut of them is written, with every frame's own bar code.
+TEST(FrameSourceColour, AnUnknownColourSpaceReadsAsUnspecified)
+{
+    QTemporaryDir folder;
+    const QString clip = clipWithColourSpace199(folder.path());
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(framesOf(clip), run(0, 11));
+    const QString cut = folder.filePath("cut.avi");
+    const std::atomic<bool> cancel{false};
+    const TimelineRequest request{{{clip, 0, 10000}}, cut, int(videoCompressorNames().indexOf("MJPEG Compressor"))};
+    ASSERT_EQ(writeTimeline(request, cancel).outcome, TimelineOutcome::Completed);
+    EXPECT_EQ(framesOf(cut), run(0, 11));
+}
 
 // 4:1:1 pictures (DV) take their own conversion path; its colours stay within a few levels of
 // swscale's generic conversion, and every frame still carries its own bar code.

@@ -6,6 +6,8 @@
 #include "controls/recompressor.h"
 #include "controls/videocapx.h"
 #include "controls/videowriter.h"
+#include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <optional>
 
 #include <unistd.h>
 
@@ -47,19 +50,6 @@ RecompressRequest makeRequest(const QString& source, const QString& target, doub
     request.compressorIndex = codecIndex(codec);
     request.overlay = overlay;
     return request;
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Makes a file with the ffmpeg program once, in the test media folder.
@@ -150,7 +140,7 @@ TEST_F(Recompressor, SegmentWritesTheFramesShownAtItsBoundsWithTheOverlayStretch
     EXPECT_TRUE(reddish(last.pixel(50, 121)));
     EXPECT_FALSE(reddish(last.pixel(160, 60)));    // where the half-size drawing's pixels sat
     EXPECT_FALSE(reddish(last.pixel(300, 121)));
-    EXPECT_FALSE(QFile::exists(recompressTempName(request.target)));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part*"}).isEmpty());
 }
 
 TEST_F(Recompressor, DvAtAnotherSizeIsConformedToAValidDvFile)
@@ -180,10 +170,33 @@ TEST_F(Recompressor, ACodecThatCannotTakeTheSizeFailsAndLeavesTheTargetAlone)
     EXPECT_FALSE(result.error.isEmpty());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
-    EXPECT_FALSE(QFile::exists(recompressTempName(request.target)));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part*"}).isEmpty());
 
     request.source = target("missing.avi");
     EXPECT_EQ(recompress(request, cancel).outcome, RecompressOutcome::Failed);
+}
+
+// A file named like an earlier fixed temporary name is a bystander: it survives a finished and a
+// failed export; a target whose name is as long as a name may be is still written.
+TEST_F(Recompressor, TemporaryNamesNeverTouchOtherFiles)
+{
+    const QStringList bystanders = {target("export.new.avi"), target("export.part.avi")};
+    for (const QString& name : bystanders)
+        ASSERT_TRUE(putFile(name, "bystander"));
+    EXPECT_EQ(recompress(makeRequest(barClip(10), target("export.avi"), 0, 0, "MJPEG Compressor"), cancel).outcome,
+              RecompressOutcome::Completed);
+    const RecompressRequest large = makeRequest(barClip(), target("export.avi"), 0, 0, "MJPEG Compressor");
+    {
+        const FileSizeLimit diskFull(16 * 1024);
+        EXPECT_EQ(recompress(large, cancel).outcome, RecompressOutcome::Failed);
+    }
+    for (const QString& name : bystanders)
+        EXPECT_EQ(fileBytes(name), "bystander") << name.toStdString();
+
+    const QString longest = target(QString(251, QChar('x')) + ".avi");
+    const RecompressResult result = recompress(makeRequest(barClip(10), longest, 0, 0, "MJPEG Compressor"), cancel);
+    EXPECT_EQ(result.outcome, RecompressOutcome::Completed) << result.error.toStdString();
+    EXPECT_EQ(probeVideo(longest).frames, 10);
 }
 
 // A cancel stops the job and removes its temporary file; the old target stays. Asked to keep
@@ -195,7 +208,7 @@ TEST_F(Recompressor, CancelRemovesItsTemporaryFileOrKeepsThePartWrittenWhenAsked
         cancel = false;
         const std::atomic<bool> keepPartial{keep};
         RecompressRequest request = makeRequest(barClip(), target("partial.avi"), 0, 0, "MJPEG Compressor");
-        writeFile(request.target, "old");
+        ASSERT_TRUE(putFile(request.target, "old"));
         const RecompressResult result = recompress(request, cancel, [this](int percent) {
             if (percent >= 10)
                 cancel = true;
@@ -203,11 +216,11 @@ TEST_F(Recompressor, CancelRemovesItsTemporaryFileOrKeepsThePartWrittenWhenAsked
         ASSERT_EQ(result.outcome, RecompressOutcome::Cancelled);
         EXPECT_GE(result.framesWritten, 10);
         EXPECT_LT(result.framesWritten, 100);
-        EXPECT_FALSE(QFile::exists(recompressTempName(request.target)));
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*.part*"}).isEmpty());
         if (keep)
             EXPECT_EQ(probeVideo(request.target).frames, result.framesWritten);
         else
-            EXPECT_EQ(readFile(request.target), "old");
+            EXPECT_EQ(fileBytes(request.target), "old");
     }
 }
 
@@ -256,7 +269,7 @@ TEST_F(Recompressor, ControlReportsOnTheWindowThreadAndStopsWhenAskedOrDestroyed
     EXPECT_EQ(writer->RecompressFile(clip, target("dropped.avi")), 1);
     writer.reset();   // waits for the worker; no event reaches a control that is gone
     QCoreApplication::processEvents();
-    EXPECT_FALSE(QFile::exists(recompressTempName(target("dropped.avi"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part*"}).isEmpty());
 }
 
 namespace {
@@ -341,35 +354,37 @@ TEST_F(Recompressor, SourceSoundIsCutToTheSegment)
 TEST_F(Recompressor, AFailureLeavesTheTargetIntact)
 {
     const QString junkWav = target("junk.wav");
-    writeFile(junkWav, QByteArray(4096, 'x'));
+    ASSERT_TRUE(putFile(junkWav, QByteArray(4096, 'x')));
     QDir().mkpath(target("locked"));
     const QString lockedTarget = target("locked/lesson.avi");
-    writeFile(lockedTarget, "lesson");
+    ASSERT_TRUE(putFile(lockedTarget, "lesson"));
     ASSERT_TRUE(QFile::setPermissions(target("locked"), QFile::ReadOwner | QFile::ExeOwner));
-    // The superuser writes into a read-only folder; a folder in the way of the temporary file
-    // fails the writer for anyone.
-    QDir().mkpath(recompressTempName(target("blocked.avi")));
-
-    struct Case { const char* label; QString target; QString audioFile; };
+    // The superuser writes into a read-only folder; a full disk fails the writer for anyone.
+    struct Case { const char* label; QString target; QString audioFile; bool diskFull = false; };
     const Case cases[] = {
         {"unreadable sound", target("merged.avi"), junkWav},
         {"missing sound", target("merged.avi"), target("missing.wav")},
         {"read-only folder", lockedTarget, QString()},
-        {"temporary name taken", target("blocked.avi"), QString()},
+        {"full disk", target("full.avi"), QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if (c.target == lockedTarget && geteuid() == 0)
             continue;
-        if (!QFile::exists(c.target))
-            writeFile(c.target, "lesson");
+        if (!QFile::exists(c.target)) {
+            ASSERT_TRUE(putFile(c.target, "lesson"));
+        }
         RecompressRequest request = makeRequest(barClip(), c.target, 0, 0, "MJPEG Compressor");
         request.audioFile = c.audioFile;
+        std::optional<FileSizeLimit> full;
+        if (c.diskFull)
+            full.emplace(64 * 1024);
         const RecompressResult result = recompress(request, cancel);
+        full.reset();
         EXPECT_EQ(result.outcome, RecompressOutcome::Failed);
         EXPECT_FALSE(result.error.isEmpty());
-        EXPECT_EQ(readFile(c.target), "lesson");
-        EXPECT_EQ(QFileInfo(recompressTempName(c.target)).isFile(), false);
+        EXPECT_EQ(fileBytes(c.target), "lesson");
+        EXPECT_TRUE(QFileInfo(c.target).dir().entryList({"*.part*"}).isEmpty());
     }
     QFile::setPermissions(target("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -6,10 +6,12 @@
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 #include "readerclips.h"
+#include "support/files.h"
 #include "support/testvideo.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -54,6 +56,8 @@ TEST(FramesInRange, HoldsTheFramesWhoseTimesLieInTheHalfOpenRange)
         {2000, 1000, 50, 2000, 0, 0},           // end before start: nothing
         {500, 500, 50, 2000, 0, 0},
         {0, 1000, 0, 0, 0, 0},                  // an empty video
+        {3500, 1e300, 100, 4000, 88, 12},       // far past the end: up to the last frame
+        {-1e300, 40, 100, 4000, 0, 1},
     };
     for (const Case& c : cases) {
         const FrameSpan span = framesInRange(c.start, c.end, c.frames, c.durationMs);
@@ -77,7 +81,7 @@ TEST_F(Timeline, PiecesAreWrittenInOrderWithExactlyTheirFrames)
     EXPECT_EQ(probe.codec, "mjpeg");
     EXPECT_EQ(probe.rate, "25/1");
     EXPECT_EQ(probe.frames, 37);
-    EXPECT_FALSE(QFile::exists(timelineTempName(request.target)));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part*"}).isEmpty());
 }
 
 // A failed or cancelled write leaves an existing target as it was and nothing else behind.
@@ -107,6 +111,36 @@ TEST_F(Timeline, FailureAndCancelLeaveTheTargetAlone)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.avi"});
+}
+
+// The temporary file is a name of its own: a source or a bystander with a name like it is never
+// written or removed, and a target whose name is as long as a name may be is still written.
+TEST_F(Timeline, TemporaryNamesNeverTouchOtherFiles)
+{
+    const QString source = target("clip.part.avi");
+    ASSERT_TRUE(QFile::copy(barClip(), source));
+    const QStringList bystanders = {target("clip.new.avi"), target("joined.part.avi"), target("joined.new.avi")};
+    for (const QString& name : bystanders)
+        ASSERT_TRUE(putFile(name, "bystander"));
+    const int mjpeg = codecIndex("MJPEG Compressor");
+
+    const TimelineResult cut = writeTimeline({{{source, 0, 1000}}, target("clip.avi"), mjpeg}, cancel);
+    ASSERT_EQ(cut.outcome, TimelineOutcome::Completed) << cut.error.toStdString();
+    EXPECT_EQ(framesOf(source).size(), 100);
+    EXPECT_EQ(writeTimeline({{{source, 0, 400}}, target("joined.avi"), mjpeg}, cancel).outcome,
+              TimelineOutcome::Completed);
+    const TimelineResult cancelled = writeTimeline({{{source, 0, 4000}}, target("joined.avi"), mjpeg}, cancel,
+                                                   [this](int percent) { cancel = percent >= 30; });
+    EXPECT_EQ(cancelled.outcome, TimelineOutcome::Cancelled);
+    for (const QString& name : bystanders)
+        EXPECT_EQ(fileBytes(name), "bystander") << name.toStdString();
+
+    cancel = false;
+    const QString longest = target(QString(251, QChar('x')) + ".avi");
+    const TimelineResult longName = writeTimeline({{{source, 0, 400}}, longest, mjpeg}, cancel);
+    EXPECT_EQ(longName.outcome, TimelineOutcome::Completed) << longName.error.toStdString();
+    EXPECT_EQ(framesOf(longest).size(), 10);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part.*"}).filter(QRegularExpression("\\.[0-9a-f]{8}\\.")).isEmpty());
 }
 
 namespace {
@@ -169,6 +203,7 @@ TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
         {target("missing.avi"), "0", "1000", target("b.avi")},
         {clip, "2000", "1000", target("c.avi")},
         {clip, "0", "1000", target("no/folder/d.avi")},
+        {clip, "0", "1000", target("o.mp4")},   // the writers make no MP4
     };
     for (const QStringList& arguments : failing) {
         const CutRun cut = runCut(arguments);
@@ -178,6 +213,19 @@ TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
     }
     preferCodec("No Such Codec");
     EXPECT_EQ(runCut({clip, "0", "1000", target("e.avi")}).exitCode, 2);
+
+    // Times that are no numbers are refused as such, by the tool and by the timeline.
+    preferCodec("MJPEG Compressor");
+    for (const QString time : {"inf", "nan", "-inf"}) {
+        const CutRun cut = runCut({clip, "3500", time, target("g.avi")});
+        EXPECT_EQ(cut.exitCode, 2);
+        EXPECT_TRUE(cut.err.contains("END_MS")) << cut.err.toStdString();
+        const TimelineResult result =
+            writeTimeline({{{clip, 3500, time.toDouble()}}, target("g.avi"), codecIndex("MJPEG Compressor")}, cancel);
+        EXPECT_EQ(result.outcome, TimelineOutcome::Failed);
+        EXPECT_TRUE(result.error.contains("not numbers")) << result.error.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(target("g.avi")));
 }
 
 // Sound goes along piece by piece and lasts as long as the pictures; a silent source gives a

@@ -11,6 +11,7 @@
 #include "lessons/moviemaker.h"
 #include "player/positionslider.h"
 #include "support/filedialogs.h"
+#include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QDir>
@@ -318,11 +319,12 @@ TEST_F(ExportForm, WriterFailureKeepsTheFileAlreadyThere)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier export");
     earlier.close();
-    // A folder where the new file is finished makes the write fail.
-    ASSERT_TRUE(QDir().mkpath(recompressTempName(target)));
     hooks->fileAnswers = {target};
     answerOptions();
-    form->SaveVideo_Click();
+    {
+        const FileSizeLimit diskFull(16 * 1024);   // the new file cannot be written whole
+        form->SaveVideo_Click();
+    }
 
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("The new video file could not be written."));

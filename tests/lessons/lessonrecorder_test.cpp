@@ -10,6 +10,7 @@
 #include "lessons/fakerecorder.h"
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
+#include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 namespace kestrova::test {
 namespace {
@@ -212,7 +215,7 @@ TEST_F(Lesson, MergeThenCompressionToWmvEndsAsTheWmvLesson)
     const VideoProbe probe = probeVideo(wmv);
     EXPECT_EQ(probe.codec, "wmv2");
     EXPECT_EQ(probe.frames, w.LessonFrames);
-    EXPECT_TRUE(QDir(QFileInfo(wmv).path()).entryList({"*.new.*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(wmv).path()).entryList({"*.part*"}, QDir::Files).isEmpty());
 }
 
 // With a voice, the final WMV carries it beside the video, the two lasting as long as each other.
@@ -230,17 +233,26 @@ TEST_F(Lesson, MergedVoiceEndsBesideTheVideoInTheWmvLesson)
     EXPECT_FALSE(QFileInfo::exists(w.audiofilename));   // merged, so the voice file is gone
 }
 
-TEST_F(Lesson, AMergeThatCannotPutItsResultInPlaceLeavesTheLessonIntact)
+TEST_F(Lesson, AMergeThatCannotBeWrittenLeavesTheLessonIntact)
 {
     form1& w = ready(16);
     record(600);
     record(1300);
-    // The merge's result cannot be put in place: a folder holds its temporary name.
-    at(1350, [&w] { QDir().mkpath(w.lessonfilename + ".new.avi"); });
     end(1400);
     hooks->messageAnswers = {vbYes, vbYes, vbOK, vbOK};   // end, merge, failure, final message
     answerReview("Command3");
+    // The disk fills while the merge runs: its result cannot be written whole.
+    std::optional<FileSizeLimit> diskFull;
+    auto* poll = new QTimer(form.get());
+    QObject::connect(poll, &QTimer::timeout, form.get(), [this, poll, &diskFull] {
+        if (form->msgForm()->isVisible()) {
+            poll->stop();
+            diskFull.emplace(16 * 1024);
+        }
+    });
+    poll->start(5);
     w.StartLesson_Click();
+    diskFull.reset();
 
     EXPECT_TRUE(asked("could not be merged")) << titles().join("\n").toStdString();
     EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
@@ -272,7 +284,7 @@ TEST_F(Lesson, CancelDuringTheMergeRemovesOnlyItsTemporaryFile)
     EXPECT_FALSE(asked("is Complete!")) << titles().join("\n").toStdString();
     EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
     EXPECT_TRUE(QFileInfo::exists(w.audiofilename));
-    EXPECT_TRUE(QDir(QFileInfo(w.lessonfilename).path()).entryList({"*.new.*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(w.lessonfilename).path()).entryList({"*.part*"}, QDir::Files).isEmpty());
 }
 
 TEST_F(Lesson, AudioRecorderIsMadeOnceAndTakesTheLastMicrophoneLine)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace kestrova {
 namespace {
 
@@ -185,6 +187,45 @@ TEST_F(TagStoreFile, AFileThatIsNotATagDatabaseIsReportedAndLeftUnchanged)
         EXPECT_FALSE(QFile::exists(elsewhere));
         EXPECT_FALSE(QFile::exists(target + "-journal"));
     }
+}
+
+// A pipe in the database's place is never opened (that would wait for a writer for ever); a
+// database whose rows read only in part is reported damaged, not taken for a shorter list.
+TEST_F(TagStoreFile, APipeOrAPartlyReadableDatabaseIsNoListOfTags)
+{
+    const QString pipe = path("pipe.mdb");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    TagStore piped(pipe);
+    EXPECT_EQ(piped.readAll(), std::nullopt);
+    EXPECT_EQ(piped.status(), TagStore::Status::NotTagDatabase);
+
+    const QString damaged = path("damaged.mdb");
+    ASSERT_TRUE(TagStore(damaged).create());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rows-test");
+        db.setDatabaseName(damaged);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(db.transaction());
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_TRUE(q.exec(QString("INSERT INTO Table1 VALUES (%1, %1, %1)").arg(i)));
+        ASSERT_TRUE(db.commit());
+    }
+    QSqlDatabase::removeDatabase("rows-test");
+    // One of the last pages of rows is overwritten.
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(18);
+    const qint64 pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    ASSERT_GT(file.size(), 4 * pageSize);
+    ASSERT_TRUE(file.seek(file.size() - 2 * pageSize));
+    file.write(QByteArray(pageSize, '\xEE'));
+    file.close();
+
+    TagStore store(damaged);
+    EXPECT_EQ(store.readAll(), std::nullopt);
+    EXPECT_EQ(store.status(), TagStore::Status::Failed);
+    EXPECT_TRUE(store.errorText().contains("damaged")) << store.errorText().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+// What the recording tool leaves when things go wrong: a failed recording beside the file it was
+// aimed at, never over it; the frames it reports are the frames the file holds; bad arguments
+// refused before anything is recorded.
+#include "controls/cameradevices.h"
+#include "controls/framesource.h"
+#include "support/files.h"
+#include "support/filesizelimit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class RecordingSafety : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("KESTROVA_TEST_DEVICES", "1"); }
+    void TearDown() override { qunsetenv("KESTROVA_TEST_DEVICES"); }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    static QString cameraA()
+    {
+        const QList<CameraDevice> cameras = cameraDevices();
+        for (qsizetype k = 0; k < cameras.size(); ++k) {
+            if (cameras[k].name == "Test Camera A")
+                return QString::number(k);
+        }
+        return "-1";
+    }
+
+    static ToolRun capture(const QStringList& args)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
+        ToolRun run;
+        if (!tool.waitForFinished(60000)) {
+            tool.kill();
+            tool.waitForFinished();
+            return run;
+        }
+        run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        run.out = QString::fromUtf8(tool.readAllStandardOutput());
+        run.err = QString::fromUtf8(tool.readAllStandardError());
+        return run;
+    }
+
+    QTemporaryDir folder;
+};
+
+qint64 framesIn(const QString& file)
+{
+    const std::unique_ptr<FrameSource> source = openFrameSource(file);
+    return source ? source->info().frameCount : -1;
+}
+
+} // namespace
+
+// The disk fills during the recording: the coach's earlier video under that name stays as it
+// was, and what was recorded is kept under a name of its own that the message gives.
+TEST_F(RecordingSafety, AFailedRecordingNeverReplacesTheFileItWasAimedAt)
+{
+    const QString old = path("old.avi");
+    ASSERT_TRUE(putFile(old, "the coach's earlier video"));
+    ToolRun run;
+    {
+        const FileSizeLimit diskFull(256 * 1024);   // the tool inherits it
+        run = capture({"--video", cameraA(), "--seconds", "30", "--out", old});
+    }
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_EQ(fileBytes(old), "the coach's earlier video");
+    const QRegularExpressionMatch kept = QRegularExpression("kept as (.+)$").match(run.err.trimmed());
+    ASSERT_TRUE(kept.hasMatch()) << run.err.toStdString();
+    const QString keptFile = kept.captured(1);
+    EXPECT_EQ(QFileInfo(keptFile).dir(), QDir(folder.path()));
+    EXPECT_TRUE(keptFile.endsWith(".avi"));
+    EXPECT_GT(QFileInfo(keptFile).size(), 0);
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
+}
+
+// The frames the tool reports are the frames the file holds: a picture that arrives after the
+// time limit is in neither.
+TEST_F(RecordingSafety, ReportedFramesAreTheFramesInTheFile)
+{
+    const QString file = path("counted.avi");
+    const ToolRun run = capture({"--video", cameraA(), "--seconds", "1", "--out", file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QRegularExpressionMatch printed = QRegularExpression("^frames=(\\d+) ").match(run.out);
+    ASSERT_TRUE(printed.hasMatch()) << run.out.toStdString();
+    EXPECT_EQ(printed.captured(1).toLongLong(), framesIn(file));
+}
+
+// Arguments that cannot give the recording asked for are refused before anything is recorded,
+// with a message that says what is wrong.
+TEST_F(RecordingSafety, ArgumentsThatCannotBeRecordedAreRefusedAtOnce)
+{
+    QDir().mkpath(path("a folder.avi"));
+    struct Case {
+        QStringList args;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"--video2", "-1"}, "no video device -1"},
+        {{"--size", "100x100"}, "not 100x100"},
+        {{"--out", path("a folder.avi")}, "a folder.avi is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QStringList args = {"--video", cameraA(), "--seconds", "600"};
+        args += c.args;
+        if (!args.contains("--out"))
+            args += {"--out", path("refused.avi")};
+        const ToolRun run = capture(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{});
+}
