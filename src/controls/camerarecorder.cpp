@@ -87,6 +87,7 @@ struct CameraRecorder::Private {
     double lastDeviceSeconds = std::nan("");
     int64_t lastPts = -1;                 // the place of the last frame written
     int64_t framesWritten = 0;
+    av::PacketPtr lastPacket;             // the last packet copied, for the places that repeat it
     AVStream* audioStream = nullptr;
     av::CodecPtr audioCodec;
     av::ResamplerPtr audioConverter;
@@ -105,6 +106,7 @@ struct CameraRecorder::Private {
     bool addVideoStream(QString* error);
     bool addAudioStream(QString* error);
     bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
+    bool repeatLastFrame(int64_t pts, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
@@ -217,7 +219,7 @@ double CameraRecorder::Private::stampPlaceOf(const QueuedFrame& frame, double cl
 }
 
 // The picture's frame number: its stamp's place, and at least the one after the last frame. A
-// picture that comes late leaves a gap (the player repeats the previous frame); one that would
+// picture that comes late leaves places that repeat the previous frame; one that would
 // run more than a frame ahead of the clock (a burst) has no place, so that the recording's length
 // follows the clock.
 std::optional<int64_t> CameraRecorder::Private::placeOf(const QueuedFrame& frame)
@@ -267,11 +269,40 @@ bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
     return true;
 }
 
+// The places between the last frame and `pts` (their picture came late) show the last frame
+// again, written as frames of their own so that every reader counts the recording's frames alike.
+bool CameraRecorder::Private::repeatLastFrame(int64_t pts, QString* error)
+{
+    for (int64_t place = lastPts + 1; lastPts >= 0 && place < pts; ++place) {
+        bool written = false;
+        if (lastPacket) {
+            av::PacketPtr again(av_packet_clone(lastPacket.get()));
+            if (!again)
+                return fail(error, "out of memory");
+            again->pts = again->dts = place;
+            written = writePacket(*again, av_inv_q(rate), videoStream, error);
+        } else {
+            videoFrame->pts = place;
+            written = encodeVideo(videoFrame.get(), error);
+        }
+        if (!written)
+            return false;
+        lastPts = place;
+        ++framesWritten;
+        std::lock_guard lock(mutex);
+        ++accepted;
+    }
+    return true;
+}
+
 bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, int64_t pts, QString* error)
 {
+    if (!repeatLastFrame(pts, error))
+        return false;
     lastPts = pts;
     ++framesWritten;
     if (frame.packet) {
+        lastPacket.reset(av_packet_clone(frame.packet.get()));
         frame.packet->pts = frame.packet->dts = pts;
         frame.packet->duration = 1;
         return writePacket(*frame.packet, av_inv_q(rate), videoStream, error);

@@ -33,7 +33,8 @@ struct RecordingPlan {
 };
 
 struct RecordingStats {
-    long frames = 0;      // taken into the recording (queued or written)
+    long frames = 0;      // taken into the recording (queued or written), and the places that
+                          // repeat the picture before a late one
     long dropped = 0;     // offered while the queue was full, or more than the clock holds
     long elapsedMs = 0;   // since the start; frozen once the recording ended
 };
