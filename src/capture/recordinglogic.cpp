@@ -76,6 +76,12 @@ QString startFailureText(int camera, const QString& reason)
     return reason.isEmpty() ? text + "." : text + ": " + reason;
 }
 
+QString soundFailureText(const QString& reason)
+{
+    return "The sound input stopped during the recording (" + reason
+        + "). The video was recorded to the end; its sound holds what was heard until then.";
+}
+
 QString captureEndText(const QString& error, bool nothingRecorded)
 {
     if (nothingRecorded)

@@ -35,6 +35,9 @@ void form1::VideoCapX2_CaptureFinished(int index)
     const QString told = captureEndText(error, nothingRecorded);
     if (!told.isEmpty())
         MsgBox(told, vbOKOnly | vbExclamation, vendorProduct, this);
+    const QString soundFailure = camera->CaptureSoundFailure();
+    if (!soundFailure.isEmpty() && !nothingRecorded)
+        MsgBox(soundFailureText(soundFailure), vbOKOnly | vbExclamation, vendorProduct, this);
     // Only camera 1's event finishes a recording.
     if (index != 0)
         return;

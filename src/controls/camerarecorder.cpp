@@ -69,6 +69,7 @@ struct CameraRecorder::Private {
     long dropped = 0;                     // guarded by mutex: not written (queue full, or ahead of the clock)
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
+    QString soundFailure;                 // guarded by mutex: the sound input stopped; the video goes on
     bool result = true;                   // guarded by mutex
 
     // The encoder thread's alone once started.
@@ -471,9 +472,8 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
         self->d->sound->start([self](AudioBlock block) { self->audioArrived(std::move(block)); },
                               [self](const QString& reason) {
                                   std::lock_guard lock(self->d->mutex);
-                                  if (self->d->error.isEmpty())
-                                      self->d->error = reason;
-                                  self->d->wake.notify_all();
+                                  if (self->d->soundFailure.isEmpty())
+                                      self->d->soundFailure = reason;
                               });
     }
     return recorder;
@@ -544,6 +544,12 @@ QString CameraRecorder::error() const
     return d->error;
 }
 
+QString CameraRecorder::soundFailure() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->soundFailure;
+}
+
 bool CameraRecorder::stop()
 {
     if (d->stopped) {
@@ -580,16 +586,12 @@ void CameraRecorder::run()
         {
             std::unique_lock lock(p.mutex);
             p.wake.wait_for(lock, kWakeInterval, [&] {
-                return p.stopRequested || !p.frames.empty() || !p.audio.empty() || !p.error.isEmpty();
+                return p.stopRequested || !p.frames.empty() || !p.audio.empty();
             });
             frames.swap(p.frames);
             audio.swap(p.audio);
             p.queuedBytes = 0;
             stopping = p.stopRequested;
-            if (!p.error.isEmpty() && !stopping) { // the sound device failed
-                failure = p.error;
-                byItself = true;
-            }
         }
         for (AudioBlock& block : audio)
             p.takeAudio(std::move(block));

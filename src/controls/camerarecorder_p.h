@@ -64,6 +64,9 @@ public:
     // frames written so far are kept). Later calls return the first one's result.
     bool stop();
     QString error() const;
+    // Why the sound input stopped during the recording, which went on without it; empty if it
+    // did not.
+    QString soundFailure() const;
 
 private:
     struct Private;

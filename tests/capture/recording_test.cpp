@@ -315,6 +315,21 @@ TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
     ASSERT_EQ(hooks->messages.size(), 2);
     EXPECT_TRUE(hooks->messages[0].text.contains("No space left on device"));
     EXPECT_EQ(hooks->messages[1].text, "Save this recording?");
+    camera(0).captureError.clear();
+
+    // One whose sound input stopped went on to the end: the coach learns that the sound is short.
+    w.Option1[2]->click();
+    w.RecordButton_Click();
+    camera(0).setCaptureState(true, 30, 0, 1000);
+    camera(0).captureSoundFailure = "the sound ended";
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbOK, vbNo};
+    camera(0).endCapture();
+    QTest::qWait(0);
+    ASSERT_EQ(hooks->messages.size(), 2);
+    EXPECT_TRUE(hooks->messages[0].text.contains("the sound ended"));
+    EXPECT_EQ(hooks->messages[1].text, "Save this recording?");
+    camera(0).captureSoundFailure.clear();
 
     // One that ended before its first frame says so and offers nothing to save.
     w.Option1[2]->click();

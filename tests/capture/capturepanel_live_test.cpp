@@ -1,11 +1,13 @@
-// Saving a recording on real camera views with the virtual test devices, when the recording was
-// stopped by leaving the capture panel: both files move and both players show them.
+// The capture panel on real camera views with the virtual test devices: saving a recording that
+// leaving the panel stopped, and the end of a camera's full screen.
 #include "app/formfixture.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
+#include "controls/fullscreenview.h"
 #include "support/testvideo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +18,7 @@
 using namespace kestrova;
 
 namespace {
-class SavingAfterStop : public test::StartedForm {
+class CaptureOnRealViews : public test::StartedForm {
 protected:
     void SetUp() override
     {
@@ -29,14 +31,17 @@ protected:
         StartedForm::TearDown();
         qunsetenv("KESTROVA_TEST_DEVICES");
     }
-    // Both virtual cameras live on the capture panel; false when this machine has its own.
-    bool onCapturePanelWithTwoCameras()
+    // The virtual cameras live on the capture panel (camera 2 too when `dual`); false when this
+    // machine has cameras of its own.
+    bool onCapturePanel(bool dual)
     {
         form1& w = start();
-        writeSetting("camera2Index", " 1");
-        w.DualCam->trigger();
+        if (dual) {
+            writeSetting("camera2Index", " 1");
+            w.DualCam->trigger();
+        }
         w.Option1[2]->click();
-        return w.cams->itemText(0) == "Test Camera A" && w.VideoCapX2[1]->Connected();
+        return w.cams->itemText(0) == "Test Camera A" && w.VideoCapX2[1]->Connected() == dual;
     }
     static bool waitFor(const std::function<bool()>& condition)
     {
@@ -68,9 +73,9 @@ protected:
 };
 } // namespace
 
-TEST_F(SavingAfterStop, APanelSwitchStopThenSaveShowsBothSavedFilesInThePlayers)
+TEST_F(CaptureOnRealViews, APanelSwitchStopThenSaveShowsBothSavedFilesInThePlayers)
 {
-    if (!onCapturePanelWithTwoCameras())
+    if (!onCapturePanel(true))
         GTEST_SKIP() << "this machine has cameras of its own";
     form1& w = *form;
     const QString student = driveRoot() + "/Students/Ann";
@@ -99,4 +104,27 @@ TEST_F(SavingAfterStop, APanelSwitchStopThenSaveShowsBothSavedFilesInThePlayers)
     EXPECT_EQ(w.VideoCapX1->FrameCount(), frames1);
     EXPECT_TRUE(w.VideoCapX3->Visible());
     EXPECT_EQ(w.VideoCapX3->FrameCount(), frames2);
+}
+
+TEST_F(CaptureOnRealViews, ClosingACamerasFullScreenLeavesTheNextClickToTheCoach)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    const std::pair<const char*, std::function<void(QWidget*)>> closings[] = {
+        {"click", [](QWidget* view) { QTest::mouseClick(view, Qt::LeftButton); }},
+        {"Esc", [](QWidget* view) { QTest::keyClick(view, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, close] : closings) {
+        SCOPED_TRACE(way);
+        w.captureFullScreen();
+        ASSERT_EQ(w.VideoCapX2[0]->Tag, "full");
+        FullScreenView* full = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<FullScreenView*>(window); view && view->isVisible())
+                full = view;
+        ASSERT_TRUE(full);
+        close(full);
+        EXPECT_TRUE(waitFor([&] { return w.VideoCapX2[0]->Tag.isEmpty(); }));
+    }
 }
