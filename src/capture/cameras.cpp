@@ -167,7 +167,13 @@ void form1::DualCam_Click()
     if (DualCam->isChecked()) {
         DualCam->setChecked(false);
         SelCam1[1]->setEnabled(false);
-        ConnectButton_Click();
+        // Off the capture panel camera 2 only lets go; camera 1 connects when that panel is shown.
+        if (SStab->Tab() == 2) {
+            ConnectButton_Click();
+        } else {
+            VideoCapX2[1]->setConnected(false);
+            VideoCapX2[1]->hide();
+        }
     } else {
         DualCam->setChecked(true);
         SelCam1[1]->setEnabled(true);

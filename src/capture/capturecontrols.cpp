@@ -173,6 +173,9 @@ void form1::connectRecording()
     for (int c = 0; c < 2; ++c) {
         connect(VideoCapX2[c], &VideoCapX::DoubleClick, this, [this, c] { VideoCapX2_DoubleClick(c); });
         connect(VideoCapX2[c], &VideoCapX::CaptureFinished, this, [this, c] { VideoCapX2_CaptureFinished(c); });
+        // The click (or Esc) that closes a camera's full screen ends it: the next click on the
+        // views is the coach's own.
+        connect(VideoCapX2[c], &VideoCapX::FullScreenEnded, this, [this] { VideoCapX2[0]->Tag.clear(); });
     }
     connect(RecLines, &QCheckBox::clicked, this, [this] { RecLines_Click(); });
     connect(deinterlace, &QCheckBox::pressed, this, [this] { deinterlace_MouseDown(); });

@@ -33,7 +33,8 @@ void form1::autoZoomCapture()
     VideoCapX2[1]->setVisible(pair);
 }
 
-// The first pointer event on the views while camera 1 carries the tag ends full screen.
+// Camera 1 carries the tag while a view is full screen; the closing of the full-screen window
+// (or else the first pointer event on the views) ends it.
 void form1::captureFullScreen()
 {
     StepMenu_Click();

@@ -76,12 +76,13 @@ void form1::startRecording()
     if (RecFilename->text().isEmpty())
         RecFilename_Click();
 
-    // Only the recording's own output files are replaced; the file the box names is left alone.
+    // Camera 1's file is replaced only when its recording is complete, so a start that fails
+    // leaves what the box names alone. Camera 2's earlier file goes, so that it is never taken
+    // for this recording's.
     const CaptureFiles files = captureFiles(RecFilename->text());
     VideoCapX* camera1 = VideoCapX2[0];
     VideoCapX* camera2 = VideoCapX2[1];
     camera1->setOutputFileName(QString());   // the camera lets go of its previous file
-    QFile::remove(files.camera1);
     QFile::remove(files.camera2);
 
     if (!MagicMirrorMenu->isChecked())
@@ -124,7 +125,7 @@ void form1::startRecording()
     }
 }
 
-// A start that fails is not reported here: the first monitor tick finds the camera idle.
+// A start that fails says why; the first monitor tick then finds the camera idle and resets.
 void form1::startCamera(int c)
 {
     VideoCapX* camera = VideoCapX2[c];
@@ -135,10 +136,9 @@ void form1::startCamera(int c)
     const CameraStart start = cameraStart(sizeIndex[c] > 0, drawingsEmbedded, rawAllowed);
     if (start.processingMode)
         camera->setProcessingMode(*start.processingMode);
-    if (start.raw)
-        camera->StartCaptureRaw();
-    else
-        camera->StartCapture();
+    const bool started = start.raw ? camera->StartCaptureRaw() : camera->StartCapture();
+    if (!started)
+        MsgBox(startFailureText(c, camera->CaptureError()), vbOKOnly | vbExclamation, vendorProduct, this);
 }
 
 void form1::RecTimer_Timer()
@@ -208,7 +208,9 @@ std::optional<QString> form1::chooseCaptureFile()
     const QString proposed = folderOf(name).isEmpty() && !CommonDialog1.InitDir.isEmpty()
                                  ? CommonDialog1.InitDir + "/" + name
                                  : name;
-    const QString chosen = GetSaveFileName("Save As", proposed, filter, this, avi ? ".avi" : ".wmv");
+    // Nobody is asked about replacing here: a recording replaces the capture file by design, and
+    // the move of a saved recording asks before it replaces a file.
+    const QString chosen = GetSaveFileName("Save As", proposed, filter, this, avi ? ".avi" : ".wmv", false);
     if (chosen.isEmpty())
         return std::nullopt;
     CommonDialog1.FileName = chosen;

@@ -70,4 +70,25 @@ QString savedCamera2Name(const QString& chosen, const QString& extension)
     return folderOrDriveRoot(chosen) + "/" + baseNameOf(chosen) + "-CAM2" + extension;
 }
 
+QString startFailureText(int camera, const QString& reason)
+{
+    const QString text = QString("Camera %1 could not start recording").arg(camera + 1);
+    return reason.isEmpty() ? text + "." : text + ": " + reason;
+}
+
+QString soundFailureText(const QString& reason)
+{
+    return "The sound input stopped during the recording (" + reason
+        + "). The video was recorded to the end; its sound holds what was heard until then.";
+}
+
+QString captureEndText(const QString& error, bool nothingRecorded)
+{
+    if (nothingRecorded)
+        return error.isEmpty() ? "Nothing was recorded." : "Nothing was recorded: " + error;
+    if (error.isEmpty())
+        return {};
+    return "The recording stopped early: " + error + "\nEverything recorded until then is kept.";
+}
+
 } // namespace kestrova

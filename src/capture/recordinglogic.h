@@ -40,6 +40,14 @@ struct CameraStart {
 // WMV output).
 CameraStart cameraStart(bool otherSize, bool drawingsEmbedded, bool rawAllowed);
 
+// What a camera (0 or 1) that could not start recording says, with the reason when it has one.
+QString startFailureText(int camera, const QString& reason);
+// What the end of a recording tells the coach before the save question: nothing for a recording
+// that ended as asked, why it ended early, or that it holds no frames (and is not offered).
+QString captureEndText(const QString& error, bool nothingRecorded);
+// What a recording whose sound input stopped (`reason`) while its video went on tells the coach.
+QString soundFailureText(const QString& reason);
+
 // Parking the DV tape after a recording, by the state the transport reports.
 enum class TapePark { Stop, Leave, Cue };
 TapePark tapePark(long state);

@@ -3,6 +3,7 @@
 // chosen name with its tag database beside it and opened on the Video Analysis panel.
 #include "app/form1.h"
 
+#include "app/panelholder.h"
 #include "app/pathhelpers.h"
 #include "app/paths.h"
 #include "app/services.h"
@@ -24,17 +25,29 @@ void form1::VideoCapX2_CaptureFinished(int index)
 {
     resetTape();
     // A recording cut short (full disk, failing encoder, lost camera) still holds what it
-    // recorded; the coach learns why it stopped before being asked to save it.
-    const QString error = VideoCapX2[size_t(index)]->CaptureError();
-    if (!error.isEmpty())
-        MsgBox("The recording stopped early: " + error + "\nEverything recorded until then is kept.",
-               vbOKOnly | vbExclamation, vendorProduct, this);
+    // recorded; the coach learns why it stopped before being asked to save it. One that ended
+    // before its first frame has no file to save.
+    const VideoCapX* camera = VideoCapX2[size_t(index)];
+    const QString error = camera->CaptureError();
+    long first = 0, second = 0, frames = 0, dropped = 0, elapsedMs = 0, sixth = 0;
+    camera->GetCaptureStats(first, second, frames, dropped, elapsedMs, sixth);
+    const bool nothingRecorded = !error.isEmpty() && frames == 0;
+    const QString told = captureEndText(error, nothingRecorded);
+    if (!told.isEmpty())
+        MsgBox(told, vbOKOnly | vbExclamation, vendorProduct, this);
+    const QString soundFailure = camera->CaptureSoundFailure();
+    if (!soundFailure.isEmpty() && !nothingRecorded)
+        MsgBox(soundFailureText(soundFailure), vbOKOnly | vbExclamation, vendorProduct, this);
     // Only camera 1's event finishes a recording.
     if (index != 0)
         return;
     if (AutoCoach->isChecked() || AutoRecord->isChecked()) {
         lastVideoFile = VideoCapX2[0]->OutputFileName();
         lastVideoFile3 = VideoCapX2[1]->OutputFileName();
+        return;
+    }
+    if (nothingRecorded) {
+        tagmode->setEnabled(true);
         return;
     }
     if (MsgBox("Save this recording?", vbYesNo | vbQuestion, vendorProduct, this) == vbYes) {
@@ -68,7 +81,7 @@ void form1::saveRecording()
         // A move that fails has been reported by the move; the recording then stays where it is.
         const QString target1 = moveFiles(camera1File, *chosen) ? *chosen : camera1File;
         QString target2 = camera2File;
-        if (VideoCapX2[1]->Visible()) {
+        if (DualCam->isChecked()) {
             const QString saved2 = savedCamera2Name(*chosen, extension);
             if (moveFiles(camera2File, saved2))
                 target2 = saved2;
@@ -76,13 +89,19 @@ void form1::saveRecording()
         keepRecordingAt(target1, target2);
         CommonDialog1.InitDir = folderOf(*chosen);
     }
-    Option1[1]->click();   // Video Analysis opens the recording
+    // Video Analysis opens the recording. A recording stopped by switching to that panel finds
+    // it open already, showing what the players held before: they open the recording afresh.
+    if (SStab->Tab() == 1)
+        enterAnalysisTab(2);
+    else
+        Option1[1]->click();
 }
 
 void form1::keepRecordingAt(const QString& camera1File, const QString& camera2File)
 {
     lastVideoFile = camera1File;
-    if (VideoCapX2[1]->Visible())
+    // Leaving the capture panel hides camera 2's view before the recording is saved.
+    if (DualCam->isChecked())
         lastVideoFile3 = camera2File;
     if (tagmode->isChecked())
         moveTagsBeside(camera1File);

@@ -102,16 +102,19 @@ QList<AudioInputDevice> listedSources(const char* formatName, AudioKind kind)
         avdevice_free_list_devices(&list);
         return found;
     }
+    QString defaultSource;
     for (int i = 0; i < list->nb_devices; ++i) {
         const AVDeviceInfo* device = list->devices[i];
         const QString source = QString::fromUtf8(device->device_name);
         if (kind == AudioKind::Alsa && source == "null") // zeros, not a microphone
             continue;
+        if (i == list->default_device)
+            defaultSource = source;
         const QString description = QString::fromUtf8(device->device_description);
         found << AudioInputDevice{description.isEmpty() ? source : description, kind, source};
     }
     avdevice_free_list_devices(&list);
-    return found;
+    return orderedSoundSources(found, defaultSource);
 }
 
 struct Snapshot {
@@ -144,6 +147,20 @@ const Snapshot& snapshot()
 }
 
 } // namespace
+
+QList<AudioInputDevice> orderedSoundSources(const QList<AudioInputDevice>& sources, const QString& defaultSource)
+{
+    QList<AudioInputDevice> first, inputs, monitors;
+    for (const AudioInputDevice& device : sources) {
+        if (!defaultSource.isEmpty() && device.source == defaultSource)
+            first << device;
+        else if (device.source.endsWith(".monitor"))
+            monitors << device;
+        else
+            inputs << device;
+    }
+    return first + inputs + monitors;
+}
 
 bool testDevicesEnabled()
 {

@@ -46,6 +46,11 @@ struct AudioInputDevice {
 QList<CameraDevice> cameraDevices();
 QList<AudioInputDevice> audioInputDevices();
 
+// A sound server's sources in the order they are offered: its default source first, then the
+// other inputs, then the monitors of its outputs (sources named "....monitor", which carry what
+// the speakers play), each group in the server's order.
+QList<AudioInputDevice> orderedSoundSources(const QList<AudioInputDevice>& sources, const QString& defaultSource);
+
 // Whether KESTROVA_TEST_DEVICES=1 asks for the virtual devices.
 bool testDevicesEnabled();
 

@@ -70,6 +70,7 @@ struct CameraRecorder::Private {
     long dropped = 0;                     // guarded by mutex: frame places no picture of their own filled
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
+    QString soundFailure;                 // guarded by mutex: the sound input stopped; the video goes on
     bool result = true;                   // guarded by mutex
 
     // The encoder thread's alone once started.
@@ -88,6 +89,7 @@ struct CameraRecorder::Private {
     double lastDeviceSeconds = std::nan("");
     int64_t lastPts = -1;                 // the place of the last frame written
     int64_t framesWritten = 0;
+    av::PacketPtr lastPacket;             // the last packet copied, for the places that repeat it
     AVStream* audioStream = nullptr;
     av::CodecPtr audioCodec;
     av::ResamplerPtr audioConverter;
@@ -106,6 +108,7 @@ struct CameraRecorder::Private {
     bool addVideoStream(QString* error);
     bool addAudioStream(QString* error);
     bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
+    bool repeatLastFrame(int64_t pts, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
@@ -219,7 +222,7 @@ double CameraRecorder::Private::stampPlaceOf(const QueuedFrame& frame, double cl
 }
 
 // The picture's frame number: its stamp's place, and at least the one after the last frame. A
-// picture that comes late leaves a gap (the player repeats the previous frame); one that would
+// picture that comes late leaves places that repeat the previous frame; one that would
 // run more than a frame ahead of the clock (a burst) has no place, so that the recording's length
 // follows the clock.
 std::optional<int64_t> CameraRecorder::Private::placeOf(const QueuedFrame& frame)
@@ -268,15 +271,41 @@ bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
     return true;
 }
 
+// The places between the last frame and `pts` (their picture came late) show the last frame
+// again, written as frames of their own so that every reader counts the recording's frames alike;
+// they count as dropped.
+bool CameraRecorder::Private::repeatLastFrame(int64_t pts, QString* error)
+{
+    for (int64_t place = lastPts + 1; lastPts >= 0 && place < pts; ++place) {
+        bool written = false;
+        if (lastPacket) {
+            av::PacketPtr again(av_packet_clone(lastPacket.get()));
+            if (!again)
+                return fail(error, "out of memory");
+            again->pts = again->dts = place;
+            written = writePacket(*again, av_inv_q(rate), videoStream, error);
+        } else {
+            videoFrame->pts = place;
+            written = encodeVideo(videoFrame.get(), error);
+        }
+        if (!written)
+            return false;
+        lastPts = place;
+        ++framesWritten;
+        std::lock_guard lock(mutex);
+        ++dropped;
+    }
+    return true;
+}
+
 bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, int64_t pts, QString* error)
 {
-    if (pts > lastPts + 1) {
-        std::lock_guard lock(mutex);
-        dropped += long(pts - lastPts - 1);
-    }
+    if (!repeatLastFrame(pts, error))
+        return false;
     lastPts = pts;
     ++framesWritten;
     if (frame.packet) {
+        lastPacket.reset(av_packet_clone(frame.packet.get()));
         frame.packet->pts = frame.packet->dts = pts;
         frame.packet->duration = 1;
         return writePacket(*frame.packet, av_inv_q(rate), videoStream, error);
@@ -462,9 +491,8 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
         self->d->sound->start([self](AudioBlock block) { self->audioArrived(std::move(block)); },
                               [self](const QString& reason) {
                                   std::lock_guard lock(self->d->mutex);
-                                  if (self->d->error.isEmpty())
-                                      self->d->error = reason;
-                                  self->d->wake.notify_all();
+                                  if (self->d->soundFailure.isEmpty())
+                                      self->d->soundFailure = reason;
                               });
     }
     return recorder;
@@ -531,6 +559,12 @@ QString CameraRecorder::error() const
     return d->error;
 }
 
+QString CameraRecorder::soundFailure() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->soundFailure;
+}
+
 bool CameraRecorder::stop()
 {
     if (d->stopped) {
@@ -567,16 +601,12 @@ void CameraRecorder::run()
         {
             std::unique_lock lock(p.mutex);
             p.wake.wait_for(lock, kWakeInterval, [&] {
-                return p.stopRequested || !p.frames.empty() || !p.audio.empty() || !p.error.isEmpty();
+                return p.stopRequested || !p.frames.empty() || !p.audio.empty();
             });
             frames.swap(p.frames);
             audio.swap(p.audio);
             p.queuedBytes = 0;
             stopping = p.stopRequested;
-            if (!p.error.isEmpty() && !stopping) { // the sound device failed
-                failure = p.error;
-                byItself = true;
-            }
         }
         for (AudioBlock& block : audio)
             p.takeAudio(std::move(block));
@@ -625,7 +655,7 @@ void CameraRecorder::run()
         p.frames.clear();
         p.audio.clear();
         // Pictures queued past the end (the time limit, a stop or a failure) are not in the file.
-        p.accepted = long(p.framesWritten);
+        p.accepted = long(p.framesWritten) - p.dropped;
         const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
         p.endedAt = overLimit ? limitEnd : Clock::now();
     }

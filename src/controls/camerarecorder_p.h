@@ -33,9 +33,10 @@ struct RecordingPlan {
 };
 
 struct RecordingStats {
-    // Once the recording ended, frames + dropped are the frame places of the file.
+    // Once the recording ended, frames + dropped are the frames of the file.
     long frames = 0;      // pictures taken into the recording (queued or written); once ended, written
-    long dropped = 0;     // frame places no picture of their own filled (the camera or the machine fell behind)
+    long dropped = 0;     // frame places no picture of their own filled (the camera or the machine fell
+                          // behind): they repeat the picture before
     long elapsedMs = 0;   // since the start; frozen once the recording ended
     long queued = 0;      // pictures waiting for the encoder
 };
@@ -65,6 +66,9 @@ public:
     // frames written so far are kept). Later calls return the first one's result.
     bool stop();
     QString error() const;
+    // Why the sound input stopped during the recording, which went on without it; empty if it
+    // did not.
+    QString soundFailure() const;
 
 private:
     struct Private;

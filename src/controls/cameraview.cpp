@@ -251,6 +251,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
     if (!recorder_)
         return false;
     recordingError_.clear();
+    recordingSoundFailure_.clear();
     lastRecordingStats_ = {};
     recorder_->setComposition(plan.copy ? std::nullopt : recordingComposition_);
     session_->setSink(recorder_.get());
@@ -271,6 +272,7 @@ void CameraView::finishRecording(const QString& reason)
     const RecordingStats stats = recorder_->stats();
     lastRecordingStats_ = {stats.frames, stats.dropped, stats.elapsedMs};
     recordingError_ = !reason.isEmpty() ? reason : completed ? QString() : recorder_->error();
+    recordingSoundFailure_ = recorder_->soundFailure();
     recorder_.reset();
     ++recordingSerial_;
     QMetaObject::invokeMethod(this, [this] { emit recordingFinished(); }, Qt::QueuedConnection);

@@ -92,6 +92,8 @@ public:
     // Why the last recording failed or ended by itself; empty when it was stopped or ran to
     // its time limit.
     QString recordingError() const { return recordingError_; }
+    // Why the last recording's sound input stopped while its video went on; empty if it did not.
+    QString recordingSoundFailure() const { return recordingSoundFailure_; }
     // Laid over the recorded pictures from now on; none records them bare.
     void setRecordingComposition(std::optional<Composition> composition);
 
@@ -125,6 +127,7 @@ private:
     quint64 recordingSerial_ = 0;                // tells the current recording's report from older ones
     CaptureStats lastRecordingStats_;
     QString recordingError_;
+    QString recordingSoundFailure_;
     std::optional<Composition> recordingComposition_;
 };
 

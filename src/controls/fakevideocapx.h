@@ -95,6 +95,8 @@ public:
     void endCapture();
     QString CaptureError() const override { return captureError; }
     QString captureError;   // why the scripted recording ended early
+    QString CaptureSoundFailure() const override { return captureSoundFailure; }
+    QString captureSoundFailure;
     bool failStart = false;
     // The DV tape: every command is logged; reading the state (0) answers tapeState.
     long TapeCommand(long code) override;

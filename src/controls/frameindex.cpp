@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace kestrova::av {
 
@@ -62,7 +63,8 @@ int64_t typicalSpacing(const std::vector<int64_t>& times)
 }
 } // namespace
 
-FrameIndex::FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBase, AVRational frameRate)
+FrameIndex::FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBase, AVRational frameRate,
+                       int64_t slotCount)
 {
     std::vector<IndexedFrame> packets = decodable(std::move(decodeOrder));
     std::vector<IndexedFrame> keys;
@@ -82,11 +84,45 @@ FrameIndex::FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBas
     }
     if (counted_ && allPts) // duplicate times, or a span no tick count holds: fall back to decode order
         std::stable_sort(frames_.begin(), frames_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    if (!counted_ && slotCount > size())
+        fillEmptySlots(slotCount);
     placeSeekPoints(keys);
     const int64_t ticks = durationTicks(timeBase, frameRate);
     durationMs_ = av_rescale_q_rnd(ticks, timeBase, AVRational{1, 1000}, AV_ROUND_NEAR_INF);
     if (durationMs_ <= 0 && !frames_.empty())
         durationMs_ = 40 * size(); // no usable times at all: 25 frames a second
+}
+
+// A gap of whole frame durations between the presentation times of two frames holds that many
+// empty slots less one; each becomes a repeat of the earlier frame at its slot's time, until the
+// frames number `slotCount`. (Decode times with reordered pictures tell no such slots.)
+void FrameIndex::fillEmptySlots(int64_t slotCount)
+{
+    std::vector<int64_t> times;
+    for (const auto& f : frames_)
+        times.push_back(f.pts);
+    const int64_t spacing = typicalSpacing(times);
+    if (spacing <= 0)
+        return;
+    int64_t missing = slotCount - size();
+    std::vector<IndexedFrame> filled;
+    filled.reserve(size_t(slotCount));
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        filled.push_back(frames_[i]);
+        const auto gap = i + 1 < frames_.size() ? ticksBetween(times[i], times[i + 1]) : std::nullopt;
+        const int64_t empty = gap && *gap > spacing ? std::min(*gap / spacing - 1, missing) : 0;
+        for (int64_t k = 1; k <= empty; ++k) {
+            IndexedFrame repeat = frames_[i];
+            repeat.key = false;
+            repeat.repeat = true;
+            repeat.pos = -1;
+            repeat.duration = 0;
+            repeat.pts = times[i] + k * spacing;
+            filled.push_back(repeat);
+        }
+        missing -= empty;
+    }
+    frames_ = std::move(filled);
 }
 
 // A key frame yields, in presentation order, the shown frames from its own time on (pts mode),
@@ -207,7 +243,10 @@ FrameIndex buildFrameIndex(AVFormatContext* format, int stream, Deadline* deadli
         frames = scanPackets(format, stream);
         deadline->disarm();
     }
-    return FrameIndex(std::move(frames), st->time_base, st->avg_frame_rate);
+    // An AVI counts a frame slot that holds no picture (a frame the writer did not have in time)
+    // as a frame that shows the previous picture again.
+    const bool slotted = std::string_view(format->iformat->name) == "avi";
+    return FrameIndex(std::move(frames), st->time_base, st->avg_frame_rate, slotted ? st->nb_frames : 0);
 }
 
 } // namespace kestrova::av

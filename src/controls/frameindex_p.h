@@ -19,6 +19,7 @@ struct IndexedFrame {
     bool key = false;
     bool hidden = false;          // decoded for reference but never shown (cut by an edit list)
     int64_t order = 0;            // position in decode order
+    bool repeat = false;          // an empty slot of the container: shows the previous picture again
 };
 
 // A key frame to start decoding at; it may itself be hidden by an edit list.
@@ -36,12 +37,17 @@ class FrameIndex {
 public:
     // Takes the stream's packets in decode order. When every shown frame has a distinct pts they
     // are put in presentation order; otherwise (e.g. AVI with decode times only) the decode order
-    // stands and the decoder names frames by counting from a seek point.
-    FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBase, AVRational frameRate);
+    // stands and the decoder names frames by counting from a seek point. `slotCount`, when above 0,
+    // is the container's count of frame slots (AVI), whose empty slots leave gaps in the times:
+    // each becomes a frame repeating the previous picture, up to that count.
+    FrameIndex(std::vector<IndexedFrame> decodeOrder, AVRational timeBase, AVRational frameRate,
+               int64_t slotCount = 0);
 
     int64_t size() const { return int64_t(frames_.size()); }
     bool counted() const { return counted_; }
     int64_t durationMs() const { return durationMs_; }
+    // Frame `index` shows the picture of the frame before it again: no packet of its own.
+    bool repeats(int64_t index) const { return index >= 0 && index < size() && frames_[size_t(index)].repeat; }
 
     // The shown frame with presentation time `pts`, or -1 (pts mode only).
     int64_t indexOfPts(int64_t pts) const;
@@ -54,6 +60,7 @@ public:
 
 private:
     void placeSeekPoints(const std::vector<IndexedFrame>& keys);
+    void fillEmptySlots(int64_t slotCount);
     int64_t durationTicks(AVRational timeBase, AVRational frameRate) const;
 
     std::vector<IndexedFrame> frames_; // shown frames only

@@ -126,6 +126,9 @@ public:
     // file, keeping every frame so far, and raises CaptureFinished with CaptureError set.
     virtual void StopCapture() {}                           // harmless when nothing records
     virtual QString CaptureError() const { return {}; }     // why the last recording ended early; empty if it did not
+    // Why the last recording's sound input stopped while the video went on to the end; empty if
+    // it did not.
+    virtual QString CaptureSoundFailure() const { return {}; }
     // The third, fourth and fifth receive the frames captured, the frames dropped and the
     // elapsed recording time in ms; the others are 0.
     virtual void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const
@@ -216,6 +219,8 @@ signals:
     void CaptureFinished();   // a recording of the view ended and its file is closed
     // The connected device stopped delivering (unplugged, failed): the view is disconnected.
     void DeviceLost(const QString& deviceName);
+    // The view's full-screen window closed (a click, Esc, or FullScreen(0)).
+    void FullScreenEnded();
 
 protected:
     // Implementations hand the picture to show (already at the display size or not: it is

@@ -25,6 +25,8 @@ VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
 VideoCapXPlayer::~VideoCapXPlayer()
 {
     CloseFile();
+    if (fullScreen_)
+        fullScreen_->disconnect(this);
     delete fullScreen_.data();
 }
 
@@ -312,8 +314,10 @@ void VideoCapXPlayer::FullScreen(long mode)
             fullScreen_->close();
         return;
     }
-    if (!fullScreen_)
+    if (!fullScreen_) {
         fullScreen_ = new FullScreenView();
+        connect(fullScreen_, &QObject::destroyed, this, &VideoCapX::FullScreenEnded);
+    }
     refreshShown();
     fullScreen_->showFullScreen();
     fullScreen_->activateWindow();

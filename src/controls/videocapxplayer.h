@@ -83,6 +83,7 @@ public:
     bool StartCaptureRaw() override;
     void StopCapture() override;
     QString CaptureError() const override;
+    QString CaptureSoundFailure() const override;
     void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const override;
     void setTimeLimitSeconds(double seconds) override { timeLimitSeconds_ = seconds; }
     void setTimeLimitFlag(bool on) override { timeLimitFlag_ = on; }

@@ -129,6 +129,11 @@ QString VideoCapXPlayer::CaptureError() const
     return camera_ ? camera_->recordingError() : QString();
 }
 
+QString VideoCapXPlayer::CaptureSoundFailure() const
+{
+    return camera_ ? camera_->recordingSoundFailure() : QString();
+}
+
 void VideoCapXPlayer::GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const
 {
     a = b = f = 0;

@@ -81,6 +81,8 @@ void VideoDecoder::restartOn(AVFormatContext* format)
 {
     format_ = format;
     avcodec_flush_buffers(codec_.get());
+    shown_.reset();
+    shownIndex_ = -1;
     awaitingKey_ = true;
     flushed_ = false;
     startPoint_ = -1;
@@ -91,6 +93,27 @@ FramePtr VideoDecoder::next(int64_t* index)
 {
     if (!codec_)
         return nullptr;
+    if (FramePtr again = repeatShown(index))
+        return again;
+    FramePtr frame = decodeNext(index);
+    shown_.reset(frame ? av_frame_clone(frame.get()) : nullptr);
+    shownIndex_ = frame ? *index : -1;
+    return frame;
+}
+
+// The last picture again (sharing its buffers) when the frame after it is a repeat.
+FramePtr VideoDecoder::repeatShown(int64_t* index)
+{
+    if (!shown_ || !index_->repeats(shownIndex_ + 1))
+        return nullptr;
+    FramePtr again(av_frame_clone(shown_.get()));
+    if (again)
+        *index = ++shownIndex_;
+    return again;
+}
+
+FramePtr VideoDecoder::decodeNext(int64_t* index)
+{
     FramePtr frame = newFrame();
     while (true) {
         const int rc = avcodec_receive_frame(codec_.get(), frame.get());

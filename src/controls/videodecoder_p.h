@@ -31,6 +31,8 @@ private:
     bool acceptAsStart(const AVPacket& packet);
     int64_t identify(const AVFrame& frame);
     int64_t count(const AVFrame& frame);
+    FramePtr repeatShown(int64_t* index);
+    FramePtr decodeNext(int64_t* index);
 
     AVFormatContext* format_ = nullptr; // owned by the frame source
     const FrameIndex* index_ = nullptr;
@@ -46,6 +48,9 @@ private:
     // its dts, so a frame out tells which packet pushed it out of the decoder.
     int64_t order_ = 0;       // decode position of the next packet sent
     int64_t counter_ = -1;    // index of the next frame out; -1 until the key frame is out
+    // The last picture out, handed out again for the frames that repeat it.
+    FramePtr shown_;
+    int64_t shownIndex_ = -1;
 };
 
 } // namespace kestrova::av

@@ -202,6 +202,28 @@ TEST_F(CapturePanel, TwoCamerasConnectSideBySideAndShareNoDevice)
     EXPECT_FALSE(camera(1).Connected());
 }
 
+// Off the capture panel the mode only changes: camera 1 connects when that panel is shown.
+TEST_F(CapturePanel, DualCameraModeOffOnAnotherPanelConnectsNothing)
+{
+    cameraScript() = twoCameras();
+    startWithVideo();
+    form->DualCam->trigger();
+    writeSetting("camera1Index", " 1");
+    const QSize canvas = form->drawing.Picture1.size();
+    form->DualCam->trigger();
+
+    EXPECT_FALSE(form->DualCam->isChecked());
+    EXPECT_FALSE(camera(0).Connected());
+    EXPECT_FALSE(camera(1).Connected());
+    EXPECT_TRUE(camera(1).isHidden());
+    EXPECT_EQ(form->drawing.Picture1.size(), canvas);
+    EXPECT_EQ(readSetting("camera1Index"), " 1");
+
+    enterCapture();
+    EXPECT_TRUE(camera(0).Connected());
+    EXPECT_EQ(camera(0).deviceIndex(), 1);
+}
+
 TEST_F(CapturePanel, SetStoresTheSelectedCamerasChoicesAndSwapExchangesThem)
 {
     cameraScript() = twoCameras();

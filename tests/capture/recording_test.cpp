@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,40 @@ TEST_F(Recording, StartRecordsBothCamerasBesideTheNamedFileWithoutDeletingIt)
     EXPECT_TRUE(QFile::exists(driveRoot() + "/lesson.avi")) << "a discarded recording stays under the capture name";
 }
 
+// The box may name an earlier recording or the coach's own video: a start that fails leaves it
+// as it was, and says why.
+TEST_F(Recording, AStartThatFailsSaysWhyAndLeavesTheNamedFile)
+{
+    form1& w = onCapturePanel();
+    const QString named = driveRoot() + "/lesson.avi";
+    writeFile(named, "the coach's own video");
+    w.RecFilename->setText(named);
+    camera(0).failStart = true;
+    camera(0).captureError = "cannot create the file: Permission denied";
+    hooks->messages.clear();
+    w.Direction->click();
+    EXPECT_FALSE(camera(0).Capturing());
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "Camera 1 could not start recording: cannot create the file: Permission denied");
+    EXPECT_EQ(contents(named), "the coach's own video");
+}
+
+// Choosing the capture file, or saving over an existing name (the move asks), asks nothing more.
+TEST_F(Recording, TheCaptureAndSaveDialogsDoNotAskToReplace)
+{
+    form1& w = onCapturePanel();
+    QList<bool> confirming;
+    hooks->fileDialogDriver = [&](QFileDialog& dialog) {
+        confirming << !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        dialog.reject();
+    };
+    w.RecFilename_Click();
+    w.RecordButton_Click();
+    hooks->messageAnswers = {vbYes};
+    stopAndFinish();
+    EXPECT_EQ(confirming, QList<bool>({false, false}));
+}
+
 TEST_F(Recording, AnEmptyCaptureNameRecordsToTheDefaultCaptureFile)
 {
     form1& w = onCapturePanel();
@@ -272,6 +307,7 @@ TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
     // A recording cut short says why before the save question.
     w.Option1[2]->click();
     w.RecordButton_Click();
+    camera(0).setCaptureState(true, 30, 0, 1000);
     camera(0).captureError = "cannot write the file: No space left on device";
     hooks->messages.clear();
     hooks->messageAnswers = {vbOK, vbNo};
@@ -280,6 +316,32 @@ TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
     ASSERT_EQ(hooks->messages.size(), 2);
     EXPECT_TRUE(hooks->messages[0].text.contains("No space left on device"));
     EXPECT_EQ(hooks->messages[1].text, "Save this recording?");
+    camera(0).captureError.clear();
+
+    // One whose sound input stopped went on to the end: the coach learns that the sound is short.
+    w.Option1[2]->click();
+    w.RecordButton_Click();
+    camera(0).setCaptureState(true, 30, 0, 1000);
+    camera(0).captureSoundFailure = "the sound ended";
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbOK, vbNo};
+    camera(0).endCapture();
+    QTest::qWait(0);
+    ASSERT_EQ(hooks->messages.size(), 2);
+    EXPECT_TRUE(hooks->messages[0].text.contains("the sound ended"));
+    EXPECT_EQ(hooks->messages[1].text, "Save this recording?");
+    camera(0).captureSoundFailure.clear();
+
+    // One that ended before its first frame says so and offers nothing to save.
+    w.Option1[2]->click();
+    w.RecordButton_Click();
+    camera(0).captureError = "no pictures were recorded";
+    hooks->messages.clear();
+    camera(0).endCapture();
+    QTest::qWait(0);
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "Nothing was recorded: no pictures were recorded");
+    EXPECT_TRUE(w.tagmode->isEnabled());
     camera(0).captureError.clear();
 
     // A capture that ended by itself is found by the monitor, which beeps and resets.

@@ -66,9 +66,9 @@ CaptureStats statsOf(const VideoCapX& view)
     return stats;
 }
 
-// What holds of a finished recording on any machine, busy or not: the file's frame places are
-// the frames written and the places none filled (dropped), the player shows the written ones,
-// and the sound is as long as the video within a frame.
+// What holds of a finished recording on any machine, busy or not: the file's frames are the
+// pictures written and the places none filled (dropped, repeating the picture before), every
+// reader counts them alike, and the sound is as long as the video within a frame.
 void expectRecordingHolds(const QString& file, const CaptureStats& stats, const QList<StreamInfo>& streams,
                           double rate = kRate)
 {
@@ -78,7 +78,7 @@ void expectRecordingHolds(const QString& file, const CaptureStats& stats, const 
     EXPECT_LE(streams[0].frames, rate * stats.elapsedMs / 1000 + 1);
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
-    EXPECT_EQ(player.FrameCount(), stats.frames);
+    EXPECT_EQ(player.FrameCount(), stats.frames + stats.dropped);
     if (streams.size() > 1 && streams[1].type == "audio") {
         EXPECT_NEAR(streams[1].seconds, streams[0].frames / rate, 1 / rate);
     }

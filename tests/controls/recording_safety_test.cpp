@@ -97,9 +97,9 @@ TEST_F(RecordingSafety, ReportedFramesAreTheFramesInTheFile)
     const QString file = path("counted.avi");
     const ToolRun run = capture({"--video", cameraA(), "--seconds", "1", "--out", file});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QRegularExpressionMatch printed = QRegularExpression("^frames=(\\d+) ").match(run.out);
+    const QRegularExpressionMatch printed = QRegularExpression("^frames=(\\d+) dropped=(\\d+) ").match(run.out);
     ASSERT_TRUE(printed.hasMatch()) << run.out.toStdString();
-    EXPECT_EQ(printed.captured(1).toLongLong(), framesIn(file));
+    EXPECT_EQ(printed.captured(1).toLongLong() + printed.captured(2).toLongLong(), framesIn(file));
 }
 
 // Arguments that cannot give the recording asked for are refused before anything is recorded,

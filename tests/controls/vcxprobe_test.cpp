@@ -56,6 +56,17 @@ TEST(Vcxprobe, PrintsTheVideoAndWritesSoughtFrames)
     }
 }
 
+// Every fourth of 60 frames missing: the empty slots count as frames, as the container counts them.
+TEST(Vcxprobe, CountsTheEmptySlotsOfAnAvi)
+{
+    const QString clip = makeTestClip({"gapped_avi", "avi", 320, 240, "30", 60,
+                                       {"-c:v", "mjpeg", "-bsf:v", "noise=drop=eq(mod(n\\,4)\\,1)"}});
+    ASSERT_FALSE(clip.isEmpty());
+    const ProbeRun summary = runProbe({clip});
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_EQ(summary.out, "frames=60 duration_ms=2000 width=320 height=240\n");
+}
+
 TEST(Vcxprobe, FailsWithExitCodeTwoOnABadFile)
 {
     QTemporaryDir dir;

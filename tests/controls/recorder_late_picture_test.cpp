@@ -1,0 +1,51 @@
+// A picture that comes late leaves frame places behind it; the recorder writes them as frames of
+// their own repeating the picture before, so that any reader counts what the recorder counted.
+#include "controls/camerarecorder_p.h"
+#include "readerclips.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+// A picture carrying `index` as the test clips' bar code.
+QImage barCoded(int index)
+{
+    QImage picture(160, 48, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    for (int bit = 0; bit < 10; ++bit) {
+        if (index & (1 << bit))
+            painter.fillRect(bit * 16, 0, 16, 16, Qt::white);
+    }
+    return picture;
+}
+} // namespace
+
+TEST(RecorderLatePicture, PlacesOfALatePictureRepeatThePictureBefore)
+{
+    QTemporaryDir folder;
+    RecordingPlan plan;
+    plan.fileName = folder.filePath("late.avi");
+    plan.size = QSize(160, 48);
+    QString error;
+    std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
+    ASSERT_TRUE(recorder) << error.toStdString();
+    const auto started = std::chrono::steady_clock::now();
+    // Pictures for places 4 and 5 never come; the one for place 6 arrives in its time.
+    for (const int place : {0, 1, 2, 3, 6, 7, 8, 9}) {
+        const std::chrono::duration<double> at(place / 30.0);
+        recorder->offerPicture(barCoded(place), started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at),
+                               at.count());
+    }
+    ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
+
+    EXPECT_EQ(recorder->stats().frames, 8);
+    EXPECT_EQ(recorder->stats().dropped, 2);
+    EXPECT_EQ(decodedFrameCount(plan.fileName), 10);
+    EXPECT_EQ(framesOf(plan.fileName), QList<int>({0, 1, 2, 3, 3, 3, 6, 7, 8, 9}));
+}
