@@ -125,7 +125,8 @@ void form1::startRecording()
     }
 }
 
-// A start that fails says why; the first monitor tick then finds the camera idle and resets.
+// A start that fails says why (the automation modes, which run unattended, only beep); the first
+// monitor tick then finds the camera idle and resets.
 void form1::startCamera(int c)
 {
     VideoCapX* camera = VideoCapX2[c];
@@ -137,7 +138,11 @@ void form1::startCamera(int c)
     if (start.processingMode)
         camera->setProcessingMode(*start.processingMode);
     const bool started = start.raw ? camera->StartCaptureRaw() : camera->StartCapture();
-    if (!started)
+    if (started)
+        return;
+    if (AutoCoach->isChecked() || AutoRecord->isChecked())
+        Beep();
+    else
         MsgBox(startFailureText(c, camera->CaptureError()), vbOKOnly | vbExclamation, vendorProduct, this);
 }
 
