@@ -14,6 +14,7 @@
 #include "export/exportflow.h"
 #include "lessons/lessonschedule.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 
@@ -114,6 +115,9 @@ public:
     // Entering the capture panel in AutoRecord Mode waits a second, serving events, before it
     // records; the automation timer must not act on "capture panel, not capturing" meanwhile.
     bool recordingStarting = false;
+    // When the last recording began: only a capture file written since then was kept by it (a
+    // start that fails leaves the file of an earlier recording in place).
+    QDateTime recordingStartedAt;
     long playerVideoWidth = 0;        // pixels
     long playerVideoHeight = 0;
     long origVidWidth = 720;          // pixels, until a video is open

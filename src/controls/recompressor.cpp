@@ -183,6 +183,7 @@ QString Run::write()
     const double rate = writerRate(info.frameRate);
     VideoWriter writer;
     writer.setOutputFileName(temporary);
+    writer.setKeepsWhatWasWritten(false);   // a failure removes the temporary file whole
     writer.setFrameRate(rate);
     writer.setCompressorIndex(request.compressorIndex);
     // The shown size: frames of non-square pixels are written at their display aspect.

@@ -209,6 +209,7 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
         return {TimelineOutcome::Failed, error, 0, false};
     VideoWriter writer;
     writer.setOutputFileName(temporary);
+    writer.setKeepsWhatWasWritten(false);   // a failure removes the temporary file whole
     const double rate = writerRate(plan.frameRate);
     const int codec = codecIndexHoldingRate(request.target, request.compressorIndex, rate);
     writer.setFrameRate(rate);

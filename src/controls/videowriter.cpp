@@ -31,6 +31,7 @@ struct VideoWriter::Private {
     QString target;
     QString partName;
     bool failed = false;          // a frame could not be written: close() keeps what was
+    bool keepWhatWasWritten = true;
 
     bool open(QSize firstFrame);
     template <typename Frame> bool add(const Frame& frame);
@@ -129,6 +130,7 @@ VideoWriter::~VideoWriter()
 }
 
 void VideoWriter::setOutputFileName(const QString& fileName) { d->fileName = fileName; }
+void VideoWriter::setKeepsWhatWasWritten(bool keep) { d->keepWhatWasWritten = keep; }
 QString VideoWriter::outputFileName() const { return d->fileName; }
 void VideoWriter::setVideoSize(int width, int height) { d->requested = QSize(width, height); }
 int VideoWriter::width() const { return d->requested.width(); }
@@ -215,7 +217,13 @@ bool VideoWriter::close()
     if (!d->encoder)
         return true;
     if (d->failed) {
-        d->keepWritten();
+        if (d->keepWhatWasWritten) {
+            d->keepWritten();
+        } else {
+            const QString failure = d->error;
+            d->discard();
+            d->error = failure;
+        }
         return false;
     }
     return d->finish();

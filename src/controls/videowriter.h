@@ -33,6 +33,9 @@ public:
                                                   // out of range) uncompressed
     int compressorIndex() const;
     void setWriterOption(bool on);
+    // Whether close() after a refused frame keeps the frames written before it (the default); a
+    // caller that writes into a temporary file of its own and reports the failure turns it off.
+    void setKeepsWhatWasWritten(bool keep);
     // Sound track: set before the first frame; sampleRate 0 (the default) writes no sound.
     void setAudioFormat(int sampleRate, int channels);
     // Position in audioCompressorNames(); -1 = the container's default (PCM in AVI, WMA2 in ASF).
