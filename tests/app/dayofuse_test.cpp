@@ -11,20 +11,7 @@ using namespace kestrova;
 
 namespace {
 
-class DayOfUse : public test::StartedForm {
-protected:
-    void SetUp() override
-    {
-        qputenv("KESTROVA_TEST_DEVICES", "1");
-        StartedForm::SetUp();
-        form1::cameraFactory = nullptr;   // the real camera views
-    }
-    void TearDown() override
-    {
-        StartedForm::TearDown();
-        qunsetenv("KESTROVA_TEST_DEVICES");
-    }
-};
+using DayOfUse = test::VirtualDevicesForm;
 
 // Waits (serving events) until the threads and file descriptors are back to `before`; worker
 // threads and devices may end a moment after the step that stopped them.

@@ -86,6 +86,22 @@ protected:
     std::unique_ptr<form1> form;
 };
 
+// A started window on the virtual test devices with the real camera views and players.
+class VirtualDevicesForm : public StartedForm {
+protected:
+    void SetUp() override
+    {
+        qputenv("KESTROVA_TEST_DEVICES", "1");
+        StartedForm::SetUp();
+        form1::cameraFactory = nullptr;
+    }
+    void TearDown() override
+    {
+        StartedForm::TearDown();
+        qunsetenv("KESTROVA_TEST_DEVICES");
+    }
+};
+
 // What the analysis player shows and has done: the left slider, the frame the left player
 // shows, play, direction, and the titles of the file dialogs shown.
 struct PlayerState {

@@ -2,6 +2,7 @@
 // at its own pace across many ticks while recordings are made, kept and replayed. Every wait is
 // for a condition, with a deadline only as a safety net.
 #include "app/formfixture.h"
+#include "support/waiting.h"
 #include "app/panelholder.h"
 #include "controls/videocapx.h"
 
@@ -18,21 +19,8 @@ using namespace kestrova;
 
 namespace {
 
-constexpr int kDeadlineMs = 60000;
-
-class LiveAutomation : public test::StartedForm {
+class LiveAutomation : public test::VirtualDevicesForm {
 protected:
-    void SetUp() override
-    {
-        qputenv("KESTROVA_TEST_DEVICES", "1");
-        StartedForm::SetUp();
-        form1::cameraFactory = nullptr;   // the real camera views and players
-    }
-    void TearDown() override
-    {
-        StartedForm::TearDown();
-        qunsetenv("KESTROVA_TEST_DEVICES");
-    }
     // A started window whose camera 1 is the first virtual camera; false when this machine has
     // cameras of its own.
     bool startOnVirtualCamera()
@@ -46,7 +34,6 @@ protected:
     }
     void menu(const char* item) { form->findChild<QAction*>(item)->trigger(); }
     QString captureFile() const { return driveRoot() + "/capture.avi"; }
-    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kDeadlineMs); }
     // Video Analysis plays the recording just kept.
     bool replaying() const
     {
@@ -66,16 +53,16 @@ TEST_F(LiveAutomation, AutoRecordRecordsAndReplaysOnEveryVisitToTheCapturePanel)
         GTEST_SKIP() << "this machine has cameras of its own";
     form1& w = *form;
     menu("AutoRecord");
-    ASSERT_TRUE(waitFor([&] { return w.AutoCoachTimer->interval() == 1000; })) << "the timer has stepped once";
+    ASSERT_TRUE(test::waitUntil([&] { return w.AutoCoachTimer->interval() == 1000; })) << "the timer has stepped once";
 
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE(cycle);
         QFile::remove(captureFile());
         hooks->messages.clear();
         w.Option1[2]->click();
-        ASSERT_TRUE(waitFor([&] { return recording() || replaying(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return recording() || replaying(); }));
         EXPECT_TRUE(recording()) << "entering the capture panel starts a recording";
-        ASSERT_TRUE(waitFor([&] { return replaying(); })) << "the kept recording is replayed";
+        ASSERT_TRUE(test::waitUntil([&] { return replaying(); })) << "the kept recording is replayed";
         EXPECT_GT(QFileInfo(captureFile()).size(), 0);
         EXPECT_TRUE(hooks->messages.isEmpty()) << "AutoRecord Mode keeps a recording without asking";
     }
@@ -91,11 +78,11 @@ TEST_F(LiveAutomation, AutoCoachRecordsReplaysAndRecordsAgainUntilAKey)
 
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE(cycle);
-        ASSERT_TRUE(waitFor([&] { return recording(); }));
-        ASSERT_TRUE(waitFor([&] { return replaying(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return recording(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return replaying(); }));
         EXPECT_EQ(w.AutoCoachTimer->property("Tag").toString(), "go");
     }
-    ASSERT_TRUE(waitFor([&] { return recording(); })) << "the fourth recording starts after the third replay";
+    ASSERT_TRUE(test::waitUntil([&] { return recording(); })) << "the fourth recording starts after the third replay";
     QTest::keyClick(&w, Qt::Key_Space);
     EXPECT_FALSE(w.AutoCoach->isChecked());
     EXPECT_EQ(w.SStab->Tab(), 1);

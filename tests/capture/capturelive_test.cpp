@@ -34,20 +34,7 @@ QSize livePictureSize(const VideoCapX& view)
     return view.CurrentPicture().size();
 }
 
-class LiveCapturePanel : public test::StartedForm {
-protected:
-    void SetUp() override
-    {
-        qputenv("KESTROVA_TEST_DEVICES", "1");
-        StartedForm::SetUp();
-        form1::cameraFactory = nullptr; // the real camera views
-    }
-    void TearDown() override
-    {
-        StartedForm::TearDown();
-        qunsetenv("KESTROVA_TEST_DEVICES");
-    }
-};
+using LiveCapturePanel = test::VirtualDevicesForm;
 } // namespace
 
 TEST_F(LiveCapturePanel, TestCamerasConnectAndShowLivePictures)

@@ -1,6 +1,7 @@
 // The capture panel on real camera views with the virtual test devices: saving a recording that
 // leaving the panel stopped, and the end of a camera's full screen.
 #include "app/formfixture.h"
+#include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
 #include "controls/fullscreenview.h"
@@ -18,19 +19,8 @@
 using namespace kestrova;
 
 namespace {
-class CaptureOnRealViews : public test::StartedForm {
+class CaptureOnRealViews : public test::VirtualDevicesForm {
 protected:
-    void SetUp() override
-    {
-        qputenv("KESTROVA_TEST_DEVICES", "1");
-        StartedForm::SetUp();
-        form1::cameraFactory = nullptr;   // the real camera views and players
-    }
-    void TearDown() override
-    {
-        StartedForm::TearDown();
-        qunsetenv("KESTROVA_TEST_DEVICES");
-    }
     // The virtual cameras live on the capture panel (camera 2 too when `dual`); false when this
     // machine has cameras of its own.
     bool onCapturePanel(bool dual)
@@ -43,14 +33,6 @@ protected:
         w.Option1[2]->click();
         return w.cams->itemText(0) == "Test Camera A" && w.VideoCapX2[1]->Connected() == dual;
     }
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!condition() && waited.elapsed() < 20000)
-            QTest::qWait(20);
-        return condition();
-    }
     // Records until both cameras have written some frames.
     void recordAWhile()
     {
@@ -58,7 +40,7 @@ protected:
         w.Direction->click();
         ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
         ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(test::waitUntil([&] {
             long a, b, f, frames1, frames2, dropped, ms;
             w.VideoCapX2[0]->GetCaptureStats(a, b, frames1, dropped, ms, f);
             w.VideoCapX2[1]->GetCaptureStats(a, b, frames2, dropped, ms, f);
@@ -89,8 +71,9 @@ TEST_F(CaptureOnRealViews, APanelSwitchStopThenSaveShowsBothSavedFilesInThePlaye
 
     recordAWhile();
     w.Option1[1]->click();   // the coach goes to Video Analysis while recording
-    ASSERT_TRUE(waitFor([&] { return asked("Save this recording?") && !hooks->dialogs.isEmpty(); }));
-    QTest::qWait(0);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return asked("Save this recording?") && !hooks->dialogs.isEmpty() && w.lastVideoFile3 == chosen2;
+    }));
 
     EXPECT_EQ(w.SStab->Tab(), 1);
     EXPECT_FALSE(QFile::exists(driveRoot() + "/capture.avi"));
@@ -125,6 +108,6 @@ TEST_F(CaptureOnRealViews, ClosingACamerasFullScreenLeavesTheNextClickToTheCoach
                 full = view;
         ASSERT_TRUE(full);
         close(full);
-        EXPECT_TRUE(waitFor([&] { return w.VideoCapX2[0]->Tag.isEmpty(); }));
+        EXPECT_TRUE(test::waitUntil([&] { return w.VideoCapX2[0]->Tag.isEmpty(); }));
     }
 }

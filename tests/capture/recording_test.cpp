@@ -326,7 +326,7 @@ TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
     hooks->messages.clear();
     hooks->messageAnswers = {vbOK, vbNo};
     camera(0).endCapture();
-    QTest::qWait(0);
+    test::waitUntil([&] { return hooks->messages.size() >= 2; });
     ASSERT_EQ(hooks->messages.size(), 2);
     EXPECT_TRUE(hooks->messages[0].text.contains("the sound ended"));
     EXPECT_EQ(hooks->messages[1].text, "Save this recording?");
@@ -338,7 +338,7 @@ TEST_F(Recording, EveryWayOfStoppingEndsInTheSaveQuestion)
     camera(0).captureError = "no pictures were recorded";
     hooks->messages.clear();
     camera(0).endCapture();
-    QTest::qWait(0);
+    test::waitUntil([&] { return !hooks->messages.isEmpty(); });
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_EQ(hooks->messages[0].text, "Nothing was recorded: no pictures were recorded");
     EXPECT_TRUE(w.tagmode->isEnabled());

@@ -32,19 +32,12 @@ double durationSeconds(const QString& path)
         .toDouble();
 }
 
-class LiveRecording : public test::StartedForm {
+class LiveRecording : public test::VirtualDevicesForm {
 protected:
     void SetUp() override
     {
-        qputenv("KESTROVA_TEST_DEVICES", "1");
-        StartedForm::SetUp();
-        form1::cameraFactory = nullptr;   // the real camera views and players
+        VirtualDevicesForm::SetUp();
         QFile::remove(nativePath("c:\\tag1.mdb"));
-    }
-    void TearDown() override
-    {
-        StartedForm::TearDown();
-        qunsetenv("KESTROVA_TEST_DEVICES");
     }
     // The capture panel with camera 1 (and camera 2 on Test Camera B) live; false when this
     // machine has cameras of its own.
