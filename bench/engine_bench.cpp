@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace kestrova;
 
@@ -108,7 +109,11 @@ int main(int argc, char** argv)
     form.show();
 
     std::printf("%-44s %-9s %5s %8s %8s %7s\n", "clip", "direction", "rate", "target", "achieved", "ratio");
+    // An argument keeps the clips whose file names contain it.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Clip& clip : kClips) {
+        if (!QString(clip.name).contains(only))
+            continue;
         const QString path = makeClip(clip);
         if (path.isEmpty())
             continue;
@@ -142,6 +147,9 @@ int main(int argc, char** argv)
                         ffmpegRgbFps(path, int(form.numframes)));
         std::fflush(stdout);
     }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
     removeServiceHooks();
     return 0;
 }

@@ -277,26 +277,45 @@ void measurePaced(const QString& path, int threads, double ffmpegMs)
     measureSeeksWhileFilling(player, *logged);
 }
 
+// Steps back from the last frame of a freshly opened source: every group is met with nothing of
+// it decoded yet.
+Timing coldBackward(const QString& path, const FrameSourceOptions& options, qint64 steps)
+{
+    auto source = openFrameSource(path, nullptr, options);
+    const qint64 n = source->info().frameCount;
+    source->frame(n - 1);
+    return timeFrames(*source, range(n - 2, std::max<qint64>(0, n - 1 - steps)));
+}
+
 void measure(const QString& path, int threads, qint64 keyInterval)
 {
     FrameSourceOptions options;
     options.decoderThreads = threads;
-    auto source = openFrameSource(path, nullptr, options);
-    if (!source) {
-        std::printf("  cannot open %s\n", qPrintable(path));
-        return;
+    double forwardMs = 0;
+    double ffmpegMs = 0;
+    {
+        // Closed before the next source opens: one file open at a time, as in one player.
+        auto source = openFrameSource(path, nullptr, options);
+        if (!source) {
+            std::printf("  cannot open %s\n", qPrintable(path));
+            return;
+        }
+        const qint64 n = source->info().frameCount;
+        ffmpegMs = ffmpegDecodeMs(path, threads, n);
+        source->frame(0);
+        const Timing forward = timeFrames(*source, range(1, n - 1));
+        const Timing backward = timeFrames(*source, range(n - 2, n - 101));
+        forwardMs = forward.mean();
+        std::printf(" decoder threads %s:\n", threads == 1 ? "1" : "auto");
+        std::printf("  forward step %.2f ms, ffmpeg decode %.2f ms -> forward_step / ffmpeg_decode = %.2f\n",
+                    forward.mean(), ffmpegMs, forward.mean() / ffmpegMs);
+        std::printf("  backward step (100 from the end) %.2f ms, p95 %.2f ms -> backward_step / forward_step = %.2f\n",
+                    backward.mean(), backward.p95(), backward.mean() / forward.mean());
     }
-    const qint64 n = source->info().frameCount;
-    const double ffmpegMs = ffmpegDecodeMs(path, threads, n);
-    source->frame(0);
-    const Timing forward = timeFrames(*source, range(1, n - 1));
-    const Timing backward = timeFrames(*source, range(n - 2, n - 101));
-    std::printf(" decoder threads %s:\n", threads == 1 ? "1" : "auto");
-    std::printf("  forward step %.2f ms, ffmpeg decode %.2f ms -> forward_step / ffmpeg_decode = %.2f\n",
-                forward.mean(), ffmpegMs, forward.mean() / ffmpegMs);
-    std::printf("  backward step (100 from the end) %.2f ms, p95 %.2f ms -> backward_step / forward_step = %.2f\n",
-                backward.mean(), backward.p95(), backward.mean() / forward.mean());
-    measureRandomSeeks(path, options, forward.mean(), keyInterval);
+    const Timing cold = coldBackward(path, options, 100);
+    std::printf("  backward step from a fresh open (100 from the end) %.2f ms, p95 %.2f ms -> / forward_step = %.2f\n",
+                cold.mean(), cold.p95(), cold.mean() / forwardMs);
+    measureRandomSeeks(path, options, forwardMs, keyInterval);
     measurePaced(path, threads, ffmpegMs);
 }
 
@@ -326,7 +345,7 @@ int main(int argc, char* argv[])
     }
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak RSS %.0f MB, cache peak %.0f MB (budget %d MB)\n", double(usage.ru_maxrss) / 1024.0,
-                double(peakCacheBytes) / 1048576.0, 256);
+    std::printf("peak RSS %.0f MB, cache peak %.0f MB\n", double(usage.ru_maxrss) / 1024.0,
+                double(peakCacheBytes) / 1048576.0);
     return 0;
 }

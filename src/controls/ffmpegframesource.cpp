@@ -1,5 +1,6 @@
 #include "controls/ffmpegframesource_p.h"
 
+#include "controls/compactframe_p.h"
 #include "controls/decodedframe_p.h"
 
 #include <algorithm>
@@ -14,6 +15,23 @@ constexpr int64_t kForwardFrames = 16;
 constexpr int kSeekAttempts = 4;
 constexpr std::chrono::seconds kOpenTime{10};
 constexpr std::chrono::seconds kFrameTime{20};
+// The most a cache sized to hold groups of frames may take: with the decoder and the pictures,
+// a 4K file stays under 2 GB.
+constexpr int64_t kMostGroupBudget = 1024LL * 1024 * 1024;
+
+// Deep frames (10-bit phone video) are kept at 8 bits in memory of the cache's own, given back as
+// they leave it: the budget then holds two of the longest groups, so a run of steps back decodes
+// each group once, and the group before is decoded ahead while the steps go through this one.
+// Other frames are the decoder's own buffers, which its pool keeps for as long as the file is
+// open: the default budget stays.
+int64_t cacheBudgetFor(const AVCodecParameters& par, const FrameIndex& index, int fieldsPerFrame)
+{
+    if (compactFormatOf(par.format) == AV_PIX_FMT_NONE)
+        return FrameCache::kDefaultBudget;
+    const int64_t frames = index.longestGroup() * fieldsPerFrame * 2;
+    return std::clamp(frames * keptFrameBytes(par.format, par.width, par.height), FrameCache::kDefaultBudget,
+                      kMostGroupBudget);
+}
 } // namespace
 
 QSize displaySizeOf(int width, int height, AVRational sampleAspect)
@@ -78,6 +96,7 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     info_.width = displaySize_.isEmpty() ? par->width : displaySize_.width();
     info_.height = par->height;
     cache_.setPictureSize(displaySize_);
+    setCacheBudget(cacheBudgetFor(*par, *index_, fieldsPerFrame_));
     info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
     return true;
 }
@@ -311,12 +330,23 @@ bool FfmpegFrameSource::fillAhead()
     if (waiting_ > 0 || !format_)
         return false;
     const std::optional<int64_t> wanted = cache_.nextToFill(info_.frameCount);
-    if (!wanted)
+    if (!wanted || !worthDecoding(*wanted))
         return false;
     deadline_.arm(kFrameTime);
     const bool more = decodeToward(*wanted);
     deadline_.disarm();
     return more;
+}
+
+// Going back, a fill that has to start at a key frame decodes the frames from there on: only when
+// the cache keeps them all, so that each group is decoded once, when the steps have left room for
+// it, rather than again for every frame as the window slides into it.
+bool FfmpegFrameSource::worthDecoding(int64_t wanted) const
+{
+    if (!cache_.backward() || reachableByDecoding(wanted))
+        return true;
+    const int64_t first = index_->seekPoint(index_->seekPointBefore(wanted / fieldsPerFrame_)).firstIndex;
+    return cache_.keepsAll(std::min(first * fieldsPerFrame_, wanted), wanted);
 }
 
 // Converts the frame the next step shows, on the filling thread, so that the step only hands
@@ -380,7 +410,8 @@ void FfmpegFrameSource::store(int64_t output, FramePtr frame)
 {
     if (!frame || output < 0 || output >= info_.frameCount)
         return;
-    cache_.insert(output, share(std::move(frame)));
+    FramePtr compact = compactFrame(*frame); // null for a frame kept as it is
+    cache_.insert(output, share(compact ? std::move(compact) : std::move(frame)));
     lastOutput_ = std::max(lastOutput_, output);
 }
 

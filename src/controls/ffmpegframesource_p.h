@@ -55,6 +55,7 @@ private:
     bool decodeUntil(int64_t wanted);
     bool decodeOne();
     bool decodeToward(int64_t wanted);
+    bool worthDecoding(int64_t wanted) const;
     bool preparePicture();
     void seekAndDecode(int64_t wanted);
     void restartAt(int64_t point);

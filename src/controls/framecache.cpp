@@ -26,6 +26,7 @@ void FrameCache::clear()
     std::lock_guard lock(mutex_);
     frames_.clear();
     bytes_ = 0;
+    run_ = 0;
     pictures_.clear();
     pictureBytes_ = 0;
 }
@@ -34,8 +35,10 @@ void FrameCache::setPlayhead(int64_t index)
 {
     std::lock_guard lock(mutex_);
     if (index != playhead_) {
-        backward_ = index < playhead_;
-        const int64_t distance = backward_ ? playhead_ - index : index - playhead_;
+        const bool backward = index < playhead_;
+        const int64_t distance = backward ? playhead_ - index : index - playhead_;
+        run_ = backward == backward_ && distance == lastMove_ ? run_ + 1 : 0;
+        backward_ = backward;
         stride_ = distance == lastMove_ && distance <= kMaxStride ? distance : 1;
         lastMove_ = distance;
     }
@@ -100,6 +103,22 @@ std::optional<int64_t> FrameCache::nextToFill(int64_t frameCount) const
     if (index < 0 || index >= frameCount || !wouldKeep(index))
         return std::nullopt;
     return index;
+}
+
+bool FrameCache::backward() const
+{
+    std::lock_guard lock(mutex_);
+    return backward_;
+}
+
+bool FrameCache::keepsAll(int64_t first, int64_t last) const
+{
+    std::lock_guard lock(mutex_);
+    const int64_t limit = std::max(cost(first), cost(last));
+    int64_t kept = pictureBytes_;
+    for (const auto& [index, entry] : frames_)
+        kept += cost(index) <= limit && (index < first || index > last) ? entry.bytes : 0;
+    return kept + (last - first + 1) * meanFrameBytes() <= budget_;
 }
 
 // Kept when it fits beside the frames there, or when it costs less than the frame that would
@@ -189,12 +208,14 @@ void FrameCache::dropStalePictures()
 }
 
 // Distance from the playhead, doubled on the side the playhead is leaving, so twice as many
-// frames stay ahead in the direction of travel as behind it.
+// frames stay ahead in the direction of travel as behind it; while it runs steadily one way,
+// eight times as many.
 int64_t FrameCache::cost(int64_t index) const
 {
     const int64_t distance = index > playhead_ ? index - playhead_ : playhead_ - index;
     const bool behind = backward_ ? index > playhead_ : index < playhead_;
-    return behind ? 2 * distance : distance;
+    const int64_t weight = run_ >= kSteadyRun ? 8 : 2;
+    return behind ? weight * distance : distance;
 }
 
 void FrameCache::evict()

@@ -31,12 +31,21 @@ public:
     // The frame to decode next while idle: the first one missing from the playhead on in the
     // direction of travel, when the budget would keep it; none when that side is full.
     std::optional<int64_t> nextToFill(int64_t frameCount) const;
+    // Frames first..last would all be kept beside the cached frames nearer the playhead: a
+    // group decoded from its key frame then stays whole instead of losing its first frames as the
+    // later ones come.
+    bool keepsAll(int64_t first, int64_t last) const;
+    // The playhead's last move was backwards.
+    bool backward() const;
 
     // Pictures may be kept ready for the next few frames in the direction of travel, converted
     // ahead of the steps that show them; they count against the budget. A playhead that moved
     // twice in a row by the same distance (up to kMaxStride frames, as a film strip read at a
     // skip factor) has them ready at that distance: the frames in between are only decoded.
     static constexpr int kReadyPictures = 3;
+    // Moves in a row of one distance and direction after which the playhead counts as running
+    // (playing, a held key): then fewer frames are kept behind it and more of the way ahead fits.
+    static constexpr int64_t kSteadyRun = 8;
     static constexpr int64_t kMaxStride = 64;
     struct Pending {
         int64_t index = -1;
@@ -74,6 +83,7 @@ private:
     int64_t playhead_ = 0;
     bool backward_ = false;
     int64_t lastMove_ = 0; // distance of the playhead's last move
+    int64_t run_ = 0;      // moves in a row of that distance and direction
     int64_t stride_ = 1;   // distance between the frames pictures are kept ready for
     std::map<int64_t, QImage> pictures_; // converted ahead, by frame index
     QSize pictureSize_;

@@ -201,6 +201,16 @@ int64_t FrameIndex::seekPointBefore(int64_t index) const
     return it == points_.begin() ? 0 : int64_t(it - points_.begin()) - 1;
 }
 
+int64_t FrameIndex::longestGroup() const
+{
+    int64_t longest = 0;
+    for (size_t k = 0; k < points_.size(); ++k) {
+        const int64_t end = k + 1 < points_.size() ? points_[k + 1].firstIndex : size();
+        longest = std::max(longest, end - points_[k].firstIndex);
+    }
+    return points_.empty() ? size() : longest;
+}
+
 namespace {
 // The container's index, when it lists every frame and its times are presentation times.
 bool readContainerIndex(AVStream* st, std::vector<IndexedFrame>* out)

@@ -55,6 +55,8 @@ public:
     const SeekPoint& seekPoint(int64_t point) const { return points_[size_t(point)]; }
     // The last seek point whose first frame is at or before `index`; 0 when there is none.
     int64_t seekPointBefore(int64_t index) const;
+    // The most frames from one seek point to the next (or the end): what a step back may decode.
+    int64_t longestGroup() const;
     // The seek point this key packet starts (matched by pts, else dts, else position), or -1.
     int64_t seekPointOf(const AVPacket& packet) const;
 

@@ -111,6 +111,11 @@ const ConformanceCase kCases[] = {
      {"h264_fragmented", "mp4", 320, 240, "25", 60,
       {"-c:v", "libx264", "-bf", "2", "-g", "12", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
        "frag_keyframe+empty_moov+default_base_moof"}}, {}, withFarFirstFragment},
+    // A phone's 10-bit HEVC: the frames are kept at 8 bits in the cache.
+    {"hevc_10bit_mp4",
+     {"hevc_10bit", "mp4", 320, 240, "25", 60,
+      {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+       "keyint=12:min-keyint=12:scenecut=0:log-level=error"}}, {}},
     // A width that is no multiple of 16: the converter writes rows in whole pixel groups.
     {"h264_odd_width_mp4",
      {"h264_odd_width", "mp4", 332, 240, "25", 30, {"-c:v", "libx264", "-bf", "2", "-crf", "18", "-pix_fmt", "yuv420p"}},
