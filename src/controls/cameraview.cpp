@@ -14,6 +14,8 @@ namespace {
 
 // Latency samples kept between two takeStats(): about five minutes at 30 frames per second.
 constexpr qsizetype kMaxLatencySamples = 10000;
+// A recording's rate when neither the device nor the view names one.
+constexpr double kDefaultFramesPerSecond = 30;
 
 QList<CaptureFormat> formatsOf(const CameraDevice& device)
 {
@@ -25,14 +27,25 @@ QList<CaptureFormat> formatsOf(const CameraDevice& device)
     return rows;
 }
 
-// The format row of that size; the first row when the size is empty or not offered.
-std::optional<qsizetype> rowOfSize(const QList<CaptureFormat>& rows, QSize size)
+// What the device answers about its formats, inputs and standards (V4L2 asks the node).
+DeviceAnswers answersOf(const CameraDevice& device)
 {
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].width == size.width() && rows[i].height == size.height())
-            return i;
-    }
-    return rows.isEmpty() ? std::nullopt : std::optional<qsizetype>(0);
+    if (device.kind != CameraKind::V4l2)
+        return {formatsOf(device), device.virtualInputs, device.virtualStandards, {}};
+    const QString node = device.node;
+    auto ratesOf = [node](const CaptureFormat& row) {
+        return v4l2::frameRates(node, row.pixelFormat, QSize(int(row.width), int(row.height)));
+    };
+    return {v4l2::formats(node), v4l2::inputs(node), v4l2::standards(node), ratesOf};
+}
+
+// Two requests that open the device the same way have the same key.
+QByteArray openingOf(const CaptureRequest& request)
+{
+    QByteArray key = request.virtualSource.toLatin1();
+    for (const auto& [name, value] : deviceOptions(request))
+        key += '\n' + name + '=' + value;
+    return key;
 }
 
 } // namespace
@@ -55,11 +68,14 @@ void CameraView::setDeviceIndex(long index)
         disconnectDevice();
 }
 
-void CameraView::setVideoSize(long width, long height)
+void CameraView::setVideoFormat(const CaptureFormat& format)
 {
-    const QSize before = chosenSize_;
-    chosenSize_ = width > 0 && height > 0 ? QSize(int(width), int(height)) : QSize();
-    if (isConnected() && chosenSize_ != before && chosenSize_ != session_->size()) {
+    const CaptureFormat before = chosen_;
+    chosen_ = format.width > 0 && format.height > 0 ? format : CaptureFormat();
+    if (!isConnected() || chosen_ == before)
+        return;
+    const CaptureChoice choice{chosen_, frameRate_, input_, standard_};
+    if (openingOf(captureRequestFor(*connected_, answersOf(*connected_), choice)) != opening_) {
         disconnectDevice();
         connectDevice();
     }
@@ -67,7 +83,7 @@ void CameraView::setVideoSize(long width, long height)
 
 QSize CameraView::size() const
 {
-    const QSize inForce = session_ ? session_->size() : chosenSize_;
+    const QSize inForce = session_ ? session_->size() : QSize(int(chosen_.width), int(chosen_.height));
     return inForce.isValid() ? inForce : QSize(0, 0);
 }
 
@@ -99,34 +115,6 @@ QStringList CameraView::standards() const
     return device->kind == CameraKind::V4l2 ? v4l2::standards(device->node) : device->virtualStandards;
 }
 
-namespace {
-
-// The device opened in the chosen format: a virtual camera's constant source for that row, a
-// V4L2 node with the row's size, rate and pixel format (or just the size when no row has it).
-CaptureRequest requestFor(const CameraDevice& device, QSize size, long input, long standard)
-{
-    CaptureRequest request{device, size, {}, {}, {}, -1, {}};
-    const QList<CaptureFormat> rows = formatsOf(device);
-    const std::optional<qsizetype> row = rowOfSize(rows, size);
-    if (row && rows[*row].width == size.width() && rows[*row].height == size.height()) {
-        request.rate = rows[*row].rate;
-        request.pixelFormat = rows[*row].pixelFormat;
-    }
-    if (device.kind == CameraKind::Virtual) {
-        request.size = QSize();
-        if (row)
-            request.virtualSource = QString::fromLatin1(device.virtualFormats[*row].source);
-        return request;
-    }
-    if (device.kind == CameraKind::V4l2) {
-        request.input = input >= 0 && input < v4l2::inputs(device.node).size() ? input : -1;
-        request.standard = v4l2::standards(device.node).value(standard);
-    }
-    return request;
-}
-
-} // namespace
-
 bool CameraView::connectDevice()
 {
     disconnectDevice();
@@ -134,10 +122,12 @@ bool CameraView::connectDevice()
     if (!device)
         return false;
     QString error;
-    session_ = CaptureSession::open(requestFor(*device, chosenSize_, input_, standard_), &error);
+    const CaptureRequest request = captureRequestFor(*device, answersOf(*device), {chosen_, frameRate_, input_, standard_});
+    session_ = CaptureSession::open(request, &error);
     if (!session_)
         return false;
     connected_ = device;
+    opening_ = openingOf(request);
     const quint64 session = ++serial_;
     // Both run on the worker; the slot makes sure at most one delivery waits in the queue.
     auto frameWaiting = [this, session] {
@@ -234,7 +224,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
     plan.audioCompressorIndex = options.audioCompressorIndex;
     plan.audio = recordingSound(audioDevice_);
     plan.size = session_->size();
-    plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_);
+    plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_ > 0 ? frameRate_ : kDefaultFramesPerSecond);
     plan.copy = options.copyPackets && session_->deliversCompressedPackets() ? session_->packetParameters() : nullptr;
     plan.timeLimitSeconds = options.timeLimitSeconds;
     const quint64 recording = ++recordingSerial_;

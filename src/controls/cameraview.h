@@ -57,12 +57,15 @@ public:
     long standardIndex() const { return standard_; }
     void setAudioDeviceIndex(long index) { audioDevice_ = index; }
     long audioDeviceIndex() const { return audioDevice_; }
+    // The rate asked of a device that announces its rates (0: the format row's own); a device
+    // announcing none is asked the row's rate, and a recording then counts on this rate.
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
     double frameRate() const { return frameRate_; }
     void setPreviewOn(bool on) { previewOn_ = on; }
-    // Chooses the capture format of that size (0 x 0: the device's default) and, when
-    // connected, reconnects in it.
-    void setVideoSize(long width, long height);
+    // Chooses a row of formats() (0 x 0: the device's default; a row without rate and pixel
+    // format: the first of its size) and, when connected, reconnects in it.
+    void setVideoFormat(const CaptureFormat& format);
+    void setVideoSize(long width, long height) { setVideoFormat({width, height, {}, {}}); }
     QSize size() const;                          // in force when connected, else the chosen one
 
     bool connectDevice();                        // false when the device cannot be opened
@@ -116,9 +119,10 @@ private:
     long input_ = -1;
     long standard_ = -1;
     long audioDevice_ = -1;
-    double frameRate_ = 30;
+    double frameRate_ = 0;
     bool previewOn_ = true;
-    QSize chosenSize_;                           // empty: the device's default
+    CaptureFormat chosen_;                       // 0 x 0: the device's default
+    QByteArray opening_;                         // how the session was opened (options, source)
     std::optional<CameraDevice> connected_;
     std::unique_ptr<CaptureSession> session_;
     quint64 serial_ = 0;                         // tells the current session's events from older ones
