@@ -6,6 +6,7 @@
 #include "controls/v4l2query_p.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 namespace kestrova {
@@ -205,6 +206,39 @@ std::optional<AudioInputDevice> recordingSound(long index)
     return std::nullopt;
 }
 
+std::function<void(bool)>& busyPointerObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+// The busy pointer while the window thread waits for a recording's file to be completed: the
+// queued pictures are encoded first, which takes a moment at large sizes.
+class BusyPointer {
+public:
+    BusyPointer() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (!shown_)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (busyPointerObserver())
+            busyPointerObserver()(true);
+    }
+    ~BusyPointer()
+    {
+        if (!shown_)
+            return;
+        QGuiApplication::restoreOverrideCursor();
+        if (busyPointerObserver())
+            busyPointerObserver()(false);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool shown_;
+};
+
 double framesPerSecondOf(AVRational rate, double fallback)
 {
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : fallback;
@@ -258,7 +292,10 @@ void CameraView::stopRecording()
 void CameraView::finishRecording(const QString& reason)
 {
     session_->setSink(nullptr);
-    const bool completed = recorder_->stop();
+    const bool completed = [this] {
+        const BusyPointer busy;
+        return recorder_->stop();
+    }();
     const RecordingStats stats = recorder_->stats();
     lastRecordingStats_ = {stats.frames, stats.dropped, stats.elapsedMs};
     recordingError_ = !reason.isEmpty() ? reason : completed ? QString() : recorder_->error();
@@ -288,6 +325,11 @@ void CameraView::setRecordingComposition(std::optional<Composition> composition)
     recordingComposition_ = std::move(composition);
     if (recorder_ && !recorder_->wantsPackets())
         recorder_->setComposition(recordingComposition_);
+}
+
+void CameraView::setBusyPointerObserverForTests(std::function<void(bool busy)> observer)
+{
+    busyPointerObserver() = std::move(observer);
 }
 
 long CameraView::tapeCommand(long code)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,8 +87,9 @@ public:
     // Recording: the view's pictures and the sound of its audio device (-1: the first listed;
     // none listed: no sound) into one file. Starting needs a connection and no recording.
     bool startRecording(const RecordingOptions& options, QString* error);
-    // Returns when the file is complete and closed; recordingFinished() follows, queued.
-    // Harmless when nothing records.
+    // Returns when the file is complete and closed; recordingFinished() follows, queued. The
+    // window thread waits meanwhile (up to a queue of pictures to encode), under the busy
+    // pointer. Harmless when nothing records.
     void stopRecording();
     bool isRecording() const { return recorder_ != nullptr; }
     // Of the running recording, else of the last one.
@@ -102,6 +104,10 @@ public:
 
     // The tape transport of the chosen camcorder (see dvtape.h); -1 for any other device.
     long tapeCommand(long code);
+
+    // Tests only: told true when the busy pointer shows while a recording's file is completed,
+    // false once it is complete and the pointer is back; null stops telling.
+    static void setBusyPointerObserverForTests(std::function<void(bool busy)> observer);
 
 signals:
     void pictureArrived(const QImage& picture);  // a live picture to show
