@@ -58,8 +58,8 @@ public:
     long standardIndex() const { return standard_; }
     void setAudioDeviceIndex(long index) { audioDevice_ = index; }
     long audioDeviceIndex() const { return audioDevice_; }
-    // The rate asked of a device that announces its rates (0: the format row's own); a device
-    // announcing none is asked the row's rate, and a recording then counts on this rate.
+    // The rate a device that announces its rates is asked for at the next connection (0: the
+    // format row's own); a recording from a device that names no rate counts on it.
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
     double frameRate() const { return frameRate_; }
     void setPreviewOn(bool on) { previewOn_ = on; }

@@ -162,9 +162,9 @@ public:
     void setOutputFileName(const QString& fileName);
     // The writer's output size; on a camera view it chooses the first capture format of that size.
     virtual void SetVideoSize(long width, long height);
-    // On a camera view: the capture format of that row of VideoFormats, its own pixel format at
-    // the rate nearest CaptureFrameRate that the device offers (a row with no rate and pixel
-    // format stands for the first of its size). Elsewhere only the size counts.
+    // On a camera view: the capture format of that row of VideoFormats, in its own pixel format,
+    // at the slowest rate the device offers at or above CaptureFrameRate (a row with no rate and
+    // pixel format stands for the first of its size). Elsewhere only the size counts.
     virtual void SetVideoFormat(const CaptureFormat& format) { SetVideoSize(format.width, format.height); }
     virtual long VideoWidthPixels() const;                  // the size in force
     virtual long VideoHeightPixels() const;
