@@ -8,7 +8,8 @@
 // for SECONDS, then one and then two virtual 1920x1080 30 fps cameras the same way, and prints
 // per camera the frames written against 30 x SECONDS, the dropped frames (target 0), the frame
 // places in the file, the sound's length against the
-// video's, the time StopCapture took to leave a closed file, and the window thread's share.
+// video's, the time StopCapture took to leave a closed file (and all cameras' stops together,
+// as long as the window waits when it stops them), and the window thread's share.
 //   capture_bench --record [SECONDS]      default 60
 #include "controls/cameraview.h"
 #include "controls/videocapxplayer.h"
@@ -196,6 +197,11 @@ void recordCameras(TimedApplication& app, const QStringList& cameras, int second
                     std::abs(audio - video) * 1000);
         std::printf("    StopCapture to a closed file: %.1f ms\n", stopMs[i]);
     }
+    double allStopsMs = 0;
+    for (double ms : stopMs)
+        allStopsMs += ms;
+    std::printf("  StopCapture of every camera, one after the other as the window stops them: %.1f ms"
+                " (the window waits this long under the busy pointer)\n", allStopsMs);
     std::printf("  window thread busy: %.1f %% of one core\n", busy);
 }
 

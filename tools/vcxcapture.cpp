@@ -8,7 +8,8 @@
 //       records S seconds of camera K (and camera K2 into FILE with "-CAM2" before the
 //       extension) with the sound of input A, through the camera views' own recording; prints
 //       "frames=N dropped=D elapsed_ms=E", a line per camera. NAME as the codec table names it
-//       (default: its MJPEG entry); R is used when the device announces no rate.
+//       (default: its MJPEG entry); R is asked of the camera (the slowest rate it announces
+//       at or above R) and used when it announces none; without R the format's own rate.
 // With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones. Any failure: a
 // message on stderr and exit code 2.
 #include "controls/audiorecorder.h"

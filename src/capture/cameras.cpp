@@ -117,10 +117,11 @@ void form1::connectCamera(int c)
 void form1::applyVideoSize(int c)
 {
     VideoCapX* camera = VideoCapX2[c];
-    // With no size shown the device keeps its own format.
-    const std::optional<QSize> chosen = sizeOfEntry(vidsize->currentText());
-    if (chosen)
-        camera->SetVideoSize(chosen->width(), chosen->height());
+    // The camera opens the shown row's own format; with no size shown it keeps its own.
+    const QString entry = vidsize->currentText();
+    const std::optional<QSize> chosen = sizeOfEntry(entry);
+    if (const std::optional<CaptureFormat> format = formatOfEntry(entry))
+        camera->SetVideoFormat(*format);
     camera->setProcessingMode(vidsize->currentIndex() < 1 ? 2 : 1);
     camera->SetVolume(0);
     const long width = camera->VideoWidthPixels();

@@ -26,6 +26,21 @@ std::optional<QSize> sizeOfEntry(const QString& entry)
     return QSize(int(width), int(height));
 }
 
+std::optional<CaptureFormat> formatOfEntry(const QString& entry)
+{
+    const std::optional<QSize> size = sizeOfEntry(entry);
+    if (!size)
+        return std::nullopt;
+    CaptureFormat format{size->width(), size->height(), {}, {}};
+    const int rateAt = entry.indexOf('x', entry.indexOf('x') + 1) + 1;
+    const int comma = rateAt > 0 ? entry.indexOf(',', rateAt) : -1;
+    if (comma > 0) {
+        format.rate = entry.mid(rateAt, comma - rateAt);
+        format.pixelFormat = entry.mid(comma + 1);
+    }
+    return format;
+}
+
 std::optional<int> wholeValue(const QString& text)
 {
     bool ok = false;

@@ -21,6 +21,9 @@ QString formatEntry(const CaptureFormat& format);
 // The capture size an entry names: the number it begins with and the number after its first
 // "x". Nothing when either is 0, so an empty entry never asks for a 0 x 0 format.
 std::optional<QSize> sizeOfEntry(const QString& entry);
+// The capture format an entry names: its size as above, and the rate and pixel format that
+// formatEntry wrote after it (empty for an entry of a size alone, such as "640x480").
+std::optional<CaptureFormat> formatOfEntry(const QString& entry);
 
 // A stored whole value (a 16-bit number, halves to even); nothing when the text is not a
 // number or does not fit.

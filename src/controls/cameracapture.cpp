@@ -4,7 +4,6 @@
 #include "controls/avowners_p.h"
 #include "controls/imageconvert_p.h"
 #include "controls/mediainput_p.h"
-#include "controls/v4l2query_p.h"
 
 #include <QFile>
 
@@ -49,24 +48,11 @@ const char* demuxerOf(CameraKind kind)
     return "lavfi";
 }
 
-// The device's own options; a virtual camera takes none (its graph says everything).
 AVDictionary* optionsFor(const CaptureRequest& request)
 {
     AVDictionary* options = nullptr;
-    if (request.device.kind != CameraKind::V4l2)
-        return options;
-    if (!request.size.isEmpty())
-        av_dict_set(&options, "video_size",
-                    QString("%1x%2").arg(request.size.width()).arg(request.size.height()).toLatin1().constData(), 0);
-    if (!request.rate.isEmpty())
-        av_dict_set(&options, "framerate", request.rate.toLatin1().constData(), 0);
-    const QString inputFormat = v4l2::ffmpegInputFormat(request.pixelFormat);
-    if (!inputFormat.isEmpty())
-        av_dict_set(&options, "input_format", inputFormat.toLatin1().constData(), 0);
-    if (request.input >= 0)
-        av_dict_set_int(&options, "channel", request.input, 0);
-    if (!request.standard.isEmpty())
-        av_dict_set(&options, "standard", request.standard.toLatin1().constData(), 0);
+    for (const auto& [name, value] : deviceOptions(request))
+        av_dict_set(&options, name.constData(), value.constData(), 0);
     return options;
 }
 

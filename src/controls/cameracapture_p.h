@@ -4,6 +4,7 @@
 // window thread takes from. Private to the media layer.
 #include "controls/avowners_p.h"
 #include "controls/cameradevices.h"
+#include "controls/v4l2query_p.h"
 
 #include <QImage>
 #include <QSize>
@@ -55,12 +56,44 @@ public:
 struct CaptureRequest {
     CameraDevice device;
     QSize size;              // empty: the device's default
-    QString rate;            // frames per second as the format row gives it; empty: default
+    QString rate;            // frames per second ("30", "30000/1001"); empty: default
     QString pixelFormat;     // the format row's pixel format; empty: the driver picks
     QString virtualSource;   // the lavfi graph of a virtual camera's chosen format
     long input = -1;         // V4L2 input; -1 leaves it as it is
     QString standard;        // V4L2 standard name; empty leaves it as it is
 };
+
+// What a camera view asks for: a row of its format table (a row with no rate and pixel format
+// stands for the first row of its size; no size for the device's default), the frame rate it
+// aims at (0: the row's own), and the input and standard by their index.
+struct CaptureChoice {
+    CaptureFormat format;
+    double framesPerSecond = 0;
+    long input = -1;
+    long standard = -1;
+};
+
+// What a device answers about itself, read once per connection.
+struct DeviceAnswers {
+    QList<CaptureFormat> rows;
+    QStringList inputs;
+    QStringList standards;
+    std::function<v4l2::AnnouncedRates(const CaptureFormat& row)> ratesOf; // V4L2 only
+};
+
+// The row of `rows` a choice opens: the row of its size, rate and pixel format, else the first
+// of its size; nothing when no row has its size.
+std::optional<qsizetype> rowOfChoice(const QList<CaptureFormat>& rows, const CaptureFormat& chosen);
+// The rate to ask a device for: the target when the device announces it (or a range holding
+// it), else the slowest announced rate above it (never fewer pictures than asked), else the
+// fastest; the row's own rate when there is no target or the device announces none.
+QString rateToAsk(const v4l2::AnnouncedRates& announced, double target, const QString& rowRate);
+// The device opened in the chosen row: a virtual camera's constant source of that row (its
+// first row when none has the size), a V4L2 node in the row's size, pixel format and a rate
+// fitted to the target; just the size when no row has it.
+CaptureRequest captureRequestFor(const CameraDevice& device, const DeviceAnswers& answers, const CaptureChoice& choice);
+// The options FFmpeg's device input is opened with, by name; none for a virtual camera.
+QList<std::pair<QByteArray, QByteArray>> deviceOptions(const CaptureRequest& request);
 
 class CaptureSession {
 public:

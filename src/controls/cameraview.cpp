@@ -6,6 +6,7 @@
 #include "controls/v4l2query_p.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 namespace kestrova {
@@ -14,6 +15,8 @@ namespace {
 
 // Latency samples kept between two takeStats(): about five minutes at 30 frames per second.
 constexpr qsizetype kMaxLatencySamples = 10000;
+// A recording's rate when neither the device nor the view names one.
+constexpr double kDefaultFramesPerSecond = 30;
 
 QList<CaptureFormat> formatsOf(const CameraDevice& device)
 {
@@ -25,14 +28,25 @@ QList<CaptureFormat> formatsOf(const CameraDevice& device)
     return rows;
 }
 
-// The format row of that size; the first row when the size is empty or not offered.
-std::optional<qsizetype> rowOfSize(const QList<CaptureFormat>& rows, QSize size)
+// What the device answers about its formats, inputs and standards (V4L2 asks the node).
+DeviceAnswers answersOf(const CameraDevice& device)
 {
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].width == size.width() && rows[i].height == size.height())
-            return i;
-    }
-    return rows.isEmpty() ? std::nullopt : std::optional<qsizetype>(0);
+    if (device.kind != CameraKind::V4l2)
+        return {formatsOf(device), device.virtualInputs, device.virtualStandards, {}};
+    const QString node = device.node;
+    auto ratesOf = [node](const CaptureFormat& row) {
+        return v4l2::frameRates(node, row.pixelFormat, QSize(int(row.width), int(row.height)));
+    };
+    return {v4l2::formats(node), v4l2::inputs(node), v4l2::standards(node), ratesOf};
+}
+
+// Two requests that open the device the same way have the same key.
+QByteArray openingOf(const CaptureRequest& request)
+{
+    QByteArray key = request.virtualSource.toLatin1();
+    for (const auto& [name, value] : deviceOptions(request))
+        key += '\n' + name + '=' + value;
+    return key;
 }
 
 } // namespace
@@ -55,11 +69,14 @@ void CameraView::setDeviceIndex(long index)
         disconnectDevice();
 }
 
-void CameraView::setVideoSize(long width, long height)
+void CameraView::setVideoFormat(const CaptureFormat& format)
 {
-    const QSize before = chosenSize_;
-    chosenSize_ = width > 0 && height > 0 ? QSize(int(width), int(height)) : QSize();
-    if (isConnected() && chosenSize_ != before && chosenSize_ != session_->size()) {
+    const CaptureFormat before = chosen_;
+    chosen_ = format.width > 0 && format.height > 0 ? format : CaptureFormat();
+    if (!isConnected() || chosen_ == before)
+        return;
+    const CaptureChoice choice{chosen_, frameRate_, input_, standard_};
+    if (openingOf(captureRequestFor(*connected_, answersOf(*connected_), choice)) != opening_) {
         disconnectDevice();
         connectDevice();
     }
@@ -67,7 +84,7 @@ void CameraView::setVideoSize(long width, long height)
 
 QSize CameraView::size() const
 {
-    const QSize inForce = session_ ? session_->size() : chosenSize_;
+    const QSize inForce = session_ ? session_->size() : QSize(int(chosen_.width), int(chosen_.height));
     return inForce.isValid() ? inForce : QSize(0, 0);
 }
 
@@ -99,34 +116,6 @@ QStringList CameraView::standards() const
     return device->kind == CameraKind::V4l2 ? v4l2::standards(device->node) : device->virtualStandards;
 }
 
-namespace {
-
-// The device opened in the chosen format: a virtual camera's constant source for that row, a
-// V4L2 node with the row's size, rate and pixel format (or just the size when no row has it).
-CaptureRequest requestFor(const CameraDevice& device, QSize size, long input, long standard)
-{
-    CaptureRequest request{device, size, {}, {}, {}, -1, {}};
-    const QList<CaptureFormat> rows = formatsOf(device);
-    const std::optional<qsizetype> row = rowOfSize(rows, size);
-    if (row && rows[*row].width == size.width() && rows[*row].height == size.height()) {
-        request.rate = rows[*row].rate;
-        request.pixelFormat = rows[*row].pixelFormat;
-    }
-    if (device.kind == CameraKind::Virtual) {
-        request.size = QSize();
-        if (row)
-            request.virtualSource = QString::fromLatin1(device.virtualFormats[*row].source);
-        return request;
-    }
-    if (device.kind == CameraKind::V4l2) {
-        request.input = input >= 0 && input < v4l2::inputs(device.node).size() ? input : -1;
-        request.standard = v4l2::standards(device.node).value(standard);
-    }
-    return request;
-}
-
-} // namespace
-
 bool CameraView::connectDevice()
 {
     disconnectDevice();
@@ -134,10 +123,12 @@ bool CameraView::connectDevice()
     if (!device)
         return false;
     QString error;
-    session_ = CaptureSession::open(requestFor(*device, chosenSize_, input_, standard_), &error);
+    const CaptureRequest request = captureRequestFor(*device, answersOf(*device), {chosen_, frameRate_, input_, standard_});
+    session_ = CaptureSession::open(request, &error);
     if (!session_)
         return false;
     connected_ = device;
+    opening_ = openingOf(request);
     const quint64 session = ++serial_;
     // Both run on the worker; the slot makes sure at most one delivery waits in the queue.
     auto frameWaiting = [this, session] {
@@ -215,6 +206,39 @@ std::optional<AudioInputDevice> recordingSound(long index)
     return std::nullopt;
 }
 
+std::function<void(bool)>& busyPointerObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+// The busy pointer while the window thread waits for a recording's file to be completed: the
+// queued pictures are encoded first, which takes a moment at large sizes.
+class BusyPointer {
+public:
+    BusyPointer() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (!shown_)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (busyPointerObserver())
+            busyPointerObserver()(true);
+    }
+    ~BusyPointer()
+    {
+        if (!shown_)
+            return;
+        QGuiApplication::restoreOverrideCursor();
+        if (busyPointerObserver())
+            busyPointerObserver()(false);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool shown_;
+};
+
 double framesPerSecondOf(AVRational rate, double fallback)
 {
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : fallback;
@@ -234,7 +258,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
     plan.audioCompressorIndex = options.audioCompressorIndex;
     plan.audio = recordingSound(audioDevice_);
     plan.size = session_->size();
-    plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_);
+    plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_ > 0 ? frameRate_ : kDefaultFramesPerSecond);
     plan.copy = options.copyPackets && session_->deliversCompressedPackets() ? session_->packetParameters() : nullptr;
     plan.timeLimitSeconds = options.timeLimitSeconds;
     const quint64 recording = ++recordingSerial_;
@@ -268,7 +292,10 @@ void CameraView::stopRecording()
 void CameraView::finishRecording(const QString& reason)
 {
     session_->setSink(nullptr);
-    const bool completed = recorder_->stop();
+    const bool completed = [this] {
+        const BusyPointer busy;
+        return recorder_->stop();
+    }();
     const RecordingStats stats = recorder_->stats();
     lastRecordingStats_ = {stats.frames, stats.dropped, stats.elapsedMs};
     recordingError_ = !reason.isEmpty() ? reason : completed ? QString() : recorder_->error();
@@ -298,6 +325,11 @@ void CameraView::setRecordingComposition(std::optional<Composition> composition)
     recordingComposition_ = std::move(composition);
     if (recorder_ && !recorder_->wantsPackets())
         recorder_->setComposition(recordingComposition_);
+}
+
+void CameraView::setBusyPointerObserverForTests(std::function<void(bool busy)> observer)
+{
+    busyPointerObserver() = std::move(observer);
 }
 
 long CameraView::tapeCommand(long code)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,12 +58,15 @@ public:
     long standardIndex() const { return standard_; }
     void setAudioDeviceIndex(long index) { audioDevice_ = index; }
     long audioDeviceIndex() const { return audioDevice_; }
+    // The rate a device that announces its rates is asked for at the next connection (0: the
+    // format row's own); a recording from a device that names no rate counts on it.
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
     double frameRate() const { return frameRate_; }
     void setPreviewOn(bool on) { previewOn_ = on; }
-    // Chooses the capture format of that size (0 x 0: the device's default) and, when
-    // connected, reconnects in it.
-    void setVideoSize(long width, long height);
+    // Chooses a row of formats() (0 x 0: the device's default; a row without rate and pixel
+    // format: the first of its size) and, when connected, reconnects in it.
+    void setVideoFormat(const CaptureFormat& format);
+    void setVideoSize(long width, long height) { setVideoFormat({width, height, {}, {}}); }
     QSize size() const;                          // in force when connected, else the chosen one
 
     bool connectDevice();                        // false when the device cannot be opened
@@ -83,8 +87,9 @@ public:
     // Recording: the view's pictures and the sound of its audio device (-1: the first listed;
     // none listed: no sound) into one file. Starting needs a connection and no recording.
     bool startRecording(const RecordingOptions& options, QString* error);
-    // Returns when the file is complete and closed; recordingFinished() follows, queued.
-    // Harmless when nothing records.
+    // Returns when the file is complete and closed; recordingFinished() follows, queued. The
+    // window thread waits meanwhile (up to a queue of pictures to encode), under the busy
+    // pointer. Harmless when nothing records.
     void stopRecording();
     bool isRecording() const { return recorder_ != nullptr; }
     // Of the running recording, else of the last one.
@@ -99,6 +104,10 @@ public:
 
     // The tape transport of the chosen camcorder (see dvtape.h); -1 for any other device.
     long tapeCommand(long code);
+
+    // Tests only: told true when the busy pointer shows while a recording's file is completed,
+    // false once it is complete and the pointer is back; null stops telling.
+    static void setBusyPointerObserverForTests(std::function<void(bool busy)> observer);
 
 signals:
     void pictureArrived(const QImage& picture);  // a live picture to show
@@ -116,9 +125,10 @@ private:
     long input_ = -1;
     long standard_ = -1;
     long audioDevice_ = -1;
-    double frameRate_ = 30;
+    double frameRate_ = 0;
     bool previewOn_ = true;
-    QSize chosenSize_;                           // empty: the device's default
+    CaptureFormat chosen_;                       // 0 x 0: the device's default
+    QByteArray opening_;                         // how the session was opened (options, source)
     std::optional<CameraDevice> connected_;
     std::unique_ptr<CaptureSession> session_;
     quint64 serial_ = 0;                         // tells the current session's events from older ones

@@ -167,6 +167,13 @@ void FakeVideoCapX::SetVideoSize(long width, long height)
     captureHeight_ = height;
 }
 
+void FakeVideoCapX::SetVideoFormat(const CaptureFormat& format)
+{
+    log(QString("SetVideoFormat(%1,%2,%3,%4)").arg(format.width).arg(format.height).arg(format.rate, format.pixelFormat));
+    captureWidth_ = format.width;
+    captureHeight_ = format.height;
+}
+
 bool FakeVideoCapX::StartCapture()
 {
     log("StartCapture(" + OutputFileName() + ")");

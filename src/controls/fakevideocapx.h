@@ -102,6 +102,7 @@ public:
     long TapeCommand(long code) override;
     long tapeState = -1;
     void SetVideoSize(long width, long height) override;
+    void SetVideoFormat(const CaptureFormat& format) override;
     long VideoWidthPixels() const override { return captureWidth_; }
     long VideoHeightPixels() const override { return captureHeight_; }
     long deviceIndex() const { return device_; }

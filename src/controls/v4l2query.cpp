@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -56,32 +58,45 @@ QString fourccText(quint32 code)
     return text.trimmed();
 }
 
-QString rateText(const v4l2_fract& interval)
+quint32 fourccCode(const QString& text)
 {
-    if (interval.numerator == 0)
-        return {};
-    return QString::number(double(interval.denominator) / interval.numerator, 'g', 4);
+    const QByteArray padded = text.toLatin1().leftJustified(4, ' ', true);
+    return v4l2_fourcc(padded[0], padded[1], padded[2], padded[3]);
 }
 
-// The fastest frame rate the node offers for a pixel format and size.
-QString fastestRate(const Node& node, quint32 pixelFormat, quint32 width, quint32 height)
+// A frame interval of `numerator`/`denominator` seconds is that many frames a second upside down.
+FrameRate rateOf(const v4l2_fract& interval)
+{
+    return {interval.denominator, interval.numerator};
+}
+
+AnnouncedRates ratesOf(const Node& node, quint32 pixelFormat, quint32 width, quint32 height)
 {
     v4l2_frmivalenum interval{};
     interval.pixel_format = pixelFormat;
     interval.width = width;
     interval.height = height;
-    double best = 0;
-    QString bestText;
+    AnnouncedRates announced;
     for (interval.index = 0; node.query(VIDIOC_ENUM_FRAMEINTERVALS, interval); ++interval.index) {
-        const v4l2_fract fraction = interval.type == V4L2_FRMIVAL_TYPE_DISCRETE ? interval.discrete : interval.stepwise.min;
-        if (fraction.numerator != 0 && double(fraction.denominator) / fraction.numerator > best) {
-            best = double(fraction.denominator) / fraction.numerator;
-            bestText = rateText(fraction);
-        }
-        if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE)
+        if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE) { // the longest interval is the slowest rate
+            announced.rates = {rateOf(interval.stepwise.max), rateOf(interval.stepwise.min)};
+            announced.range = true;
             break;
+        }
+        announced.rates << rateOf(interval.discrete);
     }
-    return bestText;
+    announced.rates.removeIf([](const FrameRate& rate) { return rate.value() <= 0; });
+    std::sort(announced.rates.begin(), announced.rates.end(),
+              [](const FrameRate& a, const FrameRate& b) { return a.value() < b.value(); });
+    announced.range = announced.range && announced.rates.size() == 2;
+    return announced;
+}
+
+// The fastest frame rate the node offers for a pixel format and size, as a row shows it.
+QString fastestRate(const Node& node, quint32 pixelFormat, quint32 width, quint32 height)
+{
+    const AnnouncedRates announced = ratesOf(node, pixelFormat, width, height);
+    return announced.rates.isEmpty() ? QString() : QString::number(announced.rates.last().value(), 'g', 4);
 }
 
 // The sizes of one pixel format: every discrete size, or the smallest and largest of a range.
@@ -152,6 +167,19 @@ QList<CaptureFormat> formats(const QString& path)
                                   fourccText(format.pixelformat)};
     }
     return rows;
+}
+
+QString FrameRate::text() const
+{
+    return seconds == 1 ? QString::number(frames) : QString("%1/%2").arg(frames).arg(seconds);
+}
+
+AnnouncedRates frameRates(const QString& path, const QString& fourcc, QSize size)
+{
+    Node node(path);
+    if (!node.isOpen() || size.isEmpty())
+        return {};
+    return ratesOf(node, fourccCode(fourcc), quint32(size.width()), quint32(size.height()));
 }
 
 QString ffmpegInputFormat(const QString& fourcc)

@@ -20,6 +20,7 @@ struct CaptureFormat {
     long height = 0;
     QString rate;
     QString pixelFormat;
+    bool operator==(const CaptureFormat&) const = default;
 };
 
 // A camera view's audio device index that records no sound.
@@ -159,8 +160,12 @@ public:
     // --- Writer and JPEG writer (shared by every kind of control) -------------------------
     QString OutputFileName() const;
     void setOutputFileName(const QString& fileName);
-    // The writer's output size; on a camera view it chooses the capture format.
+    // The writer's output size; on a camera view it chooses the first capture format of that size.
     virtual void SetVideoSize(long width, long height);
+    // On a camera view: the capture format of that row of VideoFormats, in its own pixel format,
+    // at the slowest rate the device offers at or above CaptureFrameRate (a row with no rate and
+    // pixel format stands for the first of its size). Elsewhere only the size counts.
+    virtual void SetVideoFormat(const CaptureFormat& format) { SetVideoSize(format.width, format.height); }
     virtual long VideoWidthPixels() const;                  // the size in force
     virtual long VideoHeightPixels() const;
     void SetWriterFrameRate(double framesPerSecond);

@@ -74,6 +74,7 @@ public:
     void PreviewFullScreen(bool on) override;
     void ShowInputDialog() override;
     void ShowCameraDialog() override;
+    void SetVideoFormat(const CaptureFormat& format) override;
     void SetVideoSize(long width, long height) override;
     long VideoWidthPixels() const override;
     long VideoHeightPixels() const override;

@@ -78,6 +78,14 @@ void VideoCapXPlayer::SetVideoSize(long width, long height)
         VideoCapX::SetVideoSize(width, height);
 }
 
+void VideoCapXPlayer::SetVideoFormat(const CaptureFormat& format)
+{
+    if (camera_)
+        camera_->setVideoFormat(format);
+    else
+        VideoCapX::SetVideoSize(format.width, format.height);
+}
+
 long VideoCapXPlayer::VideoWidthPixels() const
 {
     return camera_ ? camera_->size().width() : VideoCapX::VideoWidthPixels();

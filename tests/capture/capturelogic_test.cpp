@@ -25,6 +25,20 @@ TEST(CaptureLogic, SizeEntriesNameTheirCaptureSize)
         EXPECT_FALSE(sizeOfEntry(entry)) << entry;
 }
 
+// An entry gives back the whole row it was written from, so the camera opens that row's own
+// pixel format and rate, not the first row of the same size.
+TEST(CaptureLogic, SizeEntriesGiveBackTheirRow)
+{
+    const CaptureFormat rows[] = {
+        {1280, 720, "30", "MJPG"}, {640, 480, "29.97", "yuyv422"}, {1920, 1080, "", "H264"}, {720, 480, "30", ""},
+    };
+    for (const CaptureFormat& row : rows)
+        EXPECT_EQ(formatOfEntry(formatEntry(row)), row) << formatEntry(row).toStdString();
+    EXPECT_EQ(formatOfEntry("160x120"), (CaptureFormat{160, 120, {}, {}}));
+    for (const char* entry : {"", "x", "camera"})
+        EXPECT_FALSE(formatOfEntry(entry)) << entry;
+}
+
 TEST(CaptureLogic, StoredWholeValuesRoundHalvesToEvenAndRefuseWhatIsNoNumber)
 {
     const struct { const char* text; std::optional<int> value; } cases[] = {

@@ -126,6 +126,26 @@ TEST_F(CapturePanel, StoredChoicesReturnOnEntryAndTheStoredSizeOnTheNextEntry)
     EXPECT_EQ(w.vidsize->currentIndex(), 1);
 }
 
+// A webcam lists a size twice, uncompressed at a low rate first and MJPEG at full rate after:
+// the chosen row's own format and rate reach the camera, with the frame-rate bar's rate.
+TEST_F(CapturePanel, TheChosenSizeEntryOpensItsOwnFormatAndRate)
+{
+    FakeVideoCapX::CameraScript script = twoCameras();
+    script.formats = {{640, 480, "30", "YUYV"}, {1280, 720, "10", "YUYV"}, {1280, 720, "30", "MJPG"}};
+    cameraScript() = script;
+    startWithVideo();
+    writeSetting("camera1Index", "0");
+    writeSetting("video1size", "2");
+    enterCapture();
+    leaveCapture();
+    camera(0).calls.clear();
+    enterCapture();
+    ASSERT_TRUE(camera(0).Connected());
+    EXPECT_EQ(form->vidsize->currentText(), "1280x720x30,MJPG");
+    EXPECT_TRUE(camera(0).calls.contains("SetVideoFormat(1280,720,30,MJPG)")) << camera(0).calls.join(" ").toStdString();
+    EXPECT_TRUE(camera(0).calls.contains("CaptureFrameRate(30)"));
+}
+
 TEST_F(CapturePanel, WithNoDeviceThePanelSaysSoAndCannotBeChosenAgain)
 {
     startWithVideo();

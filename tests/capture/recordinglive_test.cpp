@@ -2,6 +2,8 @@
 // one and two cameras read back with the video layer and ffprobe, the ways a coach stops them,
 // and saving with the move of both files and the tags, then the players opening the recording.
 #include "app/formfixture.h"
+#include "controls/cameradevices.h"
+#include "controls/cameraview.h"
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,4 +224,70 @@ TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
     EXPECT_EQ(w.SStab->Tab(), 2);
     EXPECT_TRUE(w.lastVideoFile.isEmpty());
     EXPECT_GT(test::probeVideo(driveRoot() + "/capture.avi").frames, 0);
+}
+
+// Stopping two 1080p cameras completes their files on the window thread, one after the other:
+// the busy pointer shows from before each file is complete until it is, whichever way the
+// recording stops, and is gone afterwards.
+TEST_F(LiveRecording, StoppingLargeRecordingsShowsTheBusyPointerUntilTheFilesAreComplete)
+{
+    auto fullHd = [](const QString& name) {
+        return CameraDevice{name, CameraKind::Virtual, {},
+                            {{{1920, 1080, "30", "rgb24"}, "testsrc=size=1920x1080:rate=30,realtime"}}, {"Test Pattern"}, {}};
+    };
+    setVirtualCamerasForTests(QList<CameraDevice>{fullHd("Large Camera 1"), fullHd("Large Camera 2")});
+    const auto restoreCameras = qScopeGuard([] { setVirtualCamerasForTests(std::nullopt); });
+    form1& w = start();
+    writeSetting("camera2Index", " 1");
+    w.DualCam->trigger();
+    w.Option1[2]->click();
+    if (w.cams->count() != 2)
+        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(w.VideoCapX2[0]->Connected() && w.VideoCapX2[1]->Connected());
+    const QStringList files = {driveRoot() + "/capture.avi", driveRoot() + "/capture-CAM2.avi"};
+
+    struct Seen {
+        bool busy, pointerBusy;
+        QList<bool> filesComplete;
+    };
+    QList<Seen> seen;
+    CameraView::setBusyPointerObserverForTests([&](bool busy) {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        seen << Seen{busy, pointer && pointer->shape() == Qt::BusyCursor,
+                     {QFile::exists(files[0]), QFile::exists(files[1])}};
+    });
+    const auto stopObserving = qScopeGuard([] { CameraView::setBusyPointerObserverForTests(nullptr); });
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the toggle", [&] { w.Direction->click(); }},
+        {"a panel switch", [&] { w.Option1[1]->click(); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        if (w.SStab->Tab() != 2)
+            w.Option1[2]->click();
+        for (const QString& file : files)
+            QFile::remove(file);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing() && w.VideoCapX2[1]->Capturing())
+            << w.VideoCapX2[0]->CaptureError().toStdString();
+        waitForFrames(15);
+        ASSERT_FALSE(asked()) << "the recording ended by itself";
+        seen.clear();
+        stop();
+        ASSERT_TRUE(waitForQuestion());
+
+        // Camera 1's file, then camera 2's: each is completed under the busy pointer.
+        ASSERT_EQ(seen.size(), 4);
+        const QList<bool> expectedBusy = {true, false, true, false};
+        const QList<QList<bool>> expectedFiles = {{false, false}, {true, false}, {true, false}, {true, true}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(seen[i].busy, expectedBusy[i]) << i;
+            EXPECT_EQ(seen[i].pointerBusy, expectedBusy[i]) << i;
+            EXPECT_EQ(seen[i].filesComplete, expectedFiles[i]) << i;
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_GT(test::probeVideo(files[1]).frames, 0);
+    }
 }
