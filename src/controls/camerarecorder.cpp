@@ -470,7 +470,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
     d->plan = plan;
     d->ended = std::move(ended);
     if (plan.audio) {
-        d->sound = SoundInputReader::open(*plan.audio, error);
+        d->sound = SoundInputReader::open(*plan.audio, {}, error);
         if (!d->sound)
             return nullptr;
     }
