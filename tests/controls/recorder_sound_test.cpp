@@ -3,14 +3,13 @@
 // keeps the sound read until then).
 #include "controls/camerarecorder_p.h"
 #include "readerclips.h"
+#include "support/waiting.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <thread>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -86,11 +85,7 @@ TEST(RecorderSoundFailure, TheVideoGoesOnWhenTheSoundInputStops)
     ASSERT_TRUE(recorder);
     const auto started = std::chrono::steady_clock::now();
     offerPictures(*recorder, started, 0, 14);
-    QElapsedTimer waited;
-    waited.start();
-    while (recorder->soundFailure().isEmpty() && waited.elapsed() < 20000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(recorder->soundFailure().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !recorder->soundFailure().isEmpty(); }));
     offerPictures(*recorder, started, 15, 29);
 
     ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
