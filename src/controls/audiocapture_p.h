@@ -1,16 +1,16 @@
 #pragma once
-// Reading one sound input on a worker thread: the device is opened on the caller's thread, then
-// a worker reads each block, converts it to the wave format asked for, notes its peak and, while
+// Recording one sound input to a WAV file: the device is opened on the caller's thread, then its
+// reader's worker takes each block in the wave format asked for, notes its peak and, while
 // appending, adds it to the WAV file. Private to the media layer.
 #include "controls/cameradevices.h"
+#include "controls/soundinput_p.h"
 #include "controls/wavwriter_p.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 namespace kestrova {
 
@@ -39,20 +39,17 @@ public:
     QString fileError() const { return wav_.errorString(); }
 
 private:
-    struct Device;
-    AudioCaptureSession();
-    void run();
-    void take(uint8_t* samples, int frames);
+    AudioCaptureSession() = default;
+    void take(AudioBlock block);
 
-    std::unique_ptr<Device> device_;   // FFmpeg objects; the worker's alone once started
+    std::unique_ptr<SoundInputReader> input_;
     WaveFormat format_{};
     WavWriter wav_;                    // the worker's while it runs, the owner's after
     bool writeFailed_ = false;         // the worker's while it runs
+    std::vector<uint8_t> bytes8_;      // the worker's: the 8-bit form of a block, for 8-bit files
     std::atomic<bool> appending_{false};
     std::atomic<int> volume_{100};
     std::atomic<long> peak_{0};
-    std::atomic<bool> stop_{false};    // set by the owner, read by the worker and FFmpeg
-    std::thread worker_;
 };
 
 } // namespace kestrova

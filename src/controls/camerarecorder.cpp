@@ -1,5 +1,6 @@
 #include "controls/camerarecorder_p.h"
 
+#include "controls/audiotrack_p.h"
 #include "controls/capturecodecs.h"
 #include "controls/encoderparts_p.h"
 #include "controls/mediainput_p.h"
@@ -27,8 +28,6 @@ constexpr qint64 kMaxQueuedBytes = 256ll << 20;
 constexpr size_t kMaxWaitingAudioBlocks = 1000;
 // The encoder thread looks at the time limit at least this often.
 constexpr auto kWakeInterval = std::chrono::milliseconds(20);
-// Sample frames per block for encoders that take any number (PCM).
-constexpr int kPcmBlock = 1024;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -90,13 +89,11 @@ struct CameraRecorder::Private {
     int64_t lastPts = -1;                 // the place of the last frame written
     int64_t framesWritten = 0;
     av::PacketPtr lastPacket;             // the last packet copied, for the places that repeat it
-    AVStream* audioStream = nullptr;
-    av::CodecPtr audioCodec;
-    av::ResamplerPtr audioConverter;
-    av::FramePtr audioFrame;
+    std::unique_ptr<AudioTrack> audioTrack; // none without a sound input
+    int audioRate = 0;
     int audioChannels = 0;
-    std::vector<qint16> audioPending;     // interleaved samples not yet encoded
-    int64_t audioSamplesWritten = 0;
+    std::vector<qint16> audioPending;     // interleaved samples not yet given to the track
+    int64_t audioSamplesGiven = 0;
     std::vector<AudioBlock> audioBeforeFirstFrame;
     av::PacketPtr packet;
 
@@ -112,8 +109,8 @@ struct CameraRecorder::Private {
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
-    bool encodeAudio(bool flush, QString* error);
-    bool sendAudio(const AVFrame* frame, QString* error);
+    int64_t audioSamplesOfVideo() const;
+    bool feedAudio(QString* error);
     bool finish(bool ok, QString* error);
     bool keepFailedRecording(QString* error);
     double stampPlaceOf(const QueuedFrame& frame, double clockPlace);
@@ -179,27 +176,10 @@ bool CameraRecorder::Private::addVideoStream(QString* error)
 bool CameraRecorder::Private::addAudioStream(QString* error)
 {
     const bool asf = plan.fileName.endsWith(QLatin1String(".wmv"), Qt::CaseInsensitive);
-    const AVCodec* encoder = avcodec_find_encoder_by_name(audioEncoderFor(plan.audioCompressorIndex, asf));
-    if (!encoder)
-        return fail(error, "no sound encoder");
+    audioRate = sound->sampleRate();
     audioChannels = sound->channels();
-    audioCodec = av::makeSoundCodecContext(*encoder, sound->sampleRate(), audioChannels,
-                                           format->oformat->flags & AVFMT_GLOBALHEADER);
-    if (!audioCodec)
-        return fail(error, "out of memory");
-    if (encoder->id != AV_CODEC_ID_PCM_S16LE)
-        audioCodec->bit_rate = 64000 * audioChannels;
-    audioStream = av::openEncoderStream(*format, *audioCodec, *encoder, error);
-    if (!audioStream)
-        return false;
-    SwrContext* converter = nullptr;
-    const int result = swr_alloc_set_opts2(&converter, &audioCodec->ch_layout, audioCodec->sample_fmt, audioCodec->sample_rate,
-                                 &audioCodec->ch_layout, AV_SAMPLE_FMT_S16, audioCodec->sample_rate, 0, nullptr);
-    audioConverter.reset(converter);
-    if (result < 0 || swr_init(converter) < 0)
-        return fail(error, "cannot convert the sound");
-    audioFrame = av::newFrame();
-    return audioFrame ? true : fail(error, "out of memory");
+    audioTrack = std::make_unique<AudioTrack>();
+    return audioTrack->open({audioEncoderFor(plan.audioCompressorIndex, asf), audioRate, audioChannels}, *format, error);
 }
 
 // Where the picture's device stamp puts it, in frames since the first picture (its arrival
@@ -327,7 +307,7 @@ bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, int64_t pts, QStrin
 // decides how much of it lies inside the recording.
 void CameraRecorder::Private::takeAudio(AudioBlock block)
 {
-    if (!audioCodec)
+    if (!audioTrack)
         return;
     if (!firstFrameAt) {
         audioBeforeFirstFrame.push_back(std::move(block));
@@ -335,11 +315,11 @@ void CameraRecorder::Private::takeAudio(AudioBlock block)
             audioBeforeFirstFrame.erase(audioBeforeFirstFrame.begin());
         return;
     }
-    const bool first = audioSamplesWritten == 0 && audioPending.empty();
+    const bool first = audioSamplesGiven == 0 && audioPending.empty();
     if (first) {
         // The block's last sample arrived at `captured`; where does its first one fall?
         const int64_t frames = int64_t(block.samples.size()) / audioChannels;
-        const int64_t startsAt = std::llround(secondsBetween(*firstFrameAt, block.captured) * audioCodec->sample_rate) - frames;
+        const int64_t startsAt = std::llround(secondsBetween(*firstFrameAt, block.captured) * audioRate) - frames;
         if (startsAt > 0) {
             audioPending.assign(size_t(startsAt) * audioChannels, 0); // silence until the sound begins
         } else if (startsAt < 0) {
@@ -352,57 +332,24 @@ void CameraRecorder::Private::takeAudio(AudioBlock block)
     audioPending.insert(audioPending.end(), block.samples.begin(), block.samples.end());
 }
 
-bool CameraRecorder::Private::sendAudio(const AVFrame* frame, QString* error)
+// The sound samples the video's frames so far last.
+int64_t CameraRecorder::Private::audioSamplesOfVideo() const
 {
-    int result = avcodec_send_frame(audioCodec.get(), frame);
-    if (result < 0)
-        return fail(error, ffmpegError("the sound encoder refused the sound", result));
-    while ((result = avcodec_receive_packet(audioCodec.get(), packet.get())) >= 0) {
-        if (!writePacket(*packet, audioCodec->time_base, audioStream, error))
-            return false;
-    }
-    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-        return fail(error, ffmpegError("the sound encoder failed", result));
-    return true;
+    return av_rescale_q(lastPts + 1, av_inv_q(rate), AVRational{1, audioRate});
 }
 
-// Encodes the pending sound in the encoder's block size; with `flush` the last short block too.
-bool CameraRecorder::Private::encodeAudio(bool flush, QString* error)
+// Gives the track the pending sound, no further than the video, so that a video running late
+// never ends shorter than its sound.
+bool CameraRecorder::Private::feedAudio(QString* error)
 {
-    const bool anySize = audioCodec->frame_size <= 0
-        || (audioCodec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-    const int block = anySize ? kPcmBlock : audioCodec->frame_size;
-    // Sound is written no further than the video, so that a video running late never ends
-    // shorter than its sound.
-    const int64_t videoSamples = av_rescale_q(lastPts + 1, av_inv_q(rate), audioCodec->time_base);
-    const size_t allowed = flush ? audioPending.size() / size_t(audioChannels)
-                                 : size_t(std::max<int64_t>(0, videoSamples - audioSamplesWritten));
-    size_t used = 0;
-    while (true) {
-        const size_t available = std::min((audioPending.size() - used) / size_t(audioChannels), allowed - used / size_t(audioChannels));
-        if (available == 0 || (available < size_t(block) && !flush))
-            break;
-        const int count = int(std::min<size_t>(available, size_t(block)));
-        av_frame_unref(audioFrame.get());
-        audioFrame->format = audioCodec->sample_fmt;
-        audioFrame->sample_rate = audioCodec->sample_rate;
-        audioFrame->nb_samples = anySize ? count : block;
-        if (av_channel_layout_copy(&audioFrame->ch_layout, &audioCodec->ch_layout) < 0
-            || av_frame_get_buffer(audioFrame.get(), 0) < 0)
-            return fail(error, "out of memory");
-        if (count < audioFrame->nb_samples)
-            av_samples_set_silence(audioFrame->extended_data, 0, audioFrame->nb_samples, audioChannels,
-                                   audioCodec->sample_fmt);
-        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(audioPending.data() + used)};
-        if (swr_convert(audioConverter.get(), audioFrame->extended_data, count, in, count) != count)
-            return fail(error, "cannot convert the sound");
-        audioFrame->pts = audioSamplesWritten;
-        audioSamplesWritten += audioFrame->nb_samples;
-        used += size_t(count) * audioChannels;
-        if (!sendAudio(audioFrame.get(), error))
-            return false;
-    }
-    audioPending.erase(audioPending.begin(), audioPending.begin() + ptrdiff_t(used));
+    const int64_t allowed = std::max<int64_t>(0, audioSamplesOfVideo() - audioSamplesGiven);
+    const int64_t count = std::min<int64_t>(allowed, int64_t(audioPending.size()) / audioChannels);
+    if (count == 0)
+        return true;
+    if (!audioTrack->add(audioPending.data(), int(count), *format, error))
+        return false;
+    audioSamplesGiven += count;
+    audioPending.erase(audioPending.begin(), audioPending.begin() + ptrdiff_t(count * audioChannels));
     return true;
 }
 
@@ -413,11 +360,10 @@ bool CameraRecorder::Private::finish(bool ok, QString* error)
 {
     if (videoCodec && ok && framesWritten > 0)
         ok = encodeVideo(nullptr, error);
-    if (audioCodec && ok && framesWritten > 0) {
-        const int64_t videoSamples = av_rescale_q(lastPts + 1, av_inv_q(rate), audioCodec->time_base);
-        const int64_t stillToWrite = std::max<int64_t>(0, videoSamples - audioSamplesWritten);
-        audioPending.resize(size_t(stillToWrite) * audioChannels, 0);
-        ok = encodeAudio(true, error) && sendAudio(nullptr, error);
+    if (audioTrack && ok && framesWritten > 0) {
+        const int64_t stillToGive = std::max<int64_t>(0, audioSamplesOfVideo() - audioSamplesGiven);
+        audioPending.resize(size_t(stillToGive) * audioChannels, 0);
+        ok = feedAudio(error) && audioTrack->finish(*format, error);
     }
     const int trailer = av_write_trailer(format.get());
     if (ok && trailer < 0)
@@ -470,7 +416,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
     d->plan = plan;
     d->ended = std::move(ended);
     if (plan.audio) {
-        d->sound = SoundInputReader::open(*plan.audio, error);
+        d->sound = SoundInputReader::open(*plan.audio, {}, error);
         if (!d->sound)
             return nullptr;
     }
@@ -633,7 +579,7 @@ void CameraRecorder::run()
         }
         if (!failure.isEmpty())
             break;
-        if (p.audioCodec && !p.encodeAudio(false, &failure)) {
+        if (p.audioTrack && !p.feedAudio(&failure)) {
             byItself = true;
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
-// Reading one audio input device (PulseAudio, ALSA, or a virtual test source) on a worker
-// thread: each block arrives as interleaved signed 16-bit samples with the time it was read.
+// Reading one sound input device (PulseAudio, ALSA, or a virtual test source) on a worker
+// thread: each block arrives as interleaved signed 16-bit samples in one format, with the time
+// it was read. The camera recorder and the audio recorder both read their devices through it.
 // Private to the media layer.
 #include "controls/cameradevices.h"
 
@@ -14,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+struct AVFrame;
+
 namespace kestrova {
 
 struct AudioBlock {
@@ -21,24 +24,37 @@ struct AudioBlock {
     std::chrono::steady_clock::time_point captured;  // when the block's last sample arrived
 };
 
+// The form of the samples read. Both set: a real device is asked for them and any device's
+// sound is converted to them (a mono input keeps its full level in both stereo channels). Left
+// at 0: the device's own rate and channels, stereo at most.
+struct SoundFormat {
+    int sampleRate = 0;   // Hz
+    int channels = 0;     // 1 or 2
+};
+
 class SoundInputReader {
 public:
     // Opens the device without starting to read; null with `error` set on failure.
-    static std::unique_ptr<SoundInputReader> open(const AudioInputDevice& device, QString* error);
+    static std::unique_ptr<SoundInputReader> open(const AudioInputDevice& device, const SoundFormat& format,
+                                                  QString* error);
     ~SoundInputReader();   // stops the worker and waits for it
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }  // 1 or 2
 
-    // Starts reading; `block` runs on the worker for each block, `ended` once when the device
-    // stops delivering.
-    void start(std::function<void(AudioBlock)> block, std::function<void(const QString&)> ended);
-    void stop();              // waits for the worker; no call comes after it returns. Any thread.
+    // Starts reading (once); `block` runs on the worker for each block, `ended` (when given) once
+    // with the reason when the device stops delivering before stop().
+    void start(std::function<void(AudioBlock)> block, std::function<void(const QString&)> ended = {});
+    // Waits for the worker; no call comes after it returns. Any thread, any number of times.
+    void stop();
 
 private:
     struct Device;
     SoundInputReader();
+    bool openDevice(const AudioInputDevice& input, const SoundFormat& format, QString* error);
+    bool openConverter(const AudioInputDevice& input, const SoundFormat& format, QString* error);
     void run();
+    void deliver(AVFrame& frame, std::chrono::steady_clock::time_point captured);
 
     std::unique_ptr<Device> device_;
     int sampleRate_ = 0;
