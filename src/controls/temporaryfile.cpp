@@ -1,5 +1,7 @@
 #include "controls/temporaryfile.h"
 
+#include "controls/streamcopy_p.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,6 +170,24 @@ int lockAbandoned(const QString& path)
     return fd;
 }
 
+// Keeps a recording's leftover beside `target` under a name of its own: rewritten whole (with a
+// header and an index that every player reads) where its pictures can be read, else as it is.
+QString recoverRecording(const QString& leftover, const QString& target)
+{
+    QString error;
+    const QString rewritten = createTemporaryBeside(target, &error);
+    if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error)) {
+        const QString kept = keepUnderOwnName(rewritten, target, "recovered");
+        if (!kept.isEmpty()) {
+            QFile::remove(leftover);
+            return kept;
+        }
+    }
+    if (!rewritten.isEmpty())
+        QFile::remove(rewritten);
+    return keepUnderOwnName(leftover, target, "recovered");
+}
+
 void clearLeftover(const QString& folder, const QString& name, Leftovers& result)
 {
     const QRegularExpressionMatch match = temporaryPattern().match(name);
@@ -181,7 +201,7 @@ void clearLeftover(const QString& folder, const QString& name, Leftovers& result
     if (!recording) {
         if (QFile::remove(path))
             result.removed << path;
-    } else if (const QString kept = keepUnderOwnName(path, intendedTarget(folder, match), "recovered"); !kept.isEmpty()) {
+    } else if (const QString kept = recoverRecording(path, intendedTarget(folder, match)); !kept.isEmpty()) {
         result.kept << kept;
     }
     ::close(fd);

@@ -5,6 +5,7 @@
 #include "controls/framesource.h"
 #include "controls/temporaryfile.h"
 #include "support/files.h"
+#include "support/testvideo.h"
 #include "support/waiting.h"
 
 #include <QDir>
@@ -32,41 +33,61 @@ qint64 framesIn(const QString& file)
     return source ? source->info().frameCount : -1;
 }
 
-QString cameraA()
+// The number the recording tool gives the first virtual device named `name`.
+template <typename Device>
+QString numberOf(const QList<Device>& devices, const QString& name)
 {
-    const QList<CameraDevice> cameras = cameraDevices();
-    for (qsizetype k = 0; k < cameras.size(); ++k) {
-        if (cameras[k].name == "Test Camera A")
+    for (qsizetype k = 0; k < devices.size(); ++k) {
+        if (devices[k].name == name)
             return QString::number(k);
     }
     return "-1";
 }
 
+// The picture count a file's header states for its video, as ffprobe reads it.
+QString headerFrameCount(const QString& file)
+{
+    return runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames", "-of",
+                                  "default=nw=1:nk=1", file}).trimmed();
+}
+
 } // namespace
 
-// The recording tool is killed in the middle of a recording: the next clean-up keeps what it
-// recorded as "<name>-recovered.avi", a video that opens with its frames, and tells of it once.
+// The recording tool is killed in the middle of a recording with sound: the next clean-up keeps
+// every whole picture it recorded as "<name>-recovered.avi", rewritten with a header that counts
+// them and an index, with its sound; a later clean-up finds nothing more.
 TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 {
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
-    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--video", cameraA(), "--seconds", "120", "--out", path("swing.avi")});
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--video", numberOf(cameraDevices(), "Test Camera A"), "--audio",
+                                                     numberOf(audioInputDevices(), "Test Tone"), "--seconds", "120",
+                                                     "--out", path("swing.avi")});
     qunsetenv("KESTROVA_TEST_DEVICES");
     ASSERT_TRUE(tool.waitForStarted());
+    QString leftover;
     // Until pictures have reached the disk.
     const bool written = waitUntil([&] {
         const QStringList parts = QDir(folder.path()).entryList({"*.part.avi"});
-        return tool.state() == QProcess::Running && parts.size() == 1 && QFileInfo(path(parts[0])).size() > 200000;
+        leftover = parts.size() == 1 ? path(parts[0]) : QString();
+        return tool.state() == QProcess::Running && QFileInfo(leftover).size() > 300000;
     });
     EXPECT_EQ(clearLeftovers(folder.path()).kept, QStringList());   // still being written
     tool.kill();
     tool.waitForFinished();
     ASSERT_TRUE(written) << tool.readAllStandardError().toStdString();
+    const qint64 recorded = framesIn(leftover);
+    ASSERT_GT(recorded, 0);
 
     const Leftovers cleared = clearLeftovers(folder.path());
-    EXPECT_EQ(cleared.kept, QStringList{path("swing-recovered.avi")});
+    const QString recovered = path("swing-recovered.avi");
+    EXPECT_EQ(cleared.kept, QStringList{recovered});
     EXPECT_EQ(files(), QStringList{"swing-recovered.avi"});
-    EXPECT_GT(framesIn(path("swing-recovered.avi")), 0);
+    const qint64 kept = framesIn(recovered);   // the picture the kill cut in two is left out
+    EXPECT_TRUE(kept == recorded || kept == recorded - 1) << kept << " of " << recorded;
+    EXPECT_EQ(headerFrameCount(recovered), QString::number(kept));
+    EXPECT_TRUE(fileBytes(recovered).contains("idx1"));
+    EXPECT_EQ(probeStream(recovered, "a:0").codec, "pcm_s16le");
     const Leftovers again = clearLeftovers(folder.path());
     EXPECT_TRUE(again.kept.isEmpty() && again.removed.isEmpty());
 }
