@@ -159,6 +159,8 @@ public:
     // --- Writer and JPEG writer (shared by every kind of control) -------------------------
     QString OutputFileName() const;
     void setOutputFileName(const QString& fileName);
+    // The file named last is a live recording, kept after a crash (VideoWriter::setWritesRecording).
+    void setWritesRecording(bool on);
     // The writer's output size; on a camera view it chooses the capture format.
     virtual void SetVideoSize(long width, long height);
     virtual long VideoWidthPixels() const;                  // the size in force
