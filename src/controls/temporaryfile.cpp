@@ -159,7 +159,8 @@ QString intendedTarget(const QString& folder, const QRegularExpressionMatch& nam
 // A regular file that no running writer holds, locked by the returned descriptor; -1 otherwise.
 int lockAbandoned(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never waits: a pipe or a device in such a place is opened without blocking, then passed by.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st {};

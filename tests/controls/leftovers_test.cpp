@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kestrova;
 using namespace kestrova::test;
 
@@ -108,6 +110,7 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
     ASSERT_TRUE(putFile(path("swing.89abcdef.recording.part.avi"), "half a recording"));
     ASSERT_TRUE(putFile(path("empty.89abcdef.recording.part.avi"), ""));
     ASSERT_TRUE(QDir(folder.path()).mkdir("folder.12345678.part.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.12345678.part.avi")).constData(), 0600), 0);
     QString error;
     const QString runningCut = createTemporaryBeside(path("running.avi"), &error);
     const QString runningRecording = createTemporaryBeside(path("running.avi"), &error, TemporaryUse::Recording);
@@ -124,6 +127,7 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
     for (const QString& name : bystanders)
         EXPECT_EQ(fileBytes(path(name)), name.toUtf8()) << name.toStdString();
     EXPECT_TRUE(QFileInfo(path("folder.12345678.part.avi")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(path("pipe.12345678.part.avi")));
     EXPECT_TRUE(QFileInfo::exists(runningCut));
     EXPECT_TRUE(QFileInfo::exists(runningRecording));
 }
