@@ -41,3 +41,7 @@ for name in mpeg2-colour-space-199.mpg mpeg2-colour-space-199.ts; do
   clip "$name" 64x48 8 -c:v mpeg2video -g 4 -colorspace bt709 -color_primaries bt709 -color_trc bt709
   damage_colour_space "$folder/$name"
 done
+# A JPEG that opens but whose picture never decodes: two stray bytes spoil its Huffman table.
+table=$(LC_ALL=C grep -obUaP '\xff\xc4' "$folder/picture.jpg" | head -1 | cut -d: -f1)
+{ head -c $((table + 58)) "$folder/picture.jpg"; printf '\x01P'; tail -c +$((table + 59)) "$folder/picture.jpg"; } \
+  > "$folder/picture-undecodable.jpg"

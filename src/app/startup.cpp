@@ -5,6 +5,7 @@
 #include "app/about.h"
 #include "app/hiddenlists.h"
 #include "app/idlememory.h"
+#include "app/leftovers.h"
 #include "app/panelholder.h"
 #include "app/paths.h"
 #include "app/recentfiles.h"
@@ -14,6 +15,7 @@
 #include "app/startsettings.h"
 #include "app/twips.h"
 #include "capture/audioform.h"
+#include "capture/capturelogic.h"
 #include "capture/setautoseekform.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
@@ -182,6 +184,12 @@ void form1::Form_Load()
         filepath = File1->Path;
         HScroll1->setMaximum(1);
         lastFolder = File1->Path;
+        // Only the instance that holds the lock clears what interrupted writes left behind.
+        const QStringList recent(s.recentFiles.begin(), s.recentFiles.end());
+        const QString recovered = clearInterruptedWrites(leftoverFolders(
+            readSetting("3", defaultCaptureFile()), cdStagingFolder, VideoExplorer::instance().rootdir, recent));
+        if (!recovered.isEmpty())
+            MsgBox(recovered, vbOKOnly, vendorProduct, this);
     } else {
         becomeSecondInstance();
     }

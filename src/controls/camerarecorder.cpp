@@ -420,7 +420,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
         if (!d->sound)
             return nullptr;
     }
-    d->partName = createTemporaryBeside(plan.fileName, error);
+    d->partName = createTemporaryBeside(plan.fileName, error, TemporaryUse::Recording);
     if (d->partName.isEmpty())
         return nullptr;
     if (!d->setUp(error)) {

@@ -144,9 +144,11 @@ QImage FfmpegFrameSource::frame(qint64 index)
     pool_.give(std::exchange(shown_, QImage()));
     QImage picture = cache_.takePicture(index);
     if (picture.isNull() || !shownSize_.isEmpty()) { // a picture made ahead is of the shown size then
-        const SharedFrame found = decodedFrame(index);
-        const QSize size = displaySize_.isEmpty() ? QSize(found->width, found->height) : displaySize_;
-        picture = found ? converter_.toImage(*found, pool_.take(size), displaySize_) : QImage();
+        picture = QImage();
+        if (const SharedFrame found = decodedFrame(index)) {   // none when the picture cannot be decoded
+            const QSize size = displaySize_.isEmpty() ? QSize(found->width, found->height) : displaySize_;
+            picture = converter_.toImage(*found, pool_.take(size), displaySize_);
+        }
     }
     shown_ = std::move(picture);
     shownIndex_ = shown_.isNull() ? -1 : index;

@@ -1,15 +1,22 @@
 #include "controls/temporaryfile.h"
 
+#include "controls/streamcopy_p.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrova {
 
@@ -17,6 +24,55 @@ namespace {
 
 constexpr qsizetype kMaxNameBytes = 255;
 constexpr int kAttempts = 32;
+const QString kRecordingMark = ".recording";
+
+// "<base>.<8 hex digits>[.recording].part[.<extension>]", as createTemporaryBeside names them.
+const QRegularExpression& temporaryPattern()
+{
+    static const QRegularExpression pattern("^(.+)\\.[0-9a-f]{8}(\\.recording)?\\.part(\\.[^.]+)?$");
+    return pattern;
+}
+
+// A lock on a temporary file, held through an open file of its own while the file keeps the
+// name it was created with.
+struct HeldFile {
+    QByteArray path;
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+
+std::mutex heldMutex;
+std::vector<HeldFile> heldFiles;
+
+bool stillNamed(const HeldFile& held)
+{
+    struct stat now {};
+    return ::stat(held.path.constData(), &now) == 0 && now.st_dev == held.device && now.st_ino == held.inode;
+}
+
+// Lets go of the locks of files that were renamed or removed since.
+void releaseFinished()
+{
+    std::erase_if(heldFiles, [](const HeldFile& held) {
+        if (stillNamed(held))
+            return false;
+        ::close(held.fd);
+        return true;
+    });
+}
+
+void holdLocked(const QByteArray& path, int fd)
+{
+    struct stat created {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0) {
+        ::close(fd);
+        return;
+    }
+    std::lock_guard lock(heldMutex);
+    releaseFinished();
+    heldFiles.push_back({path, fd, created.st_dev, created.st_ino});
+}
 
 // `stem` + `tail`, the stem shortened (by whole characters) until the name fits a folder entry.
 QString fittedName(QString stem, const QString& tail)
@@ -53,16 +109,18 @@ bool renameNoReplace(const QString& from, const QString& to)
 
 } // namespace
 
-QString createTemporaryBeside(const QString& target, QString* error)
+QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use)
 {
     const QFileInfo info(target);
     const QString folder = info.path();
+    const QString mark = use == TemporaryUse::Recording ? kRecordingMark : QString();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const QString name = fittedName(info.completeBaseName(), "." + randomTag() + ".part" + dotExtension(info));
+        const QString name = fittedName(info.completeBaseName(), "." + randomTag() + mark + ".part" + dotExtension(info));
         const QString path = QDir(folder).filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray encoded = QFile::encodeName(path);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            ::close(fd);
+            holdLocked(encoded, fd);
             return path;
         }
         if (errno != EEXIST) {
@@ -88,6 +146,77 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
             return {};
     }
     return {};
+}
+
+namespace {
+
+// The file a leftover was meant to become: its folder, base name and extension.
+QString intendedTarget(const QString& folder, const QRegularExpressionMatch& name)
+{
+    return QDir(folder).filePath(name.captured(1) + name.captured(3));
+}
+
+// A regular file that no running writer holds, locked by the returned descriptor; -1 otherwise.
+int lockAbandoned(const QString& path)
+{
+    // Never waits: a pipe or a device in such a place is opened without blocking, then passed by.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Keeps a recording's leftover beside `target` under a name of its own: rewritten whole (with a
+// header and an index that every player reads) where its pictures can be read, else as it is.
+QString recoverRecording(const QString& leftover, const QString& target)
+{
+    QString error;
+    const QString rewritten = createTemporaryBeside(target, &error);
+    if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error)) {
+        const QString kept = keepUnderOwnName(rewritten, target, "recovered");
+        if (!kept.isEmpty()) {
+            QFile::remove(leftover);
+            return kept;
+        }
+    }
+    if (!rewritten.isEmpty())
+        QFile::remove(rewritten);
+    return keepUnderOwnName(leftover, target, "recovered");
+}
+
+void clearLeftover(const QString& folder, const QString& name, Leftovers& result)
+{
+    const QRegularExpressionMatch match = temporaryPattern().match(name);
+    if (!match.hasMatch())
+        return;
+    const QString path = QDir(folder).filePath(name);
+    const int fd = lockAbandoned(path);
+    if (fd < 0)
+        return;
+    const bool recording = !match.captured(2).isEmpty() && QFileInfo(path).size() > 0;
+    if (!recording) {
+        if (QFile::remove(path))
+            result.removed << path;
+    } else if (const QString kept = recoverRecording(path, intendedTarget(folder, match)); !kept.isEmpty()) {
+        result.kept << kept;
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+Leftovers clearLeftovers(const QString& folder)
+{
+    Leftovers result;
+    const QStringList names = QDir(folder).entryList({"*.part", "*.part.*"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        clearLeftover(folder, name, result);
+    return result;
 }
 
 } // namespace kestrova

@@ -2,17 +2,34 @@
 // Temporary names for files that replace others: a writer writes beside its target under a
 // name that no other file can have, and only a finished, checked file is renamed over the target.
 #include <QString>
+#include <QStringList>
 
 namespace kestrova {
 
+// What a temporary file holds: a recording's is worth keeping when its writer was killed, any
+// other writer's (a cut, an export, a merge) can be made again from its source.
+enum class TemporaryUse { Replacement, Recording };
+
 // Creates an empty file beside `target`, exclusively (it is never an existing file), named
-// "<target's base name>.<8 hex digits>.part.<target's extension>"; the base name is shortened
-// where the whole would pass the 255-byte limit of a name. Empty with *error set when the folder
-// refuses it.
-QString createTemporaryBeside(const QString& target, QString* error);
+// "<target's base name>.<8 hex digits>.part.<target's extension>", or with ".recording.part"
+// for a recording; the base name is shortened where the whole would pass the 255-byte limit of
+// a name. This process holds the file locked until it is renamed or removed, so that no clean-up
+// takes it from a writer that runs. Empty with *error set when the folder refuses it.
+QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use = TemporaryUse::Replacement);
 
 // Renames `from` to a name that no file has beside `target`: "<base>-<word>.<extension>", else
 // "<base>-<word>-2.<extension>" and so on. The name taken; empty when the rename failed.
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word);
+
+struct Leftovers {
+    QStringList kept;      // recordings, under their new names
+    QStringList removed;
+};
+
+// The temporary files that interrupted writers (killed, or stopped by a power cut) left in
+// `folder`: a recording's is kept as "<base>-recovered.<extension>" (rewritten with an index where
+// it can be read), an empty one or any other writer's is removed. A file that a running writer
+// still holds is left alone, and so is every file not named exactly as these temporary names.
+Leftovers clearLeftovers(const QString& folder);
 
 } // namespace kestrova

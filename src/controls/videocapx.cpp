@@ -43,6 +43,7 @@ VideoCapX::~VideoCapX()
 
 QString VideoCapX::OutputFileName() const { return writer_->outputFileName(); }
 void VideoCapX::setOutputFileName(const QString& fileName) { writer_->setOutputFileName(fileName); }
+void VideoCapX::setWritesRecording(bool on) { writer_->setWritesRecording(on); }
 void VideoCapX::SetVideoSize(long width, long height) { writer_->setVideoSize(width, height); }
 long VideoCapX::VideoWidthPixels() const { return writer_->width(); }
 long VideoCapX::VideoHeightPixels() const { return writer_->height(); }

@@ -160,6 +160,8 @@ public:
     // --- Writer and JPEG writer (shared by every kind of control) -------------------------
     QString OutputFileName() const;
     void setOutputFileName(const QString& fileName);
+    // The file named last is a live recording, kept after a crash (VideoWriter::setWritesRecording).
+    void setWritesRecording(bool on);
     // The writer's output size; on a camera view it chooses the first capture format of that size.
     virtual void SetVideoSize(long width, long height);
     // On a camera view: the capture format of that row of VideoFormats, in its own pixel format,

@@ -32,6 +32,7 @@ struct VideoWriter::Private {
     QString partName;
     bool failed = false;          // a frame could not be written: close() keeps what was
     bool keepWhatWasWritten = true;
+    bool recording = false;
 
     bool open(QSize firstFrame);
     template <typename Frame> bool add(const Frame& frame);
@@ -48,7 +49,7 @@ bool VideoWriter::Private::open(QSize firstFrame)
         return false;
     }
     target = fileName;
-    partName = createTemporaryBeside(target, &error);
+    partName = createTemporaryBeside(target, &error, recording ? TemporaryUse::Recording : TemporaryUse::Replacement);
     if (partName.isEmpty())
         return false;
     const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
@@ -129,7 +130,12 @@ VideoWriter::~VideoWriter()
     close();
 }
 
-void VideoWriter::setOutputFileName(const QString& fileName) { d->fileName = fileName; }
+void VideoWriter::setOutputFileName(const QString& fileName)
+{
+    d->fileName = fileName;
+    d->recording = false;
+}
+void VideoWriter::setWritesRecording(bool on) { d->recording = on; }
 void VideoWriter::setKeepsWhatWasWritten(bool keep) { d->keepWhatWasWritten = keep; }
 QString VideoWriter::outputFileName() const { return d->fileName; }
 void VideoWriter::setVideoSize(int width, int height) { d->requested = QSize(width, height); }

@@ -36,6 +36,10 @@ public:
     // Whether close() after a refused frame keeps the frames written before it (the default); a
     // caller that writes into a temporary file of its own and reports the failure turns it off.
     void setKeepsWhatWasWritten(bool keep);
+    // Whether the file named last is a live recording (a lesson): its temporary file is then
+    // marked as a recording's, which a start after a crash keeps instead of removing it.
+    // setOutputFileName turns it off.
+    void setWritesRecording(bool on);
     // Sound track: set before the first frame; sampleRate 0 (the default) writes no sound.
     void setAudioFormat(int sampleRate, int channels);
     // Position in audioCompressorNames(); -1 = the container's default (PCM in AVI, WMA2 in ASF).

@@ -34,7 +34,7 @@ bool WavWriter::open(const QString& path, int sampleRate, int channels, int bits
     failed_ = false;
     error_.clear();
     target_ = path;
-    const QString temporary = createTemporaryBeside(path, &error_);
+    const QString temporary = createTemporaryBeside(path, &error_, TemporaryUse::Recording);
     if (temporary.isEmpty())
         return false;
     file_.setFileName(temporary);

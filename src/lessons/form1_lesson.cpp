@@ -211,6 +211,7 @@ bool setUpLessonWriter(form1& w)
     writer->SetVideoSize(w.newVidWidth, w.newVidHeight);
     w.setCompression(writer, w.UserCodec);
     writer->setOutputFileName(w.lessonfilename);
+    writer->setWritesRecording(true);   // a lesson cannot be recorded again: a crash keeps it
     return true;
 }
 

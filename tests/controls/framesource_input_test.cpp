@@ -52,6 +52,15 @@ TEST(FrameSourceInput, RefusesWhatIsNotAReadableLocalVideo)
                                                       "-frames:v", "1", p});
                                 EXPECT_GT(QFileInfo(p).size(), 0);
                                 return p; }},
+        // A JPEG whose Huffman table two stray bytes spoil: it opens, but no picture decodes.
+        {"undecodable jpeg", [&] { const QString p = dir.filePath("spoilt.jpg");
+                                   runAndRead("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=48x32",
+                                                         "-frames:v", "1", "-c:v", "mjpeg", p});
+                                   QFile file(p);
+                                   QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                                   const qsizetype table = bytes.indexOf("\xff\xc4");
+                                   EXPECT_GT(table, 0);
+                                   writeFile(p, bytes.insert(table + 58, "\x01P", 2)); return p; }},
         {"fifo", [&] { const QString p = dir.filePath("pipe.mp4");
                        ::mkfifo(QFile::encodeName(p).constData(), 0600); return p; }},
         {"folder", [&] { return dir.path(); }},

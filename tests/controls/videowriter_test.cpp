@@ -232,6 +232,24 @@ TEST(VideoWriter, CloseIsHarmlessAndReplacesTarget)
     EXPECT_EQ(probeVideo(target).frames, 3);
 }
 
+// A file marked as a live recording is written under a recording's temporary name; naming the
+// next file ends the mark.
+TEST(VideoWriter, ALiveRecordingsTemporaryNameIsMarked)
+{
+    QTemporaryDir dir;
+    VideoWriter writer;
+    for (const bool recording : {true, false}) {
+        writer.setOutputFileName(dir.filePath(recording ? "lesson.avi" : "export.avi"));
+        if (recording)
+            writer.setWritesRecording(true);
+        ASSERT_TRUE(writer.addFrame(barFrame(0, {64, 48}, {64, 48})));
+        const QStringList marked = QDir(dir.path()).entryList({"*.recording.part.avi"});
+        EXPECT_EQ(marked.size(), recording ? 1 : 0) << marked.join(", ").toStdString();
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"export.avi", "lesson.avi"}));
+}
+
 // Failures are results: no file name, a null picture, a folder that cannot exist.
 TEST(VideoWriter, FailuresAreResultsAndLeaveNothing)
 {

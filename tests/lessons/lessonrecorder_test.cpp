@@ -113,6 +113,12 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     record(1500);   // pause
     record(2300);
     record(3100);   // pause again, then End
+    qint64 framesBeforeEnd = 0;
+    QStringList marked;   // a recording's temporary files, which a start after a crash keeps
+    at(3140, [&] {
+        framesBeforeEnd = w.LessonFrames;
+        marked = QDir(QFileInfo(w.lessonfilename).path()).entryList({"*.recording.part.*"}, QDir::Files);
+    });
     end(3150);
     hooks->messageAnswers = {vbYes, vbNo, vbOK};   // end, no merge, final message
     answerReview("Command3");
@@ -136,6 +142,9 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     EXPECT_TRUE(w.dontusefilter->isEnabled());
     EXPECT_EQ(recorder->calls.count("Start"), 1);   // the first Record starts the voice, later ones resume
     EXPECT_TRUE(recorder->calls.contains("Resume"));
+    if (framesBeforeEnd > 0) {   // the video file is open once it has a frame
+        EXPECT_EQ(marked.size(), 1) << marked.join(", ").toStdString();
+    }
 }
 
 TEST_F(Lesson, ADvLessonLastsAsLongAsItWasRecorded)

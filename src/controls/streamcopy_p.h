@@ -1,0 +1,12 @@
+#pragma once
+// Rewriting a recording that was cut off (its writer killed) into a whole file of the same kind.
+#include <QString>
+
+namespace kestrova::av {
+
+// Copies the packets of the AVI or ASF file `source` that can still be read, unchanged, into
+// `target` (an existing file, overwritten), which then has a complete header and index. False
+// with *error set when nothing could be read or written; no video picture counts as nothing.
+bool copyReadablePackets(const QString& source, const QString& target, QString* error);
+
+} // namespace kestrova::av

@@ -1,0 +1,133 @@
+// What interrupted writes leave behind and how a later start deals with it: a killed recording
+// is kept under a readable name and plays; a cut's or an export's temporary file is removed;
+// files a running writer holds, and files only named like temporary ones, are left alone.
+#include "controls/cameradevices.h"
+#include "controls/framesource.h"
+#include "controls/temporaryfile.h"
+#include "support/files.h"
+#include "support/testvideo.h"
+#include "support/waiting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace kestrova;
+using namespace kestrova::test;
+
+namespace {
+
+class Leftover : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+    QTemporaryDir folder;
+};
+
+qint64 framesIn(const QString& file)
+{
+    const std::unique_ptr<FrameSource> source = openFrameSource(file);
+    return source ? source->info().frameCount : -1;
+}
+
+// The number the recording tool gives the first virtual device named `name`.
+template <typename Device>
+QString numberOf(const QList<Device>& devices, const QString& name)
+{
+    for (qsizetype k = 0; k < devices.size(); ++k) {
+        if (devices[k].name == name)
+            return QString::number(k);
+    }
+    return "-1";
+}
+
+// The picture count a file's header states for its video, as ffprobe reads it.
+QString headerFrameCount(const QString& file)
+{
+    return runAndRead("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames", "-of",
+                                  "default=nw=1:nk=1", file}).trimmed();
+}
+
+} // namespace
+
+// The recording tool is killed in the middle of a recording with sound: the next clean-up keeps
+// every whole picture it recorded as "<name>-recovered.avi", rewritten with a header that counts
+// them and an index, with its sound; a later clean-up finds nothing more.
+TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
+{
+    qputenv("KESTROVA_TEST_DEVICES", "1");
+    QProcess tool;
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--video", numberOf(cameraDevices(), "Test Camera A"), "--audio",
+                                                     numberOf(audioInputDevices(), "Test Tone"), "--seconds", "120",
+                                                     "--out", path("swing.avi")});
+    qunsetenv("KESTROVA_TEST_DEVICES");
+    ASSERT_TRUE(tool.waitForStarted());
+    QString leftover;
+    // Until pictures have reached the disk.
+    const bool written = waitUntil([&] {
+        const QStringList parts = QDir(folder.path()).entryList({"*.part.avi"});
+        leftover = parts.size() == 1 ? path(parts[0]) : QString();
+        return tool.state() == QProcess::Running && QFileInfo(leftover).size() > 300000;
+    });
+    EXPECT_EQ(clearLeftovers(folder.path()).kept, QStringList());   // still being written
+    tool.kill();
+    tool.waitForFinished();
+    ASSERT_TRUE(written) << tool.readAllStandardError().toStdString();
+    const qint64 recorded = framesIn(leftover);
+    ASSERT_GT(recorded, 0);
+
+    const Leftovers cleared = clearLeftovers(folder.path());
+    const QString recovered = path("swing-recovered.avi");
+    EXPECT_EQ(cleared.kept, QStringList{recovered});
+    EXPECT_EQ(files(), QStringList{"swing-recovered.avi"});
+    const qint64 kept = framesIn(recovered);   // the picture the kill cut in two is left out
+    EXPECT_TRUE(kept == recorded || kept == recorded - 1) << kept << " of " << recorded;
+    EXPECT_EQ(headerFrameCount(recovered), QString::number(kept));
+    EXPECT_TRUE(fileBytes(recovered).contains("idx1"));
+    EXPECT_EQ(probeStream(recovered, "a:0").codec, "pcm_s16le");
+    const Leftovers again = clearLeftovers(folder.path());
+    EXPECT_TRUE(again.kept.isEmpty() && again.removed.isEmpty());
+}
+
+// Leftovers of other writers are removed, an empty recording too; a recovered name never
+// replaces a file; anything not named exactly as a temporary file, or held by a writer that
+// runs, stays as it was.
+TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
+{
+    const QStringList bystanders = {"swing.part.avi",          "swing.1234ABCD.part.avi", "swing.1234abc.part.avi",
+                                    "swing.1234abcd.partial.avi", "swing.1234abcd.part.avi.txt", "swing-recovered.avi",
+                                    "swing.avi"};
+    for (const QString& name : bystanders)
+        ASSERT_TRUE(putFile(path(name), name.toUtf8()));
+    const QStringList cuts = {"clip.0a1b2c3d.part.avi", "export.ffffffff.part.wmv", "voice.00000000.part"};
+    for (const QString& name : cuts)
+        ASSERT_TRUE(putFile(path(name), "half a cut"));
+    ASSERT_TRUE(putFile(path("swing.89abcdef.recording.part.avi"), "half a recording"));
+    ASSERT_TRUE(putFile(path("empty.89abcdef.recording.part.avi"), ""));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.12345678.part.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.12345678.part.avi")).constData(), 0600), 0);
+    QString error;
+    const QString runningCut = createTemporaryBeside(path("running.avi"), &error);
+    const QString runningRecording = createTemporaryBeside(path("running.avi"), &error, TemporaryUse::Recording);
+    ASSERT_FALSE(runningCut.isEmpty() || runningRecording.isEmpty()) << error.toStdString();
+
+    const Leftovers cleared = clearLeftovers(folder.path());
+
+    EXPECT_EQ(cleared.kept, QStringList{path("swing-recovered-2.avi")});
+    EXPECT_EQ(fileBytes(path("swing-recovered-2.avi")), "half a recording");
+    QStringList removed = cleared.removed;
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{path("clip.0a1b2c3d.part.avi"), path("empty.89abcdef.recording.part.avi"),
+                                    path("export.ffffffff.part.wmv"), path("voice.00000000.part")}));
+    for (const QString& name : bystanders)
+        EXPECT_EQ(fileBytes(path(name)), name.toUtf8()) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path("folder.12345678.part.avi")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(path("pipe.12345678.part.avi")));
+    EXPECT_TRUE(QFileInfo::exists(runningCut));
+    EXPECT_TRUE(QFileInfo::exists(runningRecording));
+}
