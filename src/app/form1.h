@@ -3,6 +3,7 @@
 // its procedures. Procedures of other subsystems are defined in their own folders.
 #include "app/instancelock.h"
 #include "app/layout.h"
+#include "app/pathhelpers.h"
 #include "controls/audiorecorder.h"
 #include "player/cliplist.h"
 #include "player/canister.h"
@@ -117,7 +118,7 @@ public:
     bool recordingStarting = false;
     // When the last recording began: only a capture file written since then was kept by it (a
     // start that fails leaves the file of an earlier recording in place).
-    QDateTime recordingStartedAt;
+    FileIdentity fileBeforeRecording; // camera 1's capture file as the recording started
     long playerVideoWidth = 0;        // pixels
     long playerVideoHeight = 0;
     long origVidWidth = 720;          // pixels, until a video is open

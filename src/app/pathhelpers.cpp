@@ -1,7 +1,10 @@
 #include "app/pathhelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace kestrova {
 
@@ -80,6 +83,14 @@ QString Strip(QString& psLine, const QString& psRemoveStr)
             psLine.remove(at, psRemoveStr.size());
     }
     return psLine;
+}
+
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
 }
 
 } // namespace kestrova

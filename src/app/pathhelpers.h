@@ -15,4 +15,13 @@ QString folderOf(const QString& text);            // before the last separator; 
 QString replaceAll(const QString& source, const QString& find, const QString& replacement);
 QString Strip(QString& psLine, const QString& psRemoveStr); // removes every occurrence, in place
 
+// Which file stands under a name: a file written anew and renamed over it is another one, whatever
+// its time and size. Equal to the default when nothing is there.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(const QString& path);
+
 } // namespace kestrova

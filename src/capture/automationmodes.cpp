@@ -132,14 +132,13 @@ void form1::startAutoCoachRecording()
         retryAutoCoachRecording();
 }
 
-// The recording just ended left its file behind under camera 1's capture name (written since it
-// began: a start that failed leaves an earlier recording's file there).
+// The recording just ended left its file behind under camera 1's capture name: another file than
+// the one there at its start (a start that failed leaves an earlier recording's file there).
 bool form1::recordingKept() const
 {
     const QString file = VideoCapX2[0]->OutputFileName();
-    const QFileInfo written(file);
-    return !file.isEmpty() && lastVideoFile == file && written.size() > 0
-           && written.lastModified() >= recordingStartedAt;
+    return !file.isEmpty() && lastVideoFile == file && QFileInfo(file).size() > 0
+           && fileIdentity(file) != fileBeforeRecording;
 }
 
 void form1::retryAutoCoachRecording()

@@ -83,7 +83,7 @@ void form1::startRecording()
     VideoCapX* camera1 = VideoCapX2[0];
     VideoCapX* camera2 = VideoCapX2[1];
     camera1->setOutputFileName(QString());   // the camera lets go of its previous file
-    recordingStartedAt = QDateTime::currentDateTime();
+    fileBeforeRecording = fileIdentity(files.camera1);
     QFile::remove(files.camera2);
 
     if (!MagicMirrorMenu->isChecked())

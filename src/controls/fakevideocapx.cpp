@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <cmath>
@@ -190,8 +191,9 @@ bool FakeVideoCapX::beginRecording()
 {
     if (failStart)
         return false;
-    QFile file(OutputFileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write("recorded by " + objectName().toUtf8()) < 0)
+    // Written anew and renamed over the name, as a real recording replaces the file there.
+    QSaveFile file(OutputFileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write("recorded by " + objectName().toUtf8()) < 0 || !file.commit())
         return false;
     setCaptureState(true, 0, 0, 0);
     return true;

@@ -200,6 +200,21 @@ TEST_F(AutomationCycle, AutoCoachRecordsReplaysAndRecordsAgainUntilAKey)
     EXPECT_EQ(w.windowTitle(), w.aboutForm()->lblTitle->text() + " : " + w.currentStudent);
 }
 
+// File times come from the system's coarse clock, which may lag the start's: the recording's file
+// counts as kept whatever its time says.
+TEST_F(AutomationCycle, ARecordingCountsAsKeptWhateverItsFileTimeSays)
+{
+    form1& w = startWithVideo();
+    menu("AutoCoach");
+    w.AutoCoachTimer_Timer();
+    ASSERT_TRUE(camera(0).Capturing());
+    finishRecording();
+    QFile written(w.VideoCapX2[0]->OutputFileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    EXPECT_TRUE(w.recordingKept());
+}
+
 TEST_F(AutomationCycle, AutoCoachGivesUpAfterThreeFailedRecordingsInARow)
 {
     form1& w = startWithVideo();
