@@ -5,8 +5,14 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstring>
+#include <latch>
+#include <mutex>
+#include <vector>
 
 namespace kestrova::av {
 
@@ -46,6 +52,65 @@ void narrowRow(const uint16_t* __restrict in, uint8_t* __restrict out, int count
 }
 } // namespace
 
+struct CompactBufferPool::Shared {
+    std::mutex mutex;
+    std::vector<std::pair<uint8_t*, size_t>> free; // buffers given back, with their sizes
+
+    ~Shared()
+    {
+        for (const auto& [data, size] : free)
+            av_free(data);
+    }
+};
+
+namespace {
+// What a buffer lent by the pool carries back to it when freed.
+struct Loan {
+    std::shared_ptr<CompactBufferPool::Shared> pool;
+    size_t size = 0;
+};
+
+void giveBack(void* opaque, uint8_t* data)
+{
+    const std::unique_ptr<Loan> loan(static_cast<Loan*>(opaque));
+    {
+        std::lock_guard lock(loan->pool->mutex);
+        if (loan->pool->free.size() < CompactBufferPool::kKept) {
+            loan->pool->free.emplace_back(data, loan->size);
+            return;
+        }
+    }
+    av_free(data);
+}
+} // namespace
+
+CompactBufferPool::CompactBufferPool() : shared_(std::make_shared<Shared>()) {}
+
+AVBufferRef* CompactBufferPool::get(size_t size)
+{
+    uint8_t* data = nullptr;
+    {
+        std::lock_guard lock(shared_->mutex);
+        const auto kept = std::find_if(shared_->free.begin(), shared_->free.end(),
+                                       [size](const auto& buffer) { return buffer.second == size; });
+        if (kept != shared_->free.end()) {
+            data = kept->first;
+            shared_->free.erase(kept);
+        }
+    }
+    if (!data)
+        data = static_cast<uint8_t*>(av_malloc(size));
+    if (!data)
+        return nullptr;
+    auto* loan = new Loan{shared_, size};
+    AVBufferRef* buffer = av_buffer_create(data, int(size), giveBack, loan, 0);
+    if (!buffer) {
+        delete loan;
+        av_free(data);
+    }
+    return buffer;
+}
+
 AVPixelFormat compactFormatOf(int format)
 {
     const AVPixFmtDescriptor* deep = av_pix_fmt_desc_get(AVPixelFormat(format));
@@ -60,7 +125,69 @@ AVPixelFormat compactFormatOf(int format)
     return AV_PIX_FMT_NONE;
 }
 
-FramePtr compactFrame(const AVFrame& frame)
+namespace {
+constexpr int kRowAlign = 64; // rows start on whole vector registers, as the converters like
+
+bool attachBuffer(AVFrame& out, CompactBufferPool& pool)
+{
+    const auto format = AVPixelFormat(out.format);
+    const int size = av_image_get_buffer_size(format, out.width, out.height, kRowAlign);
+    if (size <= 0 || !(out.buf[0] = pool.get(size_t(size))))
+        return false;
+    return av_image_fill_arrays(out.data, out.linesize, out.buf[0]->data, format, out.width, out.height, kRowAlign) >= 0;
+}
+} // namespace
+
+namespace {
+// Frames this large are narrowed in bands on several threads: a 4K frame's 37 MB of reading and
+// writing would otherwise hold up the step that decoded it, and the decoder's threads with it.
+constexpr int64_t kBandedPixels = 1280 * 720;
+constexpr int kMostBands = 4;
+
+void narrowRows(const AVFrame& in, AVFrame& out, int band, int bands)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(in.format));
+    const int shift = d->comp[0].depth - 8;
+    for (int plane = 0; plane < d->nb_components; ++plane) {
+        const bool chroma = plane > 0;
+        const int width = chroma ? AV_CEIL_RSHIFT(in.width, d->log2_chroma_w) : in.width;
+        const int height = chroma ? AV_CEIL_RSHIFT(in.height, d->log2_chroma_h) : in.height;
+        for (int y = height * band / bands; y < height * (band + 1) / bands; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(in.data[plane] + ptrdiff_t(y) * in.linesize[plane]);
+            narrowRow(row, out.data[plane] + ptrdiff_t(y) * out.linesize[plane], width, shift);
+        }
+    }
+}
+
+// Threads of their own, so that narrowing never waits behind other work; never destroyed, as
+// frames may be narrowed until the program ends.
+QThreadPool& bandThreads()
+{
+    static QThreadPool* const threads = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(kMostBands - 1);
+        return pool;
+    }();
+    return *threads;
+}
+
+void narrowBands(const AVFrame& in, AVFrame& out)
+{
+    const bool large = int64_t(in.width) * in.height >= kBandedPixels;
+    const int bands = large ? std::clamp(QThread::idealThreadCount(), 1, kMostBands) : 1;
+    std::latch done(bands - 1);
+    for (int band = 1; band < bands; ++band) {
+        bandThreads().start([&in, &out, &done, band, bands] {
+            narrowRows(in, out, band, bands);
+            done.count_down();
+        });
+    }
+    narrowRows(in, out, 0, bands);
+    done.wait();
+}
+} // namespace
+
+FramePtr compactFrame(const AVFrame& frame, CompactBufferPool* pool)
 {
     const AVPixelFormat format = compactFormatOf(frame.format);
     FramePtr out = format == AV_PIX_FMT_NONE ? nullptr : newFrame();
@@ -69,19 +196,15 @@ FramePtr compactFrame(const AVFrame& frame)
     out->format = format;
     out->width = frame.width;
     out->height = frame.height;
-    if (av_frame_get_buffer(out.get(), 0) < 0 || av_frame_copy_props(out.get(), &frame) < 0)
+    if (!pool) {
+        if (av_frame_get_buffer(out.get(), 0) < 0)
+            return nullptr;
+    } else if (!attachBuffer(*out, *pool)) {
         return nullptr;
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
-    const int shift = d->comp[0].depth - 8;
-    for (int plane = 0; plane < d->nb_components; ++plane) {
-        const bool chroma = plane > 0;
-        const int width = chroma ? AV_CEIL_RSHIFT(frame.width, d->log2_chroma_w) : frame.width;
-        const int height = chroma ? AV_CEIL_RSHIFT(frame.height, d->log2_chroma_h) : frame.height;
-        for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const uint16_t*>(frame.data[plane] + ptrdiff_t(y) * frame.linesize[plane]);
-            narrowRow(in, out->data[plane] + ptrdiff_t(y) * out->linesize[plane], width, shift);
-        }
     }
+    if (av_frame_copy_props(out.get(), &frame) < 0)
+        return nullptr;
+    narrowBands(frame, *out);
     return out;
 }
 

@@ -4,6 +4,8 @@
 // their pictures several times faster than from the decoder's 16-bit planes.
 #include "controls/avowners_p.h"
 
+#include <memory>
+
 namespace kestrova::av {
 
 // The 8-bit planar format a frame of `format` is kept in: the same planes and chroma
@@ -11,9 +13,26 @@ namespace kestrova::av {
 // RGB, big-endian, alpha, ...).
 AVPixelFormat compactFormatOf(int format);
 
+// Buffers for compact frames, given back when a frame is freed and used again for the next one:
+// a fresh 12 MB buffer for every 4K frame costs more in page faults than the narrowing itself. A
+// few are kept; the rest go back to the system. Buffers may outlive the pool. Locks itself.
+class CompactBufferPool {
+public:
+    static constexpr size_t kKept = 8;
+    CompactBufferPool();
+    // A buffer of `size` bytes; null when memory runs out.
+    AVBufferRef* get(size_t size);
+
+    struct Shared; // the kept buffers, shared with every buffer lent
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
 // The frame at 8 bits a sample (each sample rounded to the nearest), with the frame's
-// properties and times; null when `frame` has no compact format or memory runs out.
-FramePtr compactFrame(const AVFrame& frame);
+// properties and times, in a buffer of `pool` when given; null when `frame` has no compact
+// format or memory runs out.
+FramePtr compactFrame(const AVFrame& frame, CompactBufferPool* pool = nullptr);
 
 // What a frame of `format` and this size takes in the cache once kept as it is kept.
 int64_t keptFrameBytes(int format, int width, int height);

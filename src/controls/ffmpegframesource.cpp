@@ -412,7 +412,7 @@ void FfmpegFrameSource::store(int64_t output, FramePtr frame)
 {
     if (!frame || output < 0 || output >= info_.frameCount)
         return;
-    FramePtr compact = compactFrame(*frame); // null for a frame kept as it is
+    FramePtr compact = compactFrame(*frame, &compactBuffers_); // null for a frame kept as it is
     cache_.insert(output, share(compact ? std::move(compact) : std::move(frame)));
     lastOutput_ = std::max(lastOutput_, output);
 }

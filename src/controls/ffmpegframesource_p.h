@@ -2,6 +2,7 @@
 // The frame source over FFmpeg: the frame index, one frame-exact seek routine, the
 // decoded-frame cache, and optional deinterlacing. frame() and the setters come from one thread
 // at a time; fillAhead() may run meanwhile on one other thread.
+#include "controls/compactframe_p.h"
 #include "controls/deinterlacer_p.h"
 #include "controls/framecache_p.h"
 #include "controls/frameindex_p.h"
@@ -79,6 +80,7 @@ private:
     VideoDecoder decoder_;
     Deinterlacer deinterlacer_;
     FrameCache cache_; // locks itself
+    CompactBufferPool compactBuffers_; // locks itself
     int64_t budget_ = FrameCache::kDefaultBudget; // the cache's budget outside a strided read
     ImageConverter converter_;
     FrameSourceInfo info_;
