@@ -23,11 +23,11 @@ constexpr int64_t kMostGroupBudget = 1024LL * 1024 * 1024;
 // they leave it: the budget then holds two of the longest groups, so a run of steps back decodes
 // each group once, and the group before is decoded ahead while the steps go through this one.
 // Other frames are the decoder's own buffers, which its pool keeps for as long as the file is
-// open: the default budget stays.
-int64_t cacheBudgetFor(const AVCodecParameters& par, const FrameIndex& index, int fieldsPerFrame)
+// open: none, and the default budget stays.
+std::optional<int64_t> groupBudgetFor(const AVCodecParameters& par, const FrameIndex& index, int fieldsPerFrame)
 {
     if (compactFormatOf(par.format) == AV_PIX_FMT_NONE)
-        return FrameCache::kDefaultBudget;
+        return std::nullopt;
     const int64_t frames = index.longestGroup() * fieldsPerFrame * 2;
     return std::clamp(frames * keptFrameBytes(par.format, par.width, par.height), FrameCache::kDefaultBudget,
                       kMostGroupBudget);
@@ -96,7 +96,9 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     info_.width = displaySize_.isEmpty() ? par->width : displaySize_.width();
     info_.height = par->height;
     cache_.setPictureSize(displaySize_);
-    setCacheBudget(cacheBudgetFor(*par, *index_, fieldsPerFrame_));
+    const std::optional<int64_t> groupBudget = groupBudgetFor(*par, *index_, fieldsPerFrame_);
+    keepsGroups_ = groupBudget.has_value();
+    setCacheBudget(groupBudget.value_or(FrameCache::kDefaultBudget));
     info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
     return true;
 }
@@ -111,6 +113,7 @@ void FfmpegFrameSource::close()
     index_.reset();
     info_ = FrameSourceInfo();
     displaySize_ = QSize();
+    keepsGroups_ = false;
     decoded_ = -1;
     lastOutput_ = -1;
 }
@@ -340,15 +343,20 @@ bool FfmpegFrameSource::fillAhead()
     return more;
 }
 
-// Going back, a fill that has to start at a key frame decodes the frames from there on: only when
-// the cache keeps them all, so that each group is decoded once, when the steps have left room for
-// it, rather than again for every frame as the window slides into it.
+// Going back, a fill that has to start at a key frame decodes the frames from there on. Where the
+// cache is sized for groups, it waits until it keeps at least the later half, so that a group is
+// decoded about once and a half, early enough for the steps, rather than again for every frame as
+// the window slides into it; the earlier half, if it did not fit, is decoded again once the steps
+// have made room. Other sources fill frame by frame as they come: their groups are short enough
+// to decode again, or too long for the cache either way.
 bool FfmpegFrameSource::worthDecoding(int64_t wanted) const
 {
-    if (!cache_.backward() || reachableByDecoding(wanted))
+    if (!keepsGroups_ || !cache_.backward() || reachableByDecoding(wanted))
         return true;
     const int64_t first = index_->seekPoint(index_->seekPointBefore(wanted / fieldsPerFrame_)).firstIndex;
-    return cache_.keepsAll(std::min(first * fieldsPerFrame_, wanted), wanted);
+    const int64_t from = std::min(first * fieldsPerFrame_, wanted);
+    const int64_t half = from + (wanted - from) / 2;
+    return cache_.keepsAll(half, wanted);
 }
 
 // Converts the frame the next step shows, on the filling thread, so that the step only hands

@@ -82,6 +82,7 @@ private:
     FrameCache cache_; // locks itself
     CompactBufferPool compactBuffers_; // locks itself
     int64_t budget_ = FrameCache::kDefaultBudget; // the cache's budget outside a strided read
+    bool keepsGroups_ = false; // the budget is sized to hold whole groups of this file's frames
     ImageConverter converter_;
     FrameSourceInfo info_;
     int fieldsPerFrame_ = 1;  // 2 for a 60 fps script: output frame = source frame x 2 + field

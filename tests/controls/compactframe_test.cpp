@@ -61,3 +61,43 @@ TEST(CompactFrame, SamplesAreRoundedAndPropertiesKept)
 }
 
 } // namespace
+
+namespace {
+
+// Large frames are narrowed in bands on several threads, each band with the pool's buffers: every
+// sample of every plane comes out as one thread alone would make it.
+TEST(CompactFrame, LargeFramesFromThePoolMatchEverySample)
+{
+    FramePtr deep = newFrame();
+    deep->format = AV_PIX_FMT_YUV422P10LE;
+    deep->width = 1920;
+    deep->height = 1081; // bands of unequal height
+    ASSERT_GE(av_frame_get_buffer(deep.get(), 0), 0);
+    const auto sampleAt = [](int plane, int x, int y) { return uint16_t((x * 7 + y * 13 + plane * 101) % 1024); };
+    const int widths[] = {1920, 960, 960};
+    for (int plane = 0; plane < 3; ++plane) {
+        for (int y = 0; y < 1081; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(deep->data[plane] + y * deep->linesize[plane]);
+            for (int x = 0; x < widths[plane]; ++x)
+                row[x] = sampleAt(plane, x, y);
+        }
+    }
+    CompactBufferPool pool;
+    for (int round = 0; round < 2; ++round) { // the second takes the buffer the first gave back
+        const FramePtr kept = compactFrame(*deep, &pool);
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->format, AV_PIX_FMT_YUV422P);
+        int wrong = 0;
+        for (int plane = 0; plane < 3; ++plane) {
+            for (int y = 0; y < 1081; ++y) {
+                for (int x = 0; x < widths[plane]; ++x) {
+                    const int expected = std::min(255, (sampleAt(plane, x, y) + 2) >> 2);
+                    wrong += kept->data[plane][y * kept->linesize[plane] + x] != expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "round " << round;
+    }
+}
+
+} // namespace
