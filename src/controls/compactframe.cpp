@@ -136,9 +136,7 @@ bool attachBuffer(AVFrame& out, CompactBufferPool& pool)
         return false;
     return av_image_fill_arrays(out.data, out.linesize, out.buf[0]->data, format, out.width, out.height, kRowAlign) >= 0;
 }
-} // namespace
 
-namespace {
 // Frames this large are narrowed in bands on several threads: a 4K frame's 37 MB of reading and
 // writing would otherwise hold up the step that decoded it, and the decoder's threads with it.
 constexpr int64_t kBandedPixels = 1280 * 720;
