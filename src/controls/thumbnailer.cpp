@@ -17,6 +17,17 @@ namespace kestrova {
 
 namespace {
 
+QThreadPool& thumbnailPool();
+
+// As the application ends, decodes not begun are dropped and those under way (their loaders are
+// gone, so they stop at their next read) are waited for: none may still run while the program's
+// statics are torn down.
+void finishThumbnailsAtExit()
+{
+    thumbnailPool().clear();
+    thumbnailPool().waitForDone();
+}
+
 // One pool for every loader, so that a loader going away never waits for its decodes: they stop
 // at their next read and finish on the pool.
 QThreadPool& thumbnailPool()
@@ -24,6 +35,7 @@ QThreadPool& thumbnailPool()
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        qAddPostRoutine(finishThumbnailsAtExit);
         return p;
     }();
     return *pool;
