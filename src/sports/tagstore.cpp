@@ -2,11 +2,10 @@
 
 #include "app/pathhelpers.h"
 #include "app/shellops.h"
+#include "sports/guardedsqlite.h"
 
-#include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -29,41 +28,6 @@ const char* const kCreateTables[] = {
 
 // Every SQLite file starts with these 16 bytes.
 const QByteArray kSqliteHeader("SQLite format 3\0", 16);
-
-// One connection to one file, closed and removed when it goes. Queries on it must be gone first.
-class Connection {
-public:
-    Connection(const QString& file, bool readOnly) : name_(nextName())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
-        db.setDatabaseName(file);
-        if (readOnly)
-            db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        if (!db.open())
-            error_ = db.lastError().text();
-    }
-    ~Connection()
-    {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool isOpen() const { return error_.isEmpty(); }
-    QString errorText() const { return error_; }
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    static QString nextName()
-    {
-        static QAtomicInteger<quint64> serial;
-        return QStringLiteral("kestrova-tags-%1").arg(++serial);
-    }
-
-    QString name_;
-    QString error_;
-};
 
 QString queryError(const QSqlQuery& query)
 {
@@ -115,6 +79,20 @@ bool TagStore::foreignFile(const QString& path)
                 QStringLiteral("The file %1 is not a tag database. It has been left as it is.").arg(path));
 }
 
+bool TagStore::damaged(const QString& path, const QString& reason)
+{
+    return failedOn(path, QStringLiteral("it is damaged (%1)").arg(reason));
+}
+
+// A statement ended by the connection's work bound is taken for a damaged file: a tag database
+// of any real size is read far within it.
+bool TagStore::queryFailed(const GuardedSqlite& connection, const QString& path, const QSqlQuery& query)
+{
+    if (connection.ranTooLong())
+        return damaged(path, QStringLiteral("reading it does not end"));
+    return failedOn(path, queryError(query));
+}
+
 bool TagStore::checkTagDatabase(const QString& path)
 {
     // Only a regular file is opened: a pipe or a device in its place would never answer.
@@ -128,20 +106,88 @@ bool TagStore::checkTagDatabase(const QString& path)
         return foreignFile(path);
     file.close();
 
-    Connection connection(path, true);
+    GuardedSqlite connection(path, true);
     if (!connection.isOpen())
         return failedOn(path, connection.errorText());
+    return checkTagTable(connection, path);
+}
+
+// Table1 must be a table stored in the file, with the three tag columns. A view, a virtual table
+// or a trigger under its name would run the file's own statements: the file is taken for damaged.
+bool TagStore::checkTagTable(const GuardedSqlite& connection, const QString& path)
+{
     QSqlQuery query(connection.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT type, rootpage FROM sqlite_master WHERE tbl_name = 'Table1' COLLATE NOCASE")))
+        return queryFailed(connection, path, query);
+    bool plainTable = false;
+    bool foreignEntry = false;
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const bool stored = query.value(1).toLongLong() > 0;
+        plainTable |= type == QLatin1String("table") && stored;
+        foreignEntry |= !(type == QLatin1String("index") || (type == QLatin1String("table") && stored));
+    }
+    if (query.lastError().isValid())
+        return queryFailed(connection, path, query);
+    if (foreignEntry)
+        return damaged(path, QStringLiteral("its tag table runs statements of its own"));
+    if (!plainTable)
+        return foreignFile(path);
+
     if (!query.exec(QStringLiteral("SELECT name FROM pragma_table_info('Table1')")))
-        return failedOn(path, queryError(query));
+        return queryFailed(connection, path, query);
     QStringList columns;
     while (query.next())
         columns << query.value(0).toString().toLower();
+    if (query.lastError().isValid())
+        return queryFailed(connection, path, query);
     for (const char* needed : {"clipnum", "framenum", "time"}) {
         if (!columns.contains(QLatin1String(needed)))
             return foreignFile(path);
     }
     return succeed();
+}
+
+// Every row, read to the end: rows that stop early (a damaged page, the work bound) are no
+// complete list of tags.
+std::optional<QList<TagRow>> TagStore::readRows(const GuardedSqlite& connection)
+{
+    QSqlQuery query(connection.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(R"(SELECT "ClipNum", "framenum", "time" FROM Table1 ORDER BY rowid)"))) {
+        queryFailed(connection, path_, query);
+        return std::nullopt;
+    }
+    QList<TagRow> rows;
+    while (query.next()) {
+        rows.append({long(query.value(0).toLongLong()), long(query.value(1).toLongLong()),
+                     long(query.value(2).toLongLong())});
+    }
+    if (query.lastError().isValid()) {
+        if (connection.ranTooLong())
+            queryFailed(connection, path_, query);
+        else
+            damaged(path_, queryError(query));
+        return std::nullopt;
+    }
+    return rows;
+}
+
+// Opens the file for a statement after it passed as a tag database; for a write, only a file
+// whose tags read to the end is opened, so a damaged one is never written.
+std::unique_ptr<GuardedSqlite> TagStore::openChecked(bool forWriting)
+{
+    if (!checkTagDatabase(path_))
+        return nullptr;
+    auto connection = std::make_unique<GuardedSqlite>(path_, !forWriting);
+    if (!connection->isOpen()) {
+        failedOn(path_, connection->errorText());
+        return nullptr;
+    }
+    if (forWriting && !readRows(*connection))
+        return nullptr;
+    return connection;
 }
 
 bool TagStore::create()
@@ -158,7 +204,7 @@ bool TagStore::create()
     draft.close();
     draft.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     {
-        Connection connection(draft.fileName(), false);
+        GuardedSqlite connection(draft.fileName(), false);
         if (!connection.isOpen())
             return failedOn(path_, connection.errorText());
         QSqlQuery query(connection.db());
@@ -176,80 +222,59 @@ bool TagStore::create()
 
 bool TagStore::append(const TagRow& row)
 {
-    if (!checkTagDatabase(path_))
+    const auto connection = openChecked(true);
+    if (!connection)
         return false;
-    Connection connection(path_, false);
-    if (!connection.isOpen())
-        return failedOn(path_, connection.errorText());
-    QSqlQuery query(connection.db());
+    QSqlQuery query(connection->db());
     query.prepare(QStringLiteral(R"(INSERT INTO table1 ("clipnum", "framenum", "time") VALUES (?, ?, ?))"));
     query.addBindValue(qlonglong(row.clipNum));
     query.addBindValue(qlonglong(row.frameNum));
     query.addBindValue(qlonglong(row.timeMs));
-    return query.exec() ? succeed() : failedOn(path_, queryError(query));
+    return query.exec() ? succeed() : queryFailed(*connection, path_, query);
 }
 
 std::optional<QList<TagRow>> TagStore::readAll()
 {
-    if (!checkTagDatabase(path_))
+    const auto connection = openChecked(false);
+    if (!connection)
         return std::nullopt;
-    Connection connection(path_, true);
-    if (!connection.isOpen()) {
-        failedOn(path_, connection.errorText());
-        return std::nullopt;
-    }
-    QSqlQuery query(connection.db());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(R"(SELECT "ClipNum", "framenum", "time" FROM Table1 ORDER BY rowid)"))) {
-        failedOn(path_, queryError(query));
-        return std::nullopt;
-    }
-    QList<TagRow> rows;
-    while (query.next()) {
-        rows.append({long(query.value(0).toLongLong()), long(query.value(1).toLongLong()),
-                     long(query.value(2).toLongLong())});
-    }
-    // The rows stop early where the file is damaged: that is no complete list of tags.
-    if (query.lastError().isValid()) {
-        failedOn(path_, QStringLiteral("it is damaged (%1)").arg(queryError(query)));
-        return std::nullopt;
-    }
-    succeed();
+    std::optional<QList<TagRow>> rows = readRows(*connection);
+    if (rows)
+        succeed();
     return rows;
 }
 
 std::optional<long> TagStore::timeOfTag(long clipNum)
 {
-    if (!checkTagDatabase(path_))
+    const auto connection = openChecked(false);
+    if (!connection)
         return std::nullopt;
-    Connection connection(path_, true);
-    if (!connection.isOpen()) {
-        failedOn(path_, connection.errorText());
-        return std::nullopt;
-    }
-    QSqlQuery query(connection.db());
+    QSqlQuery query(connection->db());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(R"(SELECT "time" FROM Table1 WHERE "ClipNum" = ? ORDER BY rowid LIMIT 1)"));
     query.addBindValue(qlonglong(clipNum));
     if (!query.exec()) {
-        failedOn(path_, queryError(query));
+        queryFailed(*connection, path_, query);
+        return std::nullopt;
+    }
+    const bool found = query.next();
+    if (query.lastError().isValid()) {
+        queryFailed(*connection, path_, query);
         return std::nullopt;
     }
     succeed();
-    if (!query.next())
+    if (!found)
         return std::nullopt;
     return long(query.value(0).toLongLong());
 }
 
 bool TagStore::clearTags()
 {
-    if (!checkTagDatabase(path_))
+    const auto connection = openChecked(true);
+    if (!connection)
         return false;
-    Connection connection(path_, false);
-    if (!connection.isOpen())
-        return failedOn(path_, connection.errorText());
-    QSqlQuery query(connection.db());
-    return query.exec(QStringLiteral("DELETE FROM table1")) ? succeed() : failedOn(path_, queryError(query));
+    QSqlQuery query(connection->db());
+    return query.exec(QStringLiteral("DELETE FROM table1")) ? succeed() : queryFailed(*connection, path_, query);
 }
 
 bool TagStore::removeFile()

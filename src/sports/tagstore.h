@@ -8,9 +8,14 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QSqlQuery;
+
 namespace kestrova {
+
+class GuardedSqlite;
 
 // One tag: its number within the recording, the frames and the milliseconds recorded when it
 // was set.
@@ -63,8 +68,13 @@ public:
 private:
     // Whether the file at `path` is a tag database; on false, status and errorText say why.
     bool checkTagDatabase(const QString& path);
+    bool checkTagTable(const GuardedSqlite& connection, const QString& path);
+    std::optional<QList<TagRow>> readRows(const GuardedSqlite& connection);
+    std::unique_ptr<GuardedSqlite> openChecked(bool forWriting);
     bool fail(Status status, const QString& text);
     bool failedOn(const QString& path, const QString& reason);
+    bool damaged(const QString& path, const QString& reason);
+    bool queryFailed(const GuardedSqlite& connection, const QString& path, const QSqlQuery& query);
     bool foreignFile(const QString& path);
     bool succeed();
 

@@ -1,6 +1,7 @@
 // The tag database on its own: naming, creation with its tables, the statements, and files in
 // a tag database's place that are not one.
 #include "app/paths.h"
+#include "sports/guardedsqlite.h"
 #include "sports/tagreplay.h"
 #include "sports/tagstore.h"
 
@@ -11,6 +12,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -61,6 +69,44 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs SQL statements on a file through Qt's driver alone, as another program would.
+void runStatements(const QString& file, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "statements-test");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+    }
+    QSqlDatabase::removeDatabase("statements-test");
+}
+
+// Gives what `work` returns, run on a thread of its own. Work that has not ended after 20 s
+// fails the test and ends the program, as its thread cannot be stopped; the bound is no figure
+// of speed, only a sign of work that never ends.
+template <class Work>
+auto endsInTime(Work work)
+{
+    using Result = decltype(work());
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    std::future<Result> result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the work has not ended after 20 s";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    return result.get();
+}
 
 TEST_F(TagStoreFile, CreatesFourTablesAndKeepsTagsInTheirOrder)
 {
@@ -222,10 +268,93 @@ TEST_F(TagStoreFile, APipeOrAPartlyReadableDatabaseIsNoListOfTags)
     file.write(QByteArray(pageSize, '\xEE'));
     file.close();
 
+    const QByteArray before = bytesOf(damaged);
     TagStore store(damaged);
     EXPECT_EQ(store.readAll(), std::nullopt);
     EXPECT_EQ(store.status(), TagStore::Status::Failed);
     EXPECT_TRUE(store.errorText().contains("damaged")) << store.errorText().toStdString();
+    // A file that reads as damaged is never written to.
+    EXPECT_FALSE(store.append({1, 2, 3}));
+    EXPECT_FALSE(store.clearTags());
+    EXPECT_TRUE(store.errorText().contains("damaged")) << store.errorText().toStdString();
+    EXPECT_EQ(bytesOf(damaged), before);
+}
+
+// A file whose tag table is a view or carries triggers runs statements of its own: an endless
+// one kept the window waiting while SQLite filled the temporary folder. Such a file is refused
+// as damaged at once, for reading and for writing, and left as it is.
+TEST_F(TagStoreFile, ATagTableThatRunsStatementsOfItsOwnIsRefusedAsDamaged)
+{
+    const QString rows = R"(SELECT x AS "ClipNum", x AS "framenum", x AS "time" FROM)";
+    const QString numbers = "CREATE TABLE n (x INTEGER)";
+    const QString thousandNumbers =
+        "INSERT INTO n WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000) SELECT x FROM c";
+    const QString endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)";
+    const struct { const char* name; QStringList statements; } cases[] = {
+        {"view over an endless recursive query",
+         {"CREATE VIEW Table1 AS " + endless + " " + rows + " c"}},
+        {"view over a huge cross join",
+         {numbers, thousandNumbers,
+          R"(CREATE VIEW table1 AS SELECT a.x AS "ClipNum", b.x AS "framenum", c.x AS "time" FROM n a, n b, n c)"}},
+        {"table with triggers",
+         {R"(CREATE TABLE Table1 ("ClipNum" INTEGER, "framenum" INTEGER, "time" INTEGER))", numbers,
+          "INSERT INTO Table1 VALUES (1, 2, 3)",
+          "CREATE TRIGGER grow AFTER INSERT ON Table1 BEGIN INSERT INTO n " + endless + " SELECT x FROM c; END",
+          "CREATE TRIGGER wipe BEFORE DELETE ON TABLE1 BEGIN INSERT INTO n " + endless + " SELECT x FROM c; END"}},
+    };
+    const QStringList temporaryBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name).replace(' ', '-') + ".mdb");
+        runStatements(file, c.statements);
+        const QByteArray before = bytesOf(file);
+
+        const auto outcomes = endsInTime([file] {
+            TagStore store(file);
+            QStringList messages;
+            const bool read = store.readAll().has_value();
+            messages << store.errorText();
+            const bool found = store.timeOfTag(1).has_value();
+            messages << store.errorText();
+            const bool appended = store.append({1, 2, 3});
+            messages << store.errorText();
+            const bool cleared = store.clearTags();
+            messages << store.errorText();
+            return std::pair{QList<bool>{read, found, appended, cleared}, messages};
+        });
+        EXPECT_EQ(outcomes.first, (QList<bool>{false, false, false, false}));
+        for (const QString& message : outcomes.second) {
+            EXPECT_TRUE(message.startsWith("The tag database " + file + " could not be used: it is damaged"))
+                << message.toStdString();
+        }
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QFileInfo(file).fileName() + "-"), QStringList{});
+    }
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), temporaryBefore);
+}
+
+// Whatever else a file could make SQLite do, a statement on it ends at the connection's work
+// bound and says so.
+TEST_F(TagStoreFile, AStatementThatDoesNotEndStopsAtTheWorkBound)
+{
+    ASSERT_TRUE(TagStore(path("tags.mdb")).create());
+    const auto outcome = endsInTime([file = path("tags.mdb")] {
+        GuardedSqlite connection(file, true);
+        QSqlQuery query(connection.db());
+        const bool ran = query.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
+        return std::pair{ran, connection.ranTooLong()};
+    });
+    EXPECT_FALSE(outcome.first);
+    EXPECT_TRUE(outcome.second);
+
+    // Many more tags than a recording gets read and take more far within it.
+    runStatements(path("tags.mdb"), {"INSERT INTO Table1 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                     "LIMIT 100000) SELECT x, x, x FROM c"});
+    TagStore store(path("tags.mdb"));
+    ASSERT_TRUE(store.append({0, 0, 0})) << store.errorText().toStdString();
+    const auto rows = store.readAll();
+    ASSERT_TRUE(rows) << store.errorText().toStdString();
+    EXPECT_EQ(rows->size(), 100001);
 }
 
 } // namespace
