@@ -1,5 +1,6 @@
 #include "controls/temporaryfile.h"
 
+#include "controls/firstpicture_p.h"
 #include "controls/streamcopy_p.h"
 
 #include <QDir>
@@ -173,8 +174,11 @@ int lockAbandoned(const QString& path)
 
 // Keeps a recording's leftover beside `target` under a name of its own: rewritten whole (with a
 // header and an index that every player reads) where its pictures can be read, else as it is.
+// A file that holds no picture is no recording, whatever its name: it is left alone, unnamed.
 QString recoverRecording(const QString& leftover, const QString& target)
 {
+    if (av::firstPicture(leftover, {}).isNull())
+        return {};
     QString error;
     const QString rewritten = createTemporaryBeside(target, &error);
     if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error)) {

@@ -29,7 +29,8 @@ struct Leftovers {
 // The temporary files that interrupted writers (killed, or stopped by a power cut) left in
 // `folder`: a recording's is kept as "<base>-recovered.<extension>" (rewritten with an index where
 // it can be read), an empty one or any other writer's is removed. A file that a running writer
-// still holds is left alone, and so is every file not named exactly as these temporary names.
+// still holds is left alone, and so is every file not named exactly as these temporary names and
+// a recording's that holds no picture.
 Leftovers clearLeftovers(const QString& folder);
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 // temporary file is removed. A later instance touches nothing.
 #include "app/leftovers.h"
 #include "support/files.h"
+#include "support/testvideo.h"
 #include "support/waiting.h"
 
 #include "formfixture.h"
@@ -34,12 +35,16 @@ TEST(LeftoverFolders, AreTheFoldersTheProgramWritesInto)
     QDir(library).removeRecursively();
 }
 
+// A text under a recording's temporary name holds no picture: it is neither kept nor announced.
 TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
 {
     const QString recording = root("capture.0badf00d.recording.part.avi");
+    const QString notes = root("notes.0badf00d.recording.part.avi");
     const QString cut = root("KestrovaCD/lesson.0badf00d.part.avi");
     ASSERT_TRUE(QDir().mkpath(root("KestrovaCD")));
-    ASSERT_TRUE(test::putFile(recording, "what the camera recorded"));
+    const QString clip = test::makeTestClip({"leftover_mjpeg", "avi", 160, 120, "25", 5, {"-c:v", "mjpeg"}});
+    ASSERT_TRUE(QFile::copy(clip, recording));
+    ASSERT_TRUE(test::putFile(notes, "what the coach wrote"));
     ASSERT_TRUE(test::putFile(cut, "half a merge"));
 
     start();
@@ -47,15 +52,18 @@ TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
     EXPECT_EQ(hooks->messages[0].title, "Kestrova!");
     EXPECT_TRUE(hooks->messages[0].text.endsWith("kept as:\n" + root("capture-recovered.avi")))
         << hooks->messages[0].text.toStdString();
-    EXPECT_EQ(test::fileBytes(root("capture-recovered.avi")), "what the camera recorded");
+    EXPECT_EQ(test::framesOf(root("capture-recovered.avi")), test::run(0, 4));
     EXPECT_FALSE(QFileInfo::exists(recording));
     EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_EQ(test::fileBytes(notes), "what the coach wrote");
+    EXPECT_FALSE(QFileInfo::exists(root("notes-recovered.avi")));
 
     form.reset();
     hooks->messages.clear();
     start();
     EXPECT_TRUE(hooks->messages.isEmpty());
     QFile::remove(root("capture-recovered.avi"));
+    QFile::remove(notes);
 }
 
 TEST_F(StartupLeftovers, ALaterInstanceLeavesThemAlone)

@@ -94,9 +94,9 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
     EXPECT_TRUE(again.kept.isEmpty() && again.removed.isEmpty());
 }
 
-// Leftovers of other writers are removed, an empty recording too; a recovered name never
-// replaces a file; anything not named exactly as a temporary file, or held by a writer that
-// runs, stays as it was.
+// Leftovers of other writers are removed, an empty recording too; anything not named exactly as
+// a temporary file, held by a writer that runs, or named as a recording but holding no picture,
+// stays as it was and is not announced.
 TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
 {
     const QStringList bystanders = {"swing.part.avi",          "swing.1234ABCD.part.avi", "swing.1234abc.part.avi",
@@ -118,8 +118,9 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
 
     const Leftovers cleared = clearLeftovers(folder.path());
 
-    EXPECT_EQ(cleared.kept, QStringList{path("swing-recovered-2.avi")});
-    EXPECT_EQ(fileBytes(path("swing-recovered-2.avi")), "half a recording");
+    EXPECT_EQ(cleared.kept, QStringList());
+    EXPECT_EQ(fileBytes(path("swing.89abcdef.recording.part.avi")), "half a recording");
+    EXPECT_FALSE(QFileInfo::exists(path("swing-recovered-2.avi")));
     QStringList removed = cleared.removed;
     removed.sort();
     EXPECT_EQ(removed, (QStringList{path("clip.0a1b2c3d.part.avi"), path("empty.89abcdef.recording.part.avi"),
