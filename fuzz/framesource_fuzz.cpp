@@ -3,32 +3,44 @@
 // as a player does when it opens a file and the user seeks. Built by fuzz/run.sh.
 #include "controls/framesource.h"
 
-#include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace kestrova;
 
 namespace {
 
-// One file per fuzzing process, rewritten for every input.
+// Each input is written to one in-memory file of the process, which the reader opens by its
+// /proc name: nothing is ever made in the temporary folder, not even when an input crashes.
+int inputFile()
+{
+    static const int fd = memfd_create("framesource-fuzz", MFD_CLOEXEC);
+    return fd;
+}
+
 QString inputPath()
 {
-    static const QString path = QDir::temp().filePath(QString("framesource-fuzz-%1.bin").arg(getpid()));
-    return path;
+    return QString("/proc/self/fd/%1").arg(inputFile());
 }
 
 bool writeInput(const uint8_t* data, size_t size)
 {
-    QFile file(inputPath());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+    const int fd = inputFile();
+    if (fd < 0 || ftruncate(fd, 0) != 0)
+        return false;
+    for (size_t done = 0; done < size;) {
+        const ssize_t written = pwrite(fd, data + done, size - done, off_t(done));
+        if (written <= 0)
+            return false;
+        done += size_t(written);
+    }
+    return true;
 }
 
 void readAround(FrameSource& source)

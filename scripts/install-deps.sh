@@ -13,6 +13,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libswresample-dev libavutil-dev ffmpeg libavc1394-dev libraw1394-dev \
   libfreeimage-dev \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
+  clang libclang-rt-14-dev \
   xvfb xauth x11-utils imagemagick \
   xorriso handbrake-cli \
   fonts-dejavu-core

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test; then the media layer's tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (scripts/test-sanitized.sh).
+# AddressSanitizer and UndefinedBehaviorSanitizer (scripts/test-sanitized.sh), and a short run of
+# the reader's fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 ./scripts/test-sanitized.sh
+# The fuzz target builds only with clang, which no other step uses: a short run keeps it building
+# and running, and it must leave nothing in the temporary folder.
+fuzztmp="$(mktemp -d)"
+TMPDIR="$fuzztmp" ./fuzz/run.sh 20
+if [ -n "$(ls -A "$fuzztmp")" ]; then
+  echo "The fuzz target left files in $fuzztmp:" >&2
+  ls -A "$fuzztmp" >&2
+  exit 1
+fi
+rmdir "$fuzztmp"
