@@ -1,8 +1,13 @@
 #include "controls/mediainput_p.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <string_view>
+
+extern "C" {
+#include <libavutil/avstring.h>
+}
 
 #include <sys/stat.h>
 
@@ -11,6 +16,7 @@ namespace kestrova::av {
 namespace {
 constexpr const char* kProbeBytes = "10000000";
 constexpr const char* kAnalyzeMicroseconds = "10000000";
+constexpr qint64 kProbeHeadBytes = 1 << 16;
 
 int interrupted(void* opaque)
 {
@@ -35,6 +41,27 @@ bool isReadablePicture(const AVFormatContext* format)
             return false;
     }
     return true;
+}
+
+// The long name of the format `path` is in, found from its first bytes and its name among every
+// format FFmpeg knows; empty when none is found or `demuxers` lists it.
+QString unreadFormatOf(const QString& path, const char* demuxers)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray head = file.read(kProbeHeadBytes);
+    const int size = int(head.size());
+    head.append(QByteArray(AVPROBE_PADDING_SIZE, '\0'));
+    const QByteArray name = QFile::encodeName(path);
+    AVProbeData probe{};
+    probe.filename = name.constData();
+    probe.buf = reinterpret_cast<unsigned char*>(head.data());
+    probe.buf_size = size;
+    const AVInputFormat* format = av_probe_input_format(&probe, 1);
+    if (!format || av_match_list(format->name, demuxers, ',') > 0)
+        return {};
+    return QString::fromUtf8(format->long_name ? format->long_name : format->name);
 }
 } // namespace
 
@@ -100,6 +127,12 @@ FormatPtr openInput(const QString& path, Deadline* deadline, QString* error, con
     FormatPtr format(raw);
     if (rc >= 0)
         rc = avformat_find_stream_info(format.get(), nullptr);
+    // A format left out of the list is refused as an invalid argument: say which format it is.
+    const QString unread = rc == AVERROR(EINVAL) ? unreadFormatOf(path, demuxers) : QString();
+    if (!unread.isEmpty()) {
+        setError(error, QString("cannot open %1: files in the %2 format are not read").arg(path, unread));
+        return nullptr;
+    }
     if (rc < 0) {
         setError(error, QString("cannot open %1: %2").arg(path, errorText(rc)));
         return nullptr;

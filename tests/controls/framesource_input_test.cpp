@@ -81,6 +81,28 @@ TEST(FrameSourceInput, RefusesWhatIsNotAReadableLocalVideo)
     }
 }
 
+// A video in a format the program does not read is refused with the format's name, not with
+// FFmpeg's "Invalid argument".
+TEST(FrameSourceInput, AFormatThatIsNotReadIsNamed)
+{
+    QTemporaryDir dir;
+    const struct { const char* name; const char* muxer; const char* codec; const char* format; } cases[] = {
+        {"swing.mkv", "matroska", "mjpeg", "Matroska / WebM"},
+        {"swing.flv", "flv", "flv", "FLV (Flash Video)"},
+        {"matroska named.avi", "matroska", "mjpeg", "Matroska / WebM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        runAndRead("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-frames:v", "5",
+                              "-c:v", c.codec, "-f", c.muxer, path});
+        ASSERT_GT(QFileInfo(path).size(), 0);
+        QString error;
+        EXPECT_FALSE(openFrameSource(path, &error));
+        EXPECT_EQ(error, QString("cannot open %1: files in the %2 format are not read").arg(path, c.format));
+    }
+}
+
 // A transport stream cut in the middle opens with the frames before the cut, still exact.
 TEST(FrameSourceInput, DamagedStreamOpensAsFarAsReadable)
 {
