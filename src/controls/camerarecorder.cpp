@@ -417,8 +417,13 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
     d->ended = std::move(ended);
     if (plan.audio) {
         d->sound = SoundInputReader::open(*plan.audio, {}, error);
-        if (!d->sound)
+        if (!d->sound && !plan.silentWhenSoundFails)
             return nullptr;
+        if (!d->sound) {
+            qWarning("recording without sound: %s", qUtf8Printable(*error));
+            d->plan.audio.reset();
+            error->clear();
+        }
     }
     d->partName = createTemporaryBeside(plan.fileName, error, TemporaryUse::Recording);
     if (d->partName.isEmpty())

@@ -23,6 +23,9 @@ struct RecordingPlan {
     int compressorIndex = -1;               // position in videoCompressorNames(); -1 uncompressed
     int audioCompressorIndex = -1;          // position in audioCompressorNames(); -1 the container's default
     std::optional<AudioInputDevice> audio;  // none: no sound track
+    // A sound device that cannot be opened leaves the recording silent (said in the log) instead
+    // of refusing it.
+    bool silentWhenSoundFails = false;
     QSize size;                             // of the pictures offered
     double framesPerSecond = 30;
     // Packets are copied unchanged with these parameters; null encodes pictures.

@@ -257,6 +257,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
     plan.compressorIndex = options.compressorIndex;
     plan.audioCompressorIndex = options.audioCompressorIndex;
     plan.audio = recordingSound(audioDevice_);
+    plan.silentWhenSoundFails = true;
     plan.size = session_->size();
     plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_ > 0 ? frameRate_ : kDefaultFramesPerSecond);
     plan.copy = options.copyPackets && session_->deliversCompressedPackets() ? session_->packetParameters() : nullptr;
@@ -267,11 +268,6 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
                                   Qt::QueuedConnection);
     };
     recorder_ = CameraRecorder::start(plan, ended, error);
-    if (!recorder_ && plan.audio) { // a sound device that cannot be opened leaves the recording silent
-        qWarning("recording without sound: %s", qUtf8Printable(*error));
-        plan.audio.reset();
-        recorder_ = CameraRecorder::start(plan, ended, error);
-    }
     if (!recorder_)
         return false;
     recordingError_.clear();

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 using namespace kestrova;
@@ -280,6 +281,29 @@ TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
     view.StopCapture(); // harmless with nothing recording
     QTest::qWait(50);
     EXPECT_EQ(finished.size(), 1);
+}
+
+// A start refused for its file says why, and the log says nothing of a recording without
+// sound: the sound device had nothing to do with it.
+TEST_F(CameraRecordingTest, AStartRefusedForItsFileSaysNothingOfTheSound)
+{
+    static std::mutex logged;
+    static QStringList log;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        const std::lock_guard lock(logged);
+        log << text;
+    });
+    for (const QString& file : {path("no such folder/take.avi"), folder.path()}) {
+        SCOPED_TRACE(file.toStdString());
+        VideoCapXPlayer view;
+        ASSERT_TRUE(prepare(view, "Test Camera B", "Test Tone", "MJPEG Compressor", file));
+        EXPECT_FALSE(view.StartCapture());
+        EXPECT_FALSE(view.Capturing());
+        EXPECT_TRUE(view.CaptureError().contains(QFileInfo(file).path())) << view.CaptureError().toStdString();
+    }
+    qInstallMessageHandler(previous);
+    const std::lock_guard lock(logged);
+    EXPECT_EQ(log.filter("without sound"), QStringList());
 }
 
 // On the processing path the recording carries the overlay; raw, it records the bare picture.
