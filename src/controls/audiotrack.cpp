@@ -13,8 +13,9 @@ namespace kestrova {
 using av::fail;
 using av::ffmpegError;
 
-bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, QString* error)
+bool AudioTrack::open(const AudioPlan& plan, AVFormatContext& format, const QString& fileName, QString* error)
 {
+    shownName = fileName;
     const AVCodec* encoder = avcodec_find_encoder_by_name(plan.encoder);
     if (!encoder)
         return fail(error, QString("encoder %1 is not available").arg(QLatin1String(plan.encoder)));
@@ -106,7 +107,7 @@ bool AudioTrack::send(const AVFrame* input, AVFormatContext& format, QString* er
         packet->stream_index = stream->index;
         result = av_interleaved_write_frame(&format, packet.get());
         if (result < 0)
-            return fail(error, ffmpegError("cannot write the file", result));
+            return fail(error, ffmpegError(QString("cannot write %1").arg(shownName), result));
     }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         return fail(error, ffmpegError("sound encoder failed", result));

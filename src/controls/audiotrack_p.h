@@ -14,7 +14,8 @@ namespace kestrova {
 // encoder's sample format and sent to the muxer, which interleaves them with the video by time.
 class AudioTrack {
 public:
-    bool open(const AudioPlan& plan, AVFormatContext& format, QString* error);
+    // `fileName` is the file its messages name.
+    bool open(const AudioPlan& plan, AVFormatContext& format, const QString& fileName, QString* error);
     bool add(const qint16* samples, int sampleFrames, AVFormatContext& format, QString* error);
     // Encodes what is left (the encoder pads a short last frame) and flushes the encoder.
     bool finish(AVFormatContext& format, QString* error);
@@ -29,6 +30,7 @@ private:
     av::FramePtr frame;
     av::PacketPtr packet;
     int channels = 0;
+    QString shownName;            // the file messages name
     int chunk = 0;                // sample frames per encoder frame
     std::vector<qint16> pending;  // interleaved samples not yet encoded
     size_t pendingStart = 0;      // samples of `pending` already encoded

@@ -179,7 +179,7 @@ bool CameraRecorder::Private::addAudioStream(QString* error)
     audioRate = sound->sampleRate();
     audioChannels = sound->channels();
     audioTrack = std::make_unique<AudioTrack>();
-    return audioTrack->open({audioEncoderFor(plan.audioCompressorIndex, asf), audioRate, audioChannels}, *format, error);
+    return audioTrack->open({audioEncoderFor(plan.audioCompressorIndex, asf), audioRate, audioChannels}, *format, plan.fileName, error);
 }
 
 // Where the picture's device stamp puts it, in frames since the first picture (its arrival

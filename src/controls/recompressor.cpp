@@ -255,7 +255,8 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     }
     if (!problem.isEmpty() && !cancelled) {
         QFile::remove(run.temporary);
-        return failed(problem, written);
+        // The temporary file is gone: the message names the file it was to become.
+        return failed(QString(problem).replace(run.temporary, request.target), written);
     }
     if (written == 0) {
         QFile::remove(run.temporary);

@@ -37,8 +37,10 @@ struct VideoEncoder::Private {
     av::EncoderInput direct;      // decoded frames that need no RGB picture
     av::ImageConverter toPicture; // decoded frames that do
     QImage picture;               // their picture, written over for each frame
+    QString shownName;            // the file messages name: what the written file becomes
 
     bool setUp(const OutputPlan& plan, const AudioPlan& audioPlan, const QString& fileName, QString* error);
+    bool failOnFile(QString* error, const char* what, int result) const;
     bool openCodec(const OutputPlan& plan, QString* error);
     bool scaleInto(const QImage& picture, QString* error);
     bool encode(const AVFrame* input, QString* error);
@@ -56,22 +58,28 @@ bool VideoEncoder::Private::setUp(const OutputPlan& plan, const AudioPlan& audio
         return false;
     if (audioPlan.encoder) {
         audio = std::make_unique<AudioTrack>();
-        if (!audio->open(audioPlan, *format, error))
+        if (!audio->open(audioPlan, *format, shownName, error))
             return false;
     }
     // "file:" keeps a name containing ':' from being read as another protocol.
     const QByteArray url = "file:" + QFile::encodeName(fileName);
     int result = avio_open(&format->pb, url.constData(), AVIO_FLAG_WRITE);
     if (result < 0)
-        return fail(error, ffmpegError("cannot create the file", result));
+        return failOnFile(error, "cannot create", result);
     result = avformat_write_header(format.get(), nullptr);
     if (result < 0)
-        return fail(error, ffmpegError("cannot write the file header", result));
+        return failOnFile(error, "cannot write the header of", result);
     frame = makeFrame(*codec);
     packet = av::newPacket();
     if (!frame || !packet)
         return fail(error, "out of memory");
     return true;
+}
+
+// A failure of the file itself (a full disk, say) names the file.
+bool VideoEncoder::Private::failOnFile(QString* error, const char* what, int result) const
+{
+    return fail(error, ffmpegError(QString("%1 %2").arg(QLatin1String(what), shownName), result));
 }
 
 bool VideoEncoder::Private::openCodec(const OutputPlan& plan, QString* error)
@@ -105,7 +113,7 @@ bool VideoEncoder::Private::encode(const AVFrame* input, QString* error)
         packet->stream_index = stream->index;
         result = av_interleaved_write_frame(format.get(), packet.get());
         if (result < 0)
-            return fail(error, ffmpegError("cannot write the file", result));
+            return failOnFile(error, "cannot write", result);
     }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         return fail(error, ffmpegError("encoder failed", result));
@@ -116,9 +124,10 @@ VideoEncoder::VideoEncoder(std::unique_ptr<Private> d) : d(std::move(d)) {}
 VideoEncoder::~VideoEncoder() = default;
 
 std::unique_ptr<VideoEncoder> VideoEncoder::open(const OutputPlan& plan, const AudioPlan& audio,
-                                                 const QString& fileName, QString* error)
+                                                 const QString& fileName, const QString& shownName, QString* error)
 {
     auto d = std::make_unique<Private>();
+    d->shownName = shownName;
     if (!d->setUp(plan, audio, fileName, error))
         return nullptr;
     return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(d)));
@@ -163,10 +172,10 @@ bool VideoEncoder::finish(QString* error)
         return false;
     int result = av_write_trailer(d->format.get());
     if (result < 0)
-        return fail(error, ffmpegError("cannot finish the file", result));
+        return d->failOnFile(error, "cannot finish", result);
     result = avio_closep(&d->format->pb);
     if (result < 0)
-        return fail(error, ffmpegError("cannot close the file", result));
+        return d->failOnFile(error, "cannot close", result);
     return true;
 }
 

@@ -23,9 +23,9 @@ public:
     ~VideoEncoder();
 
     // Creates fileName and writes its header; null with *error set when that fails (the caller
-    // removes whatever was created).
+    // removes whatever was created). Messages name `shownName`, the file the written one becomes.
     static std::unique_ptr<VideoEncoder> open(const OutputPlan& plan, const AudioPlan& audio,
-                                              const QString& fileName, QString* error);
+                                              const QString& fileName, const QString& shownName, QString* error);
     // Scales the picture to the plan's size and format and encodes it as the next frame.
     bool write(const QImage& picture, QString* error);
     // Encodes a decoded frame as the next one: converted straight to the plan's format where its

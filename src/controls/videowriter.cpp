@@ -53,7 +53,7 @@ bool VideoWriter::Private::open(QSize firstFrame)
     if (partName.isEmpty())
         return false;
     const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
-    encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, &error);
+    encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, target, &error);
     if (encoder && !earlySamples.empty()
         && !encoder->writeAudio(earlySamples.data(), int(earlySamples.size() / size_t(channels)), &error))
         encoder.reset();

@@ -106,7 +106,8 @@ StepEnd mergeVoice(form1& w)
         && replaceLessonFile(merged, w.lessonfilename, {w.audiofilename}, holdsLesson(source, hasVoice(w.audiofilename)),
                              &error))
         return StepEnd::Done;
-    reportKept(w, "merged", error);
+    // The merged file was written under a temporary name, gone now: the lesson is what it names.
+    reportKept(w, "merged", error.replace(merged, w.lessonfilename));
     return StepEnd::Kept;
 }
 

@@ -383,6 +383,9 @@ TEST_F(Recompressor, AFailureLeavesTheTargetIntact)
         full.reset();
         EXPECT_EQ(result.outcome, RecompressOutcome::Failed);
         EXPECT_FALSE(result.error.isEmpty());
+        if (c.diskFull) {   // named as the file asked for, not as the temporary one that is gone
+            EXPECT_TRUE(result.error.startsWith("cannot write " + c.target + ": ")) << result.error.toStdString();
+        }
         EXPECT_EQ(fileBytes(c.target), "lesson");
         EXPECT_TRUE(QFileInfo(c.target).dir().entryList({"*.part*"}).isEmpty());
     }

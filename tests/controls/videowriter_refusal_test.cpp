@@ -69,6 +69,8 @@ TEST(VideoWriterRefusal, FramesWrittenBeforeARefusedOneAreKeptAndTheErrorSaysWhe
     ASSERT_LT(accepted, 400) << "the limit refused a frame";
     EXPECT_FALSE(writer.addFrame(noisyFrame(0))) << "the file ended at the refusal";
     EXPECT_FALSE(writer.close());
+    // The failure names the file, as every full-disk message does.
+    EXPECT_TRUE(writer.lastError().startsWith("cannot write " + target + ": ")) << writer.lastError().toStdString();
     EXPECT_TRUE(writer.lastError().contains("kept in " + target)) << writer.lastError().toStdString();
 
     const MediaCheck kept = checkMedia(target);

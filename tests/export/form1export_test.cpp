@@ -328,6 +328,7 @@ TEST_F(ExportForm, WriterFailureKeepsTheFileAlreadyThere)
 
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("The new video file could not be written."));
+    EXPECT_TRUE(hooks->messages[0].text.contains(target + ": ")) << hooks->messages[0].text.toStdString();
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), "an earlier export");
 }

@@ -264,6 +264,7 @@ TEST_F(Lesson, AMergeThatCannotBeWrittenLeavesTheLessonIntact)
     diskFull.reset();
 
     EXPECT_TRUE(asked("could not be merged")) << titles().join("\n").toStdString();
+    EXPECT_TRUE(asked(w.lessonfilename + ": ")) << "the failure names the lesson file";
     EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
     EXPECT_GT(wavSeconds(w.audiofilename), 0.5);
     EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
