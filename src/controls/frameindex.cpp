@@ -242,6 +242,13 @@ std::vector<IndexedFrame> scanPackets(AVFormatContext* format, int stream)
     }
     return frames;
 }
+// An empty slot takes at least a chunk header of 8 bytes in the file: a header that states more
+// slots than that is not believed, so a damaged or hostile count never sizes the index.
+int64_t slotsAFileCanHold(AVFormatContext* format)
+{
+    const int64_t bytes = format->pb ? avio_size(format->pb) : -1;
+    return bytes > 0 ? bytes / 8 : 0;
+}
 } // namespace
 
 FrameIndex buildFrameIndex(AVFormatContext* format, int stream, Deadline* deadline)
@@ -256,7 +263,8 @@ FrameIndex buildFrameIndex(AVFormatContext* format, int stream, Deadline* deadli
     // An AVI counts a frame slot that holds no picture (a frame the writer did not have in time)
     // as a frame that shows the previous picture again.
     const bool slotted = std::string_view(format->iformat->name) == "avi";
-    return FrameIndex(std::move(frames), st->time_base, st->avg_frame_rate, slotted ? st->nb_frames : 0);
+    const int64_t slotCount = slotted ? std::min(st->nb_frames, slotsAFileCanHold(format)) : 0;
+    return FrameIndex(std::move(frames), st->time_base, st->avg_frame_rate, slotCount);
 }
 
 } // namespace kestrova::av

@@ -2,6 +2,7 @@
 #include "support/waiting.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -65,6 +66,33 @@ TEST(Vcxprobe, CountsTheEmptySlotsOfAnAvi)
     const ProbeRun summary = runProbe({clip});
     EXPECT_EQ(summary.exitCode, 0);
     EXPECT_EQ(summary.out, "frames=60 duration_ms=2000 width=320 height=240\n");
+}
+
+// The same file with a header that claims 2^31 - 1 frames: the claim is not believed (the file
+// could not hold that many slots), and the reader neither runs out of memory nor counts them.
+TEST(Vcxprobe, AHeaderClaimingMoreFramesThanTheFileCanHoldIsNotBelieved)
+{
+    const QString clip = makeTestClip({"gapped_avi", "avi", 320, 240, "30", 60,
+                                       {"-c:v", "mjpeg", "-bsf:v", "noise=drop=eq(mod(n\\,4)\\,1)"}});
+    ASSERT_FALSE(clip.isEmpty());
+    QFile original(clip);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    // The main header's total frame count and the video stream header's length.
+    for (const auto& [chunk, offset] : {std::pair{"avih", 8 + 16}, std::pair{"strh", 8 + 32}}) {
+        const qsizetype at = bytes.indexOf(chunk);
+        ASSERT_GT(at, 0) << chunk;
+        bytes.replace(at + offset, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    }
+    QTemporaryDir dir;
+    QFile claimed(dir.filePath("claims.avi"));
+    ASSERT_TRUE(claimed.open(QIODevice::WriteOnly));
+    claimed.write(bytes);
+    claimed.close();
+
+    const ProbeRun run = runProbe({claimed.fileName()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("frames=60 ")) << run.out.toStdString();
 }
 
 TEST(Vcxprobe, FailsWithExitCodeTwoOnABadFile)
