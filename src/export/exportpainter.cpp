@@ -84,16 +84,21 @@ void form1::paintExportFrame()
 
     VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
     bool written = true;   // a snapshot keeps the canvas itself
-    if (extractingVideo)
+    QString picture;       // the picture file of a sequence
+    if (extractingVideo) {
         written = writer->AddFrame(canvas);
-    else if (!snapshot && options->bmpPictures())
-        written = canvas.save(QDir(bmpWorkingFolder(destination)).filePath(bmpSequenceName(nextim)), "BMP");
-    else if (!snapshot)
-        written = writer->SavePictureAsJpeg(canvas, QDir(destination).filePath(jpgSequenceName(exportJpgRoot, nextim)),
-                                            options->jpgQualityValue()) != 0;
+    } else if (!snapshot && options->bmpPictures()) {
+        picture = QDir(bmpWorkingFolder(destination)).filePath(bmpSequenceName(nextim));
+        written = canvas.save(picture, "BMP");
+    } else if (!snapshot) {
+        picture = QDir(destination).filePath(jpgSequenceName(exportJpgRoot, nextim));
+        written = writer->SavePictureAsJpeg(canvas, picture, options->jpgQualityValue()) != 0;
+    }
     if (!written) {
         exportFailed = true;
-        MsgBox(extractingVideo ? "The new video file could not be written." : "Failed to extract images from this video!",
+        // The file that could not be written follows (a full disk, say), so the coach knows where.
+        MsgBox(extractingVideo ? "The new video file could not be written.\n" + writer->WriterError()
+                               : "Failed to extract images from this video!\n" + picture,
                vbOKOnly, vendorProduct, this);
         finishFrameExport();
         return;
@@ -138,7 +143,8 @@ void form1::finishFrameExport()
     stopPlayback();
     if (extractingVideo && !closed && !exportFailed) {
         exportFailed = true;
-        MsgBox("The new video file could not be written.", vbOKOnly, vendorProduct, this);
+        MsgBox("The new video file could not be written.\n" + MovieMaker::instance()->VideoCapX1->WriterError(), vbOKOnly,
+               vendorProduct, this);
     }
     MovieMaker::unload();
     VideoCapX1_PlayEnded();

@@ -336,7 +336,8 @@ TEST_F(FrameExport, JpgPicturesAreNamedFromTheDialog)
     expectEnded();
 }
 
-// A frame that cannot be written ends the run at once with one message and no offer to open.
+// A frame that cannot be written ends the run at once with one message, which names the file, and
+// no offer to open.
 TEST_F(FrameExport, WriteFailureStopsTheExportWithOneMessage)
 {
     startWithClip();
@@ -359,7 +360,10 @@ TEST_F(FrameExport, WriteFailureStopsTheExportWithOneMessage)
         hooks->messages.clear();
         hooks->fileAnswers = {c.target};
         exportRange(10, 30, c.choose);
-        EXPECT_EQ(messageTexts(), QStringList{c.message}) << c.label;
+        const QStringList texts = messageTexts();
+        ASSERT_EQ(texts.size(), 1) << c.label;
+        EXPECT_TRUE(texts[0].startsWith(c.message + "\n")) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].section('\n', 1).contains(QFileInfo(c.target).path())) << texts[0].toStdString();
         EXPECT_EQ(form->nextim, 0) << c.label;
         expectEnded();
     }
