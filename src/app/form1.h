@@ -972,6 +972,7 @@ private:
     // Recording and saving.
     void connectRecording();
     void startRecording();
+    void closeComparisonQuietly();
     void startCamera(int c);
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace kestrova {
@@ -98,8 +99,7 @@ void form1::startRecording()
     Slider1->setSelLength(0);
     markin = dualGap;
     markout = dualGap;
-    if (VideoCapX3->Visible())
-        compare_Click();
+    closeComparisonQuietly();
     Slider1->setSelectRange(false);
     dropped = 0;
     setBackColor(caplabel, kStatsBackground);
@@ -124,6 +124,19 @@ void form1::startRecording()
         camera2->SetVolume(0);
         camera2->TapeCommand(1);
     }
+}
+
+// A comparison still open from a saved two-camera recording closes without the chooser the
+// compare box would offer, which would leave the capture panel and its cameras.
+void form1::closeComparisonQuietly()
+{
+    if (!VideoCapX3->Visible())
+        return;
+    {
+        const QSignalBlocker quiet(compare);
+        compare->setChecked(false);
+    }
+    closeComparison();
 }
 
 // A start that fails says why (the automation modes, which run unattended, only beep); the first

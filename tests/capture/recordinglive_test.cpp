@@ -11,6 +11,7 @@
 #include "support/testvideo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -209,6 +210,49 @@ TEST_F(LiveRecording, SavedRecordingMovesWithItsTagsAndOpensInThePlayers)
     EXPECT_TRUE(w.VideoCapX3->Visible());
     EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
     EXPECT_EQ(w.loadtag->count(), 1);
+}
+
+// A coach records swing after swing with two cameras, saving each: the saved pair is shown side
+// by side, and back on the capture panel the next Record records again with both cameras, on
+// that panel, asking nothing about the comparison the save opened.
+TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
+{
+    if (!onCapturePanel(true))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    QStringList windowsShown;   // any window that opens modally is noted and closed
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            windowsShown << modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(50);
+    for (int take = 1; take <= 3; ++take) {
+        SCOPED_TRACE(take);
+        if (w.SStab->Tab() != 2)
+            w.Option1[2]->click();
+        hooks->messages.clear();
+        hooks->dialogs.clear();
+        const QString chosen = driveRoot() + QString("/dual%1.avi").arg(take);
+        hooks->messageAnswers = {vbYes};
+        hooks->fileAnswers = {chosen};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
+        EXPECT_EQ(w.SStab->Tab(), 2);
+        EXPECT_TRUE(windowsShown.isEmpty()) << windowsShown.join(", ").toStdString();
+        EXPECT_TRUE(hooks->dialogs.isEmpty());
+        waitForFrames(10);
+        w.Direction->click();
+        ASSERT_TRUE(test::waitUntil([&] { return asked() && w.lastVideoFile == chosen; }));
+        EXPECT_EQ(hooks->messages.size(), 1) << hooks->messages.last().text.toStdString();
+        EXPECT_EQ(w.SStab->Tab(), 1);
+        EXPECT_TRUE(w.VideoCapX3->Visible());
+        EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
+        EXPECT_GT(test::probeVideo(driveRoot() + QString("/dual%1-CAM2.avi").arg(take)).frames, 0);
+    }
 }
 
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
