@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,15 +76,13 @@ void form1::startRecording()
     if (RecFilename->text().isEmpty())
         RecFilename_Click();
 
-    // Camera 1's file is replaced only when its recording is complete, so a start that fails
-    // leaves what the box names alone. Camera 2's earlier file goes, so that it is never taken
-    // for this recording's.
+    // Each camera's file is replaced only when its recording is complete, so a start that fails,
+    // or a camera that does not record, leaves what stands under its name alone.
     const CaptureFiles files = captureFiles(RecFilename->text());
     VideoCapX* camera1 = VideoCapX2[0];
     VideoCapX* camera2 = VideoCapX2[1];
     camera1->setOutputFileName(QString());   // the camera lets go of its previous file
     fileBeforeRecording = fileIdentity(files.camera1);
-    QFile::remove(files.camera2);
 
     if (!MagicMirrorMenu->isChecked())
         eraseAllDrawings();

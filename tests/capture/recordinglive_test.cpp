@@ -255,6 +255,42 @@ TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
     }
 }
 
+// A file named like camera 2's stays what it was until camera 2 has completed a recording of its
+// own: one camera never touches it, two cameras replace it when their recording is complete.
+TEST_F(LiveRecording, CameraTwosFileIsReplacedOnlyByItsCompletedRecording)
+{
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "two cameras" : "one camera");
+        form.reset();
+        test::clearSettings();
+        if (!onCapturePanel(dual))
+            GTEST_SKIP() << "this machine has cameras of its own";
+        form1& w = *form;
+        const QString named = driveRoot() + "/swing.avi";
+        const QString second = driveRoot() + "/swing-CAM2.avi";
+        {
+            QFile coachs(second);
+            ASSERT_TRUE(coachs.open(QIODevice::WriteOnly));
+            coachs.write("the coach's own video");
+        }
+        w.RecFilename->setText(named);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        waitForFrames(10);
+        ASSERT_TRUE(QFile::exists(second)) << "gone while recording";
+        w.Direction->click();
+        ASSERT_TRUE(waitForQuestion());
+        QFile after(second);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        if (dual)
+            EXPECT_GT(test::probeVideo(second).frames, 0);
+        else
+            EXPECT_EQ(after.readAll(), "the coach's own video");
+    }
+}
+
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
 {
     if (!onCapturePanel(false))
