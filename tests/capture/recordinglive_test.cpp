@@ -8,6 +8,7 @@
 #include "app/panelholder.h"
 #include "app/settings.h"
 #include "sports/tagstore.h"
+#include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -288,6 +289,57 @@ TEST_F(LiveRecording, CameraTwosFileIsReplacedOnlyByItsCompletedRecording)
             EXPECT_GT(test::probeVideo(second).frames, 0);
         else
             EXPECT_EQ(after.readAll(), "the coach's own video");
+    }
+}
+
+// A recording the full disk cut short is kept beside the capture file under its own name; saving
+// it moves that file, never the earlier recording under the capture name, and opens it.
+TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
+{
+    const struct { const char* box; bool earlierThere; } cases[] = {
+        {"capture.avi", true},
+        {"fresh.avi", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        form.reset();
+        test::clearSettings();
+        if (!onCapturePanel(false))
+            GTEST_SKIP() << "this machine has cameras of its own";
+        form1& w = *form;
+        const QString named = driveRoot() + "/" + c.box;
+        QFile::remove(named);
+        if (c.earlierThere) {
+            QFile earlier(named);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier recording");
+        }
+        w.RecFilename->setText(named);
+        const QString chosen = driveRoot() + "/kept " + c.box;
+        hooks->messages.clear();
+        hooks->messageAnswers = {};   // every box takes its first button: OK, and Yes to the save
+        hooks->fileAnswers = {chosen};
+        {
+            const FileSizeLimit diskFull(4 * 1024 * 1024);   // room for a few of its frames
+            w.Direction->click();
+            ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+            ASSERT_TRUE(waitForQuestion());
+        }
+        ASSERT_GE(hooks->messages.size(), 2);
+        EXPECT_TRUE(hooks->messages[0].text.contains("-unfinished.avi")) << hooks->messages[0].text.toStdString();
+
+        EXPECT_GT(test::probeVideo(chosen).frames, 0);
+        EXPECT_EQ(QDir(driveRoot()).entryList({"*unfinished*"}, QDir::Files), QStringList());
+        QFile earlier(named);
+        if (c.earlierThere) {
+            ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(earlier.readAll(), "an earlier recording");
+        } else {
+            EXPECT_FALSE(earlier.exists());
+        }
+        EXPECT_EQ(w.SStab->Tab(), 1);
+        EXPECT_EQ(w.lastVideoFile, chosen);
+        EXPECT_GT(w.VideoCapX1->FrameCount(), 0);
     }
 }
 
