@@ -973,6 +973,8 @@ private:
     void connectRecording();
     void startRecording();
     void closeComparisonQuietly();
+    void showCaptureStats(long frames, long droppedNow, long elapsedMs);
+    void showFinalCaptureStats();
     void startCamera(int c);
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled

@@ -175,11 +175,26 @@ void form1::RecTimer_Timer()
         droppedNow += second.dropped;
         dualGap = nextDualGap(dualGap, first.frames, second.frames);
     }
-    if (droppedNow > 0)
-        dropped = droppedNow;
-    caplabel->setText(captureStatsCaption(first.frames, dropped, first.elapsedMs));
+    showCaptureStats(first.frames, droppedNow, first.elapsedMs);
     if (pastTimeLimit(readAsNumber(RecordTimeLimit->text()), first.elapsedMs))
         Direction_Click();   // the toggle on this panel: stops the recording
+}
+
+// A count of 0 dropped frames keeps the count shown.
+void form1::showCaptureStats(long frames, long droppedNow, long elapsedMs)
+{
+    if (droppedNow > 0)
+        dropped = droppedNow;
+    caplabel->setText(captureStatsCaption(frames, dropped, elapsedMs));
+}
+
+// The figures of the recording that ended, as its file holds them: the monitor's last tick may
+// be up to half a second old, or may not have come at all.
+void form1::showFinalCaptureStats()
+{
+    const CaptureStats first = statsOf(VideoCapX2[0]);
+    const long droppedNow = first.dropped + (DualCam->isChecked() ? statsOf(VideoCapX2[1]).dropped : 0);
+    showCaptureStats(first.frames, droppedNow, first.elapsedMs);
 }
 
 // Every end of a recording passes here, often twice (the toggle, then the capture-end event);

@@ -24,6 +24,7 @@ namespace kestrova {
 void form1::VideoCapX2_CaptureFinished(int index)
 {
     resetTape();
+    showFinalCaptureStats();
     // A recording cut short (full disk, failing encoder, lost camera) still holds what it
     // recorded; the coach learns why it stopped before being asked to save it. One that ended
     // before its first frame has no file to save.

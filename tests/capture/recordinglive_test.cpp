@@ -343,6 +343,31 @@ TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
     }
 }
 
+// After a stop the caption tells the recording's final figures: its frames and dropped frames
+// make up the file, whether the monitor ticked during it or not.
+TEST_F(LiveRecording, TheCaptionShowsTheFiguresOfTheStoppedRecording)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    const QRegularExpression figures(R"(^(\d+) frames \((\d+) dropped\) - (\d+\.\d\d) sec\.$)");
+    for (const long frames : {40L, 1L}) {   // the second stops before the monitor's first tick
+        SCOPED_TRACE(frames);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        waitForFrames(frames);
+        w.Direction->click();
+        ASSERT_TRUE(waitForQuestion());
+        const QRegularExpressionMatch shown = figures.match(w.caplabel->text());
+        ASSERT_TRUE(shown.hasMatch()) << w.caplabel->text().toStdString();
+        EXPECT_EQ(shown.captured(1).toInt() + shown.captured(2).toInt(),
+                  test::probeVideo(driveRoot() + "/capture.avi").frames)
+            << w.caplabel->text().toStdString();
+    }
+}
+
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
 {
     if (!onCapturePanel(false))
