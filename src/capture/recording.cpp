@@ -102,9 +102,8 @@ void form1::startRecording()
     setBackColor(caplabel, kStatsBackground);
     Pause->setIcon(pictureForm()->abortLibraryImage);
 
-    const double limit = readAsNumber(RecordTimeLimit->text());
     for (VideoCapX* camera : VideoCapX2) {
-        camera->setTimeLimitSeconds(limit);
+        camera->setTimeLimitSeconds(timeLimitInForce);
         camera->setTimeLimitFlag(false);
     }
     RecTimer->start(500);
@@ -176,7 +175,7 @@ void form1::RecTimer_Timer()
         dualGap = nextDualGap(dualGap, first.frames, second.frames);
     }
     showCaptureStats(first.frames, droppedNow, first.elapsedMs);
-    if (pastTimeLimit(readAsNumber(RecordTimeLimit->text()), first.elapsedMs))
+    if (pastTimeLimit(timeLimitInForce, first.elapsedMs))
         Direction_Click();   // the toggle on this panel: stops the recording
 }
 

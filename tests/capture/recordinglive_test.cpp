@@ -7,6 +7,7 @@
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
+#include "capture/capturelogic.h"
 #include "sports/tagstore.h"
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -366,6 +368,66 @@ TEST_F(LiveRecording, TheCaptionShowsTheFiguresOfTheStoppedRecording)
                   test::probeVideo(driveRoot() + "/capture.avi").frames)
             << w.caplabel->text().toStdString();
     }
+}
+
+// The coach types the time limit: whole seconds from 1 to 8005, with Return; anything else is
+// refused with a message and the limit in force stays. The arrows go on from a typed limit.
+TEST_F(LiveRecording, TheTimeLimitIsTypedAndTheArrowsGoOnFromIt)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    auto type = [&](const QString& text) {
+        w.RecordTimeLimit->setFocus();
+        w.RecordTimeLimit->selectAll();
+        QTest::keyClick(w.RecordTimeLimit, Qt::Key_Backspace);
+        QTest::keyClicks(w.RecordTimeLimit, text);
+        QTest::keyClick(w.RecordTimeLimit, Qt::Key_Return);
+    };
+    ASSERT_EQ(w.RecordTimeLimit->text(), " 7715");
+    for (const char* refused : {"0", "8006", "12s", "2.5", "-3", ""}) {
+        SCOPED_TRACE(refused);
+        hooks->messages.clear();
+        type(refused);
+        ASSERT_EQ(hooks->messages.size(), 1);
+        EXPECT_EQ(hooks->messages[0].text, "Type the time limit as a whole number of seconds from 1 to 8005.");
+        EXPECT_EQ(w.RecordTimeLimit->text(), " 7715");
+    }
+    const struct { const char* typed; const char* shown; int bar; } accepted[] = {
+        {"8005", " 8005", 0}, {"5", " 5", 8000}, {"1", " 1", 8004}, {" 30 ", " 30", 7975},
+    };
+    for (const auto& a : accepted) {
+        SCOPED_TRACE(a.typed);
+        hooks->messages.clear();
+        type(a.typed);
+        EXPECT_TRUE(hooks->messages.isEmpty());
+        EXPECT_EQ(w.RecordTimeLimit->text(), a.shown);
+        EXPECT_EQ(w.Rec_Hscroll1->value(), a.bar);
+        EXPECT_EQ(readSetting("recordtime"), numberForm(a.bar));
+    }
+    // The up arrow lengthens the typed limit by its step.
+    w.Rec_Hscroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(w.RecordTimeLimit->text(), " 35");
+}
+
+// A limit typed while recording holds from its Return: a box emptied on the way to a new number
+// ends nothing, and the typed limit ends the recording by itself.
+TEST_F(LiveRecording, ATypedLimitEndsTheRecordingOnlyOnceItIsEntered)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+    w.RecordTimeLimit->setFocus();
+    w.RecordTimeLimit->selectAll();
+    QTest::keyClick(w.RecordTimeLimit, Qt::Key_Backspace);
+    waitForFrames(45);   // past a few of the monitor's ticks
+    ASSERT_FALSE(asked()) << "the recording ended while the limit was being typed";
+    QTest::keyClicks(w.RecordTimeLimit, "2");
+    QTest::keyClick(w.RecordTimeLimit, Qt::Key_Return);
+    EXPECT_TRUE(waitForQuestion()) << "the typed limit did not end the recording";
 }
 
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
