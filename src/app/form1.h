@@ -27,6 +27,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -207,6 +208,9 @@ public:
 
     // Capture and recording
     long dropped = 0;
+    // The recording time limit in force, seconds: the box's value once entered; what the coach is
+    // still typing there changes nothing.
+    double timeLimitInForce = 8005;
     double Current = 0;
     int AutoSeekTime = 6;             // seconds
     int PostTriggerTime = 2;          // seconds
@@ -823,8 +827,8 @@ public:
     QLineEdit* RecFilename = nullptr;
     QScrollBar* TargetRate = nullptr;         // 0..50; the rate shown is 60 - value
     QLineEdit* TargetFrameRate = nullptr;
-    QScrollBar* Rec_Hscroll1 = nullptr;       // 0..8000; the limit shown is 8005 - value, seconds
-    QLineEdit* RecordTimeLimit = nullptr;
+    QScrollBar* Rec_Hscroll1 = nullptr;       // 0..8004; the limit shown is 8005 - value, seconds
+    QLineEdit* RecordTimeLimit = nullptr;     // the coach may type the limit too
     QComboBox* Combo4 = nullptr;              // hidden: audio capture devices
     QComboBox* Combo5 = nullptr;              // hidden: camera 1's secondary list
     QComboBox* Combo6 = nullptr;              // hidden: Windows Media profiles
@@ -850,6 +854,7 @@ public:
     void TargetRate_Change();
     void Rec_Hscroll1_Change();
     void RecordTimeLimit_Change();
+    void RecordTimeLimit_Validate();
 
     // Connection, capture format and the camera settings.
     void ConnectButton_Click();
@@ -972,6 +977,9 @@ private:
     // Recording and saving.
     void connectRecording();
     void startRecording();
+    void closeComparisonQuietly();
+    void showCaptureStats(long frames, long droppedNow, long elapsedMs);
+    void showFinalCaptureStats();
     void startCamera(int c);
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled
@@ -983,6 +991,7 @@ private:
     void openRecentRight(int entry);
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool receivesKeysOf(const QWidget* widget) const;
+    bool takesTyping(const QObject* watched, const QKeyEvent& key) const;
     int switchCount_ = 0;             // panel switches so far: a switch sees when a nested one overtook it
 
     // Drawing tools: the controls and windows they build, and their adapters read private state.

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace kestrova {
@@ -61,7 +62,7 @@ bool form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && receivesKeysOf(static_cast<QWidget*>(watched))) {
         const auto& key = *static_cast<QKeyEvent*>(event);
         int code = characterCode(key);
-        if (code != 0) {
+        if (code != 0 && !takesTyping(watched, key)) {
             const bool leavesAutoCoach = AutoCoach->isChecked();
             Form_KeyPress(code);
             if (leavesAutoCoach || !pressesButton(watched, key))
@@ -73,6 +74,12 @@ bool form1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The time limit box takes the characters typed into it; Ctrl keys still give commands there.
+bool form1::takesTyping(const QObject* watched, const QKeyEvent& key) const
+{
+    return watched == RecordTimeLimit && !(key.modifiers() & Qt::ControlModifier) && !AutoCoach->isChecked();
 }
 
 // The window's own keys, and in AutoCoach Mode also those typed in the full-screen replay, which

@@ -4,6 +4,8 @@
 
 #include "app/namedwidgets.h"
 #include "app/vbcompat.h"
+#include "capture/capturelogic.h"
+#include "capture/recordinglogic.h"
 #include "controls/videocapx.h"
 
 #include <QButtonGroup>
@@ -118,9 +120,9 @@ void form1::buildCaptureControls()
     TargetRate = upDownBar(box, "TargetRate", 9600, 50, 5, 5);
     TargetFrameRate->setText(" 60");
     caption(box, "Time Limit (sec)", 10140, 1700);
-    RecordTimeLimit = lockedText(box, "RecordTimeLimit", 10140, 900);
-    Rec_Hscroll1 = upDownBar(box, "Rec_Hscroll1", 11040, 8000, 5, 10);
-    RecordTimeLimit->setText(" 8005");
+    RecordTimeLimit = placed(new QLineEdit(box), "RecordTimeLimit", 10140, 300, 900, 330);
+    Rec_Hscroll1 = upDownBar(box, "Rec_Hscroll1", 11040, kLongestTimeLimit - 1, 5, 10);
+    RecordTimeLimit->setText(numberForm(kLongestTimeLimit));
 
     Combo4 = hiddenList(row, "Combo4");
     Combo5 = hiddenList(row, "Combo5");
@@ -154,6 +156,7 @@ void form1::buildCaptureControls()
     connect(TargetRate, &QScrollBar::valueChanged, this, [this] { TargetRate_Change(); });
     connect(Rec_Hscroll1, &QScrollBar::valueChanged, this, [this] { Rec_Hscroll1_Change(); });
     connect(RecordTimeLimit, &QLineEdit::textChanged, this, [this] { RecordTimeLimit_Change(); });
+    connect(RecordTimeLimit, &QLineEdit::editingFinished, this, [this] { RecordTimeLimit_Validate(); });
     connect(RecFilename, &QLineEdit::textChanged, this, [this] { RecFilename_Change(); });
     connect(ShowCamControls, &QCheckBox::toggled, this, [this] { ShowCamControls_Click(); });
     for (VideoCapX* camera : VideoCapX2)

@@ -7,12 +7,14 @@
 #include "app/settings.h"
 #include "app/vbcompat.h"
 #include "capture/capturelogic.h"
+#include "capture/recordinglogic.h"
 #include "controls/videocapx.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace kestrova {
 
@@ -143,14 +145,38 @@ void form1::TargetRate_Change()
 // A higher bar value gives a shorter limit; the setting keeps the bar value, not the seconds.
 void form1::Rec_Hscroll1_Change()
 {
-    RecordTimeLimit->setText(numberForm(Rec_Hscroll1->maximum() - Rec_Hscroll1->value() + 5));
+    RecordTimeLimit->setText(numberForm(kLongestTimeLimit - Rec_Hscroll1->value()));
     writeSetting("recordtime", numberForm(Rec_Hscroll1->value()));
 }
 
+// A limit the coach is typing takes effect when entered (RecordTimeLimit_Validate).
 void form1::RecordTimeLimit_Change()
 {
+    if (RecordTimeLimit->isModified())
+        return;
+    timeLimitInForce = readAsNumber(RecordTimeLimit->text());
     for (VideoCapX* camera : VideoCapX2)
-        camera->setTimeLimitSeconds(readAsNumber(RecordTimeLimit->text()));
+        camera->setTimeLimitSeconds(timeLimitInForce);
+}
+
+// Return or leaving the box enters a typed limit: the bar moves to it, so its arrows and wheel
+// go on from there. A limit out of range is refused and the one in force shows again.
+void form1::RecordTimeLimit_Validate()
+{
+    if (!RecordTimeLimit->isModified())
+        return;
+    const std::optional<int> seconds = typedTimeLimit(RecordTimeLimit->text());
+    RecordTimeLimit->setModified(false);   // the message box takes the focus: no second check
+    if (!seconds) {
+        RecordTimeLimit->setText(numberForm(long(timeLimitInForce)));
+        MsgBox(timeLimitRefusal(), vbOKOnly | vbExclamation, vendorProduct, this);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(Rec_Hscroll1);   // the change handler runs once, moved or not
+        Rec_Hscroll1->setValue(kLongestTimeLimit - *seconds);
+    }
+    Rec_Hscroll1_Change();
 }
 
 } // namespace kestrova

@@ -17,10 +17,10 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace kestrova {
@@ -76,15 +76,13 @@ void form1::startRecording()
     if (RecFilename->text().isEmpty())
         RecFilename_Click();
 
-    // Camera 1's file is replaced only when its recording is complete, so a start that fails
-    // leaves what the box names alone. Camera 2's earlier file goes, so that it is never taken
-    // for this recording's.
+    // Each camera's file is replaced only when its recording is complete, so a start that fails,
+    // or a camera that does not record, leaves what stands under its name alone.
     const CaptureFiles files = captureFiles(RecFilename->text());
     VideoCapX* camera1 = VideoCapX2[0];
     VideoCapX* camera2 = VideoCapX2[1];
     camera1->setOutputFileName(QString());   // the camera lets go of its previous file
     fileBeforeRecording = fileIdentity(files.camera1);
-    QFile::remove(files.camera2);
 
     if (!MagicMirrorMenu->isChecked())
         eraseAllDrawings();
@@ -98,16 +96,14 @@ void form1::startRecording()
     Slider1->setSelLength(0);
     markin = dualGap;
     markout = dualGap;
-    if (VideoCapX3->Visible())
-        compare_Click();
+    closeComparisonQuietly();
     Slider1->setSelectRange(false);
     dropped = 0;
     setBackColor(caplabel, kStatsBackground);
     Pause->setIcon(pictureForm()->abortLibraryImage);
 
-    const double limit = readAsNumber(RecordTimeLimit->text());
     for (VideoCapX* camera : VideoCapX2) {
-        camera->setTimeLimitSeconds(limit);
+        camera->setTimeLimitSeconds(timeLimitInForce);
         camera->setTimeLimitFlag(false);
     }
     RecTimer->start(500);
@@ -124,6 +120,19 @@ void form1::startRecording()
         camera2->SetVolume(0);
         camera2->TapeCommand(1);
     }
+}
+
+// A comparison still open from a saved two-camera recording closes without the chooser the
+// compare box would offer, which would leave the capture panel and its cameras.
+void form1::closeComparisonQuietly()
+{
+    if (!VideoCapX3->Visible())
+        return;
+    {
+        const QSignalBlocker quiet(compare);
+        compare->setChecked(false);
+    }
+    closeComparison();
 }
 
 // A start that fails says why (the automation modes, which run unattended, only beep); the first
@@ -165,11 +174,26 @@ void form1::RecTimer_Timer()
         droppedNow += second.dropped;
         dualGap = nextDualGap(dualGap, first.frames, second.frames);
     }
+    showCaptureStats(first.frames, droppedNow, first.elapsedMs);
+    if (pastTimeLimit(timeLimitInForce, first.elapsedMs))
+        Direction_Click();   // the toggle on this panel: stops the recording
+}
+
+// A count of 0 dropped frames keeps the count shown.
+void form1::showCaptureStats(long frames, long droppedNow, long elapsedMs)
+{
     if (droppedNow > 0)
         dropped = droppedNow;
-    caplabel->setText(captureStatsCaption(first.frames, dropped, first.elapsedMs));
-    if (pastTimeLimit(readAsNumber(RecordTimeLimit->text()), first.elapsedMs))
-        Direction_Click();   // the toggle on this panel: stops the recording
+    caplabel->setText(captureStatsCaption(frames, dropped, elapsedMs));
+}
+
+// The figures of the recording that ended, as its file holds them: the monitor's last tick may
+// be up to half a second old, or may not have come at all.
+void form1::showFinalCaptureStats()
+{
+    const CaptureStats first = statsOf(VideoCapX2[0]);
+    const long droppedNow = first.dropped + (DualCam->isChecked() ? statsOf(VideoCapX2[1]).dropped : 0);
+    showCaptureStats(first.frames, droppedNow, first.elapsedMs);
 }
 
 // Every end of a recording passes here, often twice (the toggle, then the capture-end event);

@@ -4,6 +4,8 @@
 #include "app/paths.h"
 #include "capture/capturelogic.h"
 
+#include <QRegularExpression>
+
 namespace kestrova {
 
 namespace {
@@ -34,6 +36,23 @@ long nextDualGap(long dualGap, long frames1, long frames2)
 }
 
 bool pastTimeLimit(double limitSeconds, long elapsedMs) { return limitSeconds < elapsedMs / 1000.0; }
+
+std::optional<int> typedTimeLimit(const QString& text)
+{
+    const QString digits = text.trimmed();
+    static const QRegularExpression wholeNumber("^[0-9]{1,5}$");
+    if (!wholeNumber.match(digits).hasMatch())
+        return std::nullopt;
+    const int seconds = digits.toInt();
+    if (seconds < 1 || seconds > kLongestTimeLimit)
+        return std::nullopt;
+    return seconds;
+}
+
+QString timeLimitRefusal()
+{
+    return QString("Type the time limit as a whole number of seconds from 1 to %1.").arg(kLongestTimeLimit);
+}
 
 CameraStart cameraStart(bool otherSize, bool drawingsEmbedded, bool rawAllowed)
 {

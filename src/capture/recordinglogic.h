@@ -29,6 +29,13 @@ long nextDualGap(long dualGap, long frames1, long frames2);
 // A recording is over its limit only once the elapsed time is strictly past it.
 bool pastTimeLimit(double limitSeconds, long elapsedMs);
 
+// The time limit runs from 1 second to this; the limit bar's value v stands for this - v.
+constexpr int kLongestTimeLimit = 8005;   // seconds
+// A time limit the coach typed: a whole number of seconds in range, blanks around it allowed.
+std::optional<int> typedTimeLimit(const QString& text);
+// What a typed time limit that was refused tells the coach.
+QString timeLimitRefusal();
+
 // How a camera starts recording: the processing mode to set first (none: keep the mode set at
 // connection) and whether the device's packets are copied unchanged.
 struct CameraStart {

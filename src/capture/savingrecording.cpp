@@ -24,6 +24,7 @@ namespace kestrova {
 void form1::VideoCapX2_CaptureFinished(int index)
 {
     resetTape();
+    showFinalCaptureStats();
     // A recording cut short (full disk, failing encoder, lost camera) still holds what it
     // recorded; the coach learns why it stopped before being asked to save it. One that ended
     // before its first frame has no file to save.
@@ -46,7 +47,9 @@ void form1::VideoCapX2_CaptureFinished(int index)
         lastVideoFile3 = VideoCapX2[1]->OutputFileName();
         return;
     }
-    if (nothingRecorded) {
+    // A recording that failed is offered as the file it was kept under, never as what stands
+    // under the capture name (an earlier recording, or nothing).
+    if (nothingRecorded || camera->RecordedFile().isEmpty()) {
         tagmode->setEnabled(true);
         return;
     }
@@ -62,9 +65,11 @@ void form1::VideoCapX2_CaptureFinished(int index)
 
 void form1::saveRecording()
 {
-    const QString camera1File = VideoCapX2[0]->OutputFileName();
-    const QString camera2File = VideoCapX2[1]->OutputFileName();
-    const QString extension = savedExtension(camera1File);
+    // Only files this recording wrote are saved: camera 2's only when it recorded too.
+    const QString camera1File = VideoCapX2[0]->RecordedFile();
+    const QString camera2File = DualCam->isChecked() ? VideoCapX2[1]->RecordedFile() : QString();
+    const bool completed = camera1File == VideoCapX2[0]->OutputFileName();
+    const QString extension = savedExtension(VideoCapX2[0]->OutputFileName());
     CommonDialog1.FileName = proposedSaveName(currentStudent, QDateTime::currentDateTime(), extension);
     if (CommonDialog1.InitDir.isEmpty())
         CommonDialog1.InitDir = currentStudentDir;
@@ -75,13 +80,13 @@ void form1::saveRecording()
         LabelGen[0]->setText(" ");
         return;
     }
-    if (*chosen == camera1File || *chosen == RecFilename->text()) {
+    if (*chosen == camera1File || (completed && *chosen == RecFilename->text())) {
         keepRecordingAt(camera1File, camera2File);
     } else {
         // A move that fails has been reported by the move; the recording then stays where it is.
         const QString target1 = moveFiles(camera1File, *chosen) ? *chosen : camera1File;
         QString target2 = camera2File;
-        if (DualCam->isChecked()) {
+        if (!camera2File.isEmpty()) {
             const QString saved2 = savedCamera2Name(*chosen, extension);
             if (moveFiles(camera2File, saved2))
                 target2 = saved2;

@@ -70,6 +70,7 @@ struct CameraRecorder::Private {
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
     QString soundFailure;                 // guarded by mutex: the sound input stopped; the video goes on
+    QString file;                         // guarded by mutex: where the ended recording's file stands
     bool result = true;                   // guarded by mutex
 
     // The encoder thread's alone once started.
@@ -113,6 +114,7 @@ struct CameraRecorder::Private {
     bool feedAudio(QString* error);
     bool finish(bool ok, QString* error);
     bool keepFailedRecording(QString* error);
+    void setFile(const QString& name);
     double stampPlaceOf(const QueuedFrame& frame, double clockPlace);
     std::optional<int64_t> placeOf(const QueuedFrame& frame);
     double secondsSinceStart(int64_t pts) const;
@@ -379,9 +381,18 @@ bool CameraRecorder::Private::finish(bool ok, QString* error)
     if (!ok)
         return keepFailedRecording(error);
     QString moveError;
-    if (!replaceFile(partName, plan.fileName, &moveError))
+    if (!replaceFile(partName, plan.fileName, &moveError)) {
+        setFile(partName);
         return fail(error, moveError);
+    }
+    setFile(plan.fileName);
     return true;
+}
+
+void CameraRecorder::Private::setFile(const QString& name)
+{
+    std::lock_guard lock(mutex);
+    file = name;
 }
 
 // A recording that failed never replaces the file it was aimed at: what it holds is kept under
@@ -391,6 +402,7 @@ bool CameraRecorder::Private::keepFailedRecording(QString* error)
 {
     const QString kept = keepUnderOwnName(partName, plan.fileName, "unfinished");
     const QString where = kept.isEmpty() ? partName : kept;
+    setFile(where);
     return fail(error, QString("%1; what was recorded is kept as %2").arg(*error, where));
 }
 
@@ -514,6 +526,12 @@ QString CameraRecorder::soundFailure() const
 {
     std::lock_guard lock(d->mutex);
     return d->soundFailure;
+}
+
+QString CameraRecorder::file() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->file;
 }
 
 bool CameraRecorder::stop()

@@ -72,6 +72,9 @@ public:
     // Why the sound input stopped during the recording, which went on without it; empty if it
     // did not.
     QString soundFailure() const;
+    // Once stopped: where the recording's file stands, its name when it was completed, else the
+    // name it was kept under beside it; empty when it left no file.
+    QString file() const;
 
 private:
     struct Private;

@@ -248,8 +248,13 @@ double framesPerSecondOf(AVRational rate, double fallback)
 
 bool CameraView::startRecording(const RecordingOptions& options, QString* error)
 {
-    if (!session_ || recorder_) {
-        *error = session_ ? QString("a recording is running") : QString("the camera is not connected");
+    if (recorder_) {
+        *error = "a recording is running";
+        return false;
+    }
+    recordedFile_.clear();   // the last recording's file is no longer this view's to tell
+    if (!session_) {
+        *error = "the camera is not connected";
         return false;
     }
     RecordingPlan plan;
@@ -296,6 +301,7 @@ void CameraView::finishRecording(const QString& reason)
     lastRecordingStats_ = {stats.frames, stats.dropped, stats.elapsedMs};
     recordingError_ = !reason.isEmpty() ? reason : completed ? QString() : recorder_->error();
     recordingSoundFailure_ = recorder_->soundFailure();
+    recordedFile_ = recorder_->file();
     recorder_.reset();
     ++recordingSerial_;
     QMetaObject::invokeMethod(this, [this] { emit recordingFinished(); }, Qt::QueuedConnection);

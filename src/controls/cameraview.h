@@ -99,6 +99,9 @@ public:
     QString recordingError() const { return recordingError_; }
     // Why the last recording's sound input stopped while its video went on; empty if it did not.
     QString recordingSoundFailure() const { return recordingSoundFailure_; }
+    // Where the last recording's file stands (see CameraRecorder::file); empty while one runs,
+    // after a start that failed, or when it left no file.
+    QString recordedFile() const { return recordedFile_; }
     // Laid over the recorded pictures from now on; none records them bare.
     void setRecordingComposition(std::optional<Composition> composition);
 
@@ -138,6 +141,7 @@ private:
     CaptureStats lastRecordingStats_;
     QString recordingError_;
     QString recordingSoundFailure_;
+    QString recordedFile_;
     std::optional<Composition> recordingComposition_;
 };
 

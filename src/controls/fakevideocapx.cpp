@@ -189,6 +189,7 @@ bool FakeVideoCapX::StartCaptureRaw()
 
 bool FakeVideoCapX::beginRecording()
 {
+    recordedFile_.clear();
     if (failStart)
         return false;
     // Written anew and renamed over the name, as a real recording replaces the file there.
@@ -211,6 +212,7 @@ void FakeVideoCapX::endCapture()
     long first = 0, second = 0, frames = 0, dropped = 0, ms = 0, sixth = 0;
     GetCaptureStats(first, second, frames, dropped, ms, sixth);
     setCaptureState(false, frames, dropped, ms);
+    recordedFile_ = keptAs.isEmpty() ? OutputFileName() : keptAs;
     QTimer::singleShot(0, this, &VideoCapX::CaptureFinished);
 }
 

@@ -97,6 +97,10 @@ public:
     QString captureError;   // why the scripted recording ended early
     QString CaptureSoundFailure() const override { return captureSoundFailure; }
     QString captureSoundFailure;
+    // Where the ended recording's file stands: keptAs when set (a failed recording kept under
+    // its own name), else the output name; empty after a start that failed.
+    QString RecordedFile() const override { return recordedFile_; }
+    QString keptAs;
     bool failStart = false;
     // The DV tape: every command is logged; reading the state (0) answers tapeState.
     long TapeCommand(long code) override;
@@ -128,6 +132,7 @@ private:
     long device_ = -1;
     long input_ = -1;
     bool connected_ = false;
+    QString recordedFile_;
     long captureWidth_ = 0;
     long captureHeight_ = 0;
 };

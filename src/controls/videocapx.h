@@ -130,6 +130,10 @@ public:
     // Why the last recording's sound input stopped while the video went on to the end; empty if
     // it did not.
     virtual QString CaptureSoundFailure() const { return {}; }
+    // Where the last recording's file stands once it ended: OutputFileName when it was completed
+    // there; when it failed, the name it was kept under beside it (CaptureError says so). Empty
+    // while a recording runs, after a start that failed, or when it left no file.
+    virtual QString RecordedFile() const { return {}; }
     // The third, fourth and fifth receive the frames captured, the frames dropped and the
     // elapsed recording time in ms; the others are 0.
     virtual void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const

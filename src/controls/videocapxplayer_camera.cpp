@@ -142,6 +142,11 @@ QString VideoCapXPlayer::CaptureSoundFailure() const
     return camera_ ? camera_->recordingSoundFailure() : QString();
 }
 
+QString VideoCapXPlayer::RecordedFile() const
+{
+    return camera_ ? camera_->recordedFile() : QString();
+}
+
 void VideoCapXPlayer::GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const
 {
     a = b = f = 0;

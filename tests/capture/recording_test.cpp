@@ -398,6 +398,29 @@ TEST_F(Recording, SaveMovesBothFilesAndTheTagsAndOpensTheRecording)
     EXPECT_TRUE(w.tagmode->isEnabled());
 }
 
+// Camera 2 could not start: its file name holds a file of the coach's, which the save leaves
+// where it is instead of taking it for this recording's.
+TEST_F(Recording, SaveMovesOnlyTheFilesThisRecordingWrote)
+{
+    form1& w = onCapturePanel(true);
+    const QString second = driveRoot() + "/lesson-CAM2.avi";
+    writeFile(second, "the coach's own video");
+    w.RecFilename->setText(driveRoot() + "/lesson.avi");
+    camera(1).failStart = true;
+    hooks->messageAnswers = {vbOK};   // camera 2's start failure
+    w.Direction->click();
+    ASSERT_TRUE(camera(0).Capturing());
+    const QString chosen = driveRoot() + "/swing.avi";
+    hooks->messageAnswers = {vbYes};
+    hooks->fileAnswers = {chosen};
+    stopAndFinish();
+
+    EXPECT_EQ(contents(chosen), "recorded by VideoCapX2(0)");
+    EXPECT_EQ(contents(second), "the coach's own video");
+    EXPECT_FALSE(QFile::exists(driveRoot() + "/swing-CAM2.avi"));
+    EXPECT_NE(w.lastVideoFile3, second);
+}
+
 TEST_F(Recording, ACancelledSaveKeepsNothingAndOpensNothing)
 {
     form1& w = onCapturePanel();

@@ -7,10 +7,13 @@
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
+#include "capture/capturelogic.h"
 #include "sports/tagstore.h"
+#include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -209,6 +213,221 @@ TEST_F(LiveRecording, SavedRecordingMovesWithItsTagsAndOpensInThePlayers)
     EXPECT_TRUE(w.VideoCapX3->Visible());
     EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
     EXPECT_EQ(w.loadtag->count(), 1);
+}
+
+// A coach records swing after swing with two cameras, saving each: the saved pair is shown side
+// by side, and back on the capture panel the next Record records again with both cameras, on
+// that panel, asking nothing about the comparison the save opened.
+TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
+{
+    if (!onCapturePanel(true))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    QStringList windowsShown;   // any window that opens modally is noted and closed
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            windowsShown << modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(50);
+    for (int take = 1; take <= 3; ++take) {
+        SCOPED_TRACE(take);
+        if (w.SStab->Tab() != 2)
+            w.Option1[2]->click();
+        hooks->messages.clear();
+        hooks->dialogs.clear();
+        const QString chosen = driveRoot() + QString("/dual%1.avi").arg(take);
+        hooks->messageAnswers = {vbYes};
+        hooks->fileAnswers = {chosen};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
+        EXPECT_EQ(w.SStab->Tab(), 2);
+        EXPECT_TRUE(windowsShown.isEmpty()) << windowsShown.join(", ").toStdString();
+        EXPECT_TRUE(hooks->dialogs.isEmpty());
+        waitForFrames(10);
+        w.Direction->click();
+        ASSERT_TRUE(test::waitUntil([&] { return asked() && w.lastVideoFile == chosen; }));
+        EXPECT_EQ(hooks->messages.size(), 1) << hooks->messages.last().text.toStdString();
+        EXPECT_EQ(w.SStab->Tab(), 1);
+        EXPECT_TRUE(w.VideoCapX3->Visible());
+        EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
+        EXPECT_GT(test::probeVideo(driveRoot() + QString("/dual%1-CAM2.avi").arg(take)).frames, 0);
+    }
+}
+
+// A file named like camera 2's stays what it was until camera 2 has completed a recording of its
+// own: one camera never touches it, two cameras replace it when their recording is complete.
+TEST_F(LiveRecording, CameraTwosFileIsReplacedOnlyByItsCompletedRecording)
+{
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "two cameras" : "one camera");
+        form.reset();
+        test::clearSettings();
+        if (!onCapturePanel(dual))
+            GTEST_SKIP() << "this machine has cameras of its own";
+        form1& w = *form;
+        const QString named = driveRoot() + "/swing.avi";
+        const QString second = driveRoot() + "/swing-CAM2.avi";
+        {
+            QFile coachs(second);
+            ASSERT_TRUE(coachs.open(QIODevice::WriteOnly));
+            coachs.write("the coach's own video");
+        }
+        w.RecFilename->setText(named);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        waitForFrames(10);
+        ASSERT_TRUE(QFile::exists(second)) << "gone while recording";
+        w.Direction->click();
+        ASSERT_TRUE(waitForQuestion());
+        QFile after(second);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        if (dual)
+            EXPECT_GT(test::probeVideo(second).frames, 0);
+        else
+            EXPECT_EQ(after.readAll(), "the coach's own video");
+    }
+}
+
+// A recording the full disk cut short is kept beside the capture file under its own name; saving
+// it moves that file, never the earlier recording under the capture name, and opens it.
+TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
+{
+    const struct { const char* box; bool earlierThere; } cases[] = {
+        {"capture.avi", true},
+        {"fresh.avi", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        form.reset();
+        test::clearSettings();
+        if (!onCapturePanel(false))
+            GTEST_SKIP() << "this machine has cameras of its own";
+        form1& w = *form;
+        const QString named = driveRoot() + "/" + c.box;
+        QFile::remove(named);
+        if (c.earlierThere) {
+            QFile earlier(named);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier recording");
+        }
+        w.RecFilename->setText(named);
+        const QString chosen = driveRoot() + "/kept " + c.box;
+        hooks->messages.clear();
+        hooks->messageAnswers = {};   // every box takes its first button: OK, and Yes to the save
+        hooks->fileAnswers = {chosen};
+        {
+            const FileSizeLimit diskFull(4 * 1024 * 1024);   // room for a few of its frames
+            w.Direction->click();
+            ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+            ASSERT_TRUE(waitForQuestion());
+        }
+        ASSERT_GE(hooks->messages.size(), 2);
+        EXPECT_TRUE(hooks->messages[0].text.contains("-unfinished.avi")) << hooks->messages[0].text.toStdString();
+
+        EXPECT_GT(test::probeVideo(chosen).frames, 0);
+        EXPECT_EQ(QDir(driveRoot()).entryList({"*unfinished*"}, QDir::Files), QStringList());
+        QFile earlier(named);
+        if (c.earlierThere) {
+            ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(earlier.readAll(), "an earlier recording");
+        } else {
+            EXPECT_FALSE(earlier.exists());
+        }
+        EXPECT_EQ(w.SStab->Tab(), 1);
+        EXPECT_EQ(w.lastVideoFile, chosen);
+        EXPECT_GT(w.VideoCapX1->FrameCount(), 0);
+    }
+}
+
+// After a stop the caption tells the recording's final figures: its frames and dropped frames
+// make up the file, whether the monitor ticked during it or not.
+TEST_F(LiveRecording, TheCaptionShowsTheFiguresOfTheStoppedRecording)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    const QRegularExpression figures(R"(^(\d+) frames \((\d+) dropped\) - (\d+\.\d\d) sec\.$)");
+    for (const long frames : {40L, 1L}) {   // the second stops before the monitor's first tick
+        SCOPED_TRACE(frames);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        waitForFrames(frames);
+        w.Direction->click();
+        ASSERT_TRUE(waitForQuestion());
+        const QRegularExpressionMatch shown = figures.match(w.caplabel->text());
+        ASSERT_TRUE(shown.hasMatch()) << w.caplabel->text().toStdString();
+        EXPECT_EQ(shown.captured(1).toInt() + shown.captured(2).toInt(),
+                  test::probeVideo(driveRoot() + "/capture.avi").frames)
+            << w.caplabel->text().toStdString();
+    }
+}
+
+// The coach types the time limit: whole seconds from 1 to 8005, with Return; anything else is
+// refused with a message and the limit in force stays. The arrows go on from a typed limit.
+TEST_F(LiveRecording, TheTimeLimitIsTypedAndTheArrowsGoOnFromIt)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    auto type = [&](const QString& text) {
+        w.RecordTimeLimit->setFocus();
+        w.RecordTimeLimit->selectAll();
+        QTest::keyClick(w.RecordTimeLimit, Qt::Key_Backspace);
+        QTest::keyClicks(w.RecordTimeLimit, text);
+        QTest::keyClick(w.RecordTimeLimit, Qt::Key_Return);
+    };
+    ASSERT_EQ(w.RecordTimeLimit->text(), " 7715");
+    for (const char* refused : {"0", "8006", "12s", "2.5", "-3", ""}) {
+        SCOPED_TRACE(refused);
+        hooks->messages.clear();
+        type(refused);
+        ASSERT_EQ(hooks->messages.size(), 1);
+        EXPECT_EQ(hooks->messages[0].text, "Type the time limit as a whole number of seconds from 1 to 8005.");
+        EXPECT_EQ(w.RecordTimeLimit->text(), " 7715");
+    }
+    const struct { const char* typed; const char* shown; int bar; } accepted[] = {
+        {"8005", " 8005", 0}, {"5", " 5", 8000}, {"1", " 1", 8004}, {" 30 ", " 30", 7975},
+    };
+    for (const auto& a : accepted) {
+        SCOPED_TRACE(a.typed);
+        hooks->messages.clear();
+        type(a.typed);
+        EXPECT_TRUE(hooks->messages.isEmpty());
+        EXPECT_EQ(w.RecordTimeLimit->text(), a.shown);
+        EXPECT_EQ(w.Rec_Hscroll1->value(), a.bar);
+        EXPECT_EQ(readSetting("recordtime"), numberForm(a.bar));
+    }
+    // The up arrow lengthens the typed limit by its step.
+    w.Rec_Hscroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(w.RecordTimeLimit->text(), " 35");
+}
+
+// A limit typed while recording holds from its Return: a box emptied on the way to a new number
+// ends nothing, and the typed limit ends the recording by itself.
+TEST_F(LiveRecording, ATypedLimitEndsTheRecordingOnlyOnceItIsEntered)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+    w.RecordTimeLimit->setFocus();
+    w.RecordTimeLimit->selectAll();
+    QTest::keyClick(w.RecordTimeLimit, Qt::Key_Backspace);
+    waitForFrames(45);   // past a few of the monitor's ticks
+    ASSERT_FALSE(asked()) << "the recording ended while the limit was being typed";
+    QTest::keyClicks(w.RecordTimeLimit, "2");
+    QTest::keyClick(w.RecordTimeLimit, Qt::Key_Return);
+    EXPECT_TRUE(waitForQuestion()) << "the typed limit did not end the recording";
 }
 
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
