@@ -191,23 +191,35 @@ protected:
         trimAndCheck(video, first, last);
     }
 
-    // Marks typed into a clip list: the trim keeps the frames the player shows at them.
+    // Marks typed into a clip list of either form: the trim keeps the frames the player shows at
+    // them (the "Version:1" form plays with whole-ms frame lengths, so these need not be the
+    // frames of the same numbers).
     void checkTrimOfTypedMarks(const QString& source, int frames)
     {
-        const QString video = openCopy(source, "typed");
-        const QString list = dir.filePath("typed.csv");
-        QFile text(list);
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        text.write((video + ",x\r\n\r\n\r\n\r\n\r\nc,a,b,c,d," + QString::number(frames / 2) + ","
-                    + QString::number(frames / 2 + 3) + "\r\n").toUtf8());
-        text.close();
-        form->dlg.FileName = list;
-        form->loadNewFile();
-        ASSERT_EQ(form->lastVideoFile, video);
-        const int first = playerFrame();
-        form->JumpStop_Click();
-        const int last = playerFrame();
-        trimAndCheck(video, first, last);
+        const QString in = QString::number(frames / 2), out = QString::number(frames / 2 + 3);
+        const struct {
+            const char* form;
+            QString firstLine, header, clip;
+        } lists[] = {
+            {"comma", ",x", "\r\n\r\n\r\n\r\n\r\n", "c,a,b,c,d," + in + "," + out},
+            {"Version:1", "", "\r\nx\r\nVersion:1\r\n", "0:a:b:" + in + ":" + out},
+        };
+        for (const auto& l : lists) {
+            SCOPED_TRACE(l.form);
+            const QString video = openCopy(source, "typed");
+            const QString list = dir.filePath("typed.csv");
+            QFile text(list);
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write((video + l.firstLine + l.header + l.clip + "\r\n").toUtf8());
+            text.close();
+            form->dlg.FileName = list;
+            form->loadNewFile();
+            ASSERT_EQ(form->lastVideoFile, video);
+            const int first = playerFrame();
+            form->JumpStop_Click();
+            const int last = playerFrame();
+            trimAndCheck(video, first, last);
+        }
     }
 
     QTemporaryDir dir;
