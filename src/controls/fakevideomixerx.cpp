@@ -1,5 +1,7 @@
 #include "controls/fakevideomixerx.h"
 
+#include "controls/framesource.h"
+
 #include <algorithm>
 
 namespace kestrova {
@@ -76,6 +78,19 @@ void FakeVideoMixerX::SetAudioVolume(long LayerID, long Volume)
 double FakeVideoMixerX::VLGetFrameCount(long LayerID) const
 {
     return LayerID >= 0 && LayerID < layers.size() ? layers[LayerID].frameCount : 0;
+}
+
+double FakeVideoMixerX::VLGetDuration(long LayerID) const
+{
+    return LayerID >= 0 && LayerID < layers.size() ? layers[LayerID].durationMs : 0;
+}
+
+qint64 FakeVideoMixerX::VLGetShownFrame(long LayerID) const
+{
+    if (LayerID < 0 || LayerID >= layers.size())
+        return 0;
+    const Layer& shown = layers[LayerID];
+    return frameIndexAtMs(shown.positionMs, qint64(shown.frameCount), qint64(shown.durationMs));
 }
 
 long FakeVideoMixerX::VLStart(long LayerID)

@@ -36,7 +36,7 @@ public:
 
     Script script;              // what the next AddVideoLayer opens
     QSet<QString> failingFiles; // AddVideoLayer of these answers -1
-    QStringList calls;          // every operation but VLGetFrameCount, e.g. "VLSeek(1, 436)", "VLSeek(1, -1)"
+    QStringList calls;          // every operation but the VLGet... queries, e.g. "VLSeek(1, 436)", "VLSeek(1, -1)"
     QList<Layer> layers;        // index = layer number
     QString captureFile;        // the running capture's file; empty when none runs
     QString capturedCompressor; // VideoCompressor when the capture started
@@ -51,6 +51,8 @@ public:
     void ModifyPosition(long LayerID, float Left, float Top, float Width, float Height) override;
     void SetAudioVolume(long LayerID, long Volume) override;
     double VLGetFrameCount(long LayerID) const override;
+    double VLGetDuration(long LayerID) const override;
+    qint64 VLGetShownFrame(long LayerID) const override;   // the frame nearest the layer's position
     long VLStart(long LayerID) override;
     void VLPause(long LayerID) override;
     void VLStop(long LayerID) override;

@@ -195,6 +195,14 @@ FrameSpan framesInRange(double startMs, double endMs, qint64 frameCount, qint64 
     return end > first ? FrameSpan{first, end - first} : FrameSpan{};
 }
 
+long wholeMsOfFrame(qint64 index, qint64 frameCount, qint64 durationMs)
+{
+    if (frameCount <= 0 || durationMs <= 0)
+        return 0;
+    // In integers: the division itself rounds down, with no error to carry a time past its frame.
+    return long(std::clamp<qint64>(index, 0, frameCount) * durationMs / frameCount);
+}
+
 TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<bool>& cancel,
                              const TimelineProgressFn& progress)
 {

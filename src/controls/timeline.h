@@ -42,6 +42,11 @@ struct FrameSpan {
 };
 FrameSpan framesInRange(double startMs, double endMs, qint64 frameCount, qint64 durationMs);
 
+// Frame `index`'s own time (index x D / N) rounded down to whole ms; index is held to 0 .. N.
+// For frames longer than a millisecond, [wholeMsOfFrame(first), wholeMsOfFrame(last + 1)) holds
+// exactly frames first .. last, the last frame of the video included.
+long wholeMsOfFrame(qint64 index, qint64 frameCount, qint64 durationMs);
+
 struct TimelineRequest {
     QList<TimelinePiece> pieces;
     QString target;

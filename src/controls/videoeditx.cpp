@@ -1,6 +1,7 @@
 #include "controls/videoeditx.h"
 
 #include "controls/framesource.h"
+#include "controls/picturecomposer.h"
 #include "controls/videowriter.h"
 
 #include <QEventLoop>
@@ -180,8 +181,9 @@ void VideoEditX::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    // Frames come at the video's display size; one of another shape than the box gets bars.
     if (!shown_.isNull())
-        painter.drawImage(rect(), shown_);
+        painter.drawImage(fittedInto(QSizeF(shown_.size()), QRectF(rect())), shown_);
 }
 
 } // namespace kestrova

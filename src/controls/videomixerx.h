@@ -40,6 +40,10 @@ public:
     virtual void ModifyPosition(long LayerID, float Left, float Top, float Width, float Height) = 0;
     virtual void SetAudioVolume(long LayerID, long Volume) = 0;   // 0 .. 100
     virtual double VLGetFrameCount(long LayerID) const = 0;
+    // The video's length in ms and the frame the layer shows (0 .. count - 1): with the frame
+    // count they place the shown frame on the layer's time line, frame i at i x length / count.
+    virtual double VLGetDuration(long LayerID) const = 0;
+    virtual qint64 VLGetShownFrame(long LayerID) const = 0;
 
     virtual long VLStart(long LayerID) = 0;   // 1 = the layer plays, 0 = it cannot
     virtual void VLPause(long LayerID) = 0;   // halts the layer where it is

@@ -176,6 +176,12 @@ double VideoMixerXPlayer::VLGetFrameCount(long LayerID) const
     return target ? double(target->info.frameCount) : 0;
 }
 
+double VideoMixerXPlayer::VLGetDuration(long LayerID) const
+{
+    const Layer* target = layer(LayerID);
+    return target ? double(target->info.durationMs) : 0;
+}
+
 double VideoMixerXPlayer::positionOf(const Layer& layer) const
 {
     if (!layer.playing)

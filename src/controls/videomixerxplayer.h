@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     void ModifyPosition(long LayerID, float Left, float Top, float Width, float Height) override;
     void SetAudioVolume(long LayerID, long Volume) override;
     double VLGetFrameCount(long LayerID) const override;
+    double VLGetDuration(long LayerID) const override;
+    qint64 VLGetShownFrame(long LayerID) const override { return std::max<qint64>(shownFrame(LayerID), 0); }
     long VLStart(long LayerID) override;
     void VLPause(long LayerID) override;
     void VLStop(long LayerID) override;

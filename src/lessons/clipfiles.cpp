@@ -1,5 +1,6 @@
 #include "lessons/clipfiles.h"
 
+#include "controls/framesource.h"
 #include "controls/videowriter.h"
 
 #include <QDir>
@@ -35,6 +36,14 @@ QString codecSwapNote(long chosenIndex, long usedIndex, const QString& written)
     return QString("The %1 codec cannot keep the frame rate of this video, so %2 was written with the %3 codec "
                    "instead: every frame keeps its time.")
         .arg(names.value(int(chosenIndex)), written, names.value(int(usedIndex)));
+}
+
+std::pair<qint64, qint64> trimmedFrames(double markin, double markout, double frameLenMS, qint64 frameCount,
+                                        qint64 durationMs)
+{
+    const qint64 first = frameIndexAtMs(markin * frameLenMS, frameCount, durationMs);
+    const qint64 last = frameIndexAtMs(markout * frameLenMS, frameCount, durationMs);
+    return {first, last + 1};
 }
 
 bool namesAviFile(const QString& path) { return path.contains(".avi"); }

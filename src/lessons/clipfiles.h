@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace kestrova {
 
 // The clip tables hold clips 0 .. 100.
@@ -22,6 +24,12 @@ QString clipFilePath(const QString& folder, const QString& name, const QStringLi
 // one cannot keep the video's frame rate; empty when the chosen codec was used. `written` names
 // what was written ("the clips", "the movie", "the trimmed video").
 QString codecSwapNote(long chosenIndex, long usedIndex, const QString& written);
+
+// The frames a trim keeps, first .. end - 1: the frame the player shows at Mark In, the one it
+// shows at Mark Out and all between. Marks are in frames of frameLenMS, the player shows the
+// frame nearest mark x frameLenMS of a video of frameCount frames and durationMs ms.
+std::pair<qint64, qint64> trimmedFrames(double markin, double markout, double frameLenMS, qint64 frameCount,
+                                        qint64 durationMs);
 
 // A save goes on only when the chosen path names an AVI file: ".avi" in lower case, anywhere.
 bool namesAviFile(const QString& path);

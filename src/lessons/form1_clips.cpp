@@ -91,7 +91,9 @@ void form1::trim_Click()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     VideoEditX writer;
-    writer.AddVideoFrames(lastVideoFile, qint64(markin), qint64(markout));
+    const auto [first, end] = trimmedFrames(markin, markout, frameLenMS, qint64(VideoCapX1->FrameCount()),
+                                            qint64(VideoCapX1->DurationMs()));
+    writer.AddVideoFrames(lastVideoFile, first, end);
     writer.setVideoCodecIndex(trimCodecIndex(UserCodec, lastVideoFile));
     MsgForm* msg = msgForm();
     msg->Label1->setText("Trim in progress...\r\nPlease wait.");

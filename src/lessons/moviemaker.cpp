@@ -3,12 +3,14 @@
 #include "app/msgform.h"
 #include "app/services.h"
 #include "app/twips.h"
+#include "controls/picturecomposer.h"
 #include "controls/videocapx.h"
 #include "controls/voiceplayer.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -52,6 +54,7 @@ void MovieMaker::buildReviewControls()
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     placeTwips(VideoCapX1, 0, 0, 4635, 3045);
+    videoBox_ = VideoCapX1->geometry();
     VideoCapX2 = new VoicePlayer(this);
     VideoCapX2->setObjectName("VideoCapX2");
     const struct { QPushButton*& button; const char* name; const char* caption; long left; } buttons[] = {
@@ -83,6 +86,7 @@ bool MovieMaker::review(const QString& video, const QString& voice, const QStrin
     VideoCapX2->OpenFile(voice);
     VideoCapX1->setFitToControl(true);
     VideoCapX1->OpenFile(video);
+    fitVideoInBox();
     VideoCapX1->Play();
     VideoCapX2->Play();
     if (parentWidget()) {
@@ -97,6 +101,21 @@ bool MovieMaker::review(const QString& video, const QString& voice, const QStrin
     VideoCapX1->CloseFile();
     VideoCapX2->CloseFile();
     return discarded_;
+}
+
+// The player takes the largest place of the video's display shape in the box, centred; the
+// rest of the box shows black bars.
+void MovieMaker::fitVideoInBox()
+{
+    long width = 0, height = 0;
+    VideoCapX1->GetVideoSize(width, height);
+    VideoCapX1->setGeometry(fittedInto(QSizeF(width, height), QRectF(videoBox_)).toRect());
+}
+
+void MovieMaker::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter(this).fillRect(videoBox_, Qt::black);
 }
 
 void MovieMaker::Command1_Click()

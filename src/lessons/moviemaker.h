@@ -5,6 +5,7 @@
 // list codecs with it. Loaded on first use; unloading it discards the writer, which stops a
 // recompression in progress, and the next use loads a fresh one.
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QPushButton;
@@ -51,12 +52,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     explicit MovieMaker(QWidget* parent);
     void Form_Load();
     void buildReviewControls();
+    void fitVideoInBox();
 
+    QRect videoBox_;   // where the lesson shows, pixels; the video keeps its shape inside it
     QString video_, voice_, title_;
     bool discarded_ = false;
     static QPointer<MovieMaker> instance_;

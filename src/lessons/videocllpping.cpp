@@ -240,6 +240,16 @@ void videocllpping::closeEvent(QCloseEvent* event)
 
 double videocllpping::position() { return VideoMixerX1->VLSeek(mixerlayer, -1); }
 
+// The player stands anywhere within the frame it shows (a slider unit is not a frame). A mark
+// takes the own time of that frame, or for an end the time of the frame after it, so the clip's
+// range [start, end) holds both frames shown at its marks.
+double videocllpping::shownFrameMs(qint64 framesAfter)
+{
+    const qint64 frame = VideoMixerX1->VLGetShownFrame(mixerlayer) + framesAfter;
+    return double(wholeMsOfFrame(frame, qint64(VideoMixerX1->VLGetFrameCount(mixerlayer)),
+                                 qint64(VideoMixerX1->VLGetDuration(mixerlayer))));
+}
+
 void videocllpping::pausePlayer()
 {
     if (!isplaying)
@@ -393,7 +403,7 @@ void videocllpping::zoomout_Click()
 void videocllpping::markbegin_Click()
 {
     if (markpending) {
-        markendms = position();
+        markendms = shownFrameMs(1);
         markbegin->setIcon(buttonPicture("markin"));
         storeClip();
         return;
@@ -411,7 +421,7 @@ void videocllpping::markbegin_Click()
     if (naming.exec() != QDialog::Accepted)
         return;
     List2->addItem(naming.Text1->text());
-    markstartms = position();
+    markstartms = shownFrameMs(0);
     markbegin->setIcon(buttonPicture("markout"));
     markpending = true;
 }

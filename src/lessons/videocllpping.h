@@ -124,6 +124,7 @@ private:
     void closePreview();   // stops a running preview and hides it
     bool endMarkPending();
     double position();
+    double shownFrameMs(qint64 framesAfter);
     void showPosition();
     void showRate();
     void sliderToPosition();

@@ -68,6 +68,30 @@ TEST(FramesInRange, HoldsTheFramesWhoseTimesLieInTheHalfOpenRange)
     }
 }
 
+// Whole-ms times of marked frames select exactly those frames, both ends included, at rates whose
+// frames fall between milliseconds and at the video's last frame.
+TEST(FramesInRange, WholeMsOfMarkedFramesSelectExactlyThem)
+{
+    struct Video {
+        qint64 frames, durationMs;
+    };
+    const Video videos[] = {{29, 1208}, {36, 1201}, {72, 1200}, {144, 1200}, {288, 1200}, {48, 990}};
+    for (const Video& v : videos) {
+        for (qint64 first = 0; first < v.frames; ++first) {
+            for (const qint64 last : {first, first + 1, v.frames - 1}) {
+                if (last >= v.frames)
+                    continue;
+                const FrameSpan span = framesInRange(double(wholeMsOfFrame(first, v.frames, v.durationMs)),
+                                                     double(wholeMsOfFrame(last + 1, v.frames, v.durationMs)),
+                                                     v.frames, v.durationMs);
+                EXPECT_EQ(span.first, first) << v.frames << " frames in " << v.durationMs << " ms, " << first << ".." << last;
+                EXPECT_EQ(span.count, last - first + 1) << v.frames << " frames in " << v.durationMs << " ms, " << first
+                                                        << ".." << last;
+            }
+        }
+    }
+}
+
 TEST_F(Timeline, PiecesAreWrittenInOrderWithExactlyTheirFrames)
 {
     const QString clip = barClip();

@@ -114,8 +114,9 @@ TEST_F(ClipCutter, MarkedClipsAreStoredAndDeletedByPosition)
     markClip("two", 1000, 2000);
     markClip("three", 2400, 2800);
     ASSERT_EQ(w.clipcount, 3);
-    EXPECT_EQ(w.clipInMs[1], long(std::lround(1000.0)));
-    EXPECT_EQ(w.clipOutMs[1], 2000);
+    // A clip ends where the frame after its end mark begins: frame 50 (2000 ms) is the clip's last.
+    EXPECT_EQ(w.clipInMs[1], 1000);
+    EXPECT_EQ(w.clipOutMs[1], 2040);
 
     // Cancel in the naming window begins nothing.
     QTimer::singleShot(0, [] { qobject_cast<ClipName*>(QApplication::activeModalWidget())->CancelClip->click(); });
@@ -172,8 +173,8 @@ TEST_F(ClipCutter, SaveAllWritesEveryClipIntoTheFolderWithoutOverwriting)
     hooks->fileAnswers = {dir.filePath("anything.avi")};
     w.saveallcips->click();
     EXPECT_TRUE(hooks->messages.isEmpty());
-    EXPECT_EQ(framesOf(dir.filePath("a.avi")), run(25, 49));
-    EXPECT_EQ(framesOf(dir.filePath("a (2).avi")), run(10, 11));
+    EXPECT_EQ(framesOf(dir.filePath("a.avi")), run(25, 50));
+    EXPECT_EQ(framesOf(dir.filePath("a (2).avi")), run(10, 12));
     EXPECT_EQ(framesOf(dir.filePath("b.avi")), run(90, 99));
     EXPECT_EQ(probeVideo(dir.filePath("b.avi")).codec, "mjpeg");
     EXPECT_FALSE(w.savinglabel->isVisible());
@@ -203,7 +204,7 @@ TEST_F(ClipCutter, SaveSelectedWritesThatClipAndReportsAFailedWrite)
     w.List2->item(0)->setSelected(true);
     hooks->fileAnswers = {dir.filePath("mine.avi")};
     w.saveclip->click();
-    EXPECT_EQ(framesOf(dir.filePath("mine.avi")), run(25, 49));
+    EXPECT_EQ(framesOf(dir.filePath("mine.avi")), run(25, 50));
     ASSERT_EQ(hooks->dialogs.size(), 1);
     EXPECT_TRUE(hooks->dialogs[0].folder.endsWith("/swing")) << hooks->dialogs[0].folder.toStdString();
 
@@ -242,10 +243,10 @@ TEST_F(ClipCutter, MovieOfClipsJoinsTheListedClipsInOrder)
 
     hooks->fileAnswers = {dir.filePath("movie.avi")};
     movie.createmovie->click();
-    EXPECT_EQ(framesOf(dir.filePath("movie.avi")), run(90, 99) + run(10, 11));
+    EXPECT_EQ(framesOf(dir.filePath("movie.avi")), run(90, 99) + run(10, 12));
     const VideoProbe probe = probeVideo(dir.filePath("movie.avi"));
     EXPECT_EQ(probe.codec, "mjpeg");
-    EXPECT_EQ(probe.frames, 12);
+    EXPECT_EQ(probe.frames, 13);
     EXPECT_TRUE(hooks->messages.isEmpty());
 }
 
@@ -341,6 +342,6 @@ TEST_F(ClipCutter, ClipsOfASixtyFpsVideoKeepTheirRateAndSaySoOnce)
     for (const char* name : {"a.avi", "b.avi"}) {
         const VideoProbe probe = probeVideo(dir.filePath(name));
         EXPECT_EQ(probe.rate, "60/1") << name;
-        EXPECT_EQ(probe.frames, 30) << name;
+        EXPECT_EQ(probe.frames, 31) << name;   // both marked frames
     }
 }

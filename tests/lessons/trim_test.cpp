@@ -42,7 +42,8 @@ protected:
 
 } // namespace
 
-TEST_F(Trim, MarksThirtyToNinetyLeaveFramesThirtyToEightyNine)
+// The coach marks the last frame she wants: it stays, as in an export of the same marks.
+TEST_F(Trim, MarksThirtyToNinetyLeaveFramesThirtyToNinety)
 {
     const QString video = openCopy("swing.avi", aviClip());
     ASSERT_EQ(form->numframes, 100);
@@ -51,12 +52,9 @@ TEST_F(Trim, MarksThirtyToNinetyLeaveFramesThirtyToEightyNine)
     form->trim->click();
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("The current video file will be trimmed"));
-    QList<int> kept;
-    for (int i = 30; i <= 89; ++i)
-        kept << i;
-    EXPECT_EQ(framesOf(video), kept);
+    EXPECT_EQ(framesOf(video), run(30, 90));
     EXPECT_EQ(form->lastVideoFile, video);
-    EXPECT_EQ(form->numframes, 60);
+    EXPECT_EQ(form->numframes, 61);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"swing.avi"});
 }
 

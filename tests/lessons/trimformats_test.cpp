@@ -41,11 +41,12 @@ protected:
         w.loadNewFile();
         return path;
     }
-    // Trims frames first .. end - 1, answering OK to the question and to any message after it.
-    void trim(qint64 first, qint64 end)
+    // Trims to Mark In `first` through Mark Out `last`, answering OK to the question and to any
+    // message after it.
+    void trim(qint64 first, qint64 last)
     {
         form->markin = double(first);
-        form->markout = double(end);
+        form->markout = double(last);
         hooks->messages.clear();
         form->trim->click();
     }
@@ -84,8 +85,8 @@ TEST_F(TrimFormats, DefaultCodecKeepsEveryFrameAtItsTime)
                                                     c.fps * 3, {"-c:v", "mjpeg", "-q:v", "3"}}),
                                       "pcm_s16le");
         const QString video = open(QString("swing%1.avi").arg(c.rate), clip, "DV Video Encoder");
-        trim(c.fps, 3 * c.fps - c.fps / 2);
         const qint64 kept = 2 * c.fps - c.fps / 2;
+        trim(c.fps, c.fps + kept - 1);
         const QStringList told = messagesAfterQuestion();
         ASSERT_EQ(told.size(), c.swapped ? 1 : 0) << told.join('\n').toStdString();
         if (c.swapped) {
@@ -111,7 +112,7 @@ TEST_F(TrimFormats, PhoneVideosAreTrimmedIntoTheirOwnContainer)
                                                     180, {"-c:v", "libx264", "-bf", "2", "-pix_fmt", "yuv420p"}}),
                                       "aac");
         const QString video = open(QString("phone.%1").arg(extension), clip, "DV Video Encoder");
-        trim(30, 120);
+        trim(30, 119);
         EXPECT_TRUE(messagesAfterQuestion().isEmpty()) << messagesAfterQuestion().join('\n').toStdString();
         const VideoProbe probe = probeVideo(video);
         EXPECT_EQ(probe.codec, "h264");
@@ -144,7 +145,7 @@ TEST_F(TrimFormats, UnknownPreferredCodecFallsBackToDvWithItsMessage)
 {
     const QString clip = makeTestClip({"trim_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
     const QString video = open("swing.avi", clip, "Some Codec From Elsewhere");
-    trim(30, 90);
+    trim(30, 89);
     const QStringList told = messagesAfterQuestion();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("Some Codec From Elsewhere codec is not installed")) << told[0].toStdString();

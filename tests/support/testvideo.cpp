@@ -149,6 +149,17 @@ QString makeTestClip(const TestClip& clip)
                           + clip.encodeArgs);
 }
 
+QString makeVariableRateClip(int frames)
+{
+    // Times in ms (time base 1/1000), kept by the encoder as they are.
+    const QString timing = "settb=1/1000,setpts=floor(N/2)*50+mod(N\\,2)*15";
+    return cachedClip("vfr_h264", "mp4",
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=40", "-vf",
+                                                  barCodeFilter() + "," + timing, "-frames:v", QString::number(frames),
+                                                  "-fps_mode", "passthrough", "-enc_time_base", "1:1000", "-c:v",
+                                                  "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
 QString makeWideDiscClip()
 {
     // The disc is round where x is stretched by 32/27, as the file is shown.

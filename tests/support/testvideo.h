@@ -26,6 +26,10 @@ QString testMediaDir();
 // Makes the clip once and returns its path; empty (with a test failure) when ffmpeg fails.
 QString makeTestClip(const TestClip& clip);
 
+// A 160x120 H.264 MP4 of `frames` bar-coded frames whose times alternate 15 and 35 ms apart,
+// as a phone writes a variable frame rate (40 frames a second on average).
+QString makeVariableRateClip(int frames);
+
 // A 16:9 DV file (720x480, pixels of shape 32:27) showing a white disc on black, round at its
 // display aspect: its diameter is kWideDiscDiameter pixels of the 854x480 display.
 QString makeWideDiscClip();
