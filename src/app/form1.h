@@ -662,6 +662,7 @@ public:
     void StepOpt_Click();
     void refreshPlayer();
     void updatePosition();
+    void focusPositionSlider();               // the arrow keys step the left video
     void jumpstart_Click();
     void JumpStop_Click();
     void mark3in_Click();

@@ -180,6 +180,12 @@ void form1::updatePosition()
     foldername->adjustSize();
 }
 
+void form1::focusPositionSlider()
+{
+    if (SStab->Tab() == 1 && Slider1->isVisible())
+        Slider1->setFocus();
+}
+
 void form1::jumpstart_Click() { jumpToMarks(*this, markin, markin3, autoreverseStart); }
 
 void form1::JumpStop_Click() { jumpToMarks(*this, markout, markout3, autoreverseStop); }

@@ -161,6 +161,9 @@ void form1::Start(QString& fileName)
         Sound_Click();
     }
     updatePosition();
+    // Whichever road opened the video (File > Open, an export, a trim, a swap), the arrow keys
+    // step it at once.
+    focusPositionSlider();
 }
 
 void form1::showCodecFailure()
@@ -198,9 +201,6 @@ void form1::loadNewFile()
         if (vcxRate == 1.0)
             decreasePlaybackRate();
     }
-    // The arrow keys step the new video at once: they go to the position slider.
-    if (SStab->Tab() == 1 && Slider1->isVisible())
-        Slider1->setFocus();
 }
 
 // Reads the clip list at fileName; on success fileName becomes the video it names.
