@@ -999,6 +999,10 @@ private:
     QString vendorLink;
     // Lines of the open clip list.
     std::array<QString, 1001> clipListLines;
+    // The clip text last written over the video, so hiding the list takes off that text only.
+    QString clipTextShown;
+    void clearClipText();
+    void placeClipList();
 
     InstanceLock instanceLock_;
     frmAbout* about_ = nullptr;
