@@ -85,8 +85,9 @@ TEST_F(OverlayWindow, NoButtonLiesOverAnother)
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const QPushButton* b = buttons[i];
-        if (!b->text().isEmpty())
+        if (!b->text().isEmpty()) {
             EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
+        }
         for (qsizetype j = i + 1; j < buttons.size(); ++j)
             EXPECT_FALSE(b->geometry().intersects(buttons[j]->geometry()))
                 << b->objectName().toStdString() << " / " << buttons[j]->objectName().toStdString();
