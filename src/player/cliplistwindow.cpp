@@ -26,15 +26,17 @@ QRect clipListPlace(const QRect& picture, QSize window, const QRect& available)
 {
     const int right = picture.right() + 1 + kGap;
     const int top = std::max(picture.top(), available.top());
-    const int height = std::min(window.height(), available.bottom() + 1 - top);
-    if (right + window.width() <= available.right() + 1 && height >= std::min(window.height(), kLowestHeight))
-        return {QPoint(right, top), QSize(window.width(), height)};
+    const QSize shortened(window.width(), std::max(std::min(window.height(), available.bottom() + 1 - top),
+                                                   std::min(window.height(), kLowestHeight)));
+    if (right + window.width() <= available.right() + 1 && shortened.height() <= available.bottom() + 1 - top)
+        return {QPoint(right, top), shortened};
     const int below = picture.bottom() + 1 + kGap;
     if (below + window.height() <= available.bottom() + 1)
         return {QPoint(clamped(picture.left(), available.left(), available.right() + 1 - window.width()), below), window};
+    // A picture as wide and as tall as the screen: over its right end, the console stays free.
     return {QPoint(std::max(available.left(), available.right() + 1 - window.width()),
-                   std::max(available.top(), available.bottom() + 1 - window.height())),
-            window};
+                   clamped(top, available.top(), available.bottom() + 1 - shortened.height())),
+            shortened};
 }
 
 ClipListWindow::ClipListWindow(QWidget* parent) : QWidget(parent, Qt::Tool)

@@ -11,9 +11,10 @@ class QPushButton;
 namespace kestrova {
 
 // Where the list window goes (its frame included, screen pixels): to the right of the shown
-// `picture`, else below it, else in the bottom-right corner of the `available` screen area; never
-// over the picture's top left, where the clip text is written, nor above the picture's top,
-// where the menu bar and the toolbar are. Its height shrinks to fit beside the picture.
+// `picture`, else below it, else over the picture's right end at the right of the `available`
+// screen area; never over the picture's top left, where the clip text is written, nor above the
+// picture's top, where the menu bar and the toolbar are. Its height shrinks to fit beside the
+// picture.
 QRect clipListPlace(const QRect& picture, QSize window, const QRect& available);
 
 class ClipListWindow : public QWidget {
