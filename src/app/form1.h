@@ -666,6 +666,7 @@ public:
     void StepOpt_Click();
     void refreshPlayer();
     void updatePosition();
+    void focusPositionSlider();               // the arrow keys step the left video
     void jumpstart_Click();
     void JumpStop_Click();
     void mark3in_Click();
@@ -1007,6 +1008,10 @@ private:
     QString vendorLink;
     // Lines of the open clip list.
     std::array<QString, 1001> clipListLines;
+    // The clip text last written over the video, so hiding the list takes off that text only.
+    QString clipTextShown;
+    void clearClipText();
+    void placeClipList();
 
     InstanceLock instanceLock_;
     frmAbout* about_ = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// Where the original program's drive roots and program folder live on Linux.
+// Where Kestrova's Windows drive roots and its program folder live on Linux.
 #include "controls/drivepaths.h" // driveRoot() and nativePath()
 
 #include <QString>

@@ -3,6 +3,7 @@
 // process can end and the next start is a first instance.
 #include "app/form1.h"
 
+#include "app/settings.h"
 #include "controls/videocapx.h"
 #include "lessons/lessonreview.h"
 
@@ -25,6 +26,7 @@ void form1::Form_Unload()
     if (unloading)
         return;
     unloading = true;
+    writeSetting("WindowMaximized", isMaximized() ? "True" : "False");
     endLessonOnClose(*this);
     for (int sweep = 0; sweep < 2; ++sweep) {
         for (QWidget* window : QApplication::topLevelWidgets()) {

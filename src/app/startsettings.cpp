@@ -47,6 +47,7 @@ StartSettings readStartSettings()
     s.show60fps = is60fpsConverterInstalled();
     s.preferredCodec = readSetting("preferredCodec", "DV Video Encoder");
     s.firstRun = readSetting("firstRun", "1") == "1";
+    s.maximized = truthSetting("WindowMaximized", "False");
     return s;
 }
 

@@ -20,6 +20,7 @@ struct StartSettings {
     bool show60fps = false;        // the 60 fps converter is installed
     QString preferredCodec;
     bool firstRun = true;
+    bool maximized = false;        // the main window was maximised when it last closed
 };
 
 StartSettings readStartSettings();

@@ -109,6 +109,9 @@ void form1::Form_Load()
 
     // The outer size, frame and caption included, is 800 x 600 pixels.
     resize(QSize(800, 600) - (frameGeometry().size() - geometry().size()));
+    // A window closed maximised shows maximised again; 800 x 600 is what it restores to.
+    if (s.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
     Form_Resize();
     moveTwips(Image1, 0, 0);
     HScroll1->setGeometry(Slider1->geometry());

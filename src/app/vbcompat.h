@@ -1,5 +1,6 @@
 #pragma once
-// Behaviour of the original program's controls and conversions that differs from Qt's.
+// Kestrova's rules for numbers, truth values, colours, mouse codes and twips, where they differ
+// from Qt's own.
 #include <QColor>
 #include <QString>
 #include <optional>

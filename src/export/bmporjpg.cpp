@@ -213,6 +213,8 @@ void bmporjpg::buildControls()
     auto* sizeLay = new QHBoxLayout(sizeBox);
     Check1 = named<QCheckBox>("Check1");
     WidthHeight = named<QComboBox>("WidthHeight");
+    // The list is rebuilt for every video shown: the box follows its longest size.
+    WidthHeight->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     sizeLay->addWidget(Check1);
     sizeLay->addWidget(WidthHeight);
     bottom->addWidget(sizeBox);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace kestrova {
 
 QPointer<Export> Export::instance_;
@@ -96,7 +98,11 @@ void Export::fitOnScreen()
     const QPoint anchor = h.pictureArea ? h.pictureArea().topLeft()
                                         : parentWidget() ? parentWidget()->geometry().topLeft() : QPoint();
     const QSize extra = (size() - Picture1->size()).expandedTo(QSize(0, 0));
-    const ViewerPlace place = viewerPlace(picture_.size(), extra, frame, anchor, screen->availableGeometry());
+    // The viewer stays above the main window: it keeps below its menu bar so the menus stay in reach.
+    QRect free = screen->availableGeometry();
+    if (const QRect menu = h.menuBar ? h.menuBar() : QRect(); !menu.isEmpty())
+        free.setTop(std::clamp(menu.bottom() + 1, free.top(), free.bottom()));
+    const ViewerPlace place = viewerPlace(picture_.size(), extra, frame, anchor, free);
     Picture1->setScaledContents(true);   // Save, Copy and Print still take the whole picture
     Picture1->resize(place.picture);
     resize(place.picture + extra);

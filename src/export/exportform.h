@@ -25,6 +25,7 @@ public:
         // Saves a JPG through the movie writer; nonzero when written.
         std::function<long(const QImage&, const QString&, long)> saveJpeg;
         std::function<QRect()> pictureArea;          // the main window's picture area on the screen
+        std::function<QRect()> menuBar;              // the main window's menu bar on the screen
     };
     static Host& host();
 

@@ -36,11 +36,15 @@ public:
         QFont font = option.font;
         font.setPointSize(strip_->ClipFontSize);
         painter->setFont(font);
-        painter->setPen(strip_->ClipTextColor);
         const QRect text(cell.left() + 2, cell.top() + strip_->ClipFontTopPos - 20, cell.width() - 4, 40);
-        painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
-                                                            Qt::ElideMiddle, text.width()));
+        const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
+                                                               Qt::ElideMiddle, text.width());
+        // A dark band behind the name keeps the yellow readable on a bright picture.
+        const QRect written = painter->fontMetrics().boundingRect(text, Qt::AlignHCenter | Qt::AlignVCenter, name);
+        if (!name.isEmpty())
+            painter->fillRect(written.adjusted(-3, -1, 3, 1).intersected(cell), QColor(0, 0, 0, 170));
+        painter->setPen(strip_->ClipTextColor);
+        painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, name);
         if (option.state & QStyle::State_Selected)
             painter->setPen(QPen(option.palette.highlight(), 3)), painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
     }

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 
 namespace kestrova {
@@ -55,6 +56,10 @@ void form1::connectViewerHost()
                 break;
             }
         return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+    };
+    host.menuBar = [this] {
+        const QWidget* bar = menuBar();
+        return isVisible() && bar->isVisible() ? QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) : QRect();
     };
 }
 

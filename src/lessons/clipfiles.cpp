@@ -33,9 +33,10 @@ QString codecSwapNote(long chosenIndex, long usedIndex, const QString& written)
     if (chosenIndex == usedIndex)
         return {};
     const QStringList names = videoCompressorNames();
-    return QString("The %1 codec cannot keep the frame rate of this video, so %2 was written with the %3 codec "
-                   "instead: every frame keeps its time.")
-        .arg(names.value(int(chosenIndex)), written, names.value(int(usedIndex)));
+    // Worded so that one clip and several read alike.
+    return QString("The %1 codec cannot keep the frame rate of this video, so the %2 codec wrote %3 instead: "
+                   "every frame keeps its time.")
+        .arg(names.value(int(chosenIndex)), names.value(int(usedIndex)), written);
 }
 
 std::pair<qint64, qint64> trimmedFrames(double markin, double markout, double frameLenMS, qint64 frameCount,

@@ -247,7 +247,9 @@ void setUpCanvasAndPanel(form1& w)
     QFrame* panel = w.frameGen[3];
     panel->resize(toPixels(imageW + 100), toPixels(imageH + 100));
     w.LabelGen[3]->resize(w.LessonImage->width(), w.LabelGen[3]->height());
-    w.LabelGen[3]->setStyleSheet(QString("color: %1; background: transparent;").arg(colorFromBgr(kYellow).name()));
+    // A dark band behind the yellow text keeps it readable on any picture, a yellow one too.
+    w.LabelGen[3]->setStyleSheet(
+        QString("color: %1; background-color: rgba(0, 0, 0, 180);").arg(colorFromBgr(kYellow).name()));
     w.LabelGen[3]->setText("PAUSED");
     w.PauseLesson->resize(toPixels(imageW / 2), w.PauseLesson->height());
     w.StopLesson->resize(toPixels(imageW / 2), w.StopLesson->height());

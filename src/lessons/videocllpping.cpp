@@ -200,6 +200,7 @@ void videocllpping::Form_Load()
     Slider1->setRange(0, int(roundHalfEven(VideoMixerX1->VLGetFrameCount(mixerlayer))));
     Slider1->setValue(0);
     rememberedSlider = 1;
+    showPosition();   // the window outlives its openings: the readout is this video's from the start
     TagCombo->clear();
     TagCombo->setEditText("Select Tag to Load");
     TagCombo->hide();

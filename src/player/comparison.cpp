@@ -70,6 +70,9 @@ void form1::closeComparison()
     if (AutoZoomMenu->isChecked())
         autoZoomVideo();
     overlaysecondvideo.clear();
+    // Back to the left video alone: its frame count and the arrow keys return at once.
+    updatePosition();
+    focusPositionSlider();
 }
 
 namespace {

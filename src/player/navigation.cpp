@@ -6,6 +6,7 @@
 #include "app/panelholder.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
+#include "player/canister.h"
 #include "player/playerlabels.h"
 #include "player/positionslider.h"
 
@@ -169,7 +170,9 @@ void form1::refreshPlayer()
 void form1::updatePosition()
 {
     if (SStab->Tab() == 0) {
-        foldername->setText(canisterPositionText(HScroll1->value(), fsnumframes));
+        // An empty canister (one being loaded) has no position to count yet.
+        foldername->setText(fsnumframes > 0 ? canisterPositionText(HScroll1->value(), fsnumframes)
+                                            : canisterStatusText(fsnumframes));
         foldername->adjustSize();
         return;
     }
@@ -178,6 +181,12 @@ void form1::updatePosition()
     const auto right = VideoCapX3->Visible() ? std::optional(lastVideoFile3) : std::nullopt;
     foldername->setText(positionText(lastVideoFile, Slider1->value(), numframes, right));
     foldername->adjustSize();
+}
+
+void form1::focusPositionSlider()
+{
+    if (SStab->Tab() == 1 && Slider1->isVisible())
+        Slider1->setFocus();
 }
 
 void form1::jumpstart_Click() { jumpToMarks(*this, markin, markin3, autoreverseStart); }

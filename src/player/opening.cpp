@@ -5,6 +5,7 @@
 #include "app/panelholder.h"
 #include "app/pathhelpers.h"
 #include "app/product.h"
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/twips.h"
 #include "controls/videocapx.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace kestrova {
@@ -153,6 +155,7 @@ void form1::Start(QString& fileName)
     }
     imagereset_Click();
     if (logActive) {
+        placeClipList();
         currentLogClip = -1;
         nextClip();
     }
@@ -161,6 +164,9 @@ void form1::Start(QString& fileName)
         Sound_Click();
     }
     updatePosition();
+    // Whichever road opened the video (File > Open, an export, a trim, a swap), the arrow keys
+    // step it at once.
+    focusPositionSlider();
 }
 
 void form1::showCodecFailure()
@@ -198,9 +204,6 @@ void form1::loadNewFile()
         if (vcxRate == 1.0)
             decreasePlaybackRate();
     }
-    // The arrow keys step the new video at once: they go to the position slider.
-    if (SStab->Tab() == 1 && Slider1->isVisible())
-        Slider1->setFocus();
 }
 
 // Reads the clip list at fileName; on success fileName becomes the video it names.
@@ -252,7 +255,8 @@ void form1::setLogSelection(int clip)
     markin = c.markin.value_or(markin);
     markout = c.markout.value_or(markout);
     const bool showText = ClipList->isVisible() && ClipList->ShowText->isChecked();
-    TextForm::setText(textForm()->AngleText, showText ? c.text : QString());
+    clipTextShown = showText ? c.text : QString();
+    TextForm::setText(textForm()->AngleText, clipTextShown);
     Slider1->setSelectRange(false);
     const SliderSelection sel = selectionOf(markin, markout);
     Slider1->setSelStart(sel.selStart);
@@ -262,6 +266,28 @@ void form1::setLogSelection(int clip)
     Slider1_Scroll();
     if (wasPlaying)
         playStopVideo();
+}
+
+// The list goes beside the picture as it is now shown (both players in a comparison), so it
+// covers neither the clip text, the menu bar nor the toolbar.
+void form1::placeClipList()
+{
+    QRect picture(VideoCapX1->mapToGlobal(QPoint(0, 0)), VideoCapX1->size());
+    if (VideoCapX3->Visible())
+        picture |= QRect(VideoCapX3->mapToGlobal(QPoint(0, 0)), VideoCapX3->size());
+    picture &= QRect(videoFrame->mapToGlobal(QPoint(0, 0)), videoFrame->size());
+    const QMargins frame = expectedFrame(ClipList);
+    const QRect outer = clipListPlace(picture, ClipListWindow::designSize().grownBy(frame), screen()->availableGeometry());
+    ClipList->move(outer.topLeft());
+    ClipList->resize(outer.size().shrunkBy(frame));
+}
+
+// The clip text goes with its list; whatever else the text box holds by now stays.
+void form1::clearClipText()
+{
+    if (!clipTextShown.isEmpty() && textForm()->AngleText->text() == clipTextShown)
+        TextForm::setText(textForm()->AngleText, QString());
+    clipTextShown.clear();
 }
 
 } // namespace kestrova

@@ -80,29 +80,31 @@ void overlayplayer::buildControls()
     vmx = mixerFactory ? mixerFactory(this) : createVideoMixerX(this);
     placed(vmx, "vmx", 1080, -240, 9150, 7065);
 
-    leftstatus = pushButton(this, "leftstatus", "", "Play/Stop", 2475, 7290, 1020, 420);
+    // The transport rows sit edge to edge without overlapping; the size and sync buttons are wide
+    // enough for their captions and lie beside each other, clear of the transport.
+    leftstatus = pushButton(this, "leftstatus", "", "Play/Stop", 2475, 7290, 990, 420);
     Slower = pushButton(this, "Slower", "", "Step Backward/Slow Down", 1935, 7245, 525, 390);
     Slower->setIcon(pictures_.SlowerImage);
     Faster = pushButton(this, "Faster", "", "Step Forward/Speed Up", 3480, 7245, 525, 390);
     Faster->setIcon(pictures_.FasterImage);
     label(this, "Speed", 3735, 7740);
     Vlspeed = placed(new QLabel(this), "Vlspeed", 3735, 7965, 600, 240);
-    leftzoomin = pushButton(this, "leftzoomin", "Zoom In", "", 2520, 7680, 555, 510);
-    leftzoomout = pushButton(this, "leftzoomout", "Zoom Out", "", 3015, 7695, 555, 510);
+    leftzoomin = pushButton(this, "leftzoomin", "Zoom In", "", 1740, 7740, 870, 510);
+    leftzoomout = pushButton(this, "leftzoomout", "Zoom Out", "", 2640, 7740, 960, 510);
     HScroll2 = scrollBar(this, "HScroll2", Qt::Horizontal, -100, 100, 405, 7290, 1275, 240);
     VScroll2 = scrollBar(this, "VScroll2", Qt::Vertical, -100, 100, 45, 6660, 285, 1320);
     label(this, "LEFT VIDEO", 405, 7560);
     labelScrollBars(405, 45);
 
-    rightstatus = pushButton(this, "rightstatus", "", "Play/Stop", 8520, 7290, 1005, 390);
+    rightstatus = pushButton(this, "rightstatus", "", "Play/Stop", 8550, 7290, 915, 390);
     Command2 = pushButton(this, "Command2", "", "Step Backward/Slow Down", 8010, 7290, 525, 390);
     Command2->setIcon(pictures_.SlowerImage);
     Command3 = pushButton(this, "Command3", "", "Step Forward/Speed Up", 9480, 7290, 525, 390);
     Command3->setIcon(pictures_.FasterImage);
     label(this, "Speed", 9855, 7785);
     vl2speed = placed(new QLabel(this), "vl2speed", 9855, 8010, 600, 240);
-    zoominright = pushButton(this, "zoominright", "Zoom In", "", 8460, 7740, 555, 510);
-    zoomoutright = pushButton(this, "zoomoutright", "Zoom Out", "", 9090, 7740, 555, 510);
+    zoominright = pushButton(this, "zoominright", "Zoom In", "", 7800, 7740, 870, 510);
+    zoomoutright = pushButton(this, "zoomoutright", "Zoom Out", "", 8700, 7740, 960, 510);
     HScroll1 = scrollBar(this, "HScroll1", Qt::Horizontal, -100, 100, 10395, 7335, 1275, 240);
     VScroll1 = scrollBar(this, "VScroll1", Qt::Vertical, -100, 100, 11655, 6660, 285, 1320);
     label(this, "RIGHT VIDEO", 10395, 7605);
@@ -112,8 +114,8 @@ void overlayplayer::buildControls()
     Transright->setValue(3);
     label(this, "Fade In/Out", 5355, 8250);
     Both_play_stop = pushButton(this, "Both_play_stop", "", "Play/Stop", 5355, 7020, 1020, 420);
-    Sync = pushButton(this, "Sync", "Set Sync", "", 6570, 6930, 645, 510);
-    StopSync = pushButton(this, "StopSync", "Stop Sync", "", 7200, 6930, 645, 510);
+    Sync = pushButton(this, "Sync", "Set Sync", "", 6420, 6930, 960, 510);
+    StopSync = pushButton(this, "StopSync", "Stop Sync", "", 6420, 7470, 960, 510);
     SaveOverlay = pushButton(this, "SaveOverlay", "Start Capture",
                          "This will start capturing the Overlay videos into a new video with both videos merged!",
                          8640, 8400, 1215, 495);
@@ -158,6 +160,9 @@ void overlayplayer::Form_Load()
     rightLayerId = vmx->AddVideoLayer(main_.overlaysecondvideo, 0);
     vmx->ModifyAlpha(rightLayerId, 0.3f);
     vmx->ModifyPosition(rightLayerId, 30, 10, 670, 430);
+    // The left layer gets the same box: a video larger than the mixing surface (HD) is shown
+    // whole, not its top-left corner at its own size.
+    vmx->ModifyPosition(leftLayerId, leftX, leftY, 670, 430);
     vmx->Run();
     leftStatus = vmx->VLStart(leftLayerId);
     rightStatus = vmx->VLStart(rightLayerId);

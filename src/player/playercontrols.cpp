@@ -134,6 +134,7 @@ void form1::buildPlayerControls()
     connect(VideoCapX1, &VideoCapX::DoubleClick, this, [this] { VideoCapX1_DoubleClick(); });
     connect(VideoCapX3, &VideoCapX::DoubleClick, this, [this] { VideoCapX3_DoubleClick(); });
     connect(ClipList, &ClipListWindow::clipChosen, this, [this](int clip) { setLogSelection(clip); });
+    connect(ClipList, &ClipListWindow::hidden, this, [this] { clearClipText(); });
     videoFrame->setAcceptDrops(true);
     new EventHook(videoFrame, [this](QEvent* event) {
         return takeDroppedFiles(event, [this](const QStringList& files) { videoFrame_OLEDragDrop(files); });

@@ -213,3 +213,20 @@ TEST_F(Startup, DataFolderThatCannotBeMadeMakesASecondInstance)
     form.reset();
     QFile::remove(dataFolder());
 }
+
+// The main window starts as it was closed: maximised or at its start size.
+TEST_F(Startup, MainWindowStartsMaximisedWhenItWasClosedMaximised)
+{
+    bool closedMaximised = false;   // a first start knows of no close
+    for (const bool maximise : {true, false, true}) {
+        SCOPED_TRACE(maximise);
+        form1& w = start();
+        EXPECT_EQ(w.isMaximized(), closedMaximised);
+        w.show();
+        maximise ? w.showMaximized() : w.showNormal();
+        w.close();
+        form.reset();
+        closedMaximised = maximise;
+    }
+    EXPECT_EQ(start().isMaximized(), closedMaximised);
+}

@@ -75,8 +75,9 @@ TEST_P(SoundInputReaderFormats, DeliversTheWholeSoundInTheFormatAsked)
     int peak = 0;
     for (size_t i = 0; i < got.samples.size(); i += size_t(c.channels)) {
         peak = std::max(peak, std::abs(int(got.samples[i])));
-        if (c.channels == 2)
+        if (c.channels == 2) {
             ASSERT_EQ(got.samples[i], got.samples[i + 1]) << "sample frame " << i / 2;
+        }
     }
     EXPECT_NEAR(peak, kPeak, kPeak / 20);   // a mono device read in stereo keeps its level
 }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,23 @@ TEST_F(ExportOptions, PocketPcThenDefaultSettings)
     EXPECT_EQ(w->WidthHeight->currentIndex(), 0);
     EXPECT_FALSE(w->ExportWithSkip->isChecked());
     EXPECT_EQ(w->comparisonLayout(), ComparisonLayout::Overlay13); // layout is kept
+}
+
+// The size box shows its whole text for an HD video, whatever size it was first shown at.
+TEST_F(ExportOptions, SizeBoxShowsTheWholeSize)
+{
+    videoSize = {320, 240};
+    w->show();
+    w->hide();
+    videoSize = {1920, 1080};
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->WidthHeight->currentText(), "1920x1080");
+    QStyleOptionComboBox option;
+    option.initFrom(w->WidthHeight);
+    const QRect field = w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w->WidthHeight);
+    EXPECT_GE(field.width(), w->WidthHeight->fontMetrics().horizontalAdvance("1920x1080"));
+    w->hide();
 }
 
 TEST_F(ExportOptions, OkAndCancelHideTheWindowKeepingItsChoices)

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -150,6 +151,23 @@ TEST_F(ExportForm, DirectExportWritesTheMarkedFramesWithTheDrawings)
     EXPECT_TRUE(greenish(last.pixel(40, 120)));
     EXPECT_FALSE(greenish(last.pixel(160, 160)));
     EXPECT_NE(form->drawing.Picture1.pixel(160, 120), kGreen);   // drawings erased on open
+}
+
+// "Yes" to opening the new file hands the arrow keys to it at once, as File > Open does.
+TEST_F(ExportForm, TheNewFileOpenedAfterTheExportStepsWithTheArrowKeys)
+{
+    form1& w = startWithClip();
+    w.show();
+    mark(10, 29);
+    hooks->fileAnswers = {out.filePath("marked.avi")};
+    answerOptions();
+    w.SaveVideo->setFocus();   // where the click on the export left it
+    w.SaveVideo_Click();
+    ASSERT_EQ(w.numframes, 20);
+    ASSERT_EQ(w.focusWidget(), w.Slider1);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(w.Slider1->value(), 1);
+    EXPECT_EQ(test::readFrameIndex(w.VideoCapX1->CurrentPicture()), 11);
 }
 
 // A clip with sound exported in part keeps its sound, cut to the marked frames.

@@ -41,11 +41,18 @@ TEST(PictureShape, AWideDiscStaysRoundInExportAndLessonFrames)
         std::function<QImage()> compose;
         QList<QRect> discsIn;   // each holds one whole disc
     } cases[] = {
-        {"export of the left video", [&] { return exported({.source = ExportFrameInput::Source::LeftVideo, .left = wide}); },
-         {QRect(QPoint(), kFourByThree)}},
+        {"export of the left video", [&] {
+             ExportFrameInput in;
+             in.source = ExportFrameInput::Source::LeftVideo;
+             in.left = wide;
+             return exported(in);
+         }, {QRect(QPoint(), kFourByThree)}},
         {"export side by side", [&] {
-             return exported({.source = ExportFrameInput::Source::Comparison, .left = wide, .right = wide,
-                              .layout = ComparisonLayout::SideBySide50});
+             ExportFrameInput in;
+             in.source = ExportFrameInput::Source::Comparison;
+             in.left = in.right = wide;
+             in.layout = ComparisonLayout::SideBySide50;
+             return exported(in);
          }, {left, right}},
         {"lesson of one video", [&] {
              QImage canvas = blackCanvas();

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 
 namespace kestrova {
@@ -61,6 +62,23 @@ TEST_F(Viewers, SnapshotOfAFullHdPictureFitsOverThePictureArea)
     w.showSnapshotViewer(QImage(320, 240, QImage::Format_RGB32), QSize(320, 257));
     EXPECT_EQ(viewer->Picture1->size(), QSize(320, 240));
     EXPECT_EQ(viewer->pos(), Export::host().pictureArea().topLeft());
+}
+
+// A viewer made smaller to fit the screen (a picture as tall as the screen or taller) stays below
+// the main window's menu bar, so File > Open is still the main window's.
+TEST_F(Viewers, AScreenHighViewerLeavesTheMenuBarFree)
+{
+    form1& w = start();
+    w.move(0, 0);
+    w.show();
+    const QRect available = w.screen()->availableGeometry();
+    w.showSnapshotViewer(QImage(available.size() * 2, QImage::Format_RGB32), available.size() * 2);
+    Export* viewer = Export::instance();
+    ASSERT_TRUE(viewer->isVisible());
+    const QRect outer(viewer->pos(), viewer->size().grownBy(expectedFrame(viewer)));
+    const QRect menu(w.menuBar()->mapToGlobal(QPoint(0, 0)), w.menuBar()->size());
+    EXPECT_FALSE(outer.intersects(menu)) << "viewer top " << outer.top() << ", menu bar bottom " << menu.bottom();
+    EXPECT_TRUE(available.contains(outer));
 }
 
 } // namespace

@@ -135,6 +135,20 @@ TEST_F(ClipCutter, MarkedClipsAreStoredAndDeletedByPosition)
     EXPECT_TRUE(hooks->messages.isEmpty());
 }
 
+// Reopened on another video, the cutter's readout counts that video's frames, not the last one's.
+TEST_F(ClipCutter, ReopenedOnAnotherVideoItReadsOutThatVideo)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    w.Faster->click();
+    ASSERT_TRUE(w.Framecount->text().endsWith(" of 100 frames.")) << w.Framecount->text().toStdString();
+    w.unload();
+
+    form->lastVideoFile = makeTestClip({"clips_320x240_short", "avi", 320, 240, "25", 40, {"-c:v", "mjpeg", "-q:v", "2"}});
+    w.Form_Load();
+    EXPECT_EQ(w.Framecount->text(), ":  0 of 40 frames.");
+}
+
 TEST_F(ClipCutter, AFullTableSaysSoInsteadOfTakingAnotherClip)
 {
     videocllpping& w = cutter();

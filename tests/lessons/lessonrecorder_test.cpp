@@ -20,10 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace kestrova::test {
@@ -186,6 +190,34 @@ TEST_F(Lesson, PausedLessonKeepsExportsAndCaptureLocked)
     EXPECT_TRUE(fileMenuFree);
     EXPECT_TRUE(w.SaveVideo->isEnabled());   // free again after the lesson
     EXPECT_TRUE(w.Option1[2]->isEnabled());
+}
+
+// The yellow "PAUSED" over the lesson's picture stays readable on a yellow picture.
+TEST_F(Lesson, PausedLabelStandsOutOnAYellowPicture)
+{
+    form1& w = ready(8);
+    QImage shown;
+    at(300, [&] {
+        QPixmap yellow(w.LessonImage->size());
+        yellow.fill(Qt::yellow);
+        w.LessonImage->setPixmap(yellow);
+        shown = w.frameGen[3]->grab(w.LabelGen[3]->geometry()).toImage();
+    });
+    end(400);
+    hooks->messageAnswers = {vbYes, vbNo, vbOK};
+    answerReview("Command3");
+    w.StartLesson_Click();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(w.LabelGen[3]->geometry().intersects(w.LessonImage->geometry()));
+    int dark = 0, yellowText = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            dark += std::max({qRed(p), qGreen(p), qBlue(p)}) < 100;
+            yellowText += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 100;
+        }
+    EXPECT_GT(dark, shown.width() * shown.height() / 4);
+    EXPECT_GT(yellowText, 0);
 }
 
 TEST_F(Lesson, DiscardDeletesBothFilesAndEndsWithoutTheMergeQuestion)

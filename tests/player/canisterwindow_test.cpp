@@ -322,6 +322,18 @@ TEST_F(CanisterThroughPlayer, StopwatchTickedOnThePanelGivesEachPictureItsFrames
     }
 }
 
+// While the canister loads (the window is painted once before the load holds it), the status
+// bar counts no frame the canister does not hold.
+TEST_F(CanisterWindow, StatusBarCountsNoFrameBeyondTheCanisterWhileItLoads)
+{
+    openClip();
+    QString duringLoad;
+    QTimer::singleShot(0, form.get(), [&] { duringLoad = form->foldername->text(); });
+    enterCanister(0, 9, 3);
+    EXPECT_EQ(duringLoad, "Film Canister:  0 frames.");
+    EXPECT_EQ(form->foldername->text(), "Film Canister:  4 frames.");
+}
+
 TEST_F(CanisterWindow, PicturesLoadWithNoVideoOpenAsAFilmStrip)
 {
     QTemporaryDir dir;

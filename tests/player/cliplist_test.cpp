@@ -1,6 +1,7 @@
 #include "player/cliplist.h"
 
 #include "app/paths.h"
+#include "player/cliplistwindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,4 +149,27 @@ TEST(ClipList, ReadsFileWrittenOnWindows)
     ASSERT_EQ(list.lines.size(), kMaxClipLines);
     EXPECT_EQ(clipRecord(list.lines[0], list.form, 0, 300).text, QString::fromUtf8("Ren\u00E9 Clip 1:grip"));
     EXPECT_EQ(list.lines.last(), "0:n998:t:1:2");
+}
+
+// The list window goes right of the picture, else below it, else over the picture's right end;
+// beside the picture it is made shorter rather than pushed up over the menus.
+TEST(ClipList, WindowGoesBesideThePicture)
+{
+    const QRect screen(0, 0, 1366, 740);
+    const QSize list(380, 330);
+    struct Case {
+        const char* name;
+        QRect picture;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"right of the picture", {0, 60, 640, 480}, {648, 60, 380, 330}},
+        {"shorter beside a low picture", {0, 500, 640, 200}, {648, 500, 380, 240}},
+        {"below a wide picture", {0, 60, 1280, 300}, {0, 368, 380, 330}},
+        {"over the right end when neither fits", {0, 60, 1280, 720}, {986, 60, 380, 330}},
+        {"too low for the shortest list beside", {0, 640, 320, 100}, {986, 580, 380, 160}},
+        {"picture above the screen's top", {100, -50, 320, 240}, {428, 0, 380, 330}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clipListPlace(c.picture, list, screen), c.expected) << c.name;
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QTest>
 
 namespace kestrova::test {
 namespace {
@@ -135,6 +136,24 @@ TEST_F(Comparison, TickingCompareOpensTheRightVideoWithItsSliderAndMarks)
     w.Command4_Click();
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_EQ(hooks->messages[0].text, "To use this feature you need to have two video's side by side open");
+}
+
+// Closing the comparison by its box returns the arrow keys to the left video, and the status
+// bar counts its frames again at once.
+TEST_F(Comparison, ClosingTheComparisonReturnsTheArrowKeysAndTheFrameCount)
+{
+    openBoth();
+    form1& w = *form;
+    w.show();
+    setSliders(12, 12);
+    w.compare->setFocus();   // where a click on the box leaves it
+    w.compare->setChecked(false);
+    ASSERT_FALSE(comparisonShown());
+    EXPECT_EQ(w.foldername->text(), "left.avi:  12 of 300 frames.");
+    ASSERT_EQ(w.focusWidget(), w.Slider1);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(w.Slider1->value(), 13);
+    EXPECT_EQ(int(left().CurrentFrame()), 13);
 }
 
 TEST_F(Comparison, CompareStopsPlaybackAndACancelledDialogClosesAgain)

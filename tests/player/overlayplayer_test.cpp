@@ -51,13 +51,47 @@ TEST_F(OverlayWindow, LoadPlaysBothLayersAtHalfRateTheRightTranslucentOverTheLef
 {
     EXPECT_EQ(window->windowTitle(), "Overlay Videos");
     EXPECT_EQ(calls(), (QStringList{"Init", "AddVideoLayer(/clips/left.avi, 0)", "AddVideoLayer(/clips/right.avi, 0)",
-                                    "ModifyAlpha(1, 0.3000000119)", "ModifyPosition(1, 30, 10, 670, 430)", "Run",
+                                    "ModifyAlpha(1, 0.3000000119)", "ModifyPosition(1, 30, 10, 670, 430)",
+                                    "ModifyPosition(0, 0, 0, 670, 430)", "Run",
                                     "VLStart(0)", "VLStart(1)", "VLSetRate(0, 0.5)", "VLSetRate(1, 0.5)"}));
     EXPECT_EQ(window->Vlspeed->text(), "0.5");
     EXPECT_EQ(window->vl2speed->text(), "0.5");
     for (QPushButton* b : {window->leftstatus, window->rightstatus, window->Both_play_stop})
         EXPECT_TRUE(showsStop(b)) << b->objectName().toStdString();
     EXPECT_EQ(window->Transright->value(), 3);
+}
+
+// The left layer is fitted into the same box as the right one, whatever its video's size: an HD
+// video is shown whole, not its top-left corner at its own size.
+TEST_F(OverlayWindow, AnHdLeftLayerIsFittedAsTheRightOneIs)
+{
+    overlayplayer::mixerFactory = [](QWidget* parent) -> VideoMixerX* {
+        auto* mixer = new FakeVideoMixerX(parent);
+        mixer->script.width = 1920;
+        mixer->script.height = 1080;
+        return mixer;
+    };
+    overlayplayer hd(*form);
+    const auto& layers = static_cast<FakeVideoMixerX*>(hd.vmx)->layers;
+    EXPECT_EQ(layers[0].place, QRectF(0, 0, 670, 430));
+    EXPECT_EQ(layers[1].place, QRectF(30, 10, 670, 430));
+}
+
+// Every captioned button of the shown window is wide enough for its caption, and no button lies
+// over another.
+TEST_F(OverlayWindow, NoButtonLiesOverAnother)
+{
+    window->show();
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QPushButton* b = buttons[i];
+        if (!b->text().isEmpty()) {
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
+        }
+        for (qsizetype j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(b->geometry().intersects(buttons[j]->geometry()))
+                << b->objectName().toStdString() << " / " << buttons[j]->objectName().toStdString();
+    }
 }
 
 TEST_F(OverlayWindow, PlayingLayersChangeSpeedStoppedLayersStep36Ms)
@@ -187,15 +221,15 @@ TEST_F(OverlayWindow, CaptureRestartsBothLayersAndEveryCloseReleasesTheMixer)
     }
 }
 
-// Over the real mixer, on frame-index clips; the right clip has the right layer's size, so the
-// mix is the weighted sum of the two frames without scaling.
+// Over the real mixer, on frame-index clips; both clips have the size of the box their layers
+// are placed in, so the mix is the weighted sum of the two frames without scaling.
 class OverlayMix : public StartedForm {
 protected:
     void SetUp() override
     {
         StartedForm::SetUp();
         start();
-        form->lastVideoFile = makeTestClip({"overlay_left", "avi", 320, 240, "25", 50, {"-c:v", "mjpeg", "-q:v", "2"}});
+        form->lastVideoFile = makeTestClip({"overlay_left_box", "avi", 670, 430, "25", 50, {"-c:v", "mjpeg", "-q:v", "2"}});
         form->overlaysecondvideo =
             makeTestClip({"overlay_right", "avi", 670, 430, "10", 30, {"-c:v", "mjpeg", "-q:v", "2"}});
     }
@@ -221,8 +255,8 @@ TEST_F(OverlayMix, TheRightLayerIsBlendedOverTheLeftByTheFader)
         const QImage mix = mixer->mixedPicture();
         int worst = 0;
         // Inside the overlap and where the right layer covers only the background.
-        for (const QPoint p : {QPoint(40, 20), QPoint(100, 5 + 10), QPoint(319, 239), QPoint(400, 300), QPoint(200, 120)}) {
-            const QRgb below = QRect(0, 0, 320, 240).contains(p) ? bottom.pixel(p) : qRgb(0, 0, 0);
+        for (const QPoint p : {QPoint(40, 20), QPoint(100, 5 + 10), QPoint(319, 239), QPoint(400, 300), QPoint(200, 120), QPoint(605, 435)}) {
+            const QRgb below = QRect(0, 0, 670, 430).contains(p) ? bottom.pixel(p) : qRgb(0, 0, 0);
             const QRgb over = top.pixel(p - topAt);
             auto blend = [&](int o, int b) { return int(std::lround(o * alpha + b * (1 - alpha))); };
             const QRgb got = mix.pixel(p);

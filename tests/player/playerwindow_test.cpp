@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -401,6 +403,61 @@ TEST_F(PlayerWindow, ClipTextShowsOverTheVideoWhileTicked)
 
     open(writeFile("v1.csv", v1));
     EXPECT_FALSE(list.ShowText->isChecked());
+}
+
+// Any non-white pixel of the player's overlay bitmap (white is its transparent key).
+bool anyInk(const QImage& overlay)
+{
+    const QImage rgb = overlay.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if ((rgb.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return true;
+    return false;
+}
+
+// Closing the clip list by its title bar takes its text off the video, and stepping on does
+// not bring it back. A readout the angle tool wrote there while the text was off stays.
+TEST_F(PlayerWindow, ClipTextLeavesTheVideoWithItsClipList)
+{
+    const QByteArray v1 = "/clips/swing.avi\r\nx\r\nVersion:1\r\n0:Anna:grip:20:40\r\n";
+    const auto angleText = [this] { return form->textForm()->AngleText->text(); };
+    open(writeFile("v1.csv", v1));
+    form->ClipList->List1->setCurrentRow(0);
+    form->ClipList->ShowText->click();
+    ASSERT_EQ(angleText(), "Anna Clip 1:grip");
+    ASSERT_TRUE(anyInk(left().overlay()));
+
+    form->ClipList->close();
+    EXPECT_EQ(angleText(), "");
+    QTest::keyClick(form->Slider1, Qt::Key_Right);
+    EXPECT_EQ(slider(), 21);
+    EXPECT_EQ(angleText(), "");
+    EXPECT_FALSE(anyInk(left().overlay()));
+
+    open(writeFile("v1.csv", v1));
+    form->textForm()->AngleText->setText("45.0");
+    form->ClipList->close();
+    EXPECT_EQ(angleText(), "45.0");
+}
+
+// On the shown window the clip list opens beside the picture: over neither the menu bar, the
+// tool row nor the picture's top left, where its text is written.
+TEST_F(PlayerWindow, ClipListOpensBesideThePicture)
+{
+    form->AutoZoomMenu->setChecked(false);   // the picture at its own 320x240
+    form->resize(790, 580);
+    form->show();
+    open(writeFile("v1.csv", "/clips/swing.avi\r\nx\r\nVersion:1\r\n0:Anna:grip:20:40\r\n"));
+    ASSERT_TRUE(form->ClipList->isVisible());
+    const QRect list = form->ClipList->frameGeometry();
+    const auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect picture = onScreen(form->VideoCapX1);
+    EXPECT_GT(list.left(), picture.right());
+    EXPECT_FALSE(list.intersects(onScreen(form->menuBar())));
+    for (const QWidget* row : std::initializer_list<const QWidget*>{form->Frame1, form->dtoolsframe, form->FilmCanFrame, form->Frame5})
+        EXPECT_FALSE(list.intersects(onScreen(row))) << row->objectName().toStdString();
+    EXPECT_FALSE(list.intersects(QRect(picture.topLeft(), picture.size() / 2)));
 }
 
 TEST_F(PlayerWindow, BrokenClipListsGetTheirOwnMessage)
