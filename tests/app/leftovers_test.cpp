@@ -1,7 +1,9 @@
 // At start, the first instance clears what interrupted writes left in the folders the program
 // writes into: a recording is kept under a readable name and the coach is told once, a cut's
-// temporary file is removed. A later instance touches nothing.
+// temporary file is removed, a file no writer of ours made stays as it was. A later instance
+// touches nothing.
 #include "app/leftovers.h"
+#include "app/settings.h"
 #include "support/files.h"
 #include "support/waiting.h"
 
@@ -36,19 +38,24 @@ TEST(LeftoverFolders, AreTheFoldersTheProgramWritesInto)
 
 TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
 {
-    const QString recording = root("capture.0badf00d.recording.part.avi");
-    const QString cut = root("KestrovaCD/lesson.0badf00d.part.avi");
+    const QString recording = root("capture.kestrova-0badf00d.recording.part.avi");
+    const QString olderRecording = root("KestrovaCD/lesson.0badf00d.recording.part.avi");   // as earlier versions named it
+    const QString cut = root("KestrovaCD/lesson.kestrova-0badf00d.part.avi");
     ASSERT_TRUE(QDir().mkpath(root("KestrovaCD")));
     ASSERT_TRUE(test::putFile(recording, "what the camera recorded"));
+    ASSERT_TRUE(test::putFile(olderRecording, "what the lesson recorded"));
     ASSERT_TRUE(test::putFile(cut, "half a merge"));
 
     start();
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_EQ(hooks->messages[0].title, "Kestrova!");
-    EXPECT_TRUE(hooks->messages[0].text.endsWith("kept as:\n" + root("capture-recovered.avi")))
+    EXPECT_TRUE(hooks->messages[0].text.endsWith("kept as:\n" + root("capture-recovered.avi") + "\n" +
+                                                 root("KestrovaCD/lesson-recovered.avi")))
         << hooks->messages[0].text.toStdString();
     EXPECT_EQ(test::fileBytes(root("capture-recovered.avi")), "what the camera recorded");
+    EXPECT_EQ(test::fileBytes(root("KestrovaCD/lesson-recovered.avi")), "what the lesson recorded");
     EXPECT_FALSE(QFileInfo::exists(recording));
+    EXPECT_FALSE(QFileInfo::exists(olderRecording));
     EXPECT_FALSE(QFileInfo::exists(cut));
 
     form.reset();
@@ -56,11 +63,43 @@ TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
     start();
     EXPECT_TRUE(hooks->messages.isEmpty());
     QFile::remove(root("capture-recovered.avi"));
+    QFile::remove(root("KestrovaCD/lesson-recovered.avi"));
+}
+
+// Names as earlier versions gave the temporary files of cuts and exports are also names coaches
+// give ("Smith.20240312.part.avi"); names near our own mark are no temporary files either. In
+// every folder the start looks in, they stay byte for byte as they were.
+TEST_F(StartupLeftovers, FilesNamedLikeLeftoversThatNoWriterOfOursMadeStayAsTheyWere)
+{
+    const QString library = root("KestrovaVideos");
+    const QStringList folders = {root("capture"), root("KestrovaCD"), library, library + "/Ann", root("clips")};
+    writeSetting("3", root("capture/cap.avi"));
+    writeSetting("last1", root("clips/one.avi"));
+    const QStringList names = {"Smith.20240312.part.avi",         "Final.20240115.part.mp4",
+                               "lesson.0badf00d.part.avi",        "voice.deadbeef.part",
+                               "swing.kestrova-0BADF00D.part.avi", "swing.kestrova0badf00d.part.avi",
+                               "swing.kestrova-0badf00d.part.avi.txt"};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : names)
+            ASSERT_TRUE(test::putFile(folder + "/" + name, (folder + name).toUtf8()));
+        ASSERT_TRUE(test::putFile(folder + "/empty.0badf00d.recording.part.avi", ""));
+    }
+
+    start();
+    EXPECT_TRUE(hooks->messages.isEmpty());
+    for (const QString& folder : folders) {
+        for (const QString& name : names)
+            EXPECT_EQ(QString(test::fileBytes(folder + "/" + name)), folder + name);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/empty.0badf00d.recording.part.avi")) << folder.toStdString();
+    }
+    for (const QString& folder : {root("capture"), root("KestrovaCD"), library, root("clips")})
+        QDir(folder).removeRecursively();
 }
 
 TEST_F(StartupLeftovers, ALaterInstanceLeavesThemAlone)
 {
-    const QString recording = root("capture.0badf00d.recording.part.avi");
+    const QString recording = root("capture.kestrova-0badf00d.recording.part.avi");
     ASSERT_TRUE(test::putFile(recording, "what the camera recorded"));
     QDir().mkpath(dataFolder());
     QProcess holder;

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+
 using namespace kestrova;
 using namespace kestrova::test;
 
@@ -95,22 +96,31 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 }
 
 // Leftovers of other writers are removed, an empty recording too; a recovered name never
-// replaces a file; anything not named exactly as a temporary file, or held by a writer that
-// runs, stays as it was.
+// replaces a file; anything not named exactly as our temporary files, or held by a writer that
+// runs, stays as it was. Names of the form earlier versions wrote ("<base>.<8 hex>.part") may be
+// a coach's own ("Smith.20240312.part.avi"): only a recording among them is recovered.
 TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
 {
-    const QStringList bystanders = {"swing.part.avi",          "swing.1234ABCD.part.avi", "swing.1234abc.part.avi",
-                                    "swing.1234abcd.partial.avi", "swing.1234abcd.part.avi.txt", "swing-recovered.avi",
-                                    "swing.avi"};
+    const QStringList bystanders = {
+        "swing.part.avi", "swing.1234ABCD.part.avi", "swing.1234abc.part.avi", "swing.1234abcd.partial.avi",
+        "swing.1234abcd.part.avi.txt", "swing-recovered.avi", "swing.avi",
+        // named as earlier versions named the temporary files of cuts and exports
+        "Smith.20240312.part.avi", "Final.20240115.part.mp4", "clip.0a1b2c3d.part.avi", "voice.00000000.part",
+        // near our own mark, but not it
+        "swing.kestrova-1234ABCD.part.avi", "swing.Kestrova-1234abcd.part.avi", "swing.kestrova-1234abc.part.avi",
+        "swing.kestrova1234abcd.part.avi", "swing.kestrova-1234abcd.partial.avi", "swing.kestrova-1234abcd.part.avi.txt"};
     for (const QString& name : bystanders)
         ASSERT_TRUE(putFile(path(name), name.toUtf8()));
-    const QStringList cuts = {"clip.0a1b2c3d.part.avi", "export.ffffffff.part.wmv", "voice.00000000.part"};
+    ASSERT_TRUE(putFile(path("old.89abcdef.recording.part.avi"), ""));   // an empty file of such a name stays
+    const QStringList cuts = {"clip.kestrova-0a1b2c3d.part.avi", "export.kestrova-ffffffff.part.wmv",
+                              "voice.kestrova-00000000.part"};
     for (const QString& name : cuts)
         ASSERT_TRUE(putFile(path(name), "half a cut"));
-    ASSERT_TRUE(putFile(path("swing.89abcdef.recording.part.avi"), "half a recording"));
-    ASSERT_TRUE(putFile(path("empty.89abcdef.recording.part.avi"), ""));
-    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.12345678.part.avi"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.12345678.part.avi")).constData(), 0600), 0);
+    ASSERT_TRUE(putFile(path("swing.kestrova-89abcdef.recording.part.avi"), "half a recording"));
+    ASSERT_TRUE(putFile(path("swing.01234567.recording.part.avi"), "half an older recording"));
+    ASSERT_TRUE(putFile(path("empty.kestrova-89abcdef.recording.part.avi"), ""));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.kestrova-12345678.part.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.kestrova-12345678.part.avi")).constData(), 0600), 0);
     QString error;
     const QString runningCut = createTemporaryBeside(path("running.avi"), &error);
     const QString runningRecording = createTemporaryBeside(path("running.avi"), &error, TemporaryUse::Recording);
@@ -118,16 +128,21 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
 
     const Leftovers cleared = clearLeftovers(folder.path());
 
-    EXPECT_EQ(cleared.kept, QStringList{path("swing-recovered-2.avi")});
-    EXPECT_EQ(fileBytes(path("swing-recovered-2.avi")), "half a recording");
+    QStringList kept = cleared.kept;
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{path("swing-recovered-2.avi"), path("swing-recovered-3.avi")}));
+    QStringList keptBytes{fileBytes(path("swing-recovered-2.avi")), fileBytes(path("swing-recovered-3.avi"))};
+    keptBytes.sort();
+    EXPECT_EQ(keptBytes, (QStringList{"half a recording", "half an older recording"}));
     QStringList removed = cleared.removed;
     removed.sort();
-    EXPECT_EQ(removed, (QStringList{path("clip.0a1b2c3d.part.avi"), path("empty.89abcdef.recording.part.avi"),
-                                    path("export.ffffffff.part.wmv"), path("voice.00000000.part")}));
+    EXPECT_EQ(removed, (QStringList{path("clip.kestrova-0a1b2c3d.part.avi"), path("empty.kestrova-89abcdef.recording.part.avi"),
+                                    path("export.kestrova-ffffffff.part.wmv"), path("voice.kestrova-00000000.part")}));
     for (const QString& name : bystanders)
         EXPECT_EQ(fileBytes(path(name)), name.toUtf8()) << name.toStdString();
-    EXPECT_TRUE(QFileInfo(path("folder.12345678.part.avi")).isDir());
-    EXPECT_TRUE(QFileInfo::exists(path("pipe.12345678.part.avi")));
+    EXPECT_TRUE(QFileInfo::exists(path("old.89abcdef.recording.part.avi")));
+    EXPECT_TRUE(QFileInfo(path("folder.kestrova-12345678.part.avi")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(path("pipe.kestrova-12345678.part.avi")));
     EXPECT_TRUE(QFileInfo::exists(runningCut));
     EXPECT_TRUE(QFileInfo::exists(runningRecording));
 }
