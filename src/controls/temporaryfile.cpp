@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -205,11 +206,17 @@ int lockAbandoned(const QString& path)
 
 // Keeps a recording's leftover beside `target` under a name of its own: rewritten whole (with a
 // header and an index that every player reads) where its pictures can be read, else as it is.
-QString recoverRecording(const QString& leftover, const QString& target)
+// Empty when it was not kept, or when `progress` stopped the rewriting (the leftover then stays).
+QString recoverRecording(const QString& leftover, const QString& target, const RecoveryProgress& progress)
 {
+    bool stopped = false;
+    const auto rewriting = [&](int percent) {
+        stopped = progress && !progress(target, percent);
+        return !stopped;
+    };
     QString error;
     const QString rewritten = createTemporaryBeside(target, &error);
-    if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error)) {
+    if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error, rewriting)) {
         const QString kept = keepUnderOwnName(rewritten, target, "recovered");
         if (!kept.isEmpty()) {
             QFile::remove(leftover);
@@ -218,7 +225,7 @@ QString recoverRecording(const QString& leftover, const QString& target)
     }
     if (!rewritten.isEmpty())
         removeTemporary(rewritten);
-    return keepUnderOwnName(leftover, target, "recovered");
+    return stopped ? QString() : keepUnderOwnName(leftover, target, "recovered");
 }
 
 // What a start may do with a file named `name`: nothing, remove it, or keep it as a recording.
@@ -247,7 +254,7 @@ QString intendedTarget(const QString& folder, const QString& name)
     return QDir(folder).filePath(match.captured(1) + match.captured(3));
 }
 
-void clearLeftover(const QString& folder, const QString& name, Leftovers& result)
+void clearLeftover(const QString& folder, const QString& name, const RecoveryProgress& progress, Leftovers& result)
 {
     if (!namedAsLeftover(name))
         return;
@@ -263,7 +270,7 @@ void clearLeftover(const QString& folder, const QString& name, Leftovers& result
             result.removed << path;
         break;
     case LeftoverKind::Recording:
-        if (const QString kept = recoverRecording(path, intendedTarget(folder, name)); !kept.isEmpty())
+        if (const QString kept = recoverRecording(path, intendedTarget(folder, name), progress); !kept.isEmpty())
             result.kept << kept;
         break;
     }
@@ -272,12 +279,23 @@ void clearLeftover(const QString& folder, const QString& name, Leftovers& result
 
 } // namespace
 
-Leftovers clearLeftovers(const QString& folder)
+bool locksReliableOn(quint32 fileSystemType)
+{
+    // The statfs magic numbers of NFS, SMB, CIFS, SMB2 and FUSE: a lock taken on one computer
+    // (or through a user-space file system) may not be seen by a writer on another.
+    static constexpr quint32 unreliable[] = {0x6969, 0x517B, 0xFF534D42, 0xFE534D42, 0x65735546};
+    return std::find(std::begin(unreliable), std::end(unreliable), fileSystemType) == std::end(unreliable);
+}
+
+Leftovers clearLeftovers(const QString& folder, const RecoveryProgress& progress)
 {
     Leftovers result;
+    struct statfs fileSystem {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0 || !locksReliableOn(quint32(fileSystem.f_type)))
+        return result;
     const QStringList names = QDir(folder).entryList({"*.part", "*.part.*"}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
-        clearLeftover(folder, name, result);
+        clearLeftover(folder, name, progress, result);
     return result;
 }
 

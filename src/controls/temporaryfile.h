@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kestrova {
 
 // What a temporary file holds: a recording's is worth keeping when its writer was killed, any
@@ -36,13 +38,23 @@ struct Leftovers {
     QStringList removed;
 };
 
+// Told how far the rewriting of a recovered recording is: the file it was recorded for (the
+// leftover's name without its temporary part) and the percent done. Returning false stops it;
+// the leftover then stays as it was, for a later start.
+using RecoveryProgress = std::function<bool(const QString& recording, int percent)>;
+
 // The temporary files that interrupted writers (killed, or stopped by a power cut) left in
 // `folder`: a recording's is kept as "<base>-recovered.<extension>" (rewritten with an index where
 // it can be read), an empty one or any other writer's is removed. A file that a running writer
 // still holds is left alone, and so is every file not named exactly as these temporary names.
 // A recording named as earlier versions named them ("<base>.<8 hex digits>.recording.part.<ext>",
 // without "kestrova-") is recovered the same way, but no other file of such a name is touched:
-// it may be a coach's own.
-Leftovers clearLeftovers(const QString& folder);
+// it may be a coach's own. Nothing is touched on a file system whose locks are not reliable
+// between computers (see locksReliableOn): another computer may be writing there.
+Leftovers clearLeftovers(const QString& folder, const RecoveryProgress& progress = {});
+
+// False for the statfs types of network and user-space file systems (NFS, SMB, CIFS, FUSE), on
+// which a lock this computer sees does not show whether another computer writes the file.
+bool locksReliableOn(quint32 fileSystemType);
 
 } // namespace kestrova

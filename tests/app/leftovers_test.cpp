@@ -1,7 +1,7 @@
 // At start, the first instance clears what interrupted writes left in the folders the program
-// writes into: a recording is kept under a readable name and the coach is told once, a cut's
-// temporary file is removed, a file no writer of ours made stays as it was. A later instance
-// touches nothing.
+// writes into, off the window thread once the window is up: a recording is kept under a readable
+// name and the coach is told once, a cut's temporary file is removed, a file no writer of ours
+// made stays as it was. A later instance touches nothing.
 #include "app/leftovers.h"
 #include "app/settings.h"
 #include "support/files.h"
@@ -11,8 +11,17 @@
 #include "lockchild.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace kestrova;
 using test::dataFolder;
@@ -22,6 +31,11 @@ namespace {
 using StartupLeftovers = test::StartedForm;
 
 QString root(const QString& name) { return driveRoot() + "/" + name; }
+
+bool clearedAfterStart(form1& w)
+{
+    return test::waitUntil([&] { return w.leftoversCleared(); });
+}
 
 } // namespace
 
@@ -46,7 +60,7 @@ TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
     ASSERT_TRUE(test::putFile(olderRecording, "what the lesson recorded"));
     ASSERT_TRUE(test::putFile(cut, "half a merge"));
 
-    start();
+    ASSERT_TRUE(clearedAfterStart(start()));
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_EQ(hooks->messages[0].title, "Kestrova!");
     EXPECT_TRUE(hooks->messages[0].text.endsWith("kept as:\n" + root("capture-recovered.avi") + "\n" +
@@ -60,7 +74,7 @@ TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
 
     form.reset();
     hooks->messages.clear();
-    start();
+    ASSERT_TRUE(clearedAfterStart(start()));
     EXPECT_TRUE(hooks->messages.isEmpty());
     QFile::remove(root("capture-recovered.avi"));
     QFile::remove(root("KestrovaCD/lesson-recovered.avi"));
@@ -86,7 +100,7 @@ TEST_F(StartupLeftovers, FilesNamedLikeLeftoversThatNoWriterOfOursMadeStayAsThey
         ASSERT_TRUE(test::putFile(folder + "/empty.0badf00d.recording.part.avi", ""));
     }
 
-    start();
+    ASSERT_TRUE(clearedAfterStart(start()));
     EXPECT_TRUE(hooks->messages.isEmpty());
     for (const QString& folder : folders) {
         for (const QString& name : names)
@@ -110,4 +124,81 @@ TEST_F(StartupLeftovers, ALaterInstanceLeavesThemAlone)
     holder.closeWriteChannel();
     holder.waitForFinished(2 * test::kPatienceMs);
     QFile::remove(recording);
+}
+
+namespace {
+
+// A clean-up whose folder step waits until the test lets it go, as a share that does not
+// answer would.
+class StartupWithSlowFolder : public StartupLeftovers {
+protected:
+    void TearDown() override
+    {
+        letGo = true;
+        StartupLeftovers::TearDown();
+        form1::leftoverStep = nullptr;
+    }
+    // Runs `before` once, then holds the first folder's step until letGo.
+    void holdFirstFolder(std::function<void(const RecoveryProgress&)> before = {})
+    {
+        form1::leftoverStep = [this, before](const QString& folder, const RecoveryProgress& progress) {
+            if (!entered.exchange(true)) {
+                if (before)
+                    before(progress);
+                QElapsedTimer clock;
+                clock.start();
+                while (!letGo && clock.elapsed() < test::kPatienceMs)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return clearLeftovers(folder, progress);
+        };
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> letGo{false};
+};
+
+} // namespace
+
+TEST_F(StartupWithSlowFolder, TheWindowIsUpAndAnswersWhileAFolderDoesNotAnswer)
+{
+    const QString cut = root("capture.kestrova-0badf00d.part.avi");
+    ASSERT_TRUE(test::putFile(cut, "half a cut"));
+    holdFirstFolder();
+
+    start();
+    form->show();
+    ASSERT_TRUE(test::waitUntil([&] { return entered.load(); }));
+    bool served = false;
+    QTimer::singleShot(0, form.get(), [&] { served = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return served; }));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->leftoversCleared()) << "the folder still holds the clean-up";
+    EXPECT_TRUE(QFileInfo::exists(cut));
+
+    letGo = true;
+    ASSERT_TRUE(test::waitUntil([&] { return form->leftoversCleared(); }));
+    EXPECT_FALSE(QFileInfo::exists(cut));
+}
+
+// A recovery that lasts shows its progress by the recording's name, with nothing to cancel;
+// the window goes when the clean-up ends.
+TEST_F(StartupWithSlowFolder, ALongRecoveryShowsItsProgress)
+{
+    holdFirstFolder([](const RecoveryProgress& progress) { progress(root("swing.avi"), 40); });
+
+    start();
+    form->show();
+    QProgressDialog* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        dialog = form->findChild<QProgressDialog*>("recoveryProgress");
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->labelText(), "Recovering swing.avi");
+    EXPECT_EQ(dialog->value(), 40);
+    EXPECT_TRUE(dialog->findChildren<QPushButton*>().isEmpty());
+    EXPECT_FALSE(dialog->isModal());
+
+    letGo = true;
+    ASSERT_TRUE(test::waitUntil([&] { return form->leftoversCleared(); }));
+    EXPECT_EQ(form->findChild<QProgressDialog*>("recoveryProgress"), nullptr);
 }

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -145,4 +146,56 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
     EXPECT_TRUE(QFileInfo::exists(path("pipe.kestrova-12345678.part.avi")));
     EXPECT_TRUE(QFileInfo::exists(runningCut));
     EXPECT_TRUE(QFileInfo::exists(runningRecording));
+}
+
+// A recovery says how far it is, by the name the recording was made for; a stop (the program
+// ends meanwhile) leaves the leftover as it was for the next start, and nothing beside it.
+TEST_F(Leftover, ARecoveryTellsHowFarItIsAndAStopLeavesTheLeftoverAsItWas)
+{
+    const QString clip = makeTestClip({"leftover_recording", "avi", 160, 120, "25", 50, {"-c:v", "mjpeg"}});
+    const QString leftover = path("swing.kestrova-0badf00d.recording.part.avi");
+    ASSERT_TRUE(QFile::copy(clip, leftover));
+    const QByteArray recorded = fileBytes(leftover);
+
+    QStringList told;
+    const Leftovers stopped = clearLeftovers(folder.path(), [&](const QString& recording, int) {
+        told << recording;
+        return false;
+    });
+    EXPECT_TRUE(stopped.kept.isEmpty() && stopped.removed.isEmpty());
+    EXPECT_EQ(told, QStringList{path("swing.avi")});
+    EXPECT_EQ(files(), QStringList{"swing.kestrova-0badf00d.recording.part.avi"});
+    EXPECT_EQ(fileBytes(leftover), recorded);
+
+    QList<int> percents;
+    const Leftovers cleared = clearLeftovers(folder.path(), [&](const QString&, int percent) {
+        percents << percent;
+        return true;
+    });
+    EXPECT_EQ(cleared.kept, QStringList{path("swing-recovered.avi")});
+    EXPECT_EQ(framesIn(path("swing-recovered.avi")), 50);
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+}
+
+// The file systems on which a lock here does not show whether another computer writes a file.
+TEST(LeftoverFileSystems, NetworkAndUserSpaceFileSystemsAreNotTrusted)
+{
+    const struct {
+        quint32 type;
+        bool reliable;
+    } table[] = {
+        {0xEF53, true},        // ext2/3/4
+        {0x58465342, true},    // XFS
+        {0x9123683E, true},    // Btrfs
+        {0x01021994, true},    // tmpfs
+        {0x6969, false},       // NFS
+        {0x517B, false},       // SMB
+        {0xFF534D42, false},   // CIFS
+        {0xFE534D42, false},   // SMB2
+        {0x65735546, false},   // FUSE (sshfs, rclone, ...)
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(locksReliableOn(row.type), row.reliable) << std::hex << row.type;
 }
