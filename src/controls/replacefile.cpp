@@ -16,7 +16,7 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
         *error = QString("cannot replace %1: %2").arg(to, QString::fromStdString(code.message()));
         return false;
     }
-    releaseTemporary(from);   // nothing of this process may hold the finished file open
+    temporaryRenamed(from, to);   // nothing of this process may hold a finished file open
     return true;
 }
 

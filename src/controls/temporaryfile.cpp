@@ -163,6 +163,32 @@ void releaseTemporary(const QString& temporary)
     });
 }
 
+void temporaryRenamed(const QString& temporary, const QString& to)
+{
+    const QByteArray from = QFile::encodeName(temporary), now = QFile::encodeName(to);
+    std::lock_guard lock(heldMutex);
+    const auto heldAt = [&](const QByteArray& path) {
+        return std::find_if(heldFiles.begin(), heldFiles.end(), [&](const HeldFile& held) { return held.path == path; });
+    };
+    // The file that had the name is gone; the one renamed to it is still a temporary file when
+    // that name is one, and stays locked under it.
+    const auto replaced = heldAt(now);
+    const bool stillTemporary = replaced != heldFiles.end();
+    if (stillTemporary) {
+        letGo(*replaced);
+        heldFiles.erase(replaced);
+    }
+    const auto renamed = heldAt(from);
+    if (renamed == heldFiles.end())
+        return;
+    if (stillTemporary) {
+        renamed->path = now;
+    } else {
+        letGo(*renamed);
+        heldFiles.erase(renamed);
+    }
+}
+
 bool removeTemporary(const QString& temporary)
 {
     releaseTemporary(temporary);

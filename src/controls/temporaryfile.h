@@ -26,6 +26,11 @@ QString createTemporaryBeside(const QString& target, QString* error, TemporaryUs
 // removed. Nothing happens for any other name.
 void releaseTemporary(const QString& temporary);
 
+// `temporary` was renamed to `to`. When `to` is itself a temporary file this process holds (a
+// writer wrote another writer's temporary file), the lock goes with the file to that name and the
+// replaced file is let go; otherwise `temporary` is released.
+void temporaryRenamed(const QString& temporary, const QString& to);
+
 // Removes `temporary` once its lock is released. False when it could not be removed.
 bool removeTemporary(const QString& temporary);
 

@@ -3,10 +3,13 @@
 #include "controls/camerarecorder_p.h"
 #include "controls/codectable.h"
 #include "controls/recompressor.h"
+#include "controls/replacefile_p.h"
+#include "controls/temporaryfile.h"
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 #include "controls/wavwriter_p.h"
 #include "support/descriptors.h"
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
@@ -142,4 +145,27 @@ TEST(FinishedFiles, NoWriterThatEndedHoldsItsTargetOrARemovedFileOpen)
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), c.left);
         EXPECT_EQ(descriptorsInto(folder.path()), QStringList());
     }
+}
+
+// A writer that writes another writer's temporary file (an export written through the video
+// writer) puts its own in place of it: the file under that name stays locked against a clean-up
+// until the outer writer is done, and nothing stays open then.
+TEST(FinishedFiles, ATemporaryFileWrittenThroughAnotherStaysLockedUntilItIsInPlace)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("export.avi");
+    QString error;
+    const QString outer = createTemporaryBeside(target, &error);
+    const QString inner = createTemporaryBeside(outer, &error);
+    ASSERT_FALSE(outer.isEmpty() || inner.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(putFile(inner, "the export"));
+    ASSERT_TRUE(replaceFile(inner, outer, &error)) << error.toStdString();
+
+    EXPECT_EQ(clearLeftovers(folder.path()).removed, QStringList());
+    EXPECT_EQ(fileBytes(outer), "the export");
+    EXPECT_EQ(descriptorsInto(folder.path()), QStringList{outer});
+
+    ASSERT_TRUE(replaceFile(outer, target, &error)) << error.toStdString();
+    EXPECT_EQ(descriptorsInto(folder.path()), QStringList());
+    EXPECT_EQ(fileBytes(target), "the export");
 }
