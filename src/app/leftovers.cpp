@@ -42,14 +42,6 @@ QString recoveredMessage(const QStringList& kept)
            kept.join("\n");
 }
 
-QString clearInterruptedWrites(const QStringList& folders)
-{
-    QStringList kept;
-    for (const QString& folder : folders)
-        kept << clearLeftovers(folder).kept;
-    return recoveredMessage(kept);
-}
-
 namespace {
 
 // How long the end of a clearing waits for its thread before leaving it to end on its own.

@@ -19,10 +19,6 @@ namespace kestrova {
 QStringList leftoverFolders(const QString& captureFile, const QString& stagingFolder, const QString& libraryRoot,
                             const QStringList& recentFiles);
 
-// Clears the leftovers of `folders`; the message that names the recordings kept, or empty when
-// none was.
-QString clearInterruptedWrites(const QStringList& folders);
-
 // The message that names `kept`, the recordings recovered; empty when there is none.
 QString recoveredMessage(const QStringList& kept);
 
