@@ -3,6 +3,7 @@
 // its procedures. Procedures of other subsystems are defined in their own folders.
 #include "app/instancelock.h"
 #include "app/layout.h"
+#include "app/leftovers.h"
 #include "app/pathhelpers.h"
 #include "controls/audiorecorder.h"
 #include "player/cliplist.h"
@@ -17,6 +18,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -32,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QProgressDialog;
 class QRadioButton;
 class QPushButton;
 class QScrollBar;
@@ -464,6 +467,12 @@ public:
 
     void ExitMenu_Click();
     void Form_Unload();
+
+    // What interrupted writes left is cleared off the window thread once the window is up; true
+    // once that is done.
+    bool leftoversCleared() const { return leftoverClearing_ && leftoverClearing_->isFinished(); }
+    // Clears one folder at start; tests put a step of their own here before the window starts.
+    static inline LeftoverClearing::ClearFolder leftoverStep;
 
     // Windows of the frame, loaded on first use and kept until shutdown.
     frmAbout* aboutForm();
@@ -1014,6 +1023,11 @@ private:
     void placeClipList();
 
     InstanceLock instanceLock_;
+    void clearLeftoversInBackground(const LeftoverPlaces& places);
+    void showRecovery(const QString& fileName, int percent);
+    void endRecoveryDialog();
+    std::unique_ptr<LeftoverClearing> leftoverClearing_;
+    QPointer<QProgressDialog> recoveryDialog_;   // shown while a recording's leftover is rewritten
     frmAbout* about_ = nullptr;
     MsgForm* msgForm_ = nullptr;
     PictureForm* pictureForm_ = nullptr;

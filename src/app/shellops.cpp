@@ -99,10 +99,10 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress)
         return Outcome::failed;
     QFile out(partial);
     if (!out.open(QIODevice::WriteOnly)) {
-        QFile::remove(partial);
+        removeTemporary(partial);
         return Outcome::failed;
     }
-    auto abandon = [&](Outcome why) { out.close(); QFile::remove(partial); return why; };
+    auto abandon = [&](Outcome why) { out.close(); removeTemporary(partial); return why; };
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
@@ -117,9 +117,10 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress)
     out.close();
     // rename replaces an earlier file in one step: the target is never missing.
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(partial);
+        removeTemporary(partial);
         return Outcome::failed;
     }
+    releaseTemporary(partial);
     return Outcome::done;
 }
 

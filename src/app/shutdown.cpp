@@ -46,6 +46,9 @@ void form1::Form_Unload()
             control->CloseWriter();
         }
     }
+    // The clean-up of leftovers ends before the lock that lets only one instance do it.
+    leftoverClearing_.reset();
+    endRecoveryDialog();
     instanceLock_.release();
     folderLocked = false;
     emit Unloaded();

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -187,12 +188,12 @@ void form1::Form_Load()
         filepath = File1->Path;
         HScroll1->setMaximum(1);
         lastFolder = File1->Path;
-        // Only the instance that holds the lock clears what interrupted writes left behind.
-        const QStringList recent(s.recentFiles.begin(), s.recentFiles.end());
-        const QString recovered = clearInterruptedWrites(leftoverFolders(
-            readSetting("3", defaultCaptureFile()), cdStagingFolder, VideoExplorer::instance().rootdir, recent));
-        if (!recovered.isEmpty())
-            MsgBox(recovered, vbOKOnly, vendorProduct, this);
+        // Only the instance that holds the lock clears what interrupted writes left behind, once
+        // the window is up: a folder on a share that does not answer must not hold the start.
+        const LeftoverPlaces places{readSetting("3", defaultCaptureFile()), cdStagingFolder,
+                                    VideoExplorer::instance().rootdir,
+                                    QStringList(s.recentFiles.begin(), s.recentFiles.end())};
+        QTimer::singleShot(0, this, [this, places] { clearLeftoversInBackground(places); });
     } else {
         becomeSecondInstance();
     }
@@ -267,6 +268,48 @@ void form1::acquireInstanceLock(const QString& folder)
     if (!instanceLock_.acquire(dataFolder + "/lockfile.txt"))
         return;
     folderLocked = true;
+}
+
+void form1::clearLeftoversInBackground(const LeftoverPlaces& places)
+{
+    if (unloading || !folderLocked)
+        return;
+    leftoverClearing_ = std::make_unique<LeftoverClearing>(places, leftoverStep);
+    connect(leftoverClearing_.get(), &LeftoverClearing::recovering, this, &form1::showRecovery);
+    connect(leftoverClearing_.get(), &LeftoverClearing::finished, this, [this](const QString& recovered) {
+        endRecoveryDialog();
+        if (!recovered.isEmpty())
+            MsgBox(recovered, vbOKOnly, vendorProduct, this);
+    });
+}
+
+// A recovery that takes longer than a second shows its progress; a kill during it loses
+// nothing, so there is no Cancel.
+void form1::showRecovery(const QString& fileName, int percent)
+{
+    const QString label = "Recovering " + fileName;
+    if (recoveryDialog_ && recoveryDialog_->labelText() != label)
+        endRecoveryDialog();
+    if (percent >= 100) {
+        endRecoveryDialog();
+        return;
+    }
+    if (!recoveryDialog_) {
+        recoveryDialog_ = new QProgressDialog(label, QString(), 0, 100, this);
+        recoveryDialog_->setObjectName("recoveryProgress");
+        recoveryDialog_->setWindowTitle(vendorProduct);
+        recoveryDialog_->setCancelButton(nullptr);
+        recoveryDialog_->setAutoReset(false);
+        recoveryDialog_->setAutoClose(false);
+        recoveryDialog_->setMinimumDuration(1000);
+        recoveryDialog_->setValue(0);
+    }
+    recoveryDialog_->setValue(percent);
+}
+
+void form1::endRecoveryDialog()
+{
+    delete recoveryDialog_;
 }
 
 void form1::refreshCaption()

@@ -375,7 +375,7 @@ bool CameraRecorder::Private::finish(bool ok, QString* error)
         ok = fail(error, ffmpegError(QString("cannot close %1").arg(plan.fileName), closed));
     format.reset();
     if (framesWritten == 0) {
-        QFile::remove(partName);
+        removeTemporary(partName);
         return ok ? fail(error, "no pictures were recorded") : false;
     }
     if (!ok)
@@ -442,7 +442,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
         return nullptr;
     if (!d->setUp(error)) {
         d->format.reset();
-        QFile::remove(d->partName);
+        removeTemporary(d->partName);
         return nullptr;
     }
     std::unique_ptr<CameraRecorder> recorder(new CameraRecorder(std::move(d)));

@@ -250,24 +250,24 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     // A cancel that comes once every frame is written changes nothing.
     const bool cancelled = cancel && written < run.last - run.first + 1;
     if (cancelled && !(keepPartial && *keepPartial)) {
-        QFile::remove(run.temporary);
+        removeTemporary(run.temporary);
         return {RecompressOutcome::Cancelled, {}, written};
     }
     if (!problem.isEmpty() && !cancelled) {
-        QFile::remove(run.temporary);
+        removeTemporary(run.temporary);
         // The temporary file is gone: the message names the file it was to become.
         return failed(QString(problem).replace(run.temporary, request.target), written);
     }
     if (written == 0) {
-        QFile::remove(run.temporary);
+        removeTemporary(run.temporary);
         return cancelled ? RecompressResult{RecompressOutcome::Cancelled, {}, 0} : failed("no frame was written");
     }
     if (!writtenAsExpected(run.temporary, written, run.sound.has_value())) {
-        QFile::remove(run.temporary);
+        removeTemporary(run.temporary);
         return failed("the new file cannot be read back as written", written);
     }
     if (!replaceFile(run.temporary, request.target, &error)) {
-        QFile::remove(run.temporary);
+        removeTemporary(run.temporary);
         return failed(error, written);
     }
     return {cancelled ? RecompressOutcome::Cancelled : RecompressOutcome::Completed, {}, written};

@@ -4,8 +4,8 @@
 
 namespace kestrova {
 
-// Renames `from` over `to` in one step (an existing `to` is replaced). False with *error set
-// when that fails; `from` is then left where it is.
+// Renames `from` over `to` in one step (an existing `to` is replaced) and releases `from` when it
+// is a temporary file (see temporaryRenamed). False with *error set when that fails; `from` is then left where it is.
 bool replaceFile(const QString& from, const QString& to, QString* error);
 
 } // namespace kestrova

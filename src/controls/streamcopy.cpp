@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrova::av {
@@ -47,7 +48,8 @@ OutputFormatPtr outputLike(AVFormatContext* input, const QString& target, std::v
 
 } // namespace
 
-bool copyReadablePackets(const QString& source, const QString& target, QString* error)
+bool copyReadablePackets(const QString& source, const QString& target, QString* error,
+                         const std::function<bool(int percent)>& progress)
 {
     Deadline unlimited;
     FormatPtr input = openInput(source, &unlimited, error, "avi,asf");
@@ -63,8 +65,15 @@ bool copyReadablePackets(const QString& source, const QString& target, QString* 
         return false;
     }
     qint64 pictures = 0;
+    const qint64 sourceBytes = std::max<qint64>(avio_size(input->pb), 1);
+    int percent = -1;
     // The reading ends where the file was cut off; a packet cut in two is left out.
     while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (const int now = int(std::clamp<qint64>(avio_tell(input->pb) * 100 / sourceBytes, 0, 100));
+            progress && now != percent && !progress(percent = now)) {
+            *error = "stopped";
+            return false;
+        }
         AVStream* in = input->streams[packet->stream_index];
         AVStream* out = mapped[size_t(packet->stream_index)];
         const bool whole = !(packet->flags & AV_PKT_FLAG_CORRUPT);
@@ -82,6 +91,8 @@ bool copyReadablePackets(const QString& source, const QString& target, QString* 
         }
         av_packet_unref(packet.get());
     }
+    if (progress && percent != 100)
+        progress(100);   // all that could be read is copied
     const int trailer = av_write_trailer(output.get());
     const int closed = avio_closep(&output->pb);
     if (trailer < 0 || closed < 0) {

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,11 +28,21 @@ namespace {
 constexpr qsizetype kMaxNameBytes = 255;
 constexpr int kAttempts = 32;
 const QString kRecordingMark = ".recording";
+// Sets our temporary names apart from names people give: "Smith.20240312.part.avi" is a coach's.
+const QString kOwnMark = "kestrova-";
 
-// "<base>.<8 hex digits>[.recording].part[.<extension>]", as createTemporaryBeside names them.
+// "<base>.kestrova-<8 hex digits>[.recording].part[.<extension>]", as createTemporaryBeside names them.
 const QRegularExpression& temporaryPattern()
 {
-    static const QRegularExpression pattern("^(.+)\\.[0-9a-f]{8}(\\.recording)?\\.part(\\.[^.]+)?$");
+    static const QRegularExpression pattern("^(.+)\\.kestrova-[0-9a-f]{8}(\\.recording)?\\.part(\\.[^.]+)?$");
+    return pattern;
+}
+
+// A recording's temporary name as earlier versions wrote it, without our mark: such a file may be
+// a coach's own, so it is only ever recovered (kept whole under another name), never removed.
+const QRegularExpression& unmarkedRecordingPattern()
+{
+    static const QRegularExpression pattern("^(.+)\\.[0-9a-f]{8}(\\.recording)\\.part(\\.[^.]+)?$");
     return pattern;
 }
 
@@ -52,13 +64,19 @@ bool stillNamed(const HeldFile& held)
     return ::stat(held.path.constData(), &now) == 0 && now.st_dev == held.device && now.st_ino == held.inode;
 }
 
+void letGo(const HeldFile& held)
+{
+    ::flock(held.fd, LOCK_UN);
+    ::close(held.fd);
+}
+
 // Lets go of the locks of files that were renamed or removed since.
 void releaseFinished()
 {
     std::erase_if(heldFiles, [](const HeldFile& held) {
         if (stillNamed(held))
             return false;
-        ::close(held.fd);
+        letGo(held);
         return true;
     });
 }
@@ -116,7 +134,8 @@ QString createTemporaryBeside(const QString& target, QString* error, TemporaryUs
     const QString folder = info.path();
     const QString mark = use == TemporaryUse::Recording ? kRecordingMark : QString();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const QString name = fittedName(info.completeBaseName(), "." + randomTag() + mark + ".part" + dotExtension(info));
+        const QString name =
+            fittedName(info.completeBaseName(), "." + kOwnMark + randomTag() + mark + ".part" + dotExtension(info));
         const QString path = QDir(folder).filePath(name);
         const QByteArray encoded = QFile::encodeName(path);
         const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -133,6 +152,50 @@ QString createTemporaryBeside(const QString& target, QString* error, TemporaryUs
     return {};
 }
 
+void releaseTemporary(const QString& temporary)
+{
+    const QByteArray path = QFile::encodeName(temporary);
+    std::lock_guard lock(heldMutex);
+    std::erase_if(heldFiles, [&](const HeldFile& held) {
+        if (held.path != path)
+            return false;
+        letGo(held);
+        return true;
+    });
+}
+
+void temporaryRenamed(const QString& temporary, const QString& to)
+{
+    const QByteArray from = QFile::encodeName(temporary), now = QFile::encodeName(to);
+    std::lock_guard lock(heldMutex);
+    const auto heldAt = [&](const QByteArray& path) {
+        return std::find_if(heldFiles.begin(), heldFiles.end(), [&](const HeldFile& held) { return held.path == path; });
+    };
+    // The file that had the name is gone; the one renamed to it is still a temporary file when
+    // that name is one, and stays locked under it.
+    const auto replaced = heldAt(now);
+    const bool stillTemporary = replaced != heldFiles.end();
+    if (stillTemporary) {
+        letGo(*replaced);
+        heldFiles.erase(replaced);
+    }
+    const auto renamed = heldAt(from);
+    if (renamed == heldFiles.end())
+        return;
+    if (stillTemporary) {
+        renamed->path = now;
+    } else {
+        letGo(*renamed);
+        heldFiles.erase(renamed);
+    }
+}
+
+bool removeTemporary(const QString& temporary)
+{
+    releaseTemporary(temporary);
+    return QFile::remove(temporary);
+}
+
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word)
 {
     const QFileInfo info(target);
@@ -141,8 +204,10 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
     for (int number = 1; number < 1000; ++number) {
         const QString tail = "-" + word + (number > 1 ? "-" + QString::number(number) : QString()) + dotExtension(info);
         const QString path = folder.filePath(fittedName(base, tail));
-        if (renameNoReplace(from, path))
+        if (renameNoReplace(from, path)) {
+            releaseTemporary(from);
             return path;
+        }
         if (errno != EEXIST)
             return {};
     }
@@ -150,12 +215,6 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
 }
 
 namespace {
-
-// The file a leftover was meant to become: its folder, base name and extension.
-QString intendedTarget(const QString& folder, const QRegularExpressionMatch& name)
-{
-    return QDir(folder).filePath(name.captured(1) + name.captured(3));
-}
 
 // A regular file that no running writer holds, locked by the returned descriptor; -1 otherwise.
 int lockAbandoned(const QString& path)
@@ -174,14 +233,20 @@ int lockAbandoned(const QString& path)
 
 // Keeps a recording's leftover beside `target` under a name of its own: rewritten whole (with a
 // header and an index that every player reads) where its pictures can be read, else as it is.
+// Empty when it was not kept, or when `progress` stopped the rewriting (the leftover then stays).
 // A file that holds no picture is no recording, whatever its name: it is left alone, unnamed.
-QString recoverRecording(const QString& leftover, const QString& target)
+QString recoverRecording(const QString& leftover, const QString& target, const RecoveryProgress& progress)
 {
     if (av::firstPicture(leftover, {}).isNull())
         return {};
+    bool stopped = false;
+    const auto rewriting = [&](int percent) {
+        stopped = progress && !progress(target, percent);
+        return !stopped;
+    };
     QString error;
     const QString rewritten = createTemporaryBeside(target, &error);
-    if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error)) {
+    if (!rewritten.isEmpty() && av::copyReadablePackets(leftover, rewritten, &error, rewriting)) {
         const QString kept = keepUnderOwnName(rewritten, target, "recovered");
         if (!kept.isEmpty()) {
             QFile::remove(leftover);
@@ -189,37 +254,78 @@ QString recoverRecording(const QString& leftover, const QString& target)
         }
     }
     if (!rewritten.isEmpty())
-        QFile::remove(rewritten);
-    return keepUnderOwnName(leftover, target, "recovered");
+        removeTemporary(rewritten);
+    return stopped ? QString() : keepUnderOwnName(leftover, target, "recovered");
 }
 
-void clearLeftover(const QString& folder, const QString& name, Leftovers& result)
+// What a start may do with a file named `name`: nothing, remove it, or keep it as a recording.
+enum class LeftoverKind { Unknown, Removable, Recording };
+
+LeftoverKind kindOf(const QString& name, qint64 size)
 {
-    const QRegularExpressionMatch match = temporaryPattern().match(name);
+    if (const QRegularExpressionMatch own = temporaryPattern().match(name); own.hasMatch())
+        return !own.captured(2).isEmpty() && size > 0 ? LeftoverKind::Recording : LeftoverKind::Removable;
+    if (unmarkedRecordingPattern().match(name).hasMatch() && size > 0)
+        return LeftoverKind::Recording;
+    return LeftoverKind::Unknown;
+}
+
+bool namedAsLeftover(const QString& name)
+{
+    return temporaryPattern().match(name).hasMatch() || unmarkedRecordingPattern().match(name).hasMatch();
+}
+
+// The file `name` was meant to become: its folder, base name and extension.
+QString intendedTarget(const QString& folder, const QString& name)
+{
+    QRegularExpressionMatch match = temporaryPattern().match(name);
     if (!match.hasMatch())
+        match = unmarkedRecordingPattern().match(name);
+    return QDir(folder).filePath(match.captured(1) + match.captured(3));
+}
+
+void clearLeftover(const QString& folder, const QString& name, const RecoveryProgress& progress, Leftovers& result)
+{
+    if (!namedAsLeftover(name))
         return;
     const QString path = QDir(folder).filePath(name);
     const int fd = lockAbandoned(path);
     if (fd < 0)
         return;
-    const bool recording = !match.captured(2).isEmpty() && QFileInfo(path).size() > 0;
-    if (!recording) {
+    switch (kindOf(name, QFileInfo(path).size())) {
+    case LeftoverKind::Unknown:
+        break;
+    case LeftoverKind::Removable:
         if (QFile::remove(path))
             result.removed << path;
-    } else if (const QString kept = recoverRecording(path, intendedTarget(folder, match)); !kept.isEmpty()) {
-        result.kept << kept;
+        break;
+    case LeftoverKind::Recording:
+        if (const QString kept = recoverRecording(path, intendedTarget(folder, name), progress); !kept.isEmpty())
+            result.kept << kept;
+        break;
     }
     ::close(fd);
 }
 
 } // namespace
 
-Leftovers clearLeftovers(const QString& folder)
+bool locksReliableOn(quint32 fileSystemType)
+{
+    // The statfs magic numbers of NFS, SMB, CIFS, SMB2 and FUSE: a lock taken on one computer
+    // (or through a user-space file system) may not be seen by a writer on another.
+    static constexpr quint32 unreliable[] = {0x6969, 0x517B, 0xFF534D42, 0xFE534D42, 0x65735546};
+    return std::find(std::begin(unreliable), std::end(unreliable), fileSystemType) == std::end(unreliable);
+}
+
+Leftovers clearLeftovers(const QString& folder, const RecoveryProgress& progress)
 {
     Leftovers result;
+    struct statfs fileSystem {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0 || !locksReliableOn(quint32(fileSystem.f_type)))
+        return result;
     const QStringList names = QDir(folder).entryList({"*.part", "*.part.*"}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
-        clearLeftover(folder, name, result);
+        clearLeftover(folder, name, progress, result);
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kestrova {
 
 // What a temporary file holds: a recording's is worth keeping when its writer was killed, any
@@ -11,14 +13,29 @@ namespace kestrova {
 enum class TemporaryUse { Replacement, Recording };
 
 // Creates an empty file beside `target`, exclusively (it is never an existing file), named
-// "<target's base name>.<8 hex digits>.part.<target's extension>", or with ".recording.part"
-// for a recording; the base name is shortened where the whole would pass the 255-byte limit of
-// a name. This process holds the file locked until it is renamed or removed, so that no clean-up
-// takes it from a writer that runs. Empty with *error set when the folder refuses it.
+// "<target's base name>.kestrova-<8 hex digits>.part.<target's extension>", or with
+// ".recording.part" for a recording; the base name is shortened where the whole would pass the
+// 255-byte limit of a name. This process holds the file locked, so that no clean-up takes it from
+// a writer that runs, until the writer lets it go (releaseTemporary, removeTemporary, a rename by
+// keepUnderOwnName) or creates another. Empty with *error set when the folder refuses it.
 QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use = TemporaryUse::Replacement);
 
+// The writer is done with `temporary` (a name createTemporaryBeside gave): its lock is released
+// and this process's descriptor on it closed, so that once renamed nothing here holds the target
+// open, and once removed its blocks are freed. Call it when the file is renamed, or before it is
+// removed. Nothing happens for any other name.
+void releaseTemporary(const QString& temporary);
+
+// `temporary` was renamed to `to`. When `to` is itself a temporary file this process holds (a
+// writer wrote another writer's temporary file), the lock goes with the file to that name and the
+// replaced file is let go; otherwise `temporary` is released.
+void temporaryRenamed(const QString& temporary, const QString& to);
+
+// Removes `temporary` once its lock is released. False when it could not be removed.
+bool removeTemporary(const QString& temporary);
+
 // Renames `from` to a name that no file has beside `target`: "<base>-<word>.<extension>", else
-// "<base>-<word>-2.<extension>" and so on. The name taken; empty when the rename failed.
+// "<base>-<word>-2.<extension>" and so on, and releases it. The name taken; empty when the rename failed.
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word);
 
 struct Leftovers {
@@ -26,11 +43,24 @@ struct Leftovers {
     QStringList removed;
 };
 
+// Told how far the rewriting of a recovered recording is: the file it was recorded for (the
+// leftover's name without its temporary part) and the percent done. Returning false stops it;
+// the leftover then stays as it was, for a later start.
+using RecoveryProgress = std::function<bool(const QString& recording, int percent)>;
+
 // The temporary files that interrupted writers (killed, or stopped by a power cut) left in
 // `folder`: a recording's is kept as "<base>-recovered.<extension>" (rewritten with an index where
 // it can be read), an empty one or any other writer's is removed. A file that a running writer
 // still holds is left alone, and so is every file not named exactly as these temporary names and
 // a recording's that holds no picture.
-Leftovers clearLeftovers(const QString& folder);
+// A recording named as earlier versions named them ("<base>.<8 hex digits>.recording.part.<ext>",
+// without "kestrova-") is recovered the same way, but no other file of such a name is touched:
+// it may be a coach's own. Nothing is touched on a file system whose locks are not reliable
+// between computers (see locksReliableOn): another computer may be writing there.
+Leftovers clearLeftovers(const QString& folder, const RecoveryProgress& progress = {});
+
+// False for the statfs types of network and user-space file systems (NFS, SMB, CIFS, FUSE), on
+// which a lock this computer sees does not show whether another computer writes the file.
+bool locksReliableOn(quint32 fileSystemType);
 
 } // namespace kestrova

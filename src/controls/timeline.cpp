@@ -180,7 +180,7 @@ qint64 framesIn(const QString& path)
 TimelineResult ended(TimelineOutcome outcome, const QString& temporary, const QString& error = {},
                      qint64 written = 0)
 {
-    QFile::remove(temporary);
+    removeTemporary(temporary);
     return {outcome, error, written, false};
 }
 

@@ -108,6 +108,7 @@ void VideoWriter::Private::keepWritten()
                                                                                 : keepUnderOwnName(partName, target, "unfinished");
     if (kept.isEmpty())
         kept = partName;
+    releaseTemporary(partName);   // the writer is done with it, whatever its name now
     partName.clear();
     failed = false;
     error = QString("%1; the %2 frames written before are kept in %3").arg(failure).arg(written.frames).arg(kept);
@@ -118,7 +119,7 @@ void VideoWriter::Private::discard()
     encoder.reset();   // closes the part file before it is removed
     earlySamples.clear();
     if (!partName.isEmpty())
-        QFile::remove(partName);
+        removeTemporary(partName);
     partName.clear();
     failed = false;
 }

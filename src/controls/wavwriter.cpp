@@ -42,7 +42,7 @@ bool WavWriter::open(const QString& path, int sampleRate, int channels, int bits
         return true;
     error_ = QString("cannot write %1: %2").arg(path, file_.errorString());
     file_.close();
-    QFile::remove(temporary);
+    removeTemporary(temporary);
     return false;
 }
 

@@ -99,7 +99,7 @@ StepEnd mergeVoice(form1& w)
         return x->RecompressSegment(w.lessonfilename, voice, merged, 0, 0);
     }, &error);
     if (end != RunEnd::Completed)
-        QFile::remove(merged);   // holds nothing finished
+        removeTemporary(merged);   // holds nothing finished
     if (end == RunEnd::Cancelled)
         return StepEnd::Cancelled;
     if (end == RunEnd::Completed
@@ -149,7 +149,7 @@ StepEnd compressLesson(form1& w, QString& result)
         return x->RecompressFile(w.lessonfilename, compressed);
     }, &error);
     if (end != RunEnd::Completed)
-        QFile::remove(compressed);   // holds nothing finished
+        removeTemporary(compressed);   // holds nothing finished
     if (end == RunEnd::Cancelled)
         return StepEnd::Cancelled;
     if (end == RunEnd::Completed

@@ -1,6 +1,7 @@
 #include "lessons/lessonfiles.h"
 
 #include "app/pathhelpers.h"
+#include "controls/temporaryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ bool replaceLessonFile(const QString& made, const QString& target, const QString
         *error = QString::fromStdString(code.message());
         return false;
     }
+    releaseTemporary(made);
     for (const QString& input : inputs) {
         if (input != target)
             QFile::remove(input);

@@ -1,5 +1,7 @@
 #include "app/services.h"
 #include "app/shellops.h"
+#include "support/descriptors.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +135,29 @@ TEST_F(ShellOps, ReplaceQuestionAndCancelAbortTheCopy)
     hooks->messageAnswers = {vbYes};
     EXPECT_TRUE(copyFiles(a, b));
     EXPECT_EQ(read(b), "new");
+}
+
+// A copy that ended, whether done, cancelled or refused by a full disk, holds neither its
+// target nor the removed partial file open.
+TEST_F(ShellOps, AnEndedCopyHoldsNoFileOpen)
+{
+    const QString a = write("a.avi", QByteArray(1 << 20, 'k'));
+    const QString into = dir.filePath("into");
+    ASSERT_TRUE(QDir().mkpath(into));
+    EXPECT_TRUE(copyFiles(a, into + "/done.avi"));
+    EXPECT_EQ(test::descriptorsInto(into), QStringList());
+
+    hooks->cancelProgress = true;
+    EXPECT_FALSE(copyFiles(a, into + "/cancelled.avi"));
+    EXPECT_EQ(test::descriptorsInto(into), QStringList());
+    hooks->cancelProgress = false;
+
+    {
+        const FileSizeLimit fullDisk(64 * 1024);
+        EXPECT_FALSE(copyFiles(a, into + "/refused.avi"));
+    }
+    EXPECT_EQ(test::descriptorsInto(into), QStringList());
+    EXPECT_EQ(QDir(into).entryList(QDir::Files), QStringList{"done.avi"});
 }
 
 TEST_F(ShellOps, ShortcutIsASymbolicLink)

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using namespace kestrova;
 using namespace kestrova::test;
 
@@ -95,22 +97,32 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 }
 
 // Leftovers of other writers are removed, an empty recording too; anything not named exactly as
-// a temporary file, held by a writer that runs, or named as a recording but holding no picture,
-// stays as it was and is not announced.
+// our temporary files, held by a writer that runs, or named as a recording but holding no picture,
+// stays as it was and is not announced. Names of the form earlier versions wrote
+// ("<base>.<8 hex>.part") may be a coach's own ("Smith.20240312.part.avi"): only a recording
+// among them is recovered.
 TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
 {
-    const QStringList bystanders = {"swing.part.avi",          "swing.1234ABCD.part.avi", "swing.1234abc.part.avi",
-                                    "swing.1234abcd.partial.avi", "swing.1234abcd.part.avi.txt", "swing-recovered.avi",
-                                    "swing.avi"};
+    const QStringList bystanders = {
+        "swing.part.avi", "swing.1234ABCD.part.avi", "swing.1234abc.part.avi", "swing.1234abcd.partial.avi",
+        "swing.1234abcd.part.avi.txt", "swing-recovered.avi", "swing.avi",
+        // named as earlier versions named the temporary files of cuts and exports
+        "Smith.20240312.part.avi", "Final.20240115.part.mp4", "clip.0a1b2c3d.part.avi", "voice.00000000.part",
+        // near our own mark, but not it
+        "swing.kestrova-1234ABCD.part.avi", "swing.Kestrova-1234abcd.part.avi", "swing.kestrova-1234abc.part.avi",
+        "swing.kestrova1234abcd.part.avi", "swing.kestrova-1234abcd.partial.avi", "swing.kestrova-1234abcd.part.avi.txt"};
     for (const QString& name : bystanders)
         ASSERT_TRUE(putFile(path(name), name.toUtf8()));
-    const QStringList cuts = {"clip.0a1b2c3d.part.avi", "export.ffffffff.part.wmv", "voice.00000000.part"};
+    ASSERT_TRUE(putFile(path("old.89abcdef.recording.part.avi"), ""));   // an empty file of such a name stays
+    const QStringList cuts = {"clip.kestrova-0a1b2c3d.part.avi", "export.kestrova-ffffffff.part.wmv",
+                              "voice.kestrova-00000000.part"};
     for (const QString& name : cuts)
         ASSERT_TRUE(putFile(path(name), "half a cut"));
-    ASSERT_TRUE(putFile(path("swing.89abcdef.recording.part.avi"), "half a recording"));
-    ASSERT_TRUE(putFile(path("empty.89abcdef.recording.part.avi"), ""));
-    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.12345678.part.avi"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.12345678.part.avi")).constData(), 0600), 0);
+    ASSERT_TRUE(putFile(path("swing.kestrova-89abcdef.recording.part.avi"), "half a recording"));
+    ASSERT_TRUE(putFile(path("swing.01234567.recording.part.avi"), "half an older recording"));
+    ASSERT_TRUE(putFile(path("empty.kestrova-89abcdef.recording.part.avi"), ""));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.kestrova-12345678.part.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.kestrova-12345678.part.avi")).constData(), 0600), 0);
     QString error;
     const QString runningCut = createTemporaryBeside(path("running.avi"), &error);
     const QString runningRecording = createTemporaryBeside(path("running.avi"), &error, TemporaryUse::Recording);
@@ -119,16 +131,70 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
     const Leftovers cleared = clearLeftovers(folder.path());
 
     EXPECT_EQ(cleared.kept, QStringList());
-    EXPECT_EQ(fileBytes(path("swing.89abcdef.recording.part.avi")), "half a recording");
+    EXPECT_EQ(fileBytes(path("swing.kestrova-89abcdef.recording.part.avi")), "half a recording");
+    EXPECT_EQ(fileBytes(path("swing.01234567.recording.part.avi")), "half an older recording");
     EXPECT_FALSE(QFileInfo::exists(path("swing-recovered-2.avi")));
     QStringList removed = cleared.removed;
     removed.sort();
-    EXPECT_EQ(removed, (QStringList{path("clip.0a1b2c3d.part.avi"), path("empty.89abcdef.recording.part.avi"),
-                                    path("export.ffffffff.part.wmv"), path("voice.00000000.part")}));
+    EXPECT_EQ(removed, (QStringList{path("clip.kestrova-0a1b2c3d.part.avi"), path("empty.kestrova-89abcdef.recording.part.avi"),
+                                    path("export.kestrova-ffffffff.part.wmv"), path("voice.kestrova-00000000.part")}));
     for (const QString& name : bystanders)
         EXPECT_EQ(fileBytes(path(name)), name.toUtf8()) << name.toStdString();
-    EXPECT_TRUE(QFileInfo(path("folder.12345678.part.avi")).isDir());
-    EXPECT_TRUE(QFileInfo::exists(path("pipe.12345678.part.avi")));
+    EXPECT_TRUE(QFileInfo::exists(path("old.89abcdef.recording.part.avi")));
+    EXPECT_TRUE(QFileInfo(path("folder.kestrova-12345678.part.avi")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(path("pipe.kestrova-12345678.part.avi")));
     EXPECT_TRUE(QFileInfo::exists(runningCut));
     EXPECT_TRUE(QFileInfo::exists(runningRecording));
+}
+
+// A recovery says how far it is, by the name the recording was made for; a stop (the program
+// ends meanwhile) leaves the leftover as it was for the next start, and nothing beside it.
+TEST_F(Leftover, ARecoveryTellsHowFarItIsAndAStopLeavesTheLeftoverAsItWas)
+{
+    const QString clip = makeTestClip({"leftover_recording", "avi", 160, 120, "25", 50, {"-c:v", "mjpeg"}});
+    const QString leftover = path("swing.kestrova-0badf00d.recording.part.avi");
+    ASSERT_TRUE(QFile::copy(clip, leftover));
+    const QByteArray recorded = fileBytes(leftover);
+
+    QStringList told;
+    const Leftovers stopped = clearLeftovers(folder.path(), [&](const QString& recording, int) {
+        told << recording;
+        return false;
+    });
+    EXPECT_TRUE(stopped.kept.isEmpty() && stopped.removed.isEmpty());
+    EXPECT_EQ(told, QStringList{path("swing.avi")});
+    EXPECT_EQ(files(), QStringList{"swing.kestrova-0badf00d.recording.part.avi"});
+    EXPECT_EQ(fileBytes(leftover), recorded);
+
+    QList<int> percents;
+    const Leftovers cleared = clearLeftovers(folder.path(), [&](const QString&, int percent) {
+        percents << percent;
+        return true;
+    });
+    EXPECT_EQ(cleared.kept, QStringList{path("swing-recovered.avi")});
+    EXPECT_EQ(framesIn(path("swing-recovered.avi")), 50);
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+}
+
+// The file systems on which a lock here does not show whether another computer writes a file.
+TEST(LeftoverFileSystems, NetworkAndUserSpaceFileSystemsAreNotTrusted)
+{
+    const struct {
+        quint32 type;
+        bool reliable;
+    } table[] = {
+        {0xEF53, true},        // ext2/3/4
+        {0x58465342, true},    // XFS
+        {0x9123683E, true},    // Btrfs
+        {0x01021994, true},    // tmpfs
+        {0x6969, false},       // NFS
+        {0x517B, false},       // SMB
+        {0xFF534D42, false},   // CIFS
+        {0xFE534D42, false},   // SMB2
+        {0x65735546, false},   // FUSE (sshfs, rclone, ...)
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(locksReliableOn(row.type), row.reliable) << std::hex << row.type;
 }

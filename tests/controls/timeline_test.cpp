@@ -164,7 +164,7 @@ TEST_F(Timeline, TemporaryNamesNeverTouchOtherFiles)
     const TimelineResult longName = writeTimeline({{{source, 0, 400}}, longest, mjpeg}, cancel);
     EXPECT_EQ(longName.outcome, TimelineOutcome::Completed) << longName.error.toStdString();
     EXPECT_EQ(framesOf(longest).size(), 10);
-    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part.*"}).filter(QRegularExpression("\\.[0-9a-f]{8}\\.")).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.part.*"}).filter(QRegularExpression("\\.kestrova-[0-9a-f]{8}\\.")).isEmpty());
 }
 
 namespace {
