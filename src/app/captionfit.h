@@ -23,6 +23,9 @@ struct CaptionRoom {
 // drop-down list with items.
 bool hasCaption(const QWidget* w);
 CaptionRoom captionRoom(const QWidget* w);
+// Where the control draws its caption (widget coordinates), as far as its contents rectangle
+// shows it; empty for controls without a caption.
+QRect captionRect(const QWidget* w);
 
 // Grows a control placed by hand (not by a Qt layout) until its caption fits, never over another
 // control: into the free space beside it (first on the side its text is aligned away from), then
