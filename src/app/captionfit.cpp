@@ -337,20 +337,28 @@ protected:
     }
 };
 
-// Moves the controls to the right of `w` in its row along by `more` and widens its parent, which
-// needs room in its own parent in turn, up to the window.
+// Moves the controls to the right of `w` in its row along by `more` and widens its parent as far
+// as its controls then reach past its right edge; that parent may need room in its own parent in
+// turn, up to the window.
 void widenParentsFor(QWidget* w, int more)
 {
-    for (QWidget* box = w; !box->isWindow(); box = box->parentWidget()) {
+    for (QWidget* box = w; !box->isWindow() && more > 0; box = box->parentWidget()) {
         QWidget* parent = box->parentWidget();
         // The control's row, in this parent's coordinates.
         const QRect row(w->mapTo(parent, QPoint(0, 0)), w->size());
+        int reach = box->geometry().right() + 1 + more;
         for (QObject* child : parent->children()) {
             auto* other = qobject_cast<QWidget*>(child);
             if (other && other != box && !other->isWindow() && other->x() > row.right()
-                && other->geometry().bottom() >= row.top() && other->y() <= row.bottom())
+                && other->geometry().bottom() >= row.top() && other->y() <= row.bottom()) {
                 other->move(other->x() + more, other->y());
+                if (!other->isHidden())
+                    reach = std::max(reach, other->geometry().right() + 1);
+            }
         }
+        more = std::max(0, reach - parent->width());
+        if (more == 0)
+            return;
         const int width = parent->width() + more;
         parent->setMaximumWidth(std::max(parent->maximumWidth(), width));
         if (parent->minimumWidth() == parent->maximumWidth() - more)

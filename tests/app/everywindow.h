@@ -64,7 +64,10 @@ inline const std::vector<WindowCase>& windowCases()
         {"clip list", [](form1& w) -> QWidget* { return w.ClipList; }},
         {"overlay", [](form1& w) -> QWidget* { return new overlayplayer(w); }},
         {"export options", [](form1&) -> QWidget* { return bmporjpg::instance(); }},
-        {"export preview", [](form1&) -> QWidget* { return Export::instance(); }},
+        {"export preview", [](form1& w) -> QWidget* {
+             w.showSnapshotViewer(QImage(1920, 1080, QImage::Format_RGB32), QSize(1920, 1097));
+             return Export::instance();
+         }},
         {"blended view", [](form1& w) -> QWidget* { Merged::setOwner(&w); return Merged::instance(); }},
         {"library", [](form1& w) -> QWidget* { return VideoExplorer::instance().window(&w); }},
         {"folder name", [](form1& w) -> QWidget* { return Dialog::instance(&w); }},

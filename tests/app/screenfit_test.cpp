@@ -1,0 +1,104 @@
+// Every window fits the screen's free area with its title bar on it, and shows every control
+// whole: a window larger than the screen lays its controls out again or scrolls them.
+#include "app/everywindow.h"
+#include "app/screenfit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace kestrova {
+namespace {
+
+using test::WindowCase;
+using test::windowCases;
+
+QString rectText(const QRect& r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The area a control can be seen in, in its window's coordinates: the window, or the contents
+// of the scroll area it lies in (scrolled into view when needed), as far as its parents show it.
+QRect seenArea(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    QRect area = window->rect();
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QRect place(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (p->parentWidget() && qobject_cast<const QScrollArea*>(p->parentWidget()->parentWidget())
+            && static_cast<const QScrollArea*>(p->parentWidget()->parentWidget())->widget() == p)
+            return place;   // scrolled contents: all of it can be brought into view
+        area &= place;
+    }
+    return area;
+}
+
+// Whether the widget is a control a person reads or uses (not a frame, picture or part of one).
+bool isControl(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->objectName().startsWith("qt_"))
+            return false;   // the parts of a scroll area or list belong to it
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSlider*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QProgressBar*>(w)
+           || qobject_cast<const QAbstractItemView*>(w);
+}
+
+// The visible controls of a window that are cut, each as "name at x,y WxH outside x,y WxH".
+QStringList cutControls(const QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || !isControl(w))
+            continue;
+        const QRect place(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect seen = seenArea(w);
+        // A control wholly outside is parked there by the window's design and never shows.
+        if (!seen.contains(place) && seen.intersects(place))
+            cut << QString("%1 at %2 outside %3").arg(w->objectName(), rectText(place), rectText(seen));
+    }
+    return cut;
+}
+
+class ScreenFit : public test::StartedForm {};
+
+TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
+{
+    form1& w = start();
+    w.show();
+    QStringList faults;
+    for (const WindowCase& c : windowCases()) {
+        QWidget* window = c.open(w);
+        window->show();
+        QApplication::processEvents();
+        const QRect available = window->screen()->availableGeometry();
+        // A maximized window fills the free area, its frame drawn by the window manager.
+        const bool maximized = window->windowState() & Qt::WindowMaximized;
+        const QMargins frame = maximized ? QMargins() : expectedFrame(window);
+        const QRect outer = maximized ? window->geometry() : QRect(window->pos(), window->size().grownBy(frame));
+        if (!available.contains(outer))
+            faults << QString("%1: window %2 outside %3").arg(c.name, rectText(outer), rectText(available));
+        if (!maximized && !(window->windowFlags() & Qt::FramelessWindowHint) && frame.top() < 20)
+            faults << QString("%1: no room counted for a title bar").arg(c.name);
+        for (const QString& control : cutControls(window))
+            faults << QString("%1: %2").arg(c.name, control);
+        if (window != &w)
+            window->hide();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+} // namespace
+} // namespace kestrova
