@@ -337,47 +337,64 @@ protected:
     }
 };
 
-// Moves the controls to the right of `w` in its row along by `more` and widens its parent as far
-// as its controls then reach past its right edge; that parent may need room in its own parent in
-// turn, up to the window.
-void widenParentsFor(QWidget* w, int more)
+// Moves the controls after `w` in its row (or below it in its column) along by `more` and
+// makes its parent wider (or taller) as far as its controls then reach past its edge; that parent
+// may need room in its own parent in turn, up to the window.
+void growParentsFor(QWidget* w, Qt::Orientation along, int more)
 {
+    const bool across = along == Qt::Horizontal;
     for (QWidget* box = w; !box->isWindow() && more > 0; box = box->parentWidget()) {
         QWidget* parent = box->parentWidget();
-        // The control's row, in this parent's coordinates.
-        const QRect row(w->mapTo(parent, QPoint(0, 0)), w->size());
-        int reach = box->geometry().right() + 1 + more;
+        // The control's place, in this parent's coordinates.
+        const QRect place(w->mapTo(parent, QPoint(0, 0)), w->size());
+        const QRect b = box->geometry();
+        int reach = (across ? b.right() : b.bottom()) + 1 + more;
         for (QObject* child : parent->children()) {
             auto* other = qobject_cast<QWidget*>(child);
-            if (other && other != box && !other->isWindow() && other->x() > row.right()
-                && other->geometry().bottom() >= row.top() && other->y() <= row.bottom()) {
-                other->move(other->x() + more, other->y());
-                if (!other->isHidden())
-                    reach = std::max(reach, other->geometry().right() + 1);
-            }
+            if (!other || other == box || other->isWindow())
+                continue;
+            const QRect r = other->geometry();
+            const bool after = across ? r.left() > place.right() && r.bottom() >= place.top() && r.top() <= place.bottom()
+                                      : r.top() > place.bottom() && r.right() >= place.left() && r.left() <= place.right();
+            if (!after)
+                continue;
+            other->move(other->pos() + (across ? QPoint(more, 0) : QPoint(0, more)));
+            if (!other->isHidden())
+                reach = std::max(reach, (across ? other->geometry().right() : other->geometry().bottom()) + 1);
         }
-        more = std::max(0, reach - parent->width());
+        more = std::max(0, reach - (across ? parent->width() : parent->height()));
         if (more == 0)
             return;
-        const int width = parent->width() + more;
-        parent->setMaximumWidth(std::max(parent->maximumWidth(), width));
-        if (parent->minimumWidth() == parent->maximumWidth() - more)
-            parent->setMinimumWidth(width);   // a fixed width stays fixed, wider
-        parent->resize(width, parent->height());
+        const int size = (across ? parent->width() : parent->height()) + more;
+        if (across) {
+            parent->setMaximumWidth(std::max(parent->maximumWidth(), size));
+            if (parent->minimumWidth() == parent->maximumWidth() - more)
+                parent->setMinimumWidth(size);   // a fixed width stays fixed, wider
+            parent->resize(size, parent->height());
+        } else {
+            parent->setMaximumHeight(std::max(parent->maximumHeight(), size));
+            if (parent->minimumHeight() == parent->maximumHeight() - more)
+                parent->setMinimumHeight(size);
+            parent->resize(parent->width(), size);
+        }
     }
 }
 
 // The last resort for a control in a full row: its window grows wider and the controls to the
-// right of it move along.
-void widenWindowFor(QWidget* w)
+// right of it move along; a label wrapped onto more lines than its place holds makes its window
+// taller, the controls below it moving down.
+void growWindowFor(QWidget* w)
 {
     const CaptionRoom room = captionRoom(w);
-    const int more = room.text.width() - room.contents.width();
-    if (more <= 0)
-        return;
     const QRect g = w->geometry();
-    widenParentsFor(w, more);
-    w->setGeometry(g.adjusted(0, 0, more, 0));
+    if (const int wider = room.text.width() - room.contents.width(); wider > 0) {
+        growParentsFor(w, Qt::Horizontal, wider);
+        w->setGeometry(g.adjusted(0, 0, wider, 0));
+    }
+    if (const int taller = room.text.height() - room.contents.height(); taller > 0) {
+        growParentsFor(w, Qt::Vertical, taller);
+        w->setGeometry(w->geometry().adjusted(0, 0, 0, taller));
+    }
 }
 
 } // namespace
@@ -413,8 +430,9 @@ QRect captionRect(const QWidget* w)
 
 void fitCaption(QWidget* w)
 {
-    // A control sized to nothing is hidden by its window's layout; it stays so.
-    if (!hasCaption(w) || !placedByHand(w) || w->width() <= 0 || w->height() <= 0)
+    // A control sized to nothing is hidden by its window's layout; it stays so. One not shown
+    // yet may not stand at its place: it is fitted when it shows.
+    if (!hasCaption(w) || !placedByHand(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
         return;
     // Growing and shrinking a font raise events that would call this again.
     static bool fitting = false;
@@ -436,7 +454,7 @@ void fitCaption(QWidget* w)
     if (room.text.height() > room.contents.height())
         growAlong(w, Qt::Vertical, room.text.height() - room.contents.height());
     shrinkFontToFit(w);
-    widenWindowFor(w);
+    growWindowFor(w);
 }
 
 void fitCaptionsEverywhere(QCoreApplication* app)

@@ -187,5 +187,29 @@ TEST(CaptionFit, NeverGrowsOverAnotherControlsText)
     EXPECT_GT(window.width(), 203);
 }
 
+// A label that wraps in a full row and still lacks lines makes its window taller: what stands
+// below it moves down, inside the window.
+TEST(CaptionFit, AWrappedLabelWithoutRoomMakesItsWindowTaller)
+{
+    QWidget window;
+    window.setFixedSize(240, 60);
+    auto* before = new QPushButton("Change Root Folder", &window);
+    before->setGeometry(0, 0, before->sizeHint().width(), 20);
+    auto* after = new QPushButton("OK", &window);
+    after->setGeometry(240 - after->sizeHint().width(), 0, after->sizeHint().width(), 20);
+    auto* path = new QLabel("/home/coach/Kestrova/KestrovaVideos/Students/Spring", &window);
+    path->setGeometry(before->width(), 0, after->x() - before->width(), 20);
+    auto* below = new QPushButton("Delete", &window);
+    below->setGeometry(before->width(), 30, 60, 25);
+    fitCaptionsEverywhere(qApp);
+    window.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(captionRoom(path).fits());
+    EXPECT_FALSE(path->geometry().intersects(below->geometry()));
+    EXPECT_GT(window.height(), 60);
+    EXPECT_TRUE(window.rect().contains(below->geometry()));
+}
+
 } // namespace
 } // namespace kestrova

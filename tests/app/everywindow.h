@@ -5,6 +5,7 @@
 #include "app/msgform.h"
 #include "app/panelholder.h"
 #include "app/splash.h"
+#include "app/twips.h"
 #include "capture/audioform.h"
 #include "capture/codecs.h"
 #include "capture/setaudiooutput.h"
@@ -51,8 +52,19 @@ inline const std::vector<WindowCase>& windowCases()
         {"Capture New Video", [](form1& w) -> QWidget* { w.Option1[2]->setChecked(true); return &w; }},
         {"Film Canister", [](form1& w) -> QWidget* { w.SStab->setTab(0); return &w; }},
         {"lesson strip", [](form1& w) -> QWidget* {
-             w.frameGen[3]->show();
+             // Laid out as a lesson's start lays it out for a 640x480 video: the picture at a
+             // quarter of its size, the two buttons under it and the state above them.
+             QFrame* strip = w.frameGen[3];
+             w.LessonImage->setGeometry(toPixels(50), toPixels(50), 160, 120);
+             w.LessonImage->show();
+             strip->resize(160 + toPixels(100), 120 + toPixels(100));
+             const int buttonTop = strip->height() - w.PauseLesson->height() - toPixels(50);
+             w.PauseLesson->setGeometry(toPixels(50), buttonTop, 80, w.PauseLesson->height());
+             w.StopLesson->setGeometry(toPixels(50) + 80, buttonTop, 80, w.StopLesson->height());
+             w.LabelGen[3]->setGeometry(toPixels(50), buttonTop - w.LabelGen[3]->height(), 160, w.LabelGen[3]->height());
              w.LabelGen[3]->setText("RECORDING");
+             strip->show();
+             strip->raise();
              return &w;
          }},
         {"About", [](form1& w) -> QWidget* { return w.aboutForm(); }},
