@@ -348,7 +348,8 @@ void growParentsFor(QWidget* w, Qt::Orientation along, int more)
         // The control's place, in this parent's coordinates.
         const QRect place(w->mapTo(parent, QPoint(0, 0)), w->size());
         const QRect b = box->geometry();
-        int reach = (across ? b.right() : b.bottom()) + 1 + more;
+        // The control itself grows after this; a parent of it has grown already.
+        int reach = (across ? b.right() : b.bottom()) + 1 + (box == w ? more : 0);
         for (QObject* child : parent->children()) {
             auto* other = qobject_cast<QWidget*>(child);
             if (!other || other == box || other->isWindow())

@@ -1,6 +1,7 @@
 // Every window fits the screen's free area with its title bar on it, and shows every control
 // whole: a window larger than the screen lays its controls out again or scrolls them.
 #include "app/everywindow.h"
+#include "app/captionfit.h"
 #include "app/screenfit.h"
 
 #include <QAbstractButton>
@@ -9,11 +10,14 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 
 namespace kestrova {
 namespace {
@@ -70,6 +74,36 @@ QStringList cutControls(const QWidget* window)
             cut << QString("%1 at %2 outside %3").arg(w->objectName(), rectText(place), rectText(seen));
     }
     return cut;
+}
+
+// A dialog placed by hand that is larger than the screen scrolls its controls: each keeps its
+// place in the scrolled contents, the window fits with room for its title bar, and Enter still
+// reaches the OK button at the far corner.
+TEST(ScreenFitDialog, LargerThanTheScreenScrollsItsControls)
+{
+    fitCaptionsEverywhere(qApp);
+    QDialog dialog;
+    const QRect available = dialog.screen()->availableGeometry();
+    dialog.setFixedSize(available.size() + QSize(200, 200));
+    auto* ok = new QPushButton("OK", &dialog);
+    const QRect corner(dialog.width() - 90, dialog.height() - 40, 80, 30);
+    ok->setGeometry(corner);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.move(available.topLeft());
+    dialog.show();
+    QApplication::processEvents();
+
+    const QRect outer(dialog.pos(), dialog.size().grownBy(expectedFrame(&dialog)));
+    EXPECT_TRUE(available.contains(outer)) << rectText(outer).toStdString() << " in " << rectText(available).toStdString();
+    EXPECT_GE(expectedFrame(&dialog).top(), 20);
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(ok->parentWidget(), area->widget());
+    EXPECT_EQ(ok->geometry(), corner);
+    EXPECT_TRUE(ok->isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 class ScreenFit : public test::StartedForm {};
