@@ -110,7 +110,7 @@ QSize FittingScrollArea::sizeHint() const
     const QRect available = availableFor(window());
     if (available.isEmpty())
         return hint;
-    const QSize room = available.size().shrunkBy(expectedFrame(window()));
+    const QSize room = available.size().shrunkBy(expectedFrame(window())) - roomBeside_;
     // A scroll bar along one side takes room from the other.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     if (hint.width() > room.width())

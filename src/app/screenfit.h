@@ -34,10 +34,15 @@ public:
     explicit FittingScrollArea(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // What the rest of the window needs beside the scroll area (buttons kept in view below it).
+    void setRoomBeside(QSize room) { roomBeside_ = room; updateGeometry(); }
 
 protected:
     // Contents that change size ask the window to fit them again.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSize roomBeside_{0, 0};
 };
 
 // Moves the controls a window places by hand into a scroll area that fills it, each keeping its

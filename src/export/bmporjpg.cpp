@@ -113,7 +113,8 @@ bmporjpg::bmporjpg(QWidget* parent) : QDialog(parent)
 
 void bmporjpg::buildControls()
 {
-    // The options scroll inside the window where the screen is too small to show them all.
+    // The options scroll inside the window where the screen is too small to show them all; OK
+    // and Cancel stay in view below them.
     auto* options = new QWidget;
     options->setObjectName("options");
     auto* root = new QVBoxLayout(options);
@@ -121,6 +122,7 @@ void bmporjpg::buildControls()
     auto* scroller = new FittingScrollArea(this);
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
     window->setSizeConstraint(QLayout::SetFixedSize);
     window->addWidget(scroller);
 
@@ -236,8 +238,11 @@ void bmporjpg::buildControls()
     buttons->addWidget(bmpCancel);
     buttons->addWidget(OKButton);
     buttons->addWidget(canceled);
-    root->addLayout(buttons);
+    const QMargins margins = root->contentsMargins();
+    buttons->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    window->addLayout(buttons);
     scroller->setWidget(options);
+    scroller->setRoomBeside(QSize(0, buttons->sizeHint().height()));
 
     // Choices act whether the user or code makes them.
     auto onChosen = [this](QAbstractButton* b, void (bmporjpg::*handler)()) {

@@ -132,6 +132,18 @@ TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
             window->hide();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+    // Export Options, also shown at a lesson's start, keeps OK and Cancel in view while its
+    // options scroll.
+    bmporjpg* options = bmporjpg::instance();
+    options->show();
+    QApplication::processEvents();
+    for (const QPushButton* b : {options->OKButton, options->bmpCancel}) {
+        EXPECT_TRUE(options->rect().contains(QRect(b->mapTo(options, QPoint(0, 0)), b->size())));
+        for (const QWidget* p = b->parentWidget(); p != options; p = p->parentWidget())
+            EXPECT_EQ(qobject_cast<const QScrollArea*>(p), nullptr) << b->text().toStdString() << " scrolls";
+    }
+    options->hide();
 }
 
 } // namespace
