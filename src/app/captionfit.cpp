@@ -142,18 +142,50 @@ Qt::Alignment captionAlignment(const QWidget* w)
 }
 
 // The free stretch along one axis beside a control, [low, high): up to the nearest control next
-// to it on either side, within its parent. A control that already overlaps it (a backdrop, a
-// picture under it) takes no room from it.
+// to it on either side, within its parent. A neighbour that already overlaps it a little ends the
+// stretch at its own edge when it lies over the control (the control moves out from under it),
+// else at the control's edge on the neighbour's side (the control covers no more of it).
 struct Stretch {
     int low, high;
 };
 
+// Whether `other` is painted after `w`, over it: of their ancestors that are children of one
+// parent, the later child.
+bool paintedOver(const QWidget* other, const QWidget* w)
+{
+    for (const QWidget* a = other; a && !a->isWindow(); a = a->parentWidget())
+        for (const QWidget* b = w; b && !b->isWindow(); b = b->parentWidget())
+            if (a->parentWidget() == b->parentWidget()) {
+                const QObjectList& order = a->parentWidget()->children();
+                return order.indexOf(a) > order.indexOf(b);
+            }
+    return false;
+}
+
+using PlacedControls = QList<std::pair<QWidget*, QRect>>;
+
+// Adds `other`, at `r` in the coordinates of `w`'s parent, to the controls around `w`. A control
+// that `w` lies on wholly (a frame, a picture under it) is a backdrop that takes no room; the
+// controls it holds are looked at in its place, as they may stand beside `w`.
+void addAround(PlacedControls& around, const QWidget* w, QWidget* other, const QRect& r)
+{
+    if (!r.contains(w->geometry())) {
+        around.append({other, r});
+        return;
+    }
+    for (QObject* child : other->children()) {
+        auto* inner = qobject_cast<QWidget*>(child);
+        if (inner && inner != w && !inner->isWindow() && !inner->isHidden())
+            addAround(around, w, inner, inner->geometry().translated(r.topLeft()));
+    }
+}
+
 // The other controls that can stand beside `w`: its siblings, and the controls its parents'
 // parents hold over them (a button laid on a window above the frame `w` sits in), each with its
-// rectangle in the coordinates of `w`'s parent. Those already overlapping `w` are left out.
-QList<std::pair<QWidget*, QRect>> controlsAround(const QWidget* w)
+// rectangle in the coordinates of `w`'s parent.
+PlacedControls controlsAround(const QWidget* w)
 {
-    QList<std::pair<QWidget*, QRect>> around;
+    PlacedControls around;
     const QWidget* parent = w->parentWidget();
     const QPoint origin = parent->mapTo(parent->window(), QPoint(0, 0));
     for (const QWidget* level = w; !level->isWindow(); level = level->parentWidget()) {
@@ -161,11 +193,8 @@ QList<std::pair<QWidget*, QRect>> controlsAround(const QWidget* w)
         const QPoint offset = holder->mapTo(holder->window(), QPoint(0, 0)) - origin;
         for (QObject* child : holder->children()) {
             auto* other = qobject_cast<QWidget*>(child);
-            if (!other || other == level || other->isWindow() || other->isHidden())
-                continue;
-            const QRect r = other->geometry().translated(offset);
-            if (!r.intersects(w->geometry()))
-                around.append({other, r});
+            if (other && other != level && !other->isWindow() && !other->isHidden())
+                addAround(around, w, other, other->geometry().translated(offset));
         }
     }
     return around;
@@ -175,6 +204,7 @@ Stretch freeStretch(const QWidget* w, Qt::Orientation along)
 {
     const bool across = along == Qt::Horizontal;
     const QRect g = w->geometry();
+    const int low = across ? g.left() : g.top(), high = across ? g.right() : g.bottom();
     Stretch free{0, across ? w->parentWidget()->width() : w->parentWidget()->height()};
     for (const auto& [other, r] : controlsAround(w)) {
         const bool beside = across ? r.bottom() >= g.top() && r.top() <= g.bottom()
@@ -182,10 +212,15 @@ Stretch freeStretch(const QWidget* w, Qt::Orientation along)
         if (!beside)
             continue;
         const int otherLow = across ? r.left() : r.top(), otherHigh = across ? r.right() : r.bottom();
-        if (otherHigh < (across ? g.left() : g.top()))
-            free.low = std::max(free.low, otherHigh + 1);
-        else if (otherLow > (across ? g.right() : g.bottom()))
-            free.high = std::min(free.high, otherLow);
+        // An overlap narrower than it is tall is a neighbour's edge along the row (and the
+        // other way round down a column).
+        const QRect shared = r & g;
+        const bool over = !shared.isEmpty() && paintedOver(other, w)
+                          && (across ? shared.width() <= shared.height() : shared.height() <= shared.width());
+        if (otherLow + otherHigh < low + high)   // its middle lies before the control's
+            free.low = std::max(free.low, over ? otherHigh + 1 : std::min(otherHigh + 1, low));
+        else
+            free.high = std::min(free.high, over ? otherLow : std::max(otherLow, high + 1));
     }
     return free;
 }
@@ -203,8 +238,7 @@ int growAlong(QWidget* w, Qt::Orientation along, int more)
     const bool centred = across ? bool(a & Qt::AlignHCenter) : bool(a & Qt::AlignVCenter);
     const bool towardsStart = across ? bool(a & Qt::AlignRight) : bool(a & Qt::AlignBottom);
     int at = centred ? start - (grown - size) / 2 : towardsStart ? start - (grown - size) : start;
-    if (grown > size)
-        at = std::max(std::min(at, free.high - grown), std::min(free.low, start));
+    at = std::max(std::min(at, free.high - grown), std::min(free.low, start));
     if (across) {
         w->setMaximumWidth(std::max(w->maximumWidth(), grown));   // a fixed size gives way too
         w->setGeometry(at, g.top(), grown, g.height());
@@ -303,39 +337,65 @@ protected:
     }
 };
 
-// Moves the controls to the right of `w` in its row along by `more` and widens its parent, which
-// needs room in its own parent in turn, up to the window.
-void widenParentsFor(QWidget* w, int more)
+// Moves the controls after `w` in its row (or below it in its column) along by `more` and
+// makes its parent wider (or taller) as far as its controls then reach past its edge; that parent
+// may need room in its own parent in turn, up to the window.
+void growParentsFor(QWidget* w, Qt::Orientation along, int more)
 {
-    for (QWidget* box = w; !box->isWindow(); box = box->parentWidget()) {
+    const bool across = along == Qt::Horizontal;
+    for (QWidget* box = w; !box->isWindow() && more > 0; box = box->parentWidget()) {
         QWidget* parent = box->parentWidget();
-        // The control's row, in this parent's coordinates.
-        const QRect row(w->mapTo(parent, QPoint(0, 0)), w->size());
+        // The control's place, in this parent's coordinates.
+        const QRect place(w->mapTo(parent, QPoint(0, 0)), w->size());
+        const QRect b = box->geometry();
+        // The control itself grows after this; a parent of it has grown already.
+        int reach = (across ? b.right() : b.bottom()) + 1 + (box == w ? more : 0);
         for (QObject* child : parent->children()) {
             auto* other = qobject_cast<QWidget*>(child);
-            if (other && other != box && !other->isWindow() && other->x() > row.right()
-                && other->geometry().bottom() >= row.top() && other->y() <= row.bottom())
-                other->move(other->x() + more, other->y());
+            if (!other || other == box || other->isWindow())
+                continue;
+            const QRect r = other->geometry();
+            const bool after = across ? r.left() > place.right() && r.bottom() >= place.top() && r.top() <= place.bottom()
+                                      : r.top() > place.bottom() && r.right() >= place.left() && r.left() <= place.right();
+            if (!after)
+                continue;
+            other->move(other->pos() + (across ? QPoint(more, 0) : QPoint(0, more)));
+            if (!other->isHidden())
+                reach = std::max(reach, (across ? other->geometry().right() : other->geometry().bottom()) + 1);
         }
-        const int width = parent->width() + more;
-        parent->setMaximumWidth(std::max(parent->maximumWidth(), width));
-        if (parent->minimumWidth() == parent->maximumWidth() - more)
-            parent->setMinimumWidth(width);   // a fixed width stays fixed, wider
-        parent->resize(width, parent->height());
+        more = std::max(0, reach - (across ? parent->width() : parent->height()));
+        if (more == 0)
+            return;
+        const int size = (across ? parent->width() : parent->height()) + more;
+        if (across) {
+            parent->setMaximumWidth(std::max(parent->maximumWidth(), size));
+            if (parent->minimumWidth() == parent->maximumWidth() - more)
+                parent->setMinimumWidth(size);   // a fixed width stays fixed, wider
+            parent->resize(size, parent->height());
+        } else {
+            parent->setMaximumHeight(std::max(parent->maximumHeight(), size));
+            if (parent->minimumHeight() == parent->maximumHeight() - more)
+                parent->setMinimumHeight(size);
+            parent->resize(parent->width(), size);
+        }
     }
 }
 
 // The last resort for a control in a full row: its window grows wider and the controls to the
-// right of it move along.
-void widenWindowFor(QWidget* w)
+// right of it move along; a label wrapped onto more lines than its place holds makes its window
+// taller, the controls below it moving down.
+void growWindowFor(QWidget* w)
 {
     const CaptionRoom room = captionRoom(w);
-    const int more = room.text.width() - room.contents.width();
-    if (more <= 0)
-        return;
     const QRect g = w->geometry();
-    widenParentsFor(w, more);
-    w->setGeometry(g.adjusted(0, 0, more, 0));
+    if (const int wider = room.text.width() - room.contents.width(); wider > 0) {
+        growParentsFor(w, Qt::Horizontal, wider);
+        w->setGeometry(g.adjusted(0, 0, wider, 0));
+    }
+    if (const int taller = room.text.height() - room.contents.height(); taller > 0) {
+        growParentsFor(w, Qt::Vertical, taller);
+        w->setGeometry(w->geometry().adjusted(0, 0, 0, taller));
+    }
 }
 
 } // namespace
@@ -362,10 +422,18 @@ CaptionRoom captionRoom(const QWidget* w)
     return buttonRoom(static_cast<const QAbstractButton*>(w));
 }
 
+QRect captionRect(const QWidget* w)
+{
+    const CaptionRoom room = captionRoom(w);
+    return QStyle::alignedRect(Qt::LeftToRight, captionAlignment(w), room.text.boundedTo(room.contents.size()),
+                               room.contents);
+}
+
 void fitCaption(QWidget* w)
 {
-    // A control sized to nothing is hidden by its window's layout; it stays so.
-    if (!hasCaption(w) || !placedByHand(w) || w->width() <= 0 || w->height() <= 0)
+    // A control sized to nothing is hidden by its window's layout; it stays so. One not shown
+    // yet may not stand at its place: it is fitted when it shows.
+    if (!hasCaption(w) || !placedByHand(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
         return;
     // Growing and shrinking a font raise events that would call this again.
     static bool fitting = false;
@@ -387,7 +455,7 @@ void fitCaption(QWidget* w)
     if (room.text.height() > room.contents.height())
         growAlong(w, Qt::Vertical, room.text.height() - room.contents.height());
     shrinkFontToFit(w);
-    widenWindowFor(w);
+    growWindowFor(w);
 }
 
 void fitCaptionsEverywhere(QCoreApplication* app)

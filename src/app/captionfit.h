@@ -23,12 +23,15 @@ struct CaptionRoom {
 // drop-down list with items.
 bool hasCaption(const QWidget* w);
 CaptionRoom captionRoom(const QWidget* w);
+// Where the control draws its caption (widget coordinates), as far as its contents rectangle
+// shows it; empty for controls without a caption.
+QRect captionRect(const QWidget* w);
 
 // Grows a control placed by hand (not by a Qt layout) until its caption fits, never over another
 // control: into the free space beside it (first on the side its text is aligned away from), then
 // into room a neighbour can spare; a label that still does not fit wraps and grows downwards;
-// then the font gets a little smaller, and last the window grows wider. Does nothing to a
-// control that fits.
+// then the font gets a little smaller, and last the window grows wider (or taller, for a wrapped
+// label), the controls beyond it moving along. Does nothing to a control that fits.
 void fitCaption(QWidget* w);
 
 // Fits every caption of every window of the application, whenever a control is shown, resized,

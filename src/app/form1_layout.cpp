@@ -28,6 +28,7 @@ LayoutInput form1::layoutInput() const
     in.zoomTextWidth = widthTwips(ZoomText);
     in.playerSpeedWidth = widthTwips(PlayerSpeed);
     in.frame5Left = leftTwips(Frame5);
+    in.frame5ContentsWidth = toTwips(Frame5->childrenRect().right() + 1);
     in.recorderControlsHeight = heightTwips(RecorderControlsFrame);
     in.frameGen3Height = heightTwips(frameGen[3]);
     in.lessonActive = lessonActive;

@@ -69,7 +69,9 @@ LayoutResult computeLayout(const LayoutInput& in)
     if (in.lessonActive)
         r.frameGen3Pos = std::pair{0L, r.frame11Top - in.frameGen3Height};
     if (in.W > in.frame5Left)
-        r.frame5Width = in.W - in.frame5Left;
+        r.frame5Width = std::max(in.W - in.frame5Left, in.frame5ContentsWidth);   // its last button shows whole
+    if (r.frame5Width)
+        r.frameGen0Width = std::max(r.frameGen0Width, in.frame5Left + *r.frame5Width);
     return r;
 }
 

@@ -13,6 +13,7 @@ struct LayoutInput {
     long frame11Height = 0, statusFrameHeight = 0, progressBarHeight = 0, caplabelHeight = 0;
     long zoomTextWidth = 0, playerSpeedWidth = 0;
     long frame5Left = 0;
+    long frame5ContentsWidth = 0; // what its buttons need, from its left edge
     long recorderControlsHeight = 0, frameGen3Height = 0;
     bool lessonActive = false;
 };

@@ -1,22 +1,45 @@
 #include "app/screenfit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace kestrova {
 
+namespace {
+
+const char* const kScrolledControls = "scrolledControls";
+
+QRect availableFor(const QWidget* window)
+{
+    const QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool placedByHand(const QWidget* window)
+{
+    return !window->layout() && !qobject_cast<const QMainWindow*>(window);
+}
+
+} // namespace
+
 QMargins expectedFrame(const QWidget* window)
 {
-    // Platforms without a window manager draw no frames.
-    const QString platform = QGuiApplication::platformName();
-    if (window->windowFlags() & Qt::FramelessWindowHint || platform == "offscreen" || platform == "minimal")
+    if (window->windowFlags() & Qt::FramelessWindowHint)
         return {};
+    // A platform without a window manager (the offscreen one) draws no title bar: the frame is
+    // counted as a desktop's would be, so a window fits wherever it is shown.
+    const QString platform = QGuiApplication::platformName();
     const QRect framed = window->frameGeometry(), inner = window->geometry();
-    if (framed != inner)
+    if (framed != inner && platform != "offscreen" && platform != "minimal")
         return {inner.left() - framed.left(), inner.top() - framed.top(), framed.right() - inner.right(),
                 framed.bottom() - inner.bottom()};
     return {4, 4 + window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 4, 4};
@@ -40,19 +63,98 @@ void keepOnScreen(QWidget* window)
     if ((type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
         || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;   // menus, tips and splash screens place themselves, as a maximized window is placed
-    const QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : window->screen();
-    if (!screen)
+    if (window->property(kFitsItself).toBool())
+        return;
+    const QRect available = availableFor(window);
+    if (available.isEmpty())
         return;
     const QMargins frame = expectedFrame(window);
-    // pos() is the frame's corner for a window, as move() takes it.
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize needed = window->size().expandedTo(window->minimumSize());
+    const bool tooLarge = needed.width() > room.width() || needed.height() > room.height();
+    if (tooLarge && qobject_cast<const QMainWindow*>(window)) {
+        // Its rows of tools need the design's width: on a smaller screen it fills the screen,
+        // where the window manager leaves out the side borders.
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        return;
+    }
+    if (tooLarge && placedByHand(window)) {
+        scrollControls(window);
+        window->layout()->activate();
+    }
+    // pos() is the frame's corner for a window, as move() takes it. A window inside the area
+    // stays where it is (the window manager places one the program never placed); one that
+    // reaches over an edge, its title bar above the top or its buttons below the bottom, moves in.
     const QRect outer(window->pos(), window->size().grownBy(frame));
-    // A window the program never placed is left where the window manager puts it.
-    const bool placed = window->testAttribute(Qt::WA_Moved);
-    const QRect fitted = fittedOnScreen(outer, window->minimumSize(), frame, screen->availableGeometry(), placed);
+    const QRect fitted = fittedOnScreen(outer, window->minimumSize(), frame, available, true);
     if (fitted.size() != outer.size())
         window->resize(fitted.size().shrunkBy(frame));
-    if (placed && fitted.topLeft() != outer.topLeft())
+    if (fitted.topLeft() != outer.topLeft())
         window->move(fitted.topLeft());
+}
+
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    // The window's own background shows behind its controls, as before they scrolled.
+    viewport()->setAutoFillBackground(false);
+}
+
+QSize FittingScrollArea::sizeHint() const
+{
+    const QWidget* contents = widget();
+    if (!contents)
+        return QScrollArea::sizeHint();
+    const QSize own = contents->layout() ? contents->sizeHint() : contents->size();
+    QSize hint = own.expandedTo(contents->minimumSize()).grownBy(contentsMargins());
+    const QRect available = availableFor(window());
+    if (available.isEmpty())
+        return hint;
+    const QSize room = available.size().shrunkBy(expectedFrame(window())) - roomBeside_;
+    // A scroll bar along one side takes room from the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (hint.width() > room.width())
+        hint.rheight() += bar;
+    if (hint.height() > room.height())
+        hint.rwidth() += bar;
+    return hint.boundedTo(room);
+}
+
+bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::Resize)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void scrollControls(QWidget* window)
+{
+    if (window->findChild<QWidget*>(kScrolledControls) || window->layout())
+        return;
+    auto* controls = new QWidget;
+    controls->setObjectName(kScrolledControls);
+    controls->setFixedSize(window->size());
+    const QObjectList children = window->children();
+    for (QObject* child : children) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        const bool hidden = w->isHidden();
+        const QRect place = w->geometry();
+        w->setParent(controls);
+        w->setGeometry(place);
+        w->setVisible(!hidden);
+    }
+    auto* area = new FittingScrollArea(window);
+    area->setObjectName("scrollArea");
+    area->setWidget(controls);
+    controls->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(area);
+    controls->show();   // a window being shown shows only the children it had before
+    area->show();
 }
 
 } // namespace kestrova

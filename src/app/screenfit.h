@@ -1,9 +1,11 @@
 #pragma once
 // Windows that fit the screen: a window larger than the screen's free area (the area without
-// panels and docks) is made smaller as far as its minimum size allows, and a window placed by
-// the program is kept inside that area.
+// panels and docks) is made smaller as far as its minimum size allows, a window placed by the
+// program is kept inside that area with its title bar on it, and the controls of a window that
+// cannot be made small enough scroll inside it instead of being cut off.
 #include <QMargins>
 #include <QRect>
+#include <QScrollArea>
 
 class QWidget;
 
@@ -16,7 +18,35 @@ QMargins expectedFrame(const QWidget* window);
 // `frame`, shrunk and moved into `available`. Inner sizes never go below `minimum`.
 QRect fittedOnScreen(const QRect& outer, QSize minimum, QMargins frame, const QRect& available, bool placed);
 
-// Applies fittedOnScreen to a window about to show.
+// A window with this property true fits itself on the screen as it shows (a viewer scales its
+// picture to the screen); keepOnScreen leaves it alone.
+inline constexpr const char* kFitsItself = "fitsItself";
+
+// Applies fittedOnScreen to a window about to show; a window whose controls are placed by hand
+// and that is larger than the screen's free area gets them scrolled first.
 void keepOnScreen(QWidget* window);
+
+// A scroll area as large as the widget it holds, up to the screen's free area less the window's
+// frame: a window laid out around it is as large as its contents where the screen has room and
+// scrolls them where it has not.
+class FittingScrollArea : public QScrollArea {
+public:
+    explicit FittingScrollArea(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // What the rest of the window needs beside the scroll area (buttons kept in view below it).
+    void setRoomBeside(QSize room) { roomBeside_ = room; updateGeometry(); }
+
+protected:
+    // Contents that change size ask the window to fit them again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSize roomBeside_{0, 0};
+};
+
+// Moves the controls a window places by hand into a scroll area that fills it, each keeping its
+// place; the window then takes their size where the screen has room. Harmless to repeat.
+void scrollControls(QWidget* window);
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "app/startsettings.h"
 
+#include "app/screenfit.h"
 #include "app/settings.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
@@ -112,8 +113,18 @@ bmporjpg::bmporjpg(QWidget* parent) : QDialog(parent)
 
 void bmporjpg::buildControls()
 {
-    auto* root = new QVBoxLayout(this);
+    // The options scroll inside the window where the screen is too small to show them all; OK
+    // and Cancel stay in view below them.
+    auto* options = new QWidget;
+    options->setObjectName("options");
+    auto* root = new QVBoxLayout(options);
     root->setSizeConstraint(QLayout::SetFixedSize);
+    auto* scroller = new FittingScrollArea(this);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->setSizeConstraint(QLayout::SetFixedSize);
+    window->addWidget(scroller);
 
     auto* top = new QHBoxLayout;
     root->addLayout(top);
@@ -229,7 +240,11 @@ void bmporjpg::buildControls()
     buttons->addWidget(bmpCancel);
     buttons->addWidget(OKButton);
     buttons->addWidget(canceled);
-    root->addLayout(buttons);
+    const QMargins margins = root->contentsMargins();
+    buttons->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    window->addLayout(buttons);
+    scroller->setWidget(options);
+    scroller->setRoomBeside(QSize(0, buttons->sizeHint().height()));
 
     // Choices act whether the user or code makes them.
     auto onChosen = [this](QAbstractButton* b, void (bmporjpg::*handler)()) {

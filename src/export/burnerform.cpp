@@ -6,6 +6,7 @@
 #include "app/pathhelpers.h"
 #include "app/paths.h"
 #include "app/product.h"
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/shellops.h"
 #include "controls/videocapx.h"
@@ -152,6 +153,7 @@ void BurnerFormWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
+    keepOnScreen(this);   // centred on a main window near an edge, it would leave the screen
     Form_Activate();
 }
 

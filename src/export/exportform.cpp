@@ -50,6 +50,7 @@ Export::Export(QWidget* parent)
     setObjectName("Export");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Export Preview");
+    setProperty(kFitsItself, true);
     if (parent)
         setWindowIcon(parent->windowIcon());
     resize(toPixels(4680), toPixels(3090));

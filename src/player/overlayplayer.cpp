@@ -73,9 +73,10 @@ void overlayplayer::labelScrollBars(long horizontalLeft, long verticalLeft)
 
 void overlayplayer::buildControls()
 {
-    // The window's places are sized for a small font.
+    // The window's places are sized for a small font: 7.5 points at 96 dpi, held in pixels, as
+    // the fixed window and its canvas do not grow with the screen's dpi.
     QFont small = font();
-    small.setPointSizeF(7.5);
+    small.setPixelSize(10);
     setFont(small);
     vmx = mixerFactory ? mixerFactory(this) : createVideoMixerX(this);
     placed(vmx, "vmx", 1080, -240, 9150, 7065);

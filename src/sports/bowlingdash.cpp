@@ -10,12 +10,15 @@
 #include "sports/bowlingspeed.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace kestrova {
 
@@ -30,6 +33,30 @@ constexpr std::array<QPoint, kDialDots> kDotPlaces{{
     {1238, 1565}, {1080, 1550}, {940, 1480}, {810, 1380}, {700, 1260}, {655, 1130},
     {640, 960}, {655, 810}, {720, 660}, {810, 540}, {930, 450}, {1080, 370},
 }};
+
+// Where the column of buttons starts in the design (twips).
+constexpr long kButtonLeft = 2280;
+
+// The height a bold instruction needs when it wraps at `width` pixels.
+int wrappedHeight(const QFont& font, const QString& text, int width)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+// A dial dot: the filled round symbol in its colour, drawn as a picture the size the symbol
+// takes in the font, so it is no caption that grows.
+QPixmap dotPicture(const QFont& font, const QColor& colour)
+{
+    const QString symbol = QStringLiteral("\u25CF");
+    const QFontMetrics metrics(font);
+    QPixmap picture(metrics.horizontalAdvance(symbol), metrics.height());
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(picture.rect(), Qt::AlignCenter, symbol);
+    return picture;
+}
 
 // The window is drawn about three eighths opaque, so the ball stays visible beneath it.
 constexpr int kDashboardAlpha = 100;
@@ -63,7 +90,7 @@ QLabel* resultLabel(QWidget* parent, const char* name, long top, long height)
     QLabel* label = named<QLabel>(parent, name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(label, 0, top, 2295, height);
+    placeTwips(label, 0, top, kButtonLeft, height);
     return label;
 }
 
@@ -96,15 +123,15 @@ void bowlingdash::buildControls()
     QFont dotFont = font();
     dotFont.setPointSize(12);
     for (int i = 0; i < kDialDots; ++i) {
-        // A filled round dot, the symbol font's "l".
-        QLabel* dot = new QLabel(QStringLiteral("\u25CF"), Frame1);
+        QLabel* dot = new QLabel(Frame1);
         dot->setObjectName(QString("Label1(%1)").arg(i));
         dot->setFont(dotFont);
+        Label1[size_t(i)] = dot;
+        setDotColour(i, Qt::black);
         dot->adjustSize();
         dot->move(toPixels(kDotPlaces[size_t(i)].x()), toPixels(kDotPlaces[size_t(i)].y()));
         dot->setCursor(Qt::PointingHandCursor);
         dot->installEventFilter(this);
-        Label1[size_t(i)] = dot;
     }
 
     PictureForm* pictures = owner_.pictureForm();
@@ -126,7 +153,7 @@ void bowlingdash::buildControls()
 
     const auto button = [](QWidget* parent, const char* name, const char* caption, long top) {
         QPushButton* b = named<QPushButton>(parent, name, caption);
-        placeTwips(b, 2280, top, 735, 495);
+        placeTwips(b, kButtonLeft, top, 735, 495);
         b->setAutoDefault(false);
         return b;
     };
@@ -141,6 +168,7 @@ void bowlingdash::buildControls()
     placeTwips(righthanded, 0, 5760, 1080, 495);
     placeTwips(lefthanded, 1080, 5760, 1200, 495);
     righthanded->setChecked(true);
+    layOutForFont();
 
     connect(SlowerImage, &QPushButton::clicked, this, &bowlingdash::SlowerImage_Click);
     connect(PlayImage, &QPushButton::clicked, this, &bowlingdash::PlayImage_Click);
@@ -150,6 +178,43 @@ void bowlingdash::buildControls()
     connect(reset, &QPushButton::clicked, this, &bowlingdash::reset_Click);
     connect(SaveRpmVideo, &QPushButton::clicked, this, &bowlingdash::SaveRpmVideo_Click);
     connect(Command4, &QPushButton::clicked, this, &bowlingdash::Command4_Click);
+}
+
+// The design's columns are too narrow for the screen's font: the buttons widen the window to
+// the right instead of lying over the texts beside them, the instruction gets the height its
+// longest text needs (what lies below moves down), and the two hands stand side by side at their
+// own widths. Nothing is narrower or lower than in the design.
+void bowlingdash::layOutForFont()
+{
+    int buttonWidth = toPixels(735);
+    for (QPushButton* b : {Command3, Command2, reset, SaveRpmVideo, Command4})
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+    const int rightHandWidth = std::max(toPixels(1080), righthanded->sizeHint().width());
+    const int handsWidth = rightHandWidth + std::max(toPixels(1200), lefthanded->sizeHint().width());
+    const int textWidth = std::max(toPixels(kButtonLeft), handsWidth);
+
+    QFont bold = label2->font();
+    bold.setBold(true);
+    int instructionHeight = 0;
+    for (const QString& text : {kDashboardStart, kDashboardEndDot, kDashboardToArrow, kDashboardToHeadPin})
+        instructionHeight = std::max(instructionHeight, wrappedHeight(bold, text, textWidth));
+    const int below = std::max(0, instructionHeight - (Label4->y() - label2->y()));   // the rows below move down
+
+    // Each text ends where the next row starts.
+    label2->setGeometry(0, label2->y(), textWidth, Label4->y() + below - label2->y());
+    Label4->setGeometry(0, Label4->y() + below, textWidth, Label5->y() - Label4->y());
+    Label5->setGeometry(0, Label5->y() + below, textWidth, Label5->height());
+    Label3->setGeometry(0, Label3->y() + below, textWidth, righthanded->y() - Label3->y());
+    righthanded->setGeometry(0, righthanded->y() + below, rightHandWidth, righthanded->height());
+    lefthanded->setGeometry(rightHandWidth, lefthanded->y() + below, handsWidth - rightHandWidth, lefthanded->height());
+    for (QPushButton* b : {Command3, Command2})
+        b->setGeometry(textWidth, b->y(), buttonWidth, b->height());
+    for (QPushButton* b : {reset, SaveRpmVideo, Command4})
+        b->setGeometry(textWidth, b->y() + below, buttonWidth, b->height());
+
+    const QSize size(textWidth + buttonWidth + toPixels(3045 - kButtonLeft - 735), toPixels(6405) + below);
+    Frame1->resize(size);
+    setFixedSize(size);
 }
 
 bool bowlingdash::eventFilter(QObject* watched, QEvent* event)
@@ -326,9 +391,11 @@ QColor bowlingdash::dotColour(int index) const
 
 void bowlingdash::setDotColour(int index, const QColor& colour)
 {
-    QPalette palette = Label1[size_t(index)]->palette();
+    QLabel* dot = Label1[size_t(index)];
+    QPalette palette = dot->palette();
     palette.setColor(QPalette::WindowText, colour);
-    Label1[size_t(index)]->setPalette(palette);
+    dot->setPalette(palette);
+    dot->setPixmap(dotPicture(dot->font(), colour));
 }
 
 void bowlingdash::setBold(QLabel* label, const QString& text)

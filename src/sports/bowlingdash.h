@@ -75,6 +75,7 @@ protected:
 private:
     explicit bowlingdash(form1& owner);
     void buildControls();
+    void layOutForFont();
     void setDotColour(int index, const QColor& colour);
     void setBold(QLabel* label, const QString& text);
     long sliderValue() const;

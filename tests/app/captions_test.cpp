@@ -1,42 +1,18 @@
 // Every caption of every window shows whole in the font the screen gives it.
-#include "app/about.h"
 #include "app/captionfit.h"
-#include "app/msgform.h"
-#include "app/panelholder.h"
-#include "app/splash.h"
-#include "capture/audioform.h"
-#include "capture/codecs.h"
-#include "capture/setaudiooutput.h"
-#include "capture/setautoseekform.h"
-#include "drawing/calibrationform.h"
-#include "drawing/speedform.h"
-#include "drawing/textform.h"
-#include "export/bmporjpg.h"
-#include "export/burnerform.h"
-#include "export/exportform.h"
-#include "export/librarydialogs.h"
-#include "export/mergedwindow.h"
-#include "export/uploadconversion.h"
-#include "export/videoexplorer.h"
-#include "lessons/moviemaker.h"
-#include "lessons/saveclips.h"
-#include "lessons/videocllpping.h"
-#include "player/cliplistwindow.h"
-#include "player/overlayplayer.h"
-#include "sports/bowlingdash.h"
-#include "sports/tagtime.h"
-#include "app/formfixture.h"
+#include "app/everywindow.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-
-#include <functional>
 
 namespace kestrova {
 namespace {
 
 using test::StartedForm;
+using test::WindowCase;
+using test::windowCases;
 
 // The controls of a shown window whose caption is cut, each as "name 'text' needs WxH in WxH".
 QStringList cutCaptions(const QWidget* window)
@@ -55,55 +31,67 @@ QStringList cutCaptions(const QWidget* window)
     return cut;
 }
 
-struct WindowCase {
-    const char* name;
-    std::function<QWidget*(form1&)> open;   // shows the window in the state looked at
-};
-
-// Each window the program opens, in a state where its longest captions show.
-const std::vector<WindowCase>& windowCases()
+// Whether `a` is painted after `b` (over it): of their ancestors that are siblings, the later
+// child of their common parent.
+bool paintedAfter(const QWidget* a, const QWidget* b)
 {
-    static const std::vector<WindowCase> cases{
-        {"Video Analysis", [](form1& w) -> QWidget* { w.Option1[1]->setChecked(true); return &w; }},
-        {"Capture New Video", [](form1& w) -> QWidget* { w.Option1[2]->setChecked(true); return &w; }},
-        {"Film Canister", [](form1& w) -> QWidget* { w.SStab->setTab(0); return &w; }},
-        {"lesson strip", [](form1& w) -> QWidget* {
-             w.frameGen[3]->show();
-             w.LabelGen[3]->setText("RECORDING");
-             return &w;
-         }},
-        {"About", [](form1& w) -> QWidget* { return w.aboutForm(); }},
-        {"message", [](form1& w) -> QWidget* { return w.msgForm(); }},
-        {"splash", [](form1& w) -> QWidget* { return new frmSplash(&w); }},
-        {"text", [](form1& w) -> QWidget* { return w.textForm(); }},
-        {"calibration", [](form1& w) -> QWidget* { return w.calibrationForm(); }},
-        {"speed", [](form1& w) -> QWidget* { return w.speedmsgForm(); }},
-        {"clip list", [](form1& w) -> QWidget* { return w.ClipList; }},
-        {"overlay", [](form1& w) -> QWidget* { return new overlayplayer(w); }},
-        {"export options", [](form1&) -> QWidget* { return bmporjpg::instance(); }},
-        {"export preview", [](form1&) -> QWidget* { return Export::instance(); }},
-        {"blended view", [](form1& w) -> QWidget* { Merged::setOwner(&w); return Merged::instance(); }},
-        {"library", [](form1& w) -> QWidget* { return VideoExplorer::instance().window(&w); }},
-        {"folder name", [](form1& w) -> QWidget* { return Dialog::instance(&w); }},
-        {"library root", [](form1& w) -> QWidget* { return new RootNav(driveRoot(), &w); }},
-        {"disc burning", [](form1& w) -> QWidget* { return BurnerForm::instance().window(w); }},
-        {"upload progress", [](form1& w) -> QWidget* { return new UploadProgressForm(&w); }},
-        {"clip cutter", [](form1&) -> QWidget* { return &videocllpping::instance(); }},
-        {"clip name", [](form1& w) -> QWidget* { return new ClipName(&w); }},
-        {"Create Movie", [](form1&) -> QWidget* { return &saveclips::instance(); }},
-        {"lesson review", [](form1& w) -> QWidget* { MovieMaker::setOwner(&w); return MovieMaker::instance(); }},
-        {"codecs", [](form1& w) -> QWidget* { return Codecs::instance(w); }},
-        {"audio output", [](form1& w) -> QWidget* { return new setaudiooutput(w); }},
-        {"timer", [](form1&) -> QWidget* { return &SetAutoSeekForm::instance(); }},
-        {"audio trigger", [](form1&) -> QWidget* { return &AudioForm::instance(); }},
-        {"bowling", [](form1& w) -> QWidget* { return bowlingdash::instance(w); }},
-        {"tag time", [](form1&) -> QWidget* { return tagtime::instance(); }},
-    };
-    return cases;
+    for (const QWidget* x = a; x && !x->isWindow(); x = x->parentWidget())
+        for (const QWidget* y = b; y && !y->isWindow(); y = y->parentWidget())
+            if (x->parentWidget() == y->parentWidget()) {
+                const QObjectList& order = x->parentWidget()->children();
+                return order.indexOf(x) > order.indexOf(y);
+            }
+    return false;
+}
+
+// Whether `other` can paint over part of `w`: it lies above it, neither holds the other, and it
+// is no backdrop that `w` lies on wholly.
+bool canCover(const QWidget* other, const QWidget* w)
+{
+    if (other == w || !other->isVisible() || other->isAncestorOf(w) || w->isAncestorOf(other)
+        || !paintedAfter(other, w))
+        return false;
+    const QWidget* window = w->window();
+    const QRect place(w->mapTo(window, QPoint(0, 0)), w->size());
+    return !QRect(other->mapTo(window, QPoint(0, 0)), other->size()).contains(place);
+}
+
+// The visible part of a control, in its window's coordinates: its parents clip it.
+QRect shownRect(const QWidget* w)
+{
+    QRect shown(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        shown &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return shown;
+}
+
+QString rectText(const QRect& r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The controls of a shown window whose caption another control lies over, each as
+// "name 'text' (text at x,y WxH) under other (at x,y WxH)".
+QStringList coveredCaptions(const QWidget* window)
+{
+    QStringList covered;
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (const QWidget* w : controls) {
+        if (!w->isVisible() || !hasCaption(w))
+            continue;
+        const QRect text = captionRect(w).translated(w->mapTo(window, QPoint(0, 0))) & shownRect(w);
+        for (const QWidget* other : controls)
+            if (canCover(other, w) && shownRect(other).intersects(text))
+                covered << QString("%1 '%2' (text at %3) under %4 (at %5)")
+                               .arg(w->objectName(), w->property("text").toString(), rectText(text),
+                                    other->objectName(), rectText(shownRect(other)));
+    }
+    return covered;
 }
 
 class Captions : public StartedForm {};
 
+// Whole and uncovered: no other control lies over any part of a caption.
 TEST_F(Captions, EveryWindowShowsEveryCaptionWhole)
 {
     form1& w = start();
@@ -113,7 +101,7 @@ TEST_F(Captions, EveryWindowShowsEveryCaptionWhole)
         QWidget* window = c.open(w);
         window->show();
         QApplication::processEvents();
-        for (const QString& control : cutCaptions(window))
+        for (const QString& control : cutCaptions(window) + coveredCaptions(window))
             cut << QString("%1: %2").arg(c.name, control);
         if (window != &w)
             window->hide();
@@ -158,6 +146,69 @@ TEST(CaptionFit, GrowsWrapsOrLeavesToTheLayout)
     tight->setText("a caption much wider than its place, and longer still than before it was set");
     QApplication::processEvents();
     EXPECT_TRUE(captionRoom(tight).fits());
+}
+
+// A control that grows never lies over another control's text: not over a label it touches by a
+// pixel, nor over a label in the frame under it, nor over a button it overlaps a little; without
+// room beside it the window grows wider.
+TEST(CaptionFit, NeverGrowsOverAnotherControlsText)
+{
+    QWidget window;
+    window.resize(203, 160);
+    auto* frame = new QFrame(&window);   // a backdrop under every control, as on the bowling dashboard
+    frame->setGeometry(0, 0, 203, 160);
+    auto* instruction = new QLabel("Advance the video until the ball is released", frame);
+    instruction->setWordWrap(true);
+    instruction->setGeometry(0, 0, 153, 60);
+    auto* result = new QLabel("BallSpeed Mph = 30.7", frame);
+    result->setGeometry(0, 70, 153, 41);
+    auto* onLabel = new QPushButton("Release Speed", frame);
+    onLabel->setGeometry(152, 10, 49, 33);   // one pixel over the instruction
+    auto* onFrame = new QPushButton("Save In Video", &window);
+    onFrame->setGeometry(152, 64, 49, 33);   // beside the result, laid on the window over the frame
+    auto* zoomIn = new QPushButton("Zoom In", frame);
+    zoomIn->setGeometry(10, 120, 37, 34);
+    auto* zoomOut = new QPushButton("Zoom Out", frame);
+    zoomOut->setGeometry(43, 120, 37, 34);   // four pixels over Zoom In
+    fitCaptionsEverywhere(qApp);
+    window.show();
+    QApplication::processEvents();
+
+    const auto placeOf = [&](const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    const auto textOf = [&](const QWidget* w) { return captionRect(w).translated(w->mapTo(&window, QPoint(0, 0))); };
+    const std::pair<const QWidget*, const QWidget*> apart[] = {
+        {instruction, onLabel}, {result, onFrame}, {zoomIn, zoomOut}};
+    for (const auto& [under, over] : apart) {
+        EXPECT_TRUE(captionRoom(over).fits()) << over->property("text").toString().toStdString();
+        EXPECT_FALSE(textOf(under).intersects(placeOf(over)))
+            << under->property("text").toString().toStdString() << " under "
+            << over->property("text").toString().toStdString();
+    }
+    EXPECT_GT(window.width(), 203);
+}
+
+// A label that wraps in a full row and still lacks lines makes its window taller: what stands
+// below it moves down, inside the window.
+TEST(CaptionFit, AWrappedLabelWithoutRoomMakesItsWindowTaller)
+{
+    QWidget window;
+    window.setFixedSize(240, 60);
+    auto* before = new QPushButton("Change Root Folder", &window);
+    before->setGeometry(0, 0, before->sizeHint().width(), 20);
+    auto* after = new QPushButton("OK", &window);
+    after->setGeometry(240 - after->sizeHint().width(), 0, after->sizeHint().width(), 20);
+    auto* path = new QLabel("/home/coach/Kestrova/KestrovaVideos/Students/Spring", &window);
+    path->setGeometry(before->width(), 0, after->x() - before->width(), 20);
+    auto* below = new QPushButton("Delete", &window);
+    below->setGeometry(before->width(), 30, 60, 25);
+    fitCaptionsEverywhere(qApp);
+    window.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(captionRoom(path).fits());
+    EXPECT_FALSE(path->geometry().intersects(below->geometry()));
+    EXPECT_GT(window.height(), 60);
+    EXPECT_TRUE(window.rect().contains(below->geometry()));
 }
 
 } // namespace

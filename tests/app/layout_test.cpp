@@ -67,6 +67,21 @@ TEST(Layout, PanelAndConsolePlacesAtSeveralWindowSizes)
     }
 }
 
+// The frame of display buttons reaches the window's right edge, and no less far than its last
+// button needs; the tool area holds it.
+TEST(Layout, DisplayButtonsFrameHoldsItsLastButton)
+{
+    LayoutInput in = design(12000, 9000, 1, true);
+    in.frame5ContentsWidth = 3195;
+    const LayoutResult narrow = computeLayout(in);
+    EXPECT_EQ(orNone(narrow.frame5Width), 3195);
+    EXPECT_EQ(narrow.frameGen0Width, 8850 + 3195) << "the tool area holds the frame";
+    in.W = 13000;
+    const LayoutResult wide = computeLayout(in);
+    EXPECT_EQ(orNone(wide.frame5Width), 4150);
+    EXPECT_EQ(wide.frameGen0Width, 13020);
+}
+
 TEST(Layout, StatusLabelsKeepTheirGapsAndNoSizeIsNegative)
 {
     for (long W : {0L, 200L, 12000L, 30000L}) {

@@ -134,6 +134,30 @@ TEST_F(Bowling, JustBallSpeedInTheSpeedWindow)
     EXPECT_EQ(messageTexts(), (QStringList{kBowlingSpeedNeedsMarks, kBowlingRpmNeedsMarkIn}));
 }
 
+// In the screen's font the buttons need more room than the design gives: they stand clear of the
+// texts beside them, and both hands keep the dashboard's font.
+TEST_F(Bowling, DashboardButtonsStandClearOfItsTexts)
+{
+    startWithClip();
+    form->MarkedIn = true;
+    QStringList overlaps;
+    QFont right, left, window;
+    withDashboard([&](bowlingdash& d) {
+        const auto placeOf = [&](const QWidget* w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+        for (const QPushButton* b : {d.Command3, d.Command2, d.reset, d.SaveRpmVideo, d.Command4})
+            for (const QWidget* text : std::initializer_list<const QWidget*>{d.label2, d.Label4, d.Label5, d.Label3,
+                                                                              d.righthanded, d.lefthanded})
+                if (placeOf(b).intersects(placeOf(text)))
+                    overlaps << b->objectName() + " on " + text->objectName();
+        right = d.righthanded->font();
+        left = d.lefthanded->font();
+        window = d.font();
+    });
+    EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(", ").toStdString();
+    EXPECT_EQ(right, left);
+    EXPECT_EQ(right.pointSizeF(), window.pointSizeF());
+}
+
 // The whole measuring sequence, then the results burnt into the video under the player's height.
 TEST_F(Bowling, DashboardMeasuresAndWritesItsTextsOverTheVideo)
 {

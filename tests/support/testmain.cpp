@@ -10,7 +10,9 @@
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen of a given size and dpi may be asked for ("offscreen:configfile=screen.json").
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir sandbox(QDir::tempPath() + "/kestrova-test-XXXXXX");
     const QByteArray root = sandbox.path().toUtf8();
     QDir(sandbox.path()).mkpath("drive");

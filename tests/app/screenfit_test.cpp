@@ -1,0 +1,150 @@
+// Every window fits the screen's free area with its title bar on it, and shows every control
+// whole: a window larger than the screen lays its controls out again or scrolls them.
+#include "app/everywindow.h"
+#include "app/captionfit.h"
+#include "app/screenfit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+namespace kestrova {
+namespace {
+
+using test::WindowCase;
+using test::windowCases;
+
+QString rectText(const QRect& r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The area a control can be seen in, in its window's coordinates: the window, or the contents
+// of the scroll area it lies in (scrolled into view when needed), as far as its parents show it.
+QRect seenArea(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    QRect area = window->rect();
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QRect place(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (p->parentWidget() && qobject_cast<const QScrollArea*>(p->parentWidget()->parentWidget())
+            && static_cast<const QScrollArea*>(p->parentWidget()->parentWidget())->widget() == p)
+            return place;   // scrolled contents: all of it can be brought into view
+        area &= place;
+    }
+    return area;
+}
+
+// Whether the widget is a control a person reads or uses (not a frame, picture or part of one).
+bool isControl(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->objectName().startsWith("qt_"))
+            return false;   // the parts of a scroll area or list belong to it
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSlider*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QProgressBar*>(w)
+           || qobject_cast<const QAbstractItemView*>(w);
+}
+
+// The visible controls of a window that are cut, each as "name at x,y WxH outside x,y WxH".
+QStringList cutControls(const QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || !isControl(w))
+            continue;
+        const QRect place(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect seen = seenArea(w);
+        // A control wholly outside is parked there by the window's design and never shows.
+        if (!seen.contains(place) && seen.intersects(place))
+            cut << QString("%1 at %2 outside %3").arg(w->objectName(), rectText(place), rectText(seen));
+    }
+    return cut;
+}
+
+// A dialog placed by hand that is larger than the screen scrolls its controls: each keeps its
+// place in the scrolled contents, the window fits with room for its title bar, and Enter still
+// reaches the OK button at the far corner.
+TEST(ScreenFitDialog, LargerThanTheScreenScrollsItsControls)
+{
+    fitCaptionsEverywhere(qApp);
+    QDialog dialog;
+    const QRect available = dialog.screen()->availableGeometry();
+    dialog.setFixedSize(available.size() + QSize(200, 200));
+    auto* ok = new QPushButton("OK", &dialog);
+    const QRect corner(dialog.width() - 90, dialog.height() - 40, 80, 30);
+    ok->setGeometry(corner);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.move(available.topLeft());
+    dialog.show();
+    QApplication::processEvents();
+
+    const QRect outer(dialog.pos(), dialog.size().grownBy(expectedFrame(&dialog)));
+    EXPECT_TRUE(available.contains(outer)) << rectText(outer).toStdString() << " in " << rectText(available).toStdString();
+    EXPECT_GE(expectedFrame(&dialog).top(), 20);
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(ok->parentWidget(), area->widget());
+    EXPECT_EQ(ok->geometry(), corner);
+    EXPECT_TRUE(ok->isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+class ScreenFit : public test::StartedForm {};
+
+TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
+{
+    form1& w = start();
+    w.show();
+    QStringList faults;
+    for (const WindowCase& c : windowCases()) {
+        QWidget* window = c.open(w);
+        window->show();
+        QApplication::processEvents();
+        const QRect available = window->screen()->availableGeometry();
+        // A maximized window fills the free area, its frame drawn by the window manager.
+        const bool maximized = window->windowState() & Qt::WindowMaximized;
+        const QMargins frame = maximized ? QMargins() : expectedFrame(window);
+        const QRect outer = maximized ? window->geometry() : QRect(window->pos(), window->size().grownBy(frame));
+        if (!available.contains(outer))
+            faults << QString("%1: window %2 outside %3").arg(c.name, rectText(outer), rectText(available));
+        if (!maximized && !(window->windowFlags() & Qt::FramelessWindowHint) && frame.top() < 20)
+            faults << QString("%1: no room counted for a title bar").arg(c.name);
+        for (const QString& control : cutControls(window))
+            faults << QString("%1: %2").arg(c.name, control);
+        if (window != &w)
+            window->hide();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+    // Export Options, also shown at a lesson's start, keeps OK and Cancel in view while its
+    // options scroll.
+    bmporjpg* options = bmporjpg::instance();
+    options->show();
+    QApplication::processEvents();
+    for (const QPushButton* b : {options->OKButton, options->bmpCancel}) {
+        EXPECT_TRUE(options->rect().contains(QRect(b->mapTo(options, QPoint(0, 0)), b->size())));
+        for (const QWidget* p = b->parentWidget(); p != options; p = p->parentWidget())
+            EXPECT_EQ(qobject_cast<const QScrollArea*>(p), nullptr) << b->text().toStdString() << " scrolls";
+    }
+    options->hide();
+}
+
+} // namespace
+} // namespace kestrova
