@@ -66,7 +66,7 @@ public:
     ~form1() override;
 
     // ===== State record ========================================================================
-    // Whole numbers keep the original field widths in mind: Integer fields hold 16-bit values.
+    // Whole numbers keep their stored field widths: Integer fields hold 16-bit values.
 
     // Main window and frame
     bool folderLocked = false;        // this instance holds the instance lock
@@ -299,7 +299,7 @@ public:
     bool divxInstalled = false;
     int DivXIndex = 0;
 
-    // The window's caption as last set (the original's tag of the window).
+    // The window's caption as last set (kept as the window's tag).
     QString Tag;
 
     // ===== Controls ============================================================================

@@ -47,7 +47,7 @@ int characterCode(const QKeyEvent& key)
     return key.text().at(0).unicode();
 }
 
-// Space, Enter and Return press a focused button, as a button of the original does: its click
+// Space, Enter and Return press a focused button, as a button of the program always has: its click
 // comes from the key going down and up, not from the character the window's handler cancels.
 bool pressesButton(QObject* watched, const QKeyEvent& key)
 {

@@ -29,7 +29,7 @@ void focusIfShown(QWidget* w)
         w->setFocus();
 }
 
-// The original waits here with the thread asleep; events other than user input keep being served.
+// Waits without blocking the thread: events other than user input keep being served.
 void waitMs(int ms)
 {
     QEventLoop loop;

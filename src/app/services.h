@@ -14,7 +14,7 @@ class QWidget;
 
 namespace kestrova {
 
-// Buttons, icons and answers as the original message box numbers them.
+// Buttons, icons and answers, numbered as the program's message boxes have always numbered them.
 enum MsgBoxStyle {
     vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
     vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,

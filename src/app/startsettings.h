@@ -32,7 +32,7 @@ bool is60fpsConverterInstalled();
 // clamped to [low, high] (a value too large for its field is clamped rather than overflowing).
 long long wholeNumberSetting(const QString& text, long long low, long long high);
 
-// Limits of the original 16-bit and 32-bit whole-number fields.
+// Limits of the 16-bit and 32-bit whole-number fields the settings are stored in.
 constexpr long long kIntegerMin = -32768, kIntegerMax = 32767;
 constexpr long long kLongMin = -2147483647LL - 1, kLongMax = 2147483647LL;
 

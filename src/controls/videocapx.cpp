@@ -19,7 +19,7 @@ int toPixels(long twips) { return static_cast<int>(std::nearbyint(twips / double
 
 int buttonOf(Qt::MouseButtons buttons)
 {
-    // 1 left, 2 right, 4 middle, as the original events number them.
+    // 1 left, 2 right, 4 middle, as the mouse events number them.
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
         | (buttons & Qt::MiddleButton ? 4 : 0);
 }

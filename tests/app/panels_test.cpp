@@ -21,7 +21,7 @@ using namespace kestrova;
 namespace {
 enum Aspect { Enabled, Shown };
 
-// A control's own state, as the original reads Enabled and Visible (a hidden parent does not count).
+// A control's own state, as the program reads Enabled and Visible (a hidden parent does not count).
 bool state(form1& w, const char* name, Aspect aspect)
 {
     QObject* o = w.findChild<QObject*>(name);
