@@ -282,6 +282,67 @@ TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
     }
 }
 
+// A voice that fails is said in the lesson's window when it fails, and the video goes on: a
+// microphone that cannot be opened (at Record), one unplugged while the lesson records (at once),
+// and one that stops answering (at End, which comes back, and the voice keeps what it read).
+TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
+{
+    enum class Fault { CannotOpen, Unplugged, Stalled };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* said;
+    } cases[] = {
+        {"cannot be opened", Fault::CannotOpen, "The lesson's voice cannot be recorded"},
+        {"unplugged", Fault::Unplugged, "The lesson's voice stopped recording: the sound ended"},
+        {"stopped answering", Fault::Stalled, "could not be completed: the microphone stopped answering"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        hooks->messages.clear();
+        ScriptedMicrophone microphone("Failing Voice");
+        writeSetting("audiodevice", QString::number(inputIndex("Failing Voice")));
+        form1& w = ready();
+        if (c.fault == Fault::CannotOpen)
+            microphone.refuseToOpen();
+        long framesWhenSaid = -1;
+        auto noteSaid = [&] { framesWhenSaid = w.LessonFrames; };
+        std::deque<Step> steps{click(w.PauseLesson, panelShown())};
+        if (c.fault == Fault::Unplugged)
+            steps.push_back({framesReach(kFps), [&microphone] { microphone.unplug(); }});
+        if (c.fault == Fault::Stalled) {
+            steps.push_back({framesReach(kFps), [&microphone] { microphone.stall(); }});
+            steps.push_back(click(w.StopLesson, [&, this] { return microphone.stalled() && form->LessonFrames >= 2 * kFps; }));
+        } else {
+            steps.push_back({[&, this] { return asked(c.said); }, noteSaid});
+            // The video goes on after the message.
+            steps.push_back(click(w.StopLesson, [&, this] { return form->LessonFrames >= framesWhenSaid + 2 * kFps; }));
+        }
+        script(std::move(steps));
+        passReview();
+        QTimer safety;   // ends a lesson whose script waits for a message that never comes
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, &w, [&w] {
+            if (w.lessonActive)
+                w.StopLesson->click();
+        });
+        safety.start(kDeadlineMs);
+        w.StartLesson_Click();
+        safety.stop();
+
+        EXPECT_TRUE(asked(c.said));
+        if (c.fault != Fault::Stalled) {
+            EXPECT_GE(framesWhenSaid, 0) << "said while the lesson records";
+        }
+        EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
+        EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
+        if (c.fault != Fault::CannotOpen) {
+            EXPECT_GE(probeStream(w.lessonfilename, "a:0").seconds(), 0.9) << "the voice keeps what it read";
+        }
+    }
+}
+
 // Closing the window while a lesson records, or File > Exit while it is paused, ends the lesson
 // as End would, without the review, completes the voice file and lets the event loop end.
 TEST_F(LessonVoice, ClosingTheProgramDuringALessonEndsItAndCompletesItsFiles)
