@@ -1003,6 +1003,9 @@ private:
     bool receivesKeysOf(const QWidget* widget) const;
     bool takesTyping(const QObject* watched, const QKeyEvent& key) const;
     int switchCount_ = 0;             // panel switches so far: a switch sees when a nested one overtook it
+    // Slider1 when the Film Canister was entered during a lesson, where the video comes back to
+    // (the canister's load moves it); -1 otherwise.
+    int lessonReturnPosition_ = -1;
 
     // Drawing tools: the controls and windows they build, and their adapters read private state.
     friend class Form1DrawingHosts;

@@ -102,6 +102,8 @@ void form1::SStab_Click(int previousTab)
     }
 
     if (tab == 0) {
+        // The lesson composes the analysis video: it stays where the lesson paused.
+        lessonReturnPosition_ = lessonActive ? Slider1->value() : -1;
         if (tagmode->isChecked()) {
             loadtag->hide();
             settagcapture->hide();
@@ -141,13 +143,18 @@ void form1::SStab_Click(int previousTab)
         setupControlsForTab();
         HScroll1->hide();
         Slider1->show();
+        // Back from the Film Canister during a lesson, the video returns where the lesson paused
+        // instead of to the canister's place or the mark-in.
+        const bool lessonPlace = previousTab == 0 && lessonActive && lessonReturnPosition_ >= 0;
         if (previousTab == 0) {
-            Slider1->setValue(int(roundHalfEven(HScroll1->value() + markin)));
+            Slider1->setValue(lessonPlace ? lessonReturnPosition_ : int(roundHalfEven(HScroll1->value() + markin)));
             Slider1_Scroll();
         }
+        lessonReturnPosition_ = -1;
         Form_Resize();
         enterAnalysisTab(previousTab);
-        jumpstart_Click();
+        if (!lessonPlace)
+            jumpstart_Click();
         if (AutoRecord->isChecked())
             focusIfShown(GoRecorder);
         else

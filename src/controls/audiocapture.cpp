@@ -1,9 +1,26 @@
 #include "controls/audiocapture_p.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kestrova {
+
+namespace {
+
+const QString kNoAnswer = QStringLiteral("the microphone stopped answering");
+
+// How many of a block's `frames` sample frames came before `instant`, when its last one
+// arrived at `captured`.
+size_t framesBefore(AudioCaptureSession::Clock::time_point instant, AudioCaptureSession::Clock::time_point captured,
+                    size_t frames, int sampleRate)
+{
+    const double secondsAfterInstant = std::chrono::duration<double>(captured - instant).count();
+    const double index = double(frames) - secondsAfterInstant * sampleRate;   // of the frame at `instant`
+    return size_t(std::clamp(std::ceil(index - 1), 0.0, double(frames)));
+}
+
+} // namespace
 
 AudioCaptureSession::~AudioCaptureSession()
 {
@@ -25,21 +42,50 @@ std::unique_ptr<AudioCaptureSession> AudioCaptureSession::open(const AudioInputD
     return session;
 }
 
-// A device that ends or fails stops the reading; the file keeps what came before.
-void AudioCaptureSession::start()
+void AudioCaptureSession::start(std::function<void(const QString&)> failed)
 {
+    failed_ = std::move(failed);
     if (input_)
-        input_->start([this](AudioBlock block) { take(std::move(block)); });
+        input_->start([this](AudioBlock block) { take(std::move(block)); }, [this](const QString& why) { fail(why); });
+}
+
+void AudioCaptureSession::resumeAt(Clock::time_point at)
+{
+    std::lock_guard lock(stretchesMutex_);
+    if (stretches_.empty() || stretches_.back().until != Clock::time_point::max())
+        stretches_.push_back({at, Clock::time_point::max()});
+}
+
+void AudioCaptureSession::pauseAt(Clock::time_point at)
+{
+    std::lock_guard lock(stretchesMutex_);
+    if (!stretches_.empty() && stretches_.back().until == Clock::time_point::max())
+        stretches_.back().until = std::max(at, stretches_.back().from);
 }
 
 bool AudioCaptureSession::finish()
 {
-    if (input_)
-        input_->stop();
-    return wav_.close() && !writeFailed_;
+    if (input_ && !input_->stop())
+        deviceAnswered_ = false;
+    const bool closed = wav_.close();
+    return closed && !writeFailed_ && deviceAnswered_;
 }
 
-// One block: volume, peak, and the file while appending.
+QString AudioCaptureSession::error() const
+{
+    const QString file = wav_.errorString();
+    if (!file.isEmpty())
+        return file;
+    return deviceAnswered_ ? QString() : kNoAnswer;
+}
+
+void AudioCaptureSession::fail(const QString& why)
+{
+    if (!failureTold_.exchange(true) && failed_)
+        failed_(why);
+}
+
+// One block: volume, peak, and the file for the part inside a stretch of appending.
 void AudioCaptureSession::take(AudioBlock block)
 {
     std::vector<qint16>& s16 = block.samples;
@@ -53,18 +99,50 @@ void AudioCaptureSession::take(AudioBlock block)
     peak_ = peak;
     if (!wav_.isOpen() || writeFailed_)
         return;
-    if (!appending_) {
-        wav_.keepCurrent();   // a pause leaves the header counting every sample appended
-        return;
+    if (!appendInStretches(s16, block.captured) && !writeFailed_)
+        wav_.keepCurrent();   // paused: the header counts every sample appended
+}
+
+// Whether any of the block was appended.
+bool AudioCaptureSession::appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured)
+{
+    const size_t channels = size_t(format_.channels);
+    const size_t frames = samples.size() / channels;
+    std::vector<std::pair<size_t, size_t>> ranges;   // sample frames to append, in order
+    {
+        std::lock_guard lock(stretchesMutex_);
+        const auto firstFrameAt = captured - std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(double(frames) / format_.sampleRate));
+        // Stretches over before this block are done with.
+        std::erase_if(stretches_, [&](const Stretch& s) { return s.until < firstFrameAt; });
+        for (const Stretch& s : stretches_) {
+            const size_t from = framesBefore(s.from, captured, frames, format_.sampleRate);
+            const size_t until = s.until == Clock::time_point::max()
+                                     ? frames
+                                     : framesBefore(s.until, captured, frames, format_.sampleRate);
+            if (until > from)
+                ranges.emplace_back(from, until);
+        }
     }
-    if (format_.bitsPerSample == 16) {
-        writeFailed_ = !wav_.append(reinterpret_cast<const char*>(s16.data()), qint64(s16.size()) * 2);
-        return;
+    for (const auto& [from, until] : ranges) {
+        if (!append(samples.data() + from * channels, (until - from) * channels)) {
+            writeFailed_ = true;
+            const QString why = wav_.errorString();
+            fail(why.isEmpty() ? QString("the sound file cannot grow further") : why);
+            break;
+        }
     }
-    bytes8_.resize(s16.size());
-    for (size_t i = 0; i < s16.size(); ++i)
+    return !ranges.empty();
+}
+
+bool AudioCaptureSession::append(const qint16* s16, size_t count)
+{
+    if (format_.bitsPerSample == 16)
+        return wav_.append(reinterpret_cast<const char*>(s16), qint64(count) * 2);
+    bytes8_.resize(count);
+    for (size_t i = 0; i < count; ++i)
         bytes8_[i] = uint8_t((s16[i] >> 8) + 128);
-    writeFailed_ = !wav_.append(reinterpret_cast<const char*>(bytes8_.data()), qint64(bytes8_.size()));
+    return wav_.append(reinterpret_cast<const char*>(bytes8_.data()), qint64(count));
 }
 
 } // namespace kestrova

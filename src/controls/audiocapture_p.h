@@ -1,7 +1,9 @@
 #pragma once
 // Recording one sound input to a WAV file: the device is opened on the caller's thread, then its
-// reader's worker takes each block in the wave format asked for, notes its peak and, while
-// appending, adds it to the WAV file. Private to the media layer.
+// reader's worker takes each block in the wave format asked for, notes its peak and adds to the
+// WAV file the samples that fall inside a stretch of appending. Stretches begin and end at
+// instants of the steady clock, to the sample, so that a recording paused and resumed keeps in
+// step with pictures taken at the same instants. Private to the media layer.
 #include "controls/cameradevices.h"
 #include "controls/soundinput_p.h"
 #include "controls/wavwriter_p.h"
@@ -9,7 +11,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kestrova {
@@ -22,32 +27,49 @@ struct WaveFormat {
 
 class AudioCaptureSession {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Opens the device and, when `fileName` is not empty, creates the WAV file; null with `error`
-    // set on failure. Nothing is appended until start().
+    // set on failure. Nothing is appended until resumeAt().
     static std::unique_ptr<AudioCaptureSession> open(const AudioInputDevice& device, const WaveFormat& format,
                                                      const QString& fileName, QString* error);
     ~AudioCaptureSession(); // stops the worker and completes the file
 
-    void start();
-    void setAppending(bool on) { appending_ = on; }
-    bool appending() const { return appending_; }
+    // Starts reading. `failed` runs once on the worker when the recording stops taking sound by
+    // itself: the device ended, or the file cannot be written.
+    void start(std::function<void(const QString& why)> failed = {});
+    // Sound from `at` on is appended, until pauseAt().
+    void resumeAt(Clock::time_point at);
+    // Sound from `at` on is no longer appended; what came before it still is when it arrives.
+    void pauseAt(Clock::time_point at);
     void setVolume(int percent) { volume_ = percent; }   // 0 .. 100, applied to the samples
     long peak() const { return peak_; }                   // 0 .. 32767, of the latest block
-    // Stops reading, then writes the file's sizes; false when the file could not be completed.
+    // Stops reading, then writes the file's sizes; false when the file could not be completed or
+    // the device stopped answering (the file then holds the sound read before).
     bool finish();
-    // Why the file could not be written or completed; empty when it could.
-    QString fileError() const { return wav_.errorString(); }
+    // Why the last finish() returned false, or why the file could not be written; empty when all went well.
+    QString error() const;
 
 private:
+    struct Stretch {
+        Clock::time_point from, until;
+    };
     AudioCaptureSession() = default;
     void take(AudioBlock block);
+    bool appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured);
+    bool append(const qint16* samples, size_t count);
+    void fail(const QString& why);
 
     std::unique_ptr<SoundInputReader> input_;
     WaveFormat format_{};
     WavWriter wav_;                    // the worker's while it runs, the owner's after
     bool writeFailed_ = false;         // the worker's while it runs
+    bool deviceAnswered_ = true;       // the owner's: whether the reading ended when asked
     std::vector<uint8_t> bytes8_;      // the worker's: the 8-bit form of a block, for 8-bit files
-    std::atomic<bool> appending_{false};
+    std::function<void(const QString&)> failed_;
+    std::atomic<bool> failureTold_{false};
+    mutable std::mutex stretchesMutex_;
+    std::vector<Stretch> stretches_;   // in time order; guarded by stretchesMutex_
     std::atomic<int> volume_{100};
     std::atomic<long> peak_{0};
 };

@@ -6,8 +6,11 @@
 #include "controls/audiocapture_p.h"
 #include "controls/cameradevices.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace kestrova {
 
@@ -86,8 +89,13 @@ public:
         if (!session_)
             return false;
         session_->setVolume(volume_);
-        session_->setAppending(true);
-        session_->start();
+        const quint64 recording = ++recordingSerial_;
+        session_->start([this, recording](const QString& why) {
+            // On the worker, which stops before the recorder and its notices go.
+            QMetaObject::invokeMethod(&notices_, [this, recording, why] { failedByItself(recording, why); },
+                                      Qt::QueuedConnection);
+        });
+        session_->resumeAt(Clock::now());
         return true;
     }
     bool Stop() override
@@ -97,17 +105,18 @@ public:
             return true;
         const bool complete = session_->finish();
         if (!complete) {
-            const QString why = session_->fileError();
+            const QString why = session_->error();
             error_ = why.isEmpty() ? QString("the sound file could not be completed") : why;
         }
         session_.reset();
+        ++recordingSerial_;
         return complete;
     }
     bool Pause() override
     {
         if (!session_ || paused_)
             return false;
-        session_->setAppending(false);
+        session_->pauseAt(Clock::now());
         paused_ = true;
         return true;
     }
@@ -115,7 +124,7 @@ public:
     {
         if (!session_ || !paused_)
             return false;
-        session_->setAppending(true);
+        session_->resumeAt(Clock::now());
         paused_ = false;
         return true;
     }
@@ -132,8 +141,20 @@ public:
     }
 
     QString lastError() const override { return error_; }
+    void setFailureHandler(std::function<void(const QString&)> handler) override { failureHandler_ = std::move(handler); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void failedByItself(quint64 recording, const QString& why)
+    {
+        if (recording != recordingSerial_ || !session_)
+            return;   // that recording was stopped meanwhile
+        error_ = why;
+        if (failureHandler_)
+            failureHandler_(why);
+    }
+
     long device_ = 0;
     long line_ = 0;
     long format_ = 15;
@@ -143,7 +164,10 @@ private:
     bool detectSilence_ = false;
     bool paused_ = false;
     QString error_;
-    std::unique_ptr<AudioCaptureSession> session_; // while a recording runs
+    std::function<void(const QString&)> failureHandler_;
+    quint64 recordingSerial_ = 0;  // tells a late notice of an earlier recording apart
+    QObject notices_;              // window thread: the workers' notices are posted to it
+    std::unique_ptr<AudioCaptureSession> session_; // while a recording runs; goes before notices_
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // voice track use one recorder held by the main window. Devices, lines and formats count from 0.
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kestrova {
@@ -33,8 +34,13 @@ public:
     // Starts a recording of the current device and line into the file set. False when the
     // device cannot be opened or the file cannot be written.
     virtual bool Start(long mode, long bufferSize) = 0;
-    // Ends the recording; the file is then complete. Harmless when nothing records.
+    // Ends the recording; the file is then complete. Harmless when nothing records. False (with
+    // lastError()) when the file could not be completed or the microphone stopped answering;
+    // a stop never waits on a silent device for longer than about a second, and the file keeps
+    // the sound read before.
     virtual bool Stop() = 0;
+    // Pause and Resume take effect at the instant of the call, to the sample, so that pictures
+    // taken at the same instants stay in step with the sound.
     virtual bool Pause() = 0;                    // stops appending; the file stays open
     virtual bool Resume() = 0;                   // appends to the same file again
     virtual void GetPaused(bool& paused) const = 0; // true only while a recording is paused
@@ -44,6 +50,10 @@ public:
     virtual void SetVolume(long level) = 0;      // 0 .. 100
 
     virtual QString lastError() const { return {}; }
+    // Runs on the window thread, once per recording, when the recording stops taking sound by
+    // itself: the microphone ended or was unplugged, or the file cannot be written (a full disk).
+    // The recording stays open until Stop, which completes the file with what it holds.
+    virtual void setFailureHandler(std::function<void(const QString& why)> handler) { (void)handler; }
 };
 
 // The recorder over the system's sound inputs (the virtual microphones when

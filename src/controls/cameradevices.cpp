@@ -1,6 +1,7 @@
 #include "controls/cameradevices.h"
 
 #include "controls/avdevices_p.h"
+#include "controls/scriptedsound_p.h"
 #include "controls/v4l2query_p.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 namespace kestrova {
 
@@ -42,6 +45,17 @@ const QList<AudioInputDevice>& virtualAudioInputs()
         {"Test Trigger", AudioKind::Virtual,
          "aevalsrc=exprs=if(lt(t\\,2)\\,0\\,0.8*sin(2*PI*1000*t)):sample_rate=48000:nb_samples=480,arealtime"},
     };
+    return inputs;
+}
+
+struct ScriptedInputs {
+    std::mutex mutex;
+    QList<std::pair<QString, ScriptedSoundScript>> scripts;
+};
+
+ScriptedInputs& scriptedInputs()
+{
+    static ScriptedInputs inputs;
     return inputs;
 }
 
@@ -174,7 +188,39 @@ QList<CameraDevice> cameraDevices()
 
 QList<AudioInputDevice> audioInputDevices()
 {
-    return snapshot().audio;
+    QList<AudioInputDevice> inputs = snapshot().audio;
+    for (const QString& name : scriptedSoundInputNames())
+        inputs.append({name, AudioKind::Scripted, name});
+    return inputs;
+}
+
+void setScriptedSoundInputForTests(const QString& name, ScriptedSoundScript script)
+{
+    ScriptedInputs& inputs = scriptedInputs();
+    std::lock_guard lock(inputs.mutex);
+    inputs.scripts.removeIf([&](const auto& entry) { return entry.first == name; });
+    if (script)
+        inputs.scripts.append({name, std::move(script)});
+}
+
+ScriptedSoundScript scriptedSoundInput(const QString& name)
+{
+    ScriptedInputs& inputs = scriptedInputs();
+    std::lock_guard lock(inputs.mutex);
+    for (const auto& [listed, script] : inputs.scripts)
+        if (listed == name)
+            return script;
+    return {};
+}
+
+QStringList scriptedSoundInputNames()
+{
+    ScriptedInputs& inputs = scriptedInputs();
+    std::lock_guard lock(inputs.mutex);
+    QStringList names;
+    for (const auto& entry : inputs.scripts)
+        names << entry.first;
+    return names;
 }
 
 void setVirtualCamerasForTests(std::optional<QList<CameraDevice>> cameras)

@@ -33,12 +33,13 @@ struct CameraDevice {
     const char* virtualPacketEncoder = nullptr;
 };
 
-enum class AudioKind { Pulse, Alsa, Virtual };
+enum class AudioKind { Pulse, Alsa, Virtual, Scripted };
 
 struct AudioInputDevice {
     QString name;
     AudioKind kind = AudioKind::Pulse;
-    QString source;                    // server source or ALSA name; the lavfi graph when virtual
+    QString source;                    // server source or ALSA name; the lavfi graph when virtual; the
+                                       // device name when scripted (tests)
 };
 
 // The cameras, real ones first, in a stable order (V4L2 by node number, then FireWire).

@@ -7,15 +7,12 @@
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct AVFrame;
 
 namespace kestrova {
 
@@ -37,7 +34,7 @@ public:
     // Opens the device without starting to read; null with `error` set on failure.
     static std::unique_ptr<SoundInputReader> open(const AudioInputDevice& device, const SoundFormat& format,
                                                   QString* error);
-    ~SoundInputReader();   // stops the worker and waits for it
+    ~SoundInputReader();   // stops as stop() does
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }  // 1 or 2
@@ -45,25 +42,22 @@ public:
     // Starts reading (once); `block` runs on the worker for each block, `ended` (when given) once
     // with the reason when the device stops delivering before stop().
     void start(std::function<void(AudioBlock)> block, std::function<void(const QString&)> ended = {});
-    // Waits for the worker; no call comes after it returns. Any thread, any number of times.
-    void stop();
+    // Ends the reading: no call comes after it returns. Any thread, any number of times. A worker
+    // that does not end within about a second is held in the device (some inputs wait in a read
+    // whatever they are told); it is left to end by itself with what it owns, and this returns
+    // false. True when the reading ended.
+    bool stop();
 
 private:
-    struct Device;
+    struct Shared;
     SoundInputReader();
-    bool openDevice(const AudioInputDevice& input, const SoundFormat& format, QString* error);
-    bool openConverter(const AudioInputDevice& input, const SoundFormat& format, QString* error);
-    void run();
-    void deliver(AVFrame& frame, std::chrono::steady_clock::time_point captured);
 
-    std::unique_ptr<Device> device_;
+    std::shared_ptr<Shared> shared_;   // the worker holds it too, so it may outlive the reader
     int sampleRate_ = 0;
     int channels_ = 0;
-    std::function<void(AudioBlock)> block_;
-    std::function<void(const QString&)> ended_;
-    std::atomic<bool> stop_{false};
     std::mutex stopping_;   // stop() may come from two threads at once
     std::thread worker_;
+    bool answered_ = true;  // whether the last stop saw the worker end
 };
 
 } // namespace kestrova

@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
@@ -32,6 +31,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <chrono>
 
 namespace kestrova {
 
@@ -58,14 +59,14 @@ QString cleanedStudent(QString name)
 
 } // namespace
 
+// The steady clock the voice recorder marks its pauses and resumes with, so that both take the
+// same instants.
 qint64 form1::lessonNow() const
 {
     if (lessonClock)
         return lessonClock();
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void form1::buildLessonControls()
@@ -81,6 +82,9 @@ void form1::buildLessonControls()
     PauseLesson = named(new QPushButton("Record", panel), "PauseLesson");
     PauseLesson->setCheckable(true);
     StopLesson = named(new QPushButton("End", panel), "StopLesson");
+    // A click leaves the keys where they were, so the arrow keys step the video while a lesson records.
+    PauseLesson->setFocusPolicy(Qt::TabFocus);
+    StopLesson->setFocusPolicy(Qt::TabFocus);
     StartLesson = named(new QPushButton("Start", panel), "StartLesson");
     placeTwips(StartLesson, -2000, 0, 600, 300);
     VideoCapX4 = named(createVideoCapX(panel), "VideoCapX4");
@@ -223,6 +227,10 @@ void setUpVoice(form1& w)
         AudioForm::instance().stopMonitor();   // the lesson takes the recorder over
     AudioRecorder& rec = *w.rec;
     rec.Stop();
+    rec.setFailureHandler([&w](const QString& why) {
+        if (w.lessonActive)
+            MsgBox(lessonVoiceText(LessonVoiceEnd::Failed, why), vbOKOnly | vbExclamation, w.vendorProduct, &w);
+    });
     rec.SetFileType(0);
     rec.SetFormat(15);
     rec.SetVolume(100);
@@ -319,7 +327,7 @@ double lessonFileRate(const form1& w)
     return w.newVidHeight == 576 || w.LessonFPS == 25 ? 25.0 : 30000.0 / 1001;
 }
 
-void runFrameLoop(form1& w, qint64 previewDue)
+LessonLoopHooks lessonHooks(form1& w)
 {
     LessonLoopHooks hooks;
     hooks.now = [&w] { return w.lessonNow(); };
@@ -338,7 +346,29 @@ void runFrameLoop(form1& w, qint64 previewDue)
         w.refreshPicturebox();
         w.frameGen[3]->setProperty("Tag", QStringLiteral("0"));
     };
-    runLessonLoop(w.lessonSchedule, hooks, previewDue);
+    return hooks;
+}
+
+void runFrameLoop(form1& w, qint64 previewDue)
+{
+    runLessonLoop(w.lessonSchedule, lessonHooks(w), previewDue);
+}
+
+// The voice starts or resumes at the instant the frames' recorded time runs again.
+void recordVoice(form1& w)
+{
+    if (!w.rec)
+        return;
+    bool paused = false;
+    w.rec->GetPaused(paused);
+    if (paused) {
+        w.rec->Resume();
+        return;
+    }
+    w.rec->Stop();
+    if (!w.rec->Start(2, 17640))   // the lesson goes on without voice
+        MsgBox(lessonVoiceText(LessonVoiceEnd::NotStarted, w.rec->lastError()), vbOKOnly | vbExclamation,
+               w.vendorProduct, &w);
 }
 
 } // namespace
@@ -386,16 +416,7 @@ void form1::PauseLesson_Click()
         lockSessionControls(true);
         Option1[0]->setEnabled(false);
         Option1[2]->setEnabled(false);
-        if (rec) {
-            bool paused = false;
-            rec->GetPaused(paused);
-            if (paused) {
-                rec->Resume();
-            } else {
-                rec->Stop();
-                rec->Start(2, 17640);   // a failure leaves the lesson without voice
-            }
-        }
+        recordVoice(*this);
         lessonSchedule.record(lessonNow());
         LessonNextTime = long(lessonSchedule.nextDue());
         return;
@@ -403,8 +424,16 @@ void form1::PauseLesson_Click()
     PauseLesson->setText("Record");
     LabelGen[3]->setText("PAUSED");
     setBackColor(frameGen[3], colorFromBgr(kPanelBlue));
+    // The voice and the frames stop at one instant; the frames due before it are written now,
+    // with the picture of that instant.
+    const qint64 pausedAt = lessonNow();
     if (rec)
         rec->Pause();
+    lessonSchedule.pause(pausedAt);
+    if (lessonActive && lessonSchedule.owes(pausedAt)) {
+        composeLesson(*this);
+        writeOwedFrames(lessonSchedule, lessonHooks(*this));
+    }
     lockSessionControls(false);
     Option1[0]->setEnabled(true);
     // The exports and the capture panel share the lesson's canvas and writer: they stay

@@ -161,6 +161,17 @@ StepEnd compressLesson(form1& w, QString& result)
     return StepEnd::Kept;
 }
 
+// A voice that stops answering is left behind within about a second; what it recorded is kept.
+void closeVoice(form1& w)
+{
+    if (!w.rec)
+        return;
+    w.rec->setFailureHandler(nullptr);
+    if (!w.rec->Stop() && !w.unloading)
+        MsgBox(lessonVoiceText(LessonVoiceEnd::NotCompleted, w.rec->lastError()), vbOKOnly | vbExclamation,
+               w.vendorProduct, &w);
+}
+
 void closeRecording(form1& w)
 {
     // A refused frame leaves the lesson as far as it was written; the instructor is told what is kept.
@@ -168,8 +179,7 @@ void closeRecording(form1& w)
         MsgBox("The lesson video could not be written whole: " + w.VideoCapX4->WriterError() + ".",
                vbOKOnly | vbExclamation, w.vendorProduct, &w);
     w.VideoCapX4->setConnected(false);
-    if (w.rec)
-        w.rec->Stop();
+    closeVoice(w);
     if (Merged::loaded())
         Merged::instance()->hide();
     if (w.playing)
@@ -208,6 +218,21 @@ bool reviewAndMerge(form1& w, QString& result)
 }
 
 } // namespace
+
+QString lessonVoiceText(LessonVoiceEnd end, const QString& why)
+{
+    const QString reason = why.isEmpty() ? QString("the sound input failed") : why;
+    switch (end) {
+    case LessonVoiceEnd::NotStarted:
+        return "The lesson's voice cannot be recorded: " + reason + ".\r\nThe video goes on without it.";
+    case LessonVoiceEnd::Failed:
+        return "The lesson's voice stopped recording: " + reason
+               + ".\r\nThe video goes on; the voice keeps what was recorded before.";
+    case LessonVoiceEnd::NotCompleted:
+        break;
+    }
+    return "The lesson's voice could not be completed: " + reason + ".";
+}
 
 void finishLesson(form1& w)
 {

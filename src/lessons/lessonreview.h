@@ -3,9 +3,17 @@
 // video, the final compression and the closing message. A step that replaces a lesson file
 // writes under a temporary name, checks the result and only then deletes what it replaces.
 
+#include <QString>
+
 namespace kestrova {
 
 class form1;
+
+// How a lesson's voice failed: its microphone could not be opened at Record, it stopped taking
+// sound while the lesson records, or it could not be completed at the end.
+enum class LessonVoiceEnd { NotStarted, Failed, NotCompleted };
+// What the lesson's window says of it; `why` is the recorder's reason.
+QString lessonVoiceText(LessonVoiceEnd end, const QString& why);
 
 // Runs the steps after the frame loop has ended, then the clean-up.
 void finishLesson(form1& w);

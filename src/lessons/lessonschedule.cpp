@@ -24,23 +24,40 @@ qint64 writerFramesFor(qint64 lessonFrames, long fps, double writerRate)
 
 void LessonSchedule::record(qint64 nowMs)
 {
+    if (recording_)
+        return;
+    recording_ = true;
     recordMs_ = nowMs;
-    sinceRecord_ = 0;
+}
+
+void LessonSchedule::pause(qint64 nowMs)
+{
+    if (!recording_)
+        return;
+    recording_ = false;
+    recordedMs_ += std::max<qint64>(0, nowMs - recordMs_);
+}
+
+qint64 LessonSchedule::frameDue(qint64 frame) const
+{
+    return qint64(std::nearbyint((double(frame) + 0.5) * 1000.0 / double(fps_)));
 }
 
 qint64 LessonSchedule::nextDue() const
 {
-    return recordMs_ + qint64(std::nearbyint(double(sinceRecord_ + 1) * 1000.0 / double(fps_)));
+    return recordMs_ + frameDue(written_) - recordedMs_;
 }
 
-namespace {
+bool LessonSchedule::owes(qint64 nowMs) const
+{
+    return recording_ ? nowMs >= nextDue() : frameDue(written_) <= recordedMs_;
+}
 
-// Writes every frame due by now; in a long run the window is served every 2 x fps + 1 frames.
-void writeDueFrames(LessonSchedule& schedule, const LessonLoopHooks& h)
+void writeOwedFrames(LessonSchedule& schedule, const LessonLoopHooks& h)
 {
     qint64 now = h.now();
     long run = 0;
-    while (now >= schedule.nextDue() && h.active()) {
+    while (schedule.owes(now) && h.active()) {
         h.writeFrame();
         schedule.frameWritten();
         if (++run > 2 * schedule.fps()) {
@@ -51,16 +68,15 @@ void writeDueFrames(LessonSchedule& schedule, const LessonLoopHooks& h)
     }
 }
 
-} // namespace
-
 void runLessonLoop(LessonSchedule& schedule, const LessonLoopHooks& h, qint64 previewDue)
 {
     while (h.active()) {
         qint64 now = h.now();
-        if (h.recording() || previewDue <= now)
+        const bool owed = schedule.owes(now);
+        if (h.recording() || owed || previewDue <= now)
             h.compose();
-        if (h.recording())
-            writeDueFrames(schedule, h);
+        if (h.recording() || owed)
+            writeOwedFrames(schedule, h);
         h.yield();
         now = h.now();
         if (previewDue <= now) {

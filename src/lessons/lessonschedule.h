@@ -1,8 +1,11 @@
 #pragma once
 // When lesson frames are written, and the recording loop that writes them. Times are ms of
-// one steady clock. After each Record, frame n of that stretch falls due at the Record time +
-// round(n x 1000 / fps), so the video keeps in step with the voice over a long lesson; the
-// time spent paused adds no frames.
+// one steady clock. The recorded time runs from each Record to the next Pause, as the voice's
+// does; frame k stands for the recorded time from k to k + 1 frame intervals and falls due when
+// the recorded time reaches the middle of it, round((k + 1/2) x 1000 / fps). A pause owes the
+// frames that fell due before it, so the video never lags the voice by more than half a frame
+// and never drifts from it, however many pauses a lesson has; the time spent paused adds no
+// frames.
 #include <QtGlobal>
 
 #include <functional>
@@ -22,15 +25,25 @@ class LessonSchedule {
 public:
     explicit LessonSchedule(long fps = 8) : fps_(fps) {}
     long fps() const { return fps_; }
-    // A Record click at `nowMs`: the next frame falls due one frame later.
+    // A Record click at `nowMs`: the recorded time runs again from that instant.
     void record(qint64 nowMs);
+    // A Pause click at `nowMs`: the recorded time stops there.
+    void pause(qint64 nowMs);
+    // Whether a frame is owed: one due by `nowMs` while recording, one due before the pause
+    // while paused.
+    bool owes(qint64 nowMs) const;
+    // The clock time the next frame falls due at while recording.
     qint64 nextDue() const;
-    void frameWritten() { ++sinceRecord_; }
+    void frameWritten() { ++written_; }
 
 private:
+    qint64 frameDue(qint64 frame) const;   // recorded ms
+
     long fps_;
-    qint64 recordMs_ = 0;
-    qint64 sinceRecord_ = 0;  // frames written since the last Record
+    bool recording_ = false;
+    qint64 recordMs_ = 0;     // clock at the last Record
+    qint64 recordedMs_ = 0;   // recorded before the last Record, or in all while paused
+    qint64 written_ = 0;      // frames written in the lesson
 };
 
 // What the loop does to the window; every hook is needed.
@@ -48,7 +61,11 @@ struct LessonLoopHooks {
 
 // Runs until `active` turns false. While recording every pass composes and writes every frame
 // that fell due (a late pass repeats the composite, so no frame is dropped); while paused the
-// composite and the preview are refreshed once a second. `previewDue` is the first refresh.
+// frames still owed are written and the composite and the preview are refreshed once a second.
+// `previewDue` is the first refresh.
 void runLessonLoop(LessonSchedule& schedule, const LessonLoopHooks& hooks, qint64 previewDue);
+// Writes every frame owed now with the current composite; in a long run the window is served
+// every 2 x fps + 1 frames. Stops when the lesson ends.
+void writeOwedFrames(LessonSchedule& schedule, const LessonLoopHooks& hooks);
 
 } // namespace kestrova

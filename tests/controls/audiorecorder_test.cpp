@@ -5,6 +5,7 @@
 #include "controls/wavwriter_p.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
+#include "support/scriptedsound.h"
 #include "support/waiting.h"
 
 #include <QDir>
@@ -21,7 +22,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +249,65 @@ TEST_F(AudioRecorderTest, StartFailsWhenTheFileCannotBeWritten)
     EXPECT_FALSE(recorder->lastError().isEmpty());
     EXPECT_EQ(peakOf(*recorder), 0);
     EXPECT_TRUE(recorder->Stop());
+}
+
+// A voice that stops taking sound while it records says why at once, on the window thread, and
+// stays open until Stop completes it with what it holds.
+TEST_F(AudioRecorderTest, AVoiceThatFailsSaysWhyWhileItRecords)
+{
+    const struct {
+        const char* fault;
+        bool fullDisk;
+        const char* reason;
+        bool stopCompletes;
+    } cases[] = {
+        {"unplugged", false, "the sound ended", true},
+        {"full disk", true, "cannot write", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        kestrova::test::ScriptedMicrophone microphone("Scripted Microphone");
+        recorder = createAudioRecorderComponent();
+        QStringList told;
+        recorder->setFailureHandler([&](const QString& why) { told << why; });
+        std::optional<FileSizeLimit> diskFull;
+        if (c.fullDisk)
+            diskFull.emplace(64 * 1024);
+        ASSERT_TRUE(startOn("Scripted Microphone", path(QString("%1.wav").arg(c.fault))));
+        ASSERT_TRUE(waitFor([&] { return microphone.blocksRead() >= 5; }, kPatienceMs));
+        if (!c.fullDisk)
+            microphone.unplug();
+        EXPECT_TRUE(waitFor([&] { return !told.isEmpty(); }, kPatienceMs));
+        EXPECT_TRUE(told.value(0).startsWith(c.reason)) << told.value(0).toStdString();
+        EXPECT_EQ(recorder->Stop(), c.stopCompletes);
+        diskFull.reset();
+        EXPECT_EQ(told.size(), 1);
+    }
+}
+
+// A microphone held in a read that never returns (a server input that stopped answering): Stop
+// comes back, says so, and the file keeps the sound read before.
+TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
+{
+    kestrova::test::ScriptedMicrophone microphone("Stalling Microphone");
+    const QString file = path("stalled.wav");
+    ASSERT_TRUE(startOn("Stalling Microphone", file));
+    ASSERT_TRUE(waitFor([&] { return microphone.blocksRead() >= 30; }, kPatienceMs));
+    microphone.stall();
+    ASSERT_TRUE(waitFor([&] { return microphone.stalled(); }, kPatienceMs));
+
+    std::atomic<int> stopped{-1};
+    std::thread stopping([&] { stopped = recorder->Stop() ? 1 : 0; });
+    const bool returned = waitFor([&] { return stopped >= 0; }, kPatienceMs);
+    if (!returned)
+        microphone.release();   // lets a stop held in the device end, so the test can report
+    stopping.join();
+    EXPECT_TRUE(returned) << "the stop waited on the microphone";
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(recorder->lastError(), "the microphone stopped answering");
+    const WavInfo wav = readWav(file);
+    EXPECT_TRUE(wav.valid);
+    EXPECT_GE(wav.lengthMs(), 250);
 }
 
 TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)

@@ -1,11 +1,13 @@
 // The sound input reader: the whole sound of a device arrives in the format asked for, and a
 // device that ends says so once.
 #include "controls/soundinput_p.h"
+#include "support/scriptedsound.h"
 #include "support/waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <ostream>
@@ -91,5 +93,53 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"stereo_device_own", "sine=frequency=1000:sample_rate=44100:duration=0.2,pan=stereo|c0=c0|c1=c0", {},
                    44100, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A device held in a read that never returns: the stop comes back within about a second, says
+// the device did not answer, and no call comes after it; the worker ends by itself once the
+// device lets go.
+TEST(SoundInputReaderStop, AStopNeverWaitsOnADeviceHeldInARead)
+{
+    ScriptedMicrophone microphone("Stalled Microphone");
+    QString error;
+    std::unique_ptr<SoundInputReader> reader = SoundInputReader::open(
+        AudioInputDevice{"Stalled Microphone", AudioKind::Scripted, "Stalled Microphone"}, {44100, 2}, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    Received got;
+    reader->start([&](AudioBlock block) {
+        std::lock_guard lock(got.mutex);
+        got.samples.insert(got.samples.end(), block.samples.begin(), block.samples.end());
+    });
+    ASSERT_TRUE(waitUntil([&] { return microphone.blocksRead() >= 5; }));
+    microphone.stall();
+    ASSERT_TRUE(waitUntil([&] { return microphone.stalled(); }));
+
+    bool answered = true;
+    std::atomic<bool> stopped{false};
+    std::thread stopping([&] {
+        answered = reader->stop();
+        stopped = true;
+    });
+    const bool returned = waitUntil([&] { return stopped.load(); });
+    if (!returned)
+        microphone.release();   // lets the stop end, so the test can report
+    stopping.join();
+    EXPECT_TRUE(returned) << "the stop waited on the device";
+    EXPECT_FALSE(answered);
+    size_t kept = 0;
+    {
+        std::lock_guard lock(got.mutex);
+        kept = got.samples.size();
+    }
+    EXPECT_GE(kept, size_t(5 * ScriptedMicrophone::kBlockFrames * 2)) << "the sound read before stays delivered";
+    reader.reset();
+    microphone.release();
+    ASSERT_TRUE(waitUntil([&] { return microphone.stalledReadReturned(); }));
+    std::lock_guard lock(got.mutex);
+    EXPECT_EQ(got.samples.size(), kept) << "nothing is delivered after the stop";
+}
 
 } // namespace

@@ -25,9 +25,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace kestrova::test {
@@ -92,6 +95,38 @@ protected:
 
     std::vector<qint64> marks;   // clock at each Record or Pause click
 
+    // Steps run in order, each once its condition holds, while the lesson serves events.
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void script(std::deque<Step> steps)
+    {
+        auto* poll = new QTimer(form.get());
+        auto pending = std::make_shared<std::deque<Step>>(std::move(steps));
+        auto busy = std::make_shared<bool>(false);   // a step that serves events is not re-entered
+        QObject::connect(poll, &QTimer::timeout, form.get(), [poll, pending, busy] {
+            if (*busy)
+                return;
+            *busy = true;
+            while (!pending->empty() && pending->front().ready()) {
+                const Step step = pending->front();
+                pending->pop_front();
+                step.act();
+            }
+            *busy = false;
+            if (pending->empty())
+                poll->stop();
+        });
+        poll->start(2);
+    }
+    // Presses a key where the window's keys go.
+    void press(Qt::Key key)
+    {
+        if (QWidget* focus = form->focusWidget())
+            QTest::keyClick(focus, key);
+    }
+
     // Ends the lesson, merges it and compresses it to WMV 8; the WMV's path.
     QString lessonMergedToWmv(form1& w)
     {
@@ -149,6 +184,47 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     if (framesBeforeEnd > 0) {   // the video file is open once it has a frame
         EXPECT_EQ(marked.size(), 1) << marked.join(", ").toStdString();
     }
+}
+
+// Clicking Record and Pause leaves the keys where they were, so the arrow keys step the video
+// while a lesson records and while it is paused; back from the Film Canister, the video is where
+// the lesson paused.
+TEST_F(Lesson, ArrowKeysStepDuringALessonAndTheFilmCanisterKeepsItsPlace)
+{
+    form1& w = ready();
+    w.show();
+    readyAtFrameTen();
+    w.Slider1->setFocus();
+    int recording = -1, paused = -1, pausedAt = -1, back = -1;
+    auto mouseClick = [](QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); };
+    script({
+        {[&w] { return w.lessonActive && !w.frameGen[3]->isHidden(); }, [&] { mouseClick(w.PauseLesson); }},
+        {[&w] { return w.LessonFrames >= 4; },
+         [&] {
+             press(Qt::Key_Right);
+             press(Qt::Key_Right);
+             recording = w.Slider1->value();
+             mouseClick(w.PauseLesson);
+             press(Qt::Key_Left);
+             paused = w.Slider1->value();
+         }},
+        {[] { return true; },
+         [&] {
+             pausedAt = w.Slider1->value();
+             w.Option1[0]->click();   // the Film Canister, and back
+             w.Option1[1]->click();
+             back = w.Slider1->value();
+         }},
+        {[] { return true; }, [&w] { w.StopLesson->click(); }},
+    });
+    hooks->messageAnswers = {vbYes, vbNo, vbOK};   // end, no merge, final message
+    answerReview("Command3");
+    w.StartLesson_Click();
+
+    EXPECT_EQ(recording, 12) << "Right steps while the lesson records";
+    EXPECT_EQ(paused, 11) << "Left steps while it is paused";
+    EXPECT_EQ(back, pausedAt) << "back from the Film Canister";
+    EXPECT_EQ(int(left().CurrentFrame()), back);
 }
 
 TEST_F(Lesson, ADvLessonLastsAsLongAsItWasRecorded)

@@ -4,6 +4,7 @@
 // review shown), never by the clock, so the checks hold on a busy machine.
 #include "app/formfixture.h"
 #include "app/services.h"
+#include "app/settings.h"
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
 #include "controls/videocapx.h"
@@ -13,6 +14,7 @@
 #include "export/discburner.h"
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
+#include "support/scriptedsound.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -20,12 +22,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 
@@ -35,13 +39,36 @@ namespace {
 constexpr long kFps = 8;
 constexpr int kDeadlineMs = 60000;
 
-long testToneIndex()
+long inputIndex(const QString& name)
 {
     const QList<AudioInputDevice> inputs = audioInputDevices();
     for (int i = 0; i < inputs.size(); ++i)
-        if (inputs[i].name == "Test Tone")
+        if (inputs[i].name == name)
             return i;
     return -1;
+}
+
+long testToneIndex() { return inputIndex("Test Tone"); }
+
+// Where a file's sound track turns loud after at least 50 ms of quiet, in seconds.
+QList<double> burstsIn(const QString& path)
+{
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "44100", "-f", "s16le", "-"});
+    if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+        return {};
+    const QByteArray raw = decode.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const qint16*>(raw.constData());
+    const qsizetype count = raw.size() / 2;
+    QList<double> bursts;
+    qsizetype quiet = 44100;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int level = std::abs(int(samples[i]));
+        if (level > 10000 && quiet >= 2205)
+            bursts << double(i) / 44100;
+        quiet = level < 3000 ? quiet + 1 : 0;
+    }
+    return bursts;
 }
 
 // What a WAV file's header says and what the file holds.
@@ -126,6 +153,17 @@ protected:
         return {std::move(when), [button] { button->click(); }};
     }
     std::function<bool()> framesReach(long frames) { return [this, frames] { return form->LessonFrames >= frames; }; }
+    void showFrame(int frame)
+    {
+        form->Slider1->setValue(frame);
+        form->Slider1_Scroll();
+    }
+    // The review shows; it is answered with its first button, and the merge follows.
+    void passReview()
+    {
+        script({{[] { return MovieMaker::loaded() && MovieMaker::instance()->isVisible(); },
+                 [] { MovieMaker::instance()->Command3->click(); }}});
+    }
     std::function<bool()> always() { return [] { return true; }; }
     std::function<bool()> panelShown() { return [this] { return form->lessonActive && !form->frameGen[3]->isHidden(); }; }
 
@@ -195,6 +233,114 @@ TEST_F(LessonVoice, APausedLessonKeepsItsVoiceThroughOtherPanelsAndTheReviewPlay
     EXPECT_FALSE(QFileInfo::exists(w.audiofilename));
     EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
     EXPECT_FALSE(probeStream(w.lessonfilename, "a:0").codec.isEmpty());
+}
+
+// A microphone marks each Record with a burst, and each Record shows another frame of the video:
+// in the merged lesson the burst and the new picture stay within one lesson frame of each other
+// at every resume, though each Pause lands most of a frame after the last frame was written.
+TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
+{
+    ScriptedMicrophone microphone("Marked Voice");
+    writeSetting("audiodevice", QString::number(inputIndex("Marked Voice")));   // the coach's choice
+    form1& w = ready();
+    ASSERT_EQ(w.rec->GetDeviceName(w.rec->GetDevice()), "Marked Voice");
+    const QList<int> pictures{20, 60, 100, 140, 180};
+    std::deque<Step> steps;
+    long blocksAtFrame = 0;
+    for (int resume = 0; resume < pictures.size(); ++resume) {
+        const int picture = pictures[resume];
+        const long pausedBlocks = 30 + 7 * resume;   // some time paused, counted in the device's blocks
+        auto resumed = resume == 0 ? panelShown()
+                                   : std::function<bool()>([&microphone, &blocksAtFrame, pausedBlocks] {
+                                         return microphone.blocksRead() >= blocksAtFrame + 8 + pausedBlocks;
+                                     });
+        steps.push_back({resumed, [this, &w, &microphone, picture] {
+                             showFrame(picture);
+                             w.PauseLesson->click();
+                             microphone.mark();
+                         }});
+        // Pause 80 ms of sound after a frame was written, most of a frame before the next one.
+        const long pauseAfter = (resume + 1) * (2 * kFps + 3);
+        steps.push_back({framesReach(pauseAfter), [&microphone, &blocksAtFrame] { blocksAtFrame = microphone.blocksRead(); }});
+        steps.push_back({[&microphone, &blocksAtFrame] { return microphone.blocksRead() >= blocksAtFrame + 8; },
+                         click(w.PauseLesson, always()).act});
+    }
+    steps.push_back(click(w.StopLesson, always()));
+    script(std::move(steps));
+    passReview();
+    w.StartLesson_Click();
+
+    ASSERT_TRUE(asked("-LESSON.avi is Complete!"));
+    const QList<int> shown = framesOf(w.lessonfilename);
+    const QList<double> bursts = burstsIn(w.lessonfilename);
+    ASSERT_EQ(bursts.size(), pictures.size());
+    for (int resume = 0; resume < pictures.size(); ++resume) {
+        const qsizetype first = shown.indexOf(pictures[resume]);
+        ASSERT_GE(first, 0) << "picture " << pictures[resume];
+        const double pictureSeconds = double(first) / kFps;
+        EXPECT_NEAR(bursts[resume], pictureSeconds, 1.0 / kFps) << "resume " << resume;
+    }
+}
+
+// A voice that fails is said in the lesson's window when it fails, and the video goes on: a
+// microphone that cannot be opened (at Record), one unplugged while the lesson records (at once),
+// and one that stops answering (at End, which comes back, and the voice keeps what it read).
+TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
+{
+    enum class Fault { CannotOpen, Unplugged, Stalled };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* said;
+    } cases[] = {
+        {"cannot be opened", Fault::CannotOpen, "The lesson's voice cannot be recorded"},
+        {"unplugged", Fault::Unplugged, "The lesson's voice stopped recording: the sound ended"},
+        {"stopped answering", Fault::Stalled, "could not be completed: the microphone stopped answering"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        hooks->messages.clear();
+        ScriptedMicrophone microphone("Failing Voice");
+        writeSetting("audiodevice", QString::number(inputIndex("Failing Voice")));
+        form1& w = ready();
+        if (c.fault == Fault::CannotOpen)
+            microphone.refuseToOpen();
+        long framesWhenSaid = -1;
+        auto noteSaid = [&] { framesWhenSaid = w.LessonFrames; };
+        std::deque<Step> steps{click(w.PauseLesson, panelShown())};
+        if (c.fault == Fault::Unplugged)
+            steps.push_back({framesReach(kFps), [&microphone] { microphone.unplug(); }});
+        if (c.fault == Fault::Stalled) {
+            steps.push_back({framesReach(kFps), [&microphone] { microphone.stall(); }});
+            steps.push_back(click(w.StopLesson, [&, this] { return microphone.stalled() && form->LessonFrames >= 2 * kFps; }));
+        } else {
+            steps.push_back({[&, this] { return asked(c.said); }, noteSaid});
+            // The video goes on after the message.
+            steps.push_back(click(w.StopLesson, [&, this] { return form->LessonFrames >= framesWhenSaid + 2 * kFps; }));
+        }
+        script(std::move(steps));
+        passReview();
+        QTimer safety;   // ends a lesson whose script waits for a message that never comes
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, &w, [&w] {
+            if (w.lessonActive)
+                w.StopLesson->click();
+        });
+        safety.start(kDeadlineMs);
+        w.StartLesson_Click();
+        safety.stop();
+
+        EXPECT_TRUE(asked(c.said));
+        if (c.fault != Fault::Stalled) {
+            EXPECT_GE(framesWhenSaid, 0) << "said while the lesson records";
+        }
+        EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
+        EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
+        if (c.fault != Fault::CannotOpen) {
+            EXPECT_GE(probeStream(w.lessonfilename, "a:0").seconds(), 0.9) << "the voice keeps what it read";
+        }
+    }
 }
 
 // Closing the window while a lesson records, or File > Exit while it is paused, ends the lesson

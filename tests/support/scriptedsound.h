@@ -1,0 +1,135 @@
+#pragma once
+// A microphone played by a script, listed among the sound inputs while it lives: 44,100 Hz
+// stereo silence in blocks of 10 ms, each given when its last sample is due by the steady clock
+// as a real device gives it. The test marks instants (a 20 ms burst of a loud 1 kHz square wave
+// starts at each), unplugs the device (its reads end) or stalls it (a read that never returns
+// until the test lets it go, as a server input that stopped answering).
+#include "controls/scriptedsound_p.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kestrova::test {
+
+class ScriptedMicrophone {
+public:
+    using Clock = std::chrono::steady_clock;
+
+private:
+    // Shared with the sources made, which a reader left behind may hold after the test.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::vector<Clock::time_point> marks;
+        bool opens = true, unplugged = false, stall = false, released = false;
+        bool inStalledRead = false, stalledReadReturned = false;
+        int opened = 0;
+        long blocks = 0;
+    };
+
+    template <typename F>
+    auto locked(F f) const
+    {
+        std::lock_guard lock(state_->mutex);
+        return f(*state_);
+    }
+
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kBlockFrames = kRate / 100;
+    static constexpr int kBurstFrames = kRate / 50;
+    static constexpr qint16 kBurstLevel = 20000;
+
+    explicit ScriptedMicrophone(const QString& name) : name_(name), state_(std::make_shared<State>())
+    {
+        setScriptedSoundInputForTests(name, [state = state_]() -> std::shared_ptr<ScriptedSoundSource> {
+            std::lock_guard lock(state->mutex);
+            if (!state->opens)
+                return nullptr;
+            ++state->opened;
+            return std::make_shared<Source>(state);
+        });
+    }
+    ~ScriptedMicrophone()
+    {
+        setScriptedSoundInputForTests(name_, {});
+        release();   // a stalled reader ends
+    }
+
+    void mark(Clock::time_point at = Clock::now()) { locked([&](State& s) { s.marks.push_back(at); }); }
+    void refuseToOpen() { locked([](State& s) { s.opens = false; }); }
+    void unplug() { locked([](State& s) { s.unplugged = true; }); }
+    void stall() { locked([](State& s) { s.stall = true; }); }
+    void release()
+    {
+        locked([](State& s) { s.released = true; });
+        state_->wake.notify_all();
+    }
+    bool stalled() const { return locked([](State& s) { return s.inStalledRead; }); }
+    // Whether a read held in the stalled device has returned since release().
+    bool stalledReadReturned() const { return locked([](State& s) { return s.stalledReadReturned; }); }
+    int opened() const { return locked([](State& s) { return s.opened; }); }
+    long blocksRead() const { return locked([](State& s) { return s.blocks; }); }
+
+private:
+    class Source : public ScriptedSoundSource {
+    public:
+        explicit Source(std::shared_ptr<State> state) : state_(std::move(state)), start_(Clock::now()) {}
+        int sampleRate() const override { return kRate; }
+        int channels() const override { return 2; }
+        bool read(std::vector<qint16>& samples) override
+        {
+            if (!waitWhileStalled())
+                return false;
+            std::this_thread::sleep_until(start_ + std::chrono::milliseconds(10 * (block_ + 1)));
+            samples.assign(size_t(kBlockFrames) * 2, 0);
+            std::vector<Clock::time_point> marks;
+            {
+                std::lock_guard lock(state_->mutex);
+                marks = state_->marks;
+                ++state_->blocks;
+            }
+            for (int i = 0; i < kBlockFrames; ++i) {
+                const Clock::time_point at = start_ + std::chrono::nanoseconds(
+                                                          (qint64(block_) * kBlockFrames + i) * 1000000000LL / kRate);
+                for (const Clock::time_point mark : marks) {
+                    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at - mark).count();
+                    if (since >= 0 && since < qint64(kBurstFrames) * 1000000000LL / kRate) {
+                        const qint16 level = (since / 500000) % 2 ? -kBurstLevel : kBurstLevel;   // 1 kHz
+                        samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = level;
+                    }
+                }
+            }
+            ++block_;
+            return true;
+        }
+
+    private:
+        // False when the device was unplugged; a stalled device holds the read until released.
+        bool waitWhileStalled()
+        {
+            std::unique_lock lock(state_->mutex);
+            if (state_->unplugged)
+                return false;
+            if (!state_->stall)
+                return true;
+            state_->inStalledRead = true;
+            state_->wake.wait(lock, [this] { return state_->released; });
+            state_->stalledReadReturned = true;
+            return false;
+        }
+
+        std::shared_ptr<State> state_;
+        Clock::time_point start_;
+        long block_ = 0;
+    };
+
+    QString name_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace kestrova::test
