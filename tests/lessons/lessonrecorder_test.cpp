@@ -11,6 +11,7 @@
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
 #include "support/filesizelimit.h"
+#include "support/scriptedsteps.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -95,31 +96,7 @@ protected:
 
     std::vector<qint64> marks;   // clock at each Record or Pause click
 
-    // Steps run in order, each once its condition holds, while the lesson serves events.
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    void script(std::deque<Step> steps)
-    {
-        auto* poll = new QTimer(form.get());
-        auto pending = std::make_shared<std::deque<Step>>(std::move(steps));
-        auto busy = std::make_shared<bool>(false);   // a step that serves events is not re-entered
-        QObject::connect(poll, &QTimer::timeout, form.get(), [poll, pending, busy] {
-            if (*busy)
-                return;
-            *busy = true;
-            while (!pending->empty() && pending->front().ready()) {
-                const Step step = pending->front();
-                pending->pop_front();
-                step.act();
-            }
-            *busy = false;
-            if (pending->empty())
-                poll->stop();
-        });
-        poll->start(2);
-    }
+    void script(std::deque<Step> steps) { runSteps(form.get(), std::move(steps)); }
     // Presses a key where the window's keys go.
     void press(Qt::Key key)
     {

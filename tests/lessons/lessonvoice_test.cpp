@@ -15,6 +15,7 @@
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
 #include "support/scriptedsound.h"
+#include "support/scriptedsteps.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -122,32 +123,7 @@ protected:
         info.write("CD-ROM information\n\ndrive name:\t\tsr0\nCan write CD-R:\t\t1\n");
     }
 
-    // Steps run in order, each once its condition holds, checked every few milliseconds while the
-    // lesson serves events.
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    void script(std::deque<Step> steps)
-    {
-        auto* poll = new QTimer(form.get());
-        auto pending = std::make_shared<std::deque<Step>>(std::move(steps));
-        auto busy = std::make_shared<bool>(false);   // a step that serves events is not re-entered
-        QObject::connect(poll, &QTimer::timeout, form.get(), [poll, pending, busy] {
-            if (*busy)
-                return;
-            *busy = true;
-            while (!pending->empty() && pending->front().ready()) {
-                const Step step = pending->front();
-                pending->pop_front();
-                step.act();
-            }
-            *busy = false;
-            if (pending->empty())
-                poll->stop();
-        });
-        poll->start(2);
-    }
+    void script(std::deque<Step> steps) { runSteps(form.get(), std::move(steps)); }
     Step click(QPushButton* button, std::function<bool()> when)
     {
         return {std::move(when), [button] { button->click(); }};
