@@ -1,11 +1,13 @@
 // Pictures made per frame reuse the memory of earlier ones: 100 frames through the Film Canister
-// load, stepping and playing make no more than a few blocks the size of a picture. A fresh block
+// load, stepping, playing and a frame export make no more than a few blocks the size of a picture. A fresh block
 // per frame is a fresh mapping (blocks of 1 MB and up go back to the system when freed), so each
 // one costs the kernel's zeroing of every page.
 //
 // This test program counts the large blocks itself: its malloc family counts each request of at
 // least a set size, then hands it to the C library's allocator.
 #include "controls/videocapxplayer.h"
+#include "export/exportcanvas.h"
+#include "export/mergedwindow.h"
 #include "player/canisterload.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
@@ -220,4 +222,27 @@ TEST_F(PictureBlocks, SteppingAndPlayingReuseThePictures)
         EXPECT_EQ(test::readFrameIndex(player->CurrentPicture()), last);
         EXPECT_LE(blocks, kHandful);
     }
+}
+
+// The frame export composes each frame on the canvas window's canvas (hidden while it runs) and
+// writes it: the next one is drawn over the same memory.
+TEST(PictureBlocksOfTheExport, TheExportCanvasIsDrawnOverInPlace)
+{
+    if (!KESTROVA_COUNTS_BLOCKS)
+        GTEST_SKIP() << "the sanitizer's allocator serves every block";
+    Merged& merged = *Merged::instance();
+    merged.hide();
+    merged.clearCanvas();
+    ExportFrameInput input;
+    input.source = ExportFrameInput::Source::LeftVideo;
+    input.left = QImage(kVideo, QImage::Format_RGB32);
+    const int blocks = largeBlocksDuring(bytesOf(kVideo), [&] {
+        for (int k = 0; k < kFrames; ++k) {
+            input.left.fill(QColor(k, 0, 0));
+            merged.setCanvas(composeExportFrame(input, kVideo, true, merged.takeCanvas()));
+        }
+    });
+    EXPECT_EQ(merged.canvas().pixel(640, 360), qRgb(kFrames - 1, 0, 0));
+    EXPECT_LE(blocks, kHandful);
+    merged.clearCanvas();
 }
