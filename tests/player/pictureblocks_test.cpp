@@ -20,6 +20,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KESTROVA_COUNTS_BLOCKS 0 // the sanitizer's allocator serves every block
