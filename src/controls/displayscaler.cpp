@@ -35,4 +35,12 @@ QImage scaledPicture(const QImage& picture, QSize size, QImage target)
     return scaled;
 }
 
+QImage DisplayScaler::scale(const QImage& picture, QSize size)
+{
+    QImage scaled = scaledPicture(picture, size, scaled_.take(size));
+    if (scaled.constBits() != picture.constBits())
+        scaled_.give(scaled);
+    return scaled;
+}
+
 } // namespace kestrova

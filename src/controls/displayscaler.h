@@ -1,5 +1,7 @@
 #pragma once
 // Scales the composed picture to the shown size (window thread only).
+#include "controls/picturepool.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -17,9 +19,14 @@ long clampDisplaySide(long side);
 // (memory of the caller's choice).
 QImage scaledPicture(const QImage& picture, QSize size, QImage target = QImage());
 
+// scaledPicture into the memory of an earlier scaled picture once the screen has let go of it.
 class DisplayScaler {
 public:
-    QImage scale(const QImage& picture, QSize size) { return scaledPicture(picture, size); }
+    QImage scale(const QImage& picture, QSize size);
+    void clear() { scaled_.clear(); }
+
+private:
+    PicturePool scaled_;
 };
 
 } // namespace kestrova

@@ -123,6 +123,7 @@ void FfmpegFrameSource::emptyCache()
     cache_.clear();
     shownIndex_ = -1;
     shown_ = QImage();
+    lastShownSize_ = QImage();
 }
 
 void FfmpegFrameSource::setDeinterlace(bool on)
@@ -200,11 +201,14 @@ QImage FfmpegFrameSource::shownFrame(qint64 index)
         return frame(index);
     index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
     cache_.setPlayhead(index);
+    pool_.give(std::exchange(lastShownSize_, QImage()));
     QImage picture = cache_.takePicture(index);
-    if (picture.size() == shownSize_)
-        return picture;
-    const SharedFrame found = decodedFrame(index);
-    return found ? shownConverter_.toImage(*found, QImage(), shownSize_) : QImage();
+    if (picture.size() != shownSize_) {
+        const SharedFrame found = decodedFrame(index);
+        picture = found ? shownConverter_.toImage(*found, pool_.take(shownSize_), shownSize_) : QImage();
+    }
+    lastShownSize_ = picture;
+    return picture;
 }
 
 bool FfmpegFrameSource::decoded(qint64 index, DecodedFrame* out)

@@ -26,6 +26,7 @@ QSize displaySizeOf(int width, int height, AVRational sampleAspect);
 
 class FfmpegFrameSource final : public FrameSource {
 public:
+    FfmpegFrameSource() { cache_.setSparePictures(&pool_); }
     ~FfmpegFrameSource() override { close(); }
 
     // `fieldRate`: every field becomes a frame (a 60 fps script), in the given order.
@@ -43,6 +44,7 @@ public:
     void setReadStride(int stride) override;
     qint64 cacheBytes() const override { return cache_.bytes(); }
     bool fillAhead() override;
+    void releaseSparePictures() override { pool_.clear(); }
 
 private:
     int openDemuxer(QString* error);
@@ -97,7 +99,11 @@ private:
     QSize displaySize_; // frame() pictures of non-square pixels are scaled to it; empty: native
     QSize shownSize_;                     // smaller than the frame, else empty (the caller of frame()'s own)
     ImageConverter shownConverter_;
-    PicturePool pool_; // pictures of frame() given back, for their memory
+    QImage lastShownSize_;                // the last shownFrame() picture, given back on the next one
+    // Pictures of frame() and shownFrame() given back, for their memory: enough to follow every
+    // picture in flight (those made ahead, a play queue's, the one shown, the one held).
+    static constexpr size_t kFollowedPictures = FrameCache::kReadyPictures + 9;
+    PicturePool pool_{kFollowedPictures};
 };
 
 } // namespace kestrova::av

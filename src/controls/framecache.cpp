@@ -163,8 +163,11 @@ void FrameCache::attachPicture(int64_t index, const AVFrame* frame, QImage pictu
     const auto it = frames_.find(index);
     const QSize wanted = pictureSize_.isEmpty() && frame ? QSize(frame->width, frame->height) : pictureSize_;
     if (picture.isNull() || picture.size() != wanted || index == playhead_ || !wantsPicture(index)
-        || it == frames_.end() || it->second.frame.get() != frame)
-        return; // the playhead moved on, the frame was replaced or the size changed meanwhile
+        || it == frames_.end() || it->second.frame.get() != frame) {
+        if (spare_) // the playhead moved on, the frame was replaced or the size changed meanwhile
+            spare_->give(std::move(picture));
+        return;
+    }
     dropPicture(index);
     pictureBytes_ += picture.sizeInBytes();
     bytes_ += picture.sizeInBytes();
@@ -176,8 +179,12 @@ QImage FrameCache::takePicture(int64_t index)
 {
     std::lock_guard lock(mutex_);
     const auto it = pictures_.find(index);
-    QImage taken = it == pictures_.end() ? QImage() : it->second;
-    dropPicture(index);
+    if (it == pictures_.end())
+        return QImage();
+    QImage taken = std::move(it->second);
+    pictureBytes_ -= taken.sizeInBytes();
+    bytes_ -= taken.sizeInBytes();
+    pictures_.erase(it);
     return taken;
 }
 
@@ -194,6 +201,8 @@ void FrameCache::dropPicture(int64_t index)
         return;
     pictureBytes_ -= it->second.sizeInBytes();
     bytes_ -= it->second.sizeInBytes();
+    if (spare_)
+        spare_->give(std::move(it->second));
     pictures_.erase(it);
 }
 

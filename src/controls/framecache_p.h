@@ -3,6 +3,7 @@
 // leans towards the direction of travel. Shared by the thread that asks for frames and the
 // worker that fills the window while the player is idle.
 #include "controls/avowners_p.h"
+#include "controls/picturepool.h"
 
 #include <QImage>
 
@@ -61,6 +62,9 @@ public:
     void attachPicture(int64_t index, const AVFrame* frame, QImage picture);
     // The picture kept for `index` (the playhead), else null.
     QImage takePicture(int64_t index);
+    // Pictures let go of unshown (stale, replaced, refused) go to `spare` for their memory; null:
+    // they are freed.
+    void setSparePictures(PicturePool* spare) { spare_ = spare; }
 
 private:
     void evict();
@@ -88,6 +92,7 @@ private:
     std::map<int64_t, QImage> pictures_; // converted ahead, by frame index
     QSize pictureSize_;
     int64_t pictureBytes_ = 0;
+    PicturePool* spare_ = nullptr; // locks itself; set before the cache is shared
 };
 
 } // namespace kestrova::av

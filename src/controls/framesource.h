@@ -48,6 +48,9 @@ public:
     // what that needs, the frames up to the pictures made ahead. 0 gives it back its budget.
     virtual void setReadStride(int) {}
     virtual qint64 cacheBytes() const = 0;
+    // Pictures kept for their memory that no one holds any more are freed (a play queue's, once
+    // play stops); those still held are no longer followed.
+    virtual void releaseSparePictures() {}
     // One small unit of idle work on the frames around the last one asked for, towards the
     // direction of travel: decodes one frame into the cache, or converts the next frame to its
     // picture. False when there is nothing more to do within the cache budget, or when a frame()

@@ -178,26 +178,4 @@ bool ImageConverter::scaleWidened(const AVFrame& frame, QImage& image)
     return sws_scale(scaler_.get(), src, srcStride, 0, frame.height, dst, dstStride) == image.height();
 }
 
-void PicturePool::give(QImage picture)
-{
-    if (picture.isNull())
-        return;
-    std::lock_guard lock(mutex_);
-    kept_.push_back(std::move(picture));
-    if (kept_.size() > kKept)
-        kept_.pop_front();
-}
-
-QImage PicturePool::take(QSize size)
-{
-    std::lock_guard lock(mutex_);
-    const auto free = std::find_if(kept_.begin(), kept_.end(),
-                                   [size](const QImage& kept) { return kept.size() == size && kept.isDetached(); });
-    if (free == kept_.end())
-        return QImage();
-    QImage taken = std::move(*free);
-    kept_.erase(free);
-    return taken;
-}
-
 } // namespace kestrova::av

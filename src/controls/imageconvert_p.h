@@ -1,11 +1,10 @@
 #pragma once
 // Decoded frames to QImage Format_RGB32, at native size or scaled in the same pass.
 #include "controls/avowners_p.h"
+#include "controls/picturepool.h"
 
 #include <QImage>
 
-#include <deque>
-#include <mutex>
 #include <vector>
 
 namespace kestrova::av {
@@ -36,23 +35,6 @@ private:
     QSize size_;     // the picture size it is built for
     int colourSpace_ = -1; // the matrix and range the scaler is set up for
     int fullRange_ = -1;
-};
-
-// Pictures handed out earlier, kept for their memory: once no one else holds one, the next
-// picture of its size is written over it instead of into a new buffer (a fresh 8 MB buffer costs
-// thousands of page faults and the kernel's zeroing). Locks itself: the thread that reads frames
-// and the one that converts ahead share it.
-class PicturePool {
-public:
-    static constexpr size_t kKept = 3;
-    // Keeps `picture` (the oldest kept one goes); a null picture is ignored.
-    void give(QImage picture);
-    // A kept picture of `size` that no one else holds any more, else null.
-    QImage take(QSize size);
-
-private:
-    std::mutex mutex_;
-    std::deque<QImage> kept_;
 };
 
 } // namespace kestrova::av

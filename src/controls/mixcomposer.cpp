@@ -4,9 +4,10 @@
 
 namespace kestrova {
 
-QImage composeMix(QSize canvas, std::span<const MixLayerPicture> layers)
+QImage composeMix(QSize canvas, std::span<const MixLayerPicture> layers, QImage recycled)
 {
-    QImage mix(canvas, QImage::Format_RGB32);
+    const bool reuse = recycled.size() == canvas && recycled.format() == QImage::Format_RGB32 && recycled.isDetached();
+    QImage mix = reuse ? std::move(recycled) : QImage(canvas, QImage::Format_RGB32);
     if (mix.isNull())
         return mix;
     mix.fill(Qt::black);

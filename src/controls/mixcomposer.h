@@ -14,7 +14,8 @@ struct MixLayerPicture {
 };
 
 // Each layer over what lies below it: result = layer x opacity + below x (1 - opacity).
-// Layers without a picture or with an empty rect are skipped. Format_RGB32.
-QImage composeMix(QSize canvas, std::span<const MixLayerPicture> layers);
+// Layers without a picture or with an empty rect are skipped. Format_RGB32. `recycled`: an
+// earlier mix whose memory is drawn on when it has the size and no one else holds it.
+QImage composeMix(QSize canvas, std::span<const MixLayerPicture> layers, QImage recycled = QImage());
 
 } // namespace kestrova

@@ -59,6 +59,9 @@ void VideoCapXPlayer::CloseFile()
     frame_ = QImage();
     shownFrame_ = QImage();
     sourceShownSize_ = QSize();
+    picture_ = QImage();
+    drawnPictures_.clear();
+    scaler_.clear();
     recompose();
 }
 
@@ -158,12 +161,21 @@ void VideoCapXPlayer::compose() const
     if (processing()) {
         Composition composition = composition_;
         composition.textScale = textScale;
-        picture_ = composePicture(frame_, composition, std::move(picture_));
+        picture_ = QImage(); // kept by drawnPictures_ when drawn here: free again unless a caller holds it
+        picture_ = drawnPicture(composePicture(frame_, composition, drawnPictures_.take(frame_.size())));
     } else {
         picture_ = frame_;
     }
     composedTextScale_ = textScale;
     composed_ = true;
+}
+
+// A picture drawn over (not the frame itself, which stays the source's) is kept for its memory.
+QImage VideoCapXPlayer::drawnPicture(QImage picture) const
+{
+    if (picture.constBits() != frame_.constBits() && picture.constBits() != shownFrame_.constBits())
+        drawnPictures_.give(picture);
+    return picture;
 }
 
 QImage VideoCapXPlayer::CurrentPicture() const
@@ -180,7 +192,9 @@ void VideoCapXPlayer::refreshShown()
         const FlipMode flip = processing() ? composition_.flip : FlipMode::None;
         Composition flipOnly;
         flipOnly.flip = flip;
-        shown = flip == FlipMode::None ? shownFrame_ : composePicture(shownFrame_, flipOnly);
+        shown = flip == FlipMode::None ? shownFrame_
+                                       : drawnPicture(composePicture(shownFrame_, flipOnly,
+                                                                     drawnPictures_.take(shownFrame_.size())));
     } else {
         compose();
         shown = scaler_.scale(picture_, displaySize_);
@@ -405,6 +419,10 @@ void VideoCapXPlayer::stopPlayback()
     audio_.stop();
     if (worker_) {
         worker_.reset();
+        {
+            std::lock_guard lock(sourceMutex_);
+            source_->releaseSparePictures();
+        }
         filler_->resume();
     }
 }

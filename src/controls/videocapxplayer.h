@@ -115,6 +115,7 @@ private:
     void syncShownSize();
     void recompose();                   // the picture is out of date; shown again when visible
     void compose() const;
+    QImage drawnPicture(QImage picture) const;
     void refreshShown();                // composes and hands the picture to the screen
     void applyDeinterlace();
     void setSourceDeinterlace(bool on);
@@ -149,6 +150,10 @@ private:
     mutable QImage picture_;            // frame_ composed (processing path) or frame_ (raw)
     mutable bool composed_ = false;     // picture_ matches frame_ and the composition
     mutable double composedTextScale_ = 1.0; // video pixels per screen pixel picture_'s texts were sized for
+    // Pictures drawn here (picture_ and the ones before it): the next is drawn over one that no
+    // caller holds any more, so a caller that keeps the last picture (the canister's worker, a
+    // writer, the screen) costs no new full-size picture per frame.
+    mutable PicturePool drawnPictures_;
     Composition composition_;
     long processingMode_ = 1;           // 0 raw, 1 processing path
     bool deinterlace_ = false;          // asked for; applies on the processing path only

@@ -350,7 +350,9 @@ void VideoMixerXPlayer::compose()
         pictures.push_back({each->scaled, place, each->opacity});
     }
     const QSize canvas(std::clamp(width(), 1, kMaxLayerSide), std::clamp(height(), 1, kMaxLayerSide));
-    mix_ = composeMix(canvas, pictures);
+    mix_ = QImage(); // kept by mixes_: free again unless the screen or a capture still holds it
+    mix_ = composeMix(canvas, pictures, mixes_.take(canvas));
+    mixes_.give(mix_);
     ++mixesComposed_;
     update();
 }

@@ -4,6 +4,7 @@
 // blended mix is shown and, while capturing, handed to the capture worker at FramesPerSecond.
 // Everything here runs on the window thread except the decode and capture workers.
 #include "controls/framesource.h"
+#include "controls/picturepool.h"
 #include "controls/videomixerx.h"
 
 #include <QImage>
@@ -81,6 +82,7 @@ private:
     std::vector<std::unique_ptr<Layer>> layers_; // index = layer number
     bool running_ = false;                       // Run: the mix is shown
     QImage mix_;                                 // the last composed mix, the control's size
+    PicturePool mixes_;                          // mix_ and the ones before it, for their memory
     qint64 mixesComposed_ = 0;
     QTimer tick_;                                // polls the clock while anything plays or captures
 

@@ -128,9 +128,10 @@ ExportFrameInput::Source exportFrameSource(bool comparisonTicked, bool rightPlay
     return filmStripMode ? S::FilmStrip : S::CanisterPicture;
 }
 
-QImage composeExportFrame(const ExportFrameInput& input, QSize canvas, bool blackBackground)
+QImage composeExportFrame(const ExportFrameInput& input, QSize canvas, bool blackBackground, QImage recycled)
 {
-    QImage out(canvas, QImage::Format_RGB32);
+    const bool reuse = recycled.size() == canvas && recycled.format() == QImage::Format_RGB32 && recycled.isDetached();
+    QImage out = reuse ? std::move(recycled) : QImage(canvas, QImage::Format_RGB32);
     if (out.isNull())
         return out;
     out.fill(blackBackground ? Qt::black : Qt::white);

@@ -49,7 +49,9 @@ ExportFrameInput::Source exportFrameSource(bool comparisonTicked, bool rightPlay
                                            bool filmStripMode);
 
 // The canvas of the given size in pixels, cleared to black or white, with the frame composed.
-// A null picture paints nothing and leaves the background in its place.
-QImage composeExportFrame(const ExportFrameInput& input, QSize canvas, bool blackBackground);
+// A null picture paints nothing and leaves the background in its place. `recycled`: an earlier
+// canvas whose memory is drawn on when it has the size and no one else holds it.
+QImage composeExportFrame(const ExportFrameInput& input, QSize canvas, bool blackBackground,
+                          QImage recycled = QImage());
 
 } // namespace kestrova

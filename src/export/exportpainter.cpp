@@ -78,7 +78,7 @@ void form1::paintExportFrame()
     ex_timer->stop();
     const bmporjpg* options = bmporjpg::instance();
     const QImage canvas = composeExportFrame(exportFrameInput(*this, *options), QSize(toPixels(WWW), toPixels(hhh)),
-                                             options->blackBackground());
+                                             options->blackBackground(), Merged::instance()->takeCanvas());
     Merged::instance()->setCanvas(canvas);
     const bool snapshot = !extractingVideo && options->SNAP->isChecked();
 

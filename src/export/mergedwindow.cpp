@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <cstring>
+#include <utility>
+
 namespace kestrova {
 
 QPointer<Merged> Merged::instance_;
@@ -52,6 +55,20 @@ void Merged::setCanvas(const QImage& picture)
         Picture1->setPixmap(QPixmap::fromImage(picture));
 }
 
+QImage Merged::takeCanvas()
+{
+    QImage canvas = std::exchange(canvas_, QImage());
+    if (canvas.isNull() || canvas.isDetached())
+        return canvas;
+    QImage spare = spareCanvases_.take(canvas.size());
+    const bool fits = spare.format() == canvas.format() && spare.bytesPerLine() == canvas.bytesPerLine();
+    spareCanvases_.give(canvas); // free again once the screen shows a later one
+    if (!fits)
+        return canvas.copy();
+    std::memcpy(spare.bits(), canvas.constBits(), size_t(canvas.sizeInBytes()));
+    return spare;
+}
+
 void Merged::setBackColor(long colour)
 {
     backColor_ = colour;
@@ -64,6 +81,7 @@ void Merged::setBackColor(long colour)
 void Merged::clearCanvas()
 {
     canvas_ = QImage();
+    spareCanvases_.clear();
     Picture1->clear();
 }
 

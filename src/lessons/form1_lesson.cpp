@@ -272,15 +272,21 @@ void setUpCanvasAndPanel(form1& w)
     merged->clearCanvas();
 }
 
-// The composite in the canvas window, at the output size in its back colour when cleared.
-QImage& lessonCanvas(form1& w, QImage& canvas)
+// `canvas`, or when it is null a new one at the output size in the canvas window's back colour.
+QImage& canvasOrCleared(form1& w, QImage& canvas)
 {
-    canvas = Merged::instance()->canvas();
     if (canvas.isNull()) {
         canvas = QImage(int(w.newVidWidth), int(w.newVidHeight), QImage::Format_RGB32);
         canvas.fill(colorFromBgr(unsigned(Merged::instance()->backColor())));
     }
     return canvas;
+}
+
+// The composite in the canvas window, at the output size in its back colour when cleared.
+QImage& lessonCanvas(form1& w, QImage& canvas)
+{
+    canvas = Merged::instance()->canvas();
+    return canvasOrCleared(w, canvas);
 }
 
 void composeLesson(form1& w)
@@ -296,8 +302,9 @@ void composeLesson(form1& w)
     in.leftVideoWidth = w.origVidWidth;
     in.leftPicture = [&w] { return w.VideoCapX1->CurrentPicture(); };
     in.rightPicture = [&w] { return w.VideoCapX3->CurrentPicture(); };
-    QImage canvas;
-    composeLessonFrame(lessonCanvas(w, canvas), w.lastslider1, w.lastslider3, in);
+    // Drawn over in place: the canvas window lets go of its picture meanwhile.
+    QImage canvas = Merged::instance()->takeCanvas();
+    composeLessonFrame(canvasOrCleared(w, canvas), w.lastslider1, w.lastslider3, in);
     Merged::instance()->setCanvas(canvas);
 }
 

@@ -1,4 +1,5 @@
 #include "export/exportcanvas.h"
+#include "export/mergedwindow.h"
 
 #include <QPainter>
 
@@ -184,4 +185,40 @@ TEST(ExportCanvas, FilmStripTilesFollowTheFirstVisibleRow)
     for (const Probe& p : {Probe{75, 75, colours[1]}, Probe{225, 75, colours[2]}, Probe{75, 225, colours[3]},
                            Probe{225, 225, colours[4]}})
         EXPECT_EQ(out.pixel(p.x, p.y), p.colour) << "from 1 at " << p.x << "," << p.y;
+}
+
+// A canvas handed over to be drawn on keeps what the last composition left, and what someone
+// else still holds of it (the screen) stays as it was; a recycled canvas is drawn over whole.
+TEST(ExportCanvas, AHandedOverCanvasKeepsItsPicturesAndLeavesHeldOnesAlone)
+{
+    Merged& merged = *Merged::instance();
+    merged.clearCanvas();
+    EXPECT_TRUE(merged.takeCanvas().isNull());
+    const QSize size(64, 48);
+    for (const QRgb colour : {LTop, LBot, RTop}) {
+        SCOPED_TRACE(colour);
+        QImage drawn(size, QImage::Format_RGB32);
+        drawn.fill(colour);
+        merged.setCanvas(drawn);
+        drawn = QImage();
+        const QImage held = merged.canvas(); // as the screen holds what it shows
+        QImage canvas = merged.takeCanvas();
+        EXPECT_TRUE(merged.canvas().isNull());
+        ASSERT_EQ(canvas.size(), size);
+        EXPECT_EQ(canvas.pixel(10, 10), colour);
+        EXPECT_NE(canvas.constBits(), held.constBits());
+        canvas.fill(Black);
+        EXPECT_EQ(held.pixel(10, 10), colour);
+        merged.setCanvas(canvas);
+    }
+    ExportFrameInput input;
+    input.source = ExportFrameInput::Source::LeftVideo;
+    input.left = frame(size, LTop, LBot, LBand);
+    QImage recycled(size, QImage::Format_RGB32);
+    recycled.fill(White);
+    const uchar* memory = recycled.constBits();
+    const QImage out = composeExportFrame(input, size, true, std::move(recycled));
+    EXPECT_EQ(out.constBits(), memory);
+    EXPECT_FALSE(contains(out, White));
+    merged.clearCanvas();
 }
