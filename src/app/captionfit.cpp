@@ -149,19 +149,6 @@ struct Stretch {
     int low, high;
 };
 
-// Whether `other` is painted after `w`, over it: of their ancestors that are children of one
-// parent, the later child.
-bool paintedOver(const QWidget* other, const QWidget* w)
-{
-    for (const QWidget* a = other; a && !a->isWindow(); a = a->parentWidget())
-        for (const QWidget* b = w; b && !b->isWindow(); b = b->parentWidget())
-            if (a->parentWidget() == b->parentWidget()) {
-                const QObjectList& order = a->parentWidget()->children();
-                return order.indexOf(a) > order.indexOf(b);
-            }
-    return false;
-}
-
 using PlacedControls = QList<std::pair<QWidget*, QRect>>;
 
 // Adds `other`, at `r` in the coordinates of `w`'s parent, to the controls around `w`. A control
@@ -466,6 +453,19 @@ void fitCaptionsEverywhere(QCoreApplication* app)
     auto* fitter = new CaptionFitter(app);
     fitter->setObjectName(name);
     app->installEventFilter(fitter);
+}
+
+// Whether `other` is painted after `w`, over it: of their ancestors that are children of one
+// parent, the later child.
+bool paintedOver(const QWidget* other, const QWidget* w)
+{
+    for (const QWidget* a = other; a && !a->isWindow(); a = a->parentWidget())
+        for (const QWidget* b = w; b && !b->isWindow(); b = b->parentWidget())
+            if (a->parentWidget() == b->parentWidget()) {
+                const QObjectList& order = a->parentWidget()->children();
+                return order.indexOf(a) > order.indexOf(b);
+            }
+    return false;
 }
 
 } // namespace kestrova

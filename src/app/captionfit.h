@@ -27,6 +27,10 @@ CaptionRoom captionRoom(const QWidget* w);
 // shows it; empty for controls without a caption.
 QRect captionRect(const QWidget* w);
 
+// Whether `other` is painted after `w`, over it: of their ancestors that are children of one
+// parent, the later child.
+bool paintedOver(const QWidget* other, const QWidget* w);
+
 // Grows a control placed by hand (not by a Qt layout) until its caption fits, never over another
 // control: into the free space beside it (first on the side its text is aligned away from), then
 // into room a neighbour can spare; a label that still does not fit wraps and grows downwards;

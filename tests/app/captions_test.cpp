@@ -31,25 +31,12 @@ QStringList cutCaptions(const QWidget* window)
     return cut;
 }
 
-// Whether `a` is painted after `b` (over it): of their ancestors that are siblings, the later
-// child of their common parent.
-bool paintedAfter(const QWidget* a, const QWidget* b)
-{
-    for (const QWidget* x = a; x && !x->isWindow(); x = x->parentWidget())
-        for (const QWidget* y = b; y && !y->isWindow(); y = y->parentWidget())
-            if (x->parentWidget() == y->parentWidget()) {
-                const QObjectList& order = x->parentWidget()->children();
-                return order.indexOf(x) > order.indexOf(y);
-            }
-    return false;
-}
-
 // Whether `other` can paint over part of `w`: it lies above it, neither holds the other, and it
 // is no backdrop that `w` lies on wholly.
 bool canCover(const QWidget* other, const QWidget* w)
 {
     if (other == w || !other->isVisible() || other->isAncestorOf(w) || w->isAncestorOf(other)
-        || !paintedAfter(other, w))
+        || !paintedOver(other, w))
         return false;
     const QWidget* window = w->window();
     const QRect place(w->mapTo(window, QPoint(0, 0)), w->size());
