@@ -63,6 +63,13 @@ protected:
         EXPECT_EQ(w.VideoCapX2[1]->Connected(), dual);
         return true;
     }
+    // The same from a new window and cleared settings, for a test that runs one case after another.
+    bool onFreshCapturePanel(bool dual)
+    {
+        form.reset();
+        test::clearSettings();
+        return onCapturePanel(dual);
+    }
     // Serves events until the recording has ended and the save question was asked.
     bool waitForQuestion(int ms = test::kPatienceMs)
     {
@@ -98,9 +105,7 @@ TEST_F(LiveRecording, TimedRecordingsOfOneAndTwoCamerasMatchTheRateAndLimit)
 {
     for (const bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "two cameras" : "one camera");
-        form.reset();
-        test::clearSettings();
-        if (!onCapturePanel(dual))
+        if (!onFreshCapturePanel(dual))
             GTEST_SKIP() << "this machine has cameras of its own";
         form1& w = *form;
         setTimeLimit(3);
@@ -264,9 +269,7 @@ TEST_F(LiveRecording, CameraTwosFileIsReplacedOnlyByItsCompletedRecording)
 {
     for (const bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "two cameras" : "one camera");
-        form.reset();
-        test::clearSettings();
-        if (!onCapturePanel(dual))
+        if (!onFreshCapturePanel(dual))
             GTEST_SKIP() << "this machine has cameras of its own";
         form1& w = *form;
         const QString named = driveRoot() + "/swing.avi";
@@ -304,9 +307,7 @@ TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        form.reset();
-        test::clearSettings();
-        if (!onCapturePanel(false))
+        if (!onFreshCapturePanel(false))
             GTEST_SKIP() << "this machine has cameras of its own";
         form1& w = *form;
         const QString named = driveRoot() + "/" + c.box;

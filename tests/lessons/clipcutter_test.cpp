@@ -1,12 +1,12 @@
 // The clip cutter and the movie window on a real mixer and real files: clips marked, written one
 // per file and as one movie (read back by their bar codes), hostile clip names, the table's
 // limit, tag search; and trimming the open video.
-#include "app/formfixture.h"
 #include "capture/codecs.h"
 #include "controls/framesource.h"
 #include "controls/videoeditx.h"
 #include "controls/videomixerx.h"
 #include "lessons/clipfiles.h"
+#include "lessons/cutterfixture.h"
 #include "lessons/saveclips.h"
 #include "lessons/videocllpping.h"
 #include "sports/tagstore.h"
@@ -62,27 +62,14 @@ TEST(ClipFiles, HostileNamesStayInsideTheFolderAndNeverOverwrite)
     EXPECT_FALSE(namesAviFile(""));
 }
 
-class ClipCutter : public StartedForm {
+class ClipCutter : public CutterForm {
 protected:
     void SetUp() override
     {
-        StartedForm::SetUp();
-        start();
+        CutterForm::SetUp();
         form->lastVideoFile = barClip();
-        form->UserCodec = "MJPEG Compressor";
         form->currentStudentDir = dir.path();
-        cutter().main = form.get();
-        cutter().completePauseMs = 0;
-        saveclips::instance().completePauseMs = 0;
     }
-    void TearDown() override
-    {
-        saveclips::instance().unload();
-        cutter().unload();
-        cutter().main = nullptr;
-        StartedForm::TearDown();
-    }
-    videocllpping& cutter() { return videocllpping::instance(); }
     double position() { return cutter().VideoMixerX1->VLSeek(cutter().mixerlayer, -1); }
 
     // Marks a clip through the marker button and the naming window.

@@ -1,10 +1,10 @@
 // Clips, movies of clips and trims hold exactly the frames shown at their marks, both ends
 // included, at every common frame rate and at a variable one, whether the marked frame was
 // reached by stepping, by the slider or by a typed position. Frames are told by their bar codes.
-#include "app/formfixture.h"
 #include "controls/framesource.h"
 #include "controls/videocapx.h"
 #include "controls/videomixerxplayer.h"
+#include "lessons/cutterfixture.h"
 #include "lessons/saveclips.h"
 #include "lessons/videocllpping.h"
 #include "support/testvideo.h"
@@ -52,26 +52,8 @@ struct Marked {
     int last = -1;
 };
 
-class MarkedFrames : public StartedForm {
+class MarkedFrames : public CutterForm {
 protected:
-    void SetUp() override
-    {
-        StartedForm::SetUp();
-        start();
-        form->UserCodec = "MJPEG Compressor";
-        cutter().main = form.get();
-        cutter().completePauseMs = 0;
-        saveclips::instance().completePauseMs = 0;
-    }
-    void TearDown() override
-    {
-        saveclips::instance().unload();
-        cutter().unload();
-        cutter().main = nullptr;
-        StartedForm::TearDown();
-    }
-    static videocllpping& cutter() { return videocllpping::instance(); }
-
     // The frame the clip cutter's player shows.
     static int cutterFrame()
     {
