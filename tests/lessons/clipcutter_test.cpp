@@ -77,12 +77,7 @@ protected:
     {
         videocllpping& w = cutter();
         w.VideoMixerX1->VLSeek(w.mixerlayer, startMs);
-        QTimer::singleShot(0, [name] {
-            auto* naming = qobject_cast<ClipName*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(naming);
-            naming->Text1->setText(name);
-            naming->OkClip->click();
-        });
+        nameNextClip(name);
         w.markbegin->click();
         w.VideoMixerX1->VLSeek(w.mixerlayer, endMs);
         w.markbegin->click();

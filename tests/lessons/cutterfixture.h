@@ -6,6 +6,13 @@
 #include "lessons/saveclips.h"
 #include "lessons/videocllpping.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
 namespace kestrova::test {
 
 class CutterForm : public StartedForm {
@@ -27,6 +34,16 @@ protected:
         StartedForm::TearDown();
     }
     static videocllpping& cutter() { return videocllpping::instance(); }
+    // Answers the naming window that the next mark of a clip's begin opens with `name`.
+    static void nameNextClip(const QString& name)
+    {
+        QTimer::singleShot(0, [name] {
+            auto* naming = qobject_cast<ClipName*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(naming);
+            naming->Text1->setText(name);
+            naming->OkClip->click();
+        });
+    }
 };
 
 } // namespace kestrova::test

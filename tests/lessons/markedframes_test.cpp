@@ -69,12 +69,7 @@ protected:
         videocllpping& w = cutter();
         toIn();
         Marked marked{name, cutterFrame(), -1};
-        QTimer::singleShot(0, [name] {
-            auto* naming = qobject_cast<ClipName*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(naming);
-            naming->Text1->setText(name);
-            naming->OkClip->click();
-        });
+        nameNextClip(name);
         w.markbegin->click();
         toOut();
         marked.last = cutterFrame();
