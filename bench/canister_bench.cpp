@@ -5,7 +5,7 @@
 // decoding the same frames; and the cost of one frame change while the canister plays. Prints
 // figures only; never fails.
 #include "benchclip.h"
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 #include "controls/framesource.h"
 #include "controls/videocapxplayer.h"
 #include "player/canisterload.h"
@@ -85,6 +85,7 @@ struct PlayerRoad {
         style.origVidHeight = size.height();
         paintOverlay(drawing, texts, style);
         player.SetOverlayBitmap(drawing.Picture1, 0, 0, 0xFFFFFF);
+        player.setOverlayDrawnArea(drawing.Picture1Drawn);
     }
 
     QImage picture(qint64 frame)
@@ -233,7 +234,7 @@ void loadBestOf(const QString& self, const QString& path, int skip, const char* 
 
 int main(int argc, char** argv)
 {
-    restartWithHugePages(argv); // as the programs run
+    returnLargeBlocksWhenFreed(); // as the programs run
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -4,7 +4,7 @@
 // ffmpeg program decodes the file once and twice at the same time. The clip is made once with
 // ffmpeg and cached beside this program.
 #include "benchclip.h"
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 #include "app/form1.h"
 #include "app/services.h"
 #include "controls/videocapx.h"
@@ -53,7 +53,7 @@ double ffmpegDecodeFps(const QString& path, int frames, int copies)
 
 int main(int argc, char** argv)
 {
-    restartWithHugePages(argv); // as the programs run
+    returnLargeBlocksWhenFreed(); // as the programs run
     const bench::Sandbox sandbox;
     QApplication app(argc, argv);
     installServiceHooks();   // nothing waits for a person

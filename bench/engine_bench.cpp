@@ -5,7 +5,7 @@
 // fast the ffmpeg program decodes the same files. Clips are made once with ffmpeg and cached
 // beside this program.
 #include "benchclip.h"
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 #include "app/form1.h"
 #include "app/services.h"
 #include "controls/videocapx.h"
@@ -98,7 +98,7 @@ void setRate(form1& form, double rate)
 
 int main(int argc, char** argv)
 {
-    restartWithHugePages(argv); // as the programs run
+    returnLargeBlocksWhenFreed(); // as the programs run
     const bench::Sandbox sandbox;
     QApplication app(argc, argv);
     installServiceHooks();   // nothing waits for a person

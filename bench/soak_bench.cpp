@@ -7,7 +7,7 @@
 // the open file descriptors and threads at both points.
 // Usage: soak_bench [cycles]   (default 50)
 #include "app/idlememory.h"
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 #include "benchclip.h"
 #include "lessoncycle.h"
 
@@ -31,7 +31,7 @@ void printPoint(const char* name, int cycle, const bench::ProcessFigures& f)
 
 int main(int argc, char** argv)
 {
-    restartWithHugePages(argv); // as the program runs
+    returnLargeBlocksWhenFreed(); // as the program runs
     const int cycles = argc > 1 ? std::max(2, atoi(argv[1])) : 50;
     const bench::Sandbox sandbox;
     QDir(sandbox.path()).mkpath("drive");

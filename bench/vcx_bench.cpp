@@ -5,7 +5,7 @@
 // it fills its cache in between, and seeks made while that filling runs. Prints figures only;
 // never fails.
 #include "benchclip.h"
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 #include "controls/framesource.h"
 #include "controls/videocapxplayer.h"
 
@@ -323,7 +323,7 @@ void measure(const QString& path, int threads, qint64 keyInterval)
 
 int main(int argc, char* argv[])
 {
-    restartWithHugePages(argv); // as the programs run
+    returnLargeBlocksWhenFreed(); // as the programs run
     const bench::Sandbox sandbox;
     QApplication app(argc, argv);
     // An argument keeps the clips whose names contain it.

@@ -1,6 +1,6 @@
 #include "app/idlememory.h"
 
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 
 #include <QTimer>
 

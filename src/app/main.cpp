@@ -1,11 +1,11 @@
 #include "app/form1.h"
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    kestrova::restartWithHugePages(argv);
+    kestrova::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Kestrova");

@@ -1,16 +1,14 @@
 #include "controls/compactframe_p.h"
 
+#include "controls/bands.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
-#include <QThread>
-#include <QThreadPool>
-
 #include <algorithm>
 #include <cstring>
-#include <latch>
 #include <mutex>
 #include <vector>
 
@@ -137,11 +135,6 @@ bool attachBuffer(AVFrame& out, CompactBufferPool& pool)
     return av_image_fill_arrays(out.data, out.linesize, out.buf[0]->data, format, out.width, out.height, kRowAlign) >= 0;
 }
 
-// Frames this large are narrowed in bands on several threads: a 4K frame's 37 MB of reading and
-// writing would otherwise hold up the step that decoded it, and the decoder's threads with it.
-constexpr int64_t kBandedPixels = 1280 * 720;
-constexpr int kMostBands = 4;
-
 void narrowRows(const AVFrame& in, AVFrame& out, int band, int bands)
 {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(in.format));
@@ -157,32 +150,14 @@ void narrowRows(const AVFrame& in, AVFrame& out, int band, int bands)
     }
 }
 
-// Threads of their own, so that narrowing never waits behind other work; never destroyed, as
-// frames may be narrowed until the program ends.
-QThreadPool& bandThreads()
-{
-    static QThreadPool* const threads = [] {
-        auto* pool = new QThreadPool;
-        pool->setMaxThreadCount(kMostBands - 1);
-        return pool;
-    }();
-    return *threads;
-}
-
+// A large frame is narrowed in bands on several threads: a 4K frame's 37 MB of reading and
+// writing would otherwise hold up the step that decoded it, and the decoder's threads with it.
 void narrowBands(const AVFrame& in, AVFrame& out)
 {
-    const bool large = int64_t(in.width) * in.height >= kBandedPixels;
-    const int bands = large ? std::clamp(QThread::idealThreadCount(), 1, kMostBands) : 1;
-    std::latch done(bands - 1);
-    for (int band = 1; band < bands; ++band) {
-        bandThreads().start([&in, &out, &done, band, bands] {
-            narrowRows(in, out, band, bands);
-            done.count_down();
-        });
-    }
-    narrowRows(in, out, 0, bands);
-    done.wait();
+    const int bands = bandsFor(int64_t(in.width) * in.height);
+    runBands(bands, [&in, &out, bands](int band) { narrowRows(in, out, band, bands); });
 }
+
 } // namespace
 
 FramePtr compactFrame(const AVFrame& frame, CompactBufferPool* pool)

@@ -1,5 +1,7 @@
 #include "controls/displayscaler.h"
 
+#include "controls/bands.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -28,10 +30,17 @@ QImage scaledPicture(const QImage& picture, QSize size, QImage target)
     QImage scaled = given ? std::move(target) : QImage(size, QImage::Format_RGB32);
     if (scaled.isNull())
         return QImage();
-    QPainter painter(&scaled);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    // Each band is drawn by a painter of its own, shifted so that it draws its rows of the whole.
+    uchar* const bits = scaled.bits();
+    forEachBand(size.height(), qint64(size.width()) * size.height(), [&](int first, int end) {
+        QImage band = bandOf(bits, scaled, first, end);
+        const QImage source = picture; // a copy per thread, sharing the pixels
+        QPainter painter(&band);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(0, -first);
+        painter.drawImage(QRect(QPoint(0, 0), size), source);
+    });
     return scaled;
 }
 

@@ -34,24 +34,28 @@ QImage flipped(const QImage& frame, FlipMode flip, QImage recycled)
     return picture;
 }
 
-// Copies every overlay pixel that is not the key colour: a hard key with no blending, so a
-// drawn line keeps its exact colour on any frame.
-void keyOverlay(QImage& picture, const QImage& overlay, QPoint at, QRgb key)
+// Copies every overlay pixel of `part` (overlay pixels) that is not the key colour: a hard key
+// with no blending, so a drawn line keeps its exact colour on any frame.
+void keyOverlayPart(QImage& picture, const QImage& source, QRect part, QPoint at, QRgb key)
 {
-    const QImage source = overlay.convertToFormat(QImage::Format_RGB32);
-    const int x0 = std::max(0, at.x());
-    const int y0 = std::max(0, at.y());
-    const int x1 = std::min(picture.width(), at.x() + source.width());
-    const int y1 = std::min(picture.height(), at.y() + source.height());
-    for (int y = y0; y < y1; ++y) {
+    part = part.translated(at) & picture.rect();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
         auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = x0; x < x1; ++x) {
+        for (int x = part.left(); x <= part.right(); ++x) {
             const QRgb pixel = in[x - at.x()] | 0xFF000000u;
             if (pixel != key)
                 out[x] = pixel;
         }
     }
+}
+
+// Only the overlay's `drawn` part (all of it when empty) is looked at: the rest is the key.
+void keyOverlay(QImage& picture, const QImage& overlay, const QRegion& drawn, QPoint at, QRgb key)
+{
+    const QImage source = overlay.convertToFormat(QImage::Format_RGB32);
+    for (const QRect& part : drawn.isEmpty() ? QRegion(source.rect()) : drawn & source.rect())
+        keyOverlayPart(picture, source, part, at, key);
 }
 
 // Text in its exact colour with no blended edges, like the overlay; sizes in points at 96 dpi
@@ -108,7 +112,7 @@ QImage composePicture(const QImage& frame, const Composition& composition, QImag
     const bool drawn = composition.flip != FlipMode::None || !composition.overlay.isNull() || anyText;
     QImage picture = flipped(frame, composition.flip, drawn ? std::move(recycled) : QImage());
     if (!composition.overlay.isNull())
-        keyOverlay(picture, composition.overlay, composition.overlayAt,
+        keyOverlay(picture, composition.overlay, composition.overlayDrawn, composition.overlayAt,
                    rgbOfColourNumber(composition.transparentColour));
     if (!anyText)
         return picture; // no painter

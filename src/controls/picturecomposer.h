@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPoint>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +26,7 @@ struct Composition {
     FlipMode flip = FlipMode::None;
     QImage overlay;                 // null = none
     QPoint overlayAt;               // video pixels; may be negative
+    QRegion overlayDrawn;           // overlay pixels that may differ from the key; empty = all
     long transparentColour = 0xFFFFFF; // 0xBBGGRR key: exactly this colour is see-through
     QMap<long, TextSlot> texts;     // by slot number
     double textScale = 1.0;         // video pixels per screen pixel: slot texts read at their size on the screen

@@ -4,6 +4,7 @@
 // The control is a widget showing its picture; its place and size read in twips.
 #include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -77,6 +78,9 @@ public:
     // --- Overlays: white (transparentColour) pixels are see-through; x, y in video pixels.
     // A null picture removes the overlay.
     virtual void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) = 0;
+    // The part of the bitmap last set that holds drawing (its pixels; the rest is all
+    // transparentColour), so that laying it over a frame can pass the rest by. Empty: all of it.
+    virtual void setOverlayDrawnArea(const QRegion&) {}
     // Replaces the text of one numbered slot (x, y in picture pixels; colour 0xBBGGRR; the size
     // in points as it reads on the screen, whatever the zoom).
     virtual void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,

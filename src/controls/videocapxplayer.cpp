@@ -305,7 +305,15 @@ void VideoCapXPlayer::SetOverlayBitmap(const QImage& bitmap, long x, long y, lon
 {
     composition_.overlay = bitmap;
     composition_.overlayAt = QPoint(int(x), int(y));
+    composition_.overlayDrawn = QRegion();
     composition_.transparentColour = transparentColour;
+    recompose();
+    updateRecordingComposition();
+}
+
+void VideoCapXPlayer::setOverlayDrawnArea(const QRegion& area)
+{
+    composition_.overlayDrawn = area;
     recompose();
     updateRecordingComposition();
 }

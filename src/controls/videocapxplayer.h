@@ -51,6 +51,7 @@ public:
     void setFlipMode(double mode) override;
     void setReadStride(int stride) override;
     void SetOverlayBitmap(const QImage& bitmap, long x, long y, long transparentColour) override;
+    void setOverlayDrawnArea(const QRegion& area) override;
     void SetTextOverlay(long slot, const QString& text, long x, long y, const QString& fontName,
                         long fontSize, long colour, long enabled) override;
 
@@ -151,9 +152,9 @@ private:
     mutable bool composed_ = false;     // picture_ matches frame_ and the composition
     mutable double composedTextScale_ = 1.0; // video pixels per screen pixel picture_'s texts were sized for
     // Pictures drawn here (picture_ and the ones before it): the next is drawn over one that no
-    // caller holds any more, so a caller that keeps the last picture (the canister's worker, a
-    // writer, the screen) costs no new full-size picture per frame.
-    mutable PicturePool drawnPictures_;
+    // caller holds any more, so callers that keep the last pictures (the canister's three
+    // shrinking workers, a writer, the screen) cost no new full-size picture per frame.
+    mutable PicturePool drawnPictures_{5};
     Composition composition_;
     long processingMode_ = 1;           // 0 raw, 1 processing path
     bool deinterlace_ = false;          // asked for; applies on the processing path only

@@ -18,6 +18,7 @@ void DrawingModel::resizeCanvas(int widthPixels, int heightPixels)
     const QSize size(std::max(1, widthPixels), std::max(1, heightPixels));
     Picture1 = QImage(size, QImage::Format_RGB32);
     Picture1.fill(Qt::white);
+    Picture1Drawn = QRegion();
     Picture2 = QImage(size, QImage::Format_RGB32);
     Picture2.fill(Qt::white);
     layerBlank = true;
@@ -27,10 +28,14 @@ void DrawingModel::takeUnsharedCanvas()
 {
     if (Picture1.isDetached())
         return;
-    if (spareCanvas.size() != Picture1.size() || spareCanvas.format() != Picture1.format())
+    if (spareCanvas.size() != Picture1.size() || spareCanvas.format() != Picture1.format()) {
         spareCanvas = QImage(Picture1.size(), Picture1.format());
-    if (spareCanvas.isDetached())
+        spareCanvasDrawn = spareCanvas.rect(); // not yet cleared
+    }
+    if (spareCanvas.isDetached()) {
         std::swap(Picture1, spareCanvas);
+        std::swap(Picture1Drawn, spareCanvasDrawn);
+    }
 }
 
 void DrawingModel::clearLayer()

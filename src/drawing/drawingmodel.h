@@ -3,6 +3,7 @@
 // arms, the arrow, the guide lines, grid, history ring and the two retained pictures.
 // Coordinates are twips of the drawing frame (origin at the left player's top left corner).
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -92,6 +93,10 @@ struct DrawingModel {
     // The canvas the views were handed before the last one: a redraw paints into whichever of
     // the two no view holds any more, so it never copies a whole canvas first.
     QImage spareCanvas;
+    // The part of each canvas that may be other than white, pixels: a redraw clears only that
+    // part, and the views lay only that part over their frames. Empty: all white.
+    QRegion Picture1Drawn;
+    QRegion spareCanvasDrawn;
 
     // Sizes both pictures (pixels) and clears them to white.
     void resizeCanvas(int widthPixels, int heightPixels);

@@ -39,7 +39,7 @@ void OverlayRedraw::redrawOnce(const RedrawHost::State& state)
         texts.AngleText = *angleText;
     }
     lastDrawn_ = paintOverlay(model_, texts, state.style);
-    handOverOverlay(model_.Picture1, lastDrawn_, state.panelIndex, state.views);
+    handOverOverlay(model_.Picture1, model_.Picture1Drawn, lastDrawn_, state.panelIndex, state.views);
     if (!state.playing)
         host_.refreshPlayer();
 }

@@ -25,22 +25,33 @@ public:
     {
         usePen(colour);
         painter.drawLine(QLineF(px(x1, y1), px(x2, y2)));
+        touched(QRectF(px(x1, y1), px(x2, y2)));
     }
     void rectangle(double left, double top, double right, double bottom, long colour)
     {
         usePen(colour);
         painter.drawRect(QRectF(px(left, top), px(right, bottom)));
+        touched(QRectF(px(left, top), px(right, bottom)));
     }
     void circle(double cx, double cy, double radius, long colour)
     {
         usePen(colour);
-        painter.drawEllipse(px(cx, cy), twipsToPixels(radius), twipsToPixels(radius));
+        const double r = twipsToPixels(radius);
+        painter.drawEllipse(px(cx, cy), r, r);
+        touched(QRectF(px(cx, cy) - QPointF(r, r), px(cx, cy) + QPointF(r, r)));
     }
 
     QPainter painter;
     int width;
+    QRegion drawn; // pixels the items painted so far may have touched
 
 private:
+    // The outline's box, widened by half the pen and a margin for its round caps and rounding.
+    void touched(const QRectF& outline)
+    {
+        const qreal margin = width / 2.0 + 2;
+        drawn |= outline.normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
     void usePen(long colour)
     {
         painter.setPen(QPen(colorFromBgr(static_cast<unsigned>(colour)), width, Qt::SolidLine, Qt::RoundCap,
@@ -131,6 +142,7 @@ bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t, do
     pen.setColour(colour);
     pen.write(t.PictureText);
     pen.write(angleAndTimer);
+    p.drawn |= pen.written().toAlignedRect();
     return true;
 }
 
@@ -160,6 +172,21 @@ void paintVendorLink(ItemPainter& p, const OverlayTexts& t, const OverlayStyle& 
     pen.moveTo(float(100 * k), float(h - 400 * k));
     pen.setColour(t.textColour);
     pen.write(style.vendorLink);
+    p.drawn |= pen.written().toAlignedRect();
+}
+
+// Whites the part of the canvas an earlier redraw may have drawn on; the rest is white already.
+void clearToWhite(QImage& canvas, const QRegion& drawn)
+{
+    const QRegion area = drawn & canvas.rect();
+    if (area == QRegion(canvas.rect())) {
+        canvas.fill(Qt::white);
+    } else if (!area.isEmpty()) {
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& part : area)
+            painter.fillRect(part, Qt::white);
+    }
 }
 
 // SRCAND: the layer's white leaves the canvas as it is, any other colour darkens it.
@@ -194,7 +221,8 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
     if (m.Picture1.isNull())
         return drawn;
     m.takeUnsharedCanvas();
-    m.Picture1.fill(Qt::white);
+    clearToWhite(m.Picture1, m.Picture1Drawn);
+    QRegion touched;
     {
         ItemPainter p(m.Picture1, penWidthFromScroll(style.LineWidth));
         drawn |= paintArrow(p, m);
@@ -207,9 +235,13 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
         if (!style.vendorLink.isEmpty() && drawn)
             paintVendorLink(p, texts, style);
         m.canvasPenWidth = p.width;
+        touched = p.drawn;
     }
-    if (drawn && !m.Picture2.isNull() && !m.layerBlank)
+    if (drawn && !m.Picture2.isNull() && !m.layerBlank) {
         andLayerInto(m.Picture1, m.Picture2);
+        touched = m.Picture1.rect();
+    }
+    m.Picture1Drawn = touched & m.Picture1.rect();
     return drawn;
 }
 
@@ -236,18 +268,22 @@ QImage leftVideoOverlay(const QImage& canvas, QSize video)
     return part;
 }
 
-void handOverOverlay(const QImage& canvas, bool drawn, int panelIndex, const OverlayViews& v)
+void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn, int panelIndex, const OverlayViews& v)
 {
     const bool capturePanel = panelIndex == 2;
     if (drawn) {
         const long key = long(kOverlayTransparentBgr);
+        const auto give = [&](VideoCapX* view, long x) {
+            view->SetOverlayBitmap(canvas, x, 0, key);
+            view->setOverlayDrawnArea(drawnArea);
+        };
         if (capturePanel && v.VideoCapX2_0)
-            v.VideoCapX2_0->SetOverlayBitmap(canvas, 0, 0, key);
+            give(v.VideoCapX2_0, 0);
         if (v.VideoCapX1)
-            v.VideoCapX1->SetOverlayBitmap(canvas, 0, 0, key);
+            give(v.VideoCapX1, 0);
         const bool sameSize = v.origVidWidth == v.origVid3Width && v.origVidHeight == v.origVid3Height;
         if (v.VideoCapX3 && v.VideoCapX3Visible && sameSize)
-            v.VideoCapX3->SetOverlayBitmap(canvas, -v.offsetX3, 0, key);
+            give(v.VideoCapX3, -v.offsetX3);
         return;
     }
     if (v.VideoCapX1)

@@ -60,8 +60,8 @@ QSize overlayFrameSize(const VideoCapX& leftPlayer);
 // smaller): what a writer lays over the left video's frames, as the left player does.
 QImage leftVideoOverlay(const QImage& canvas, QSize video);
 
-// Gives the canvas to the views (panel index 2 = capture), or clears their overlays when
-// nothing is drawn.
-void handOverOverlay(const QImage& canvas, bool drawn, int panelIndex, const OverlayViews& views);
+// Gives the canvas to the views (panel index 2 = capture) with the part of it drawn on, or clears
+// their overlays when nothing is drawn.
+void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn, int panelIndex, const OverlayViews& views);
 
 } // namespace kestrova

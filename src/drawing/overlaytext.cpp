@@ -42,7 +42,13 @@ void CanvasTextWriter::writeLine(const QString& line)
         painter_.setFont(font_);
         painter_.setPen(colorFromBgr(static_cast<unsigned>(colour_)));
         const QFontMetrics metrics(font_);
-        painter_.drawText(QPointF(twipsToPixels(currentX), twipsToPixels(currentY) + metrics.ascent()), line);
+        const QPointF baseline(twipsToPixels(currentX), twipsToPixels(currentY) + metrics.ascent());
+        painter_.drawText(baseline, line);
+        // The glyphs' own bounds and the line's advance, with a margin for overhanging glyphs.
+        const QRectF inked = QRectF(metrics.boundingRect(line)).translated(baseline);
+        const QRectF advance(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height());
+        const qreal margin = metrics.height() / 2.0 + 2;
+        written_ |= (inked | advance).adjusted(-margin, -margin, margin, margin);
     }
     currentX = 0;
     currentY += lineHeightTwips();

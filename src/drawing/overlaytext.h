@@ -29,6 +29,8 @@ public:
     void write(const QString& text);
 
     float lineHeightTwips() const;
+    // Pixels every line written so far may have touched.
+    QRectF written() const { return written_; }
 
     float currentX = 0, currentY = 0;   // twips
 
@@ -39,6 +41,7 @@ private:
     double scale_ = 1.0;
     QFont font_ = canvasFont(12);
     long colour_ = 0;
+    QRectF written_;
 };
 
 } // namespace kestrova

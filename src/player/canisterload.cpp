@@ -4,7 +4,6 @@
 #include "app/vbcompat.h"
 #include "controls/displayscaler.h"
 #include "controls/framesource.h"
-#include "controls/hugepages.h"
 #include "controls/picturecomposer.h"
 #include "player/wholeframes.h"
 
@@ -12,6 +11,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <deque>
 #include <future>
 
 namespace kestrova {
@@ -128,7 +128,7 @@ QImage CanisterLoader::storedPicture(QImage picture) const
     const QSize stored = canisterStoredSize(picture.size(), storage_.displayBox,
                                             storage_.byteBudget / FilmCanister::kMaxFrames);
     if (!picture.isNull() && stored != picture.size())
-        picture = scaledPicture(picture, stored, hugePagePicture(stored)); // kept: on huge pages
+        picture = scaledPicture(picture, stored);
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     return picture;
@@ -174,36 +174,33 @@ void CanisterLoader::place(CanisterSlot& slot)
     slot.visible = true;
 }
 
-// Each picture is brought to its stored size on a worker while the reader makes the next one
-// (for a video, the player's frame with the drawings laid over): the two overlap.
+// Pictures are brought to their stored size on workers while the reader makes the next ones (for
+// a video, the player's frame with the drawings laid over): reading and shrinking overlap, and
+// three shrinks run at once, as each also writes its stored picture into memory new to the program.
 CanisterLoadResult CanisterLoader::run(const std::function<bool(int, int)>& progress)
 {
-    CanisterLoadResult result;
-    const auto shrink = [this](QImage picture) {
-        return std::async(std::launch::async, [this, picture = std::move(picture)]() mutable {
-            return storedPicture(std::move(picture));
-        });
+    constexpr size_t kShrinksAtOnce = 3;
+    struct Shrinking {
+        QSize natural;
+        std::future<QImage> stored;
     };
+    CanisterLoadResult result;
+    std::deque<Shrinking> shrinking;
     int read = loaded_;
-    QSize natural;
-    std::future<QImage> shrinking;
-    if (!done()) {
-        QImage first = reader_(read++);
-        natural = first.size();
-        shrinking = shrink(std::move(first));
-    }
-    while (shrinking.valid()) {
-        const bool haveNext = read < count_;
-        QImage next = haveNext ? reader_(read++) : QImage();
-        const QSize nextNatural = next.size();
-        store(natural, shrinking.get());
+    while (!done()) {
+        while (read < count_ && shrinking.size() < kShrinksAtOnce) {
+            QImage picture = reader_(read++);
+            const QSize natural = picture.size();
+            shrinking.push_back({natural, std::async(std::launch::async, [this, picture = std::move(picture)]() mutable {
+                                     return storedPicture(std::move(picture));
+                                 })});
+        }
+        Shrinking next = std::move(shrinking.front());
+        shrinking.pop_front();
+        store(next.natural, next.stored.get());
         if (progress && !progress(loaded_, count_) && !done()) {
             result.canceled = true;
             break;
-        }
-        if (haveNext) {
-            natural = nextNatural;
-            shrinking = shrink(std::move(next));
         }
     }
     result.fsnumframes = canister_.fsnumframes();

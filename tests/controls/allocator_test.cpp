@@ -1,6 +1,6 @@
 // Large blocks (decoded frames, pictures) go back to the system when freed, however large the
 // blocks freed before them were.
-#include "controls/hugepages.h"
+#include "controls/largeblocks.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "drawingbench.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,7 @@ TEST(OverlayRenderer, OverlayReachesRealPlayers)
     model.Lines[1] = {true, 1500, 3000, 3000, 3000, 0xFF0000, 1, ""};   // x 100..200 px, y 200
     ASSERT_TRUE(paintOverlay(model, {}, {}));
     OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320};
-    handOverOverlay(model.Picture1, true, 1, views);
+    handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, views);
 
     const QImage l = left.CurrentPicture(), r = right.CurrentPicture();
     EXPECT_EQ(r.pixel(130, 100) & 0xFFFFFF, 0xFF0000u);   // red, shifted by 320
@@ -339,7 +340,7 @@ TEST(OverlayRenderer, OverlayReachesRealPlayers)
     EXPECT_EQ(r.pixel(150, 200), barCodeFrame(0, 320, 240).pixel(150, 200));
     EXPECT_EQ(l.pixel(150, 100), barCodeFrame(0, 320, 240).pixel(150, 100));
 
-    handOverOverlay(model.Picture1, false, 1, views);
+    handOverOverlay(model.Picture1, model.Picture1Drawn, false, 1, views);
     EXPECT_EQ(right.CurrentPicture(), barCodeFrame(0, 320, 240).convertToFormat(QImage::Format_RGB32));
 }
 
@@ -361,7 +362,7 @@ TEST(OverlayRenderer, RedrawsTakeTurnsOnTwoCanvasesAndLeaveTheHandedOneAlone)
     for (int redraw = 0; redraw < 4; ++redraw) {
         model.Lines[0] = {true, 0, float(300 * redraw), 4800, float(300 * redraw), 0x0000FF, 1, ""}; // row 20 x redraw
         ASSERT_TRUE(paintOverlay(model, {}, {}));
-        handOverOverlay(model.Picture1, true, 1, views);
+        handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, views);
         canvases.push_back(model.Picture1.constBits());
         // The player still shows this redraw's line after the next one is painted.
         if (redraw > 0) {
@@ -371,4 +372,103 @@ TEST(OverlayRenderer, RedrawsTakeTurnsOnTwoCanvasesAndLeaveTheHandedOneAlone)
     EXPECT_NE(canvases[0], canvases[1]);
     EXPECT_EQ(canvases[0], canvases[2]);
     EXPECT_EQ(canvases[1], canvases[3]);
+}
+
+// A redraw whites only what the redraws before it drew on its canvas, and the players lay only
+// the drawn part over their frames: after every change (items moved, taken away, a grid, a
+// free-hand layer, texts of another length, a thick pen) the canvas is exactly what a fresh
+// canvas gets, and each player's picture exactly its frame with the whole canvas keyed over it.
+TEST(OverlayRenderer, ARedrawLeavesNothingOfTheOneBeforeAndPlayersKeyOnlyTheDrawnPart)
+{
+    const FrameSourceInfo info{10, 400, 320, 240, 25, false};
+    auto stats = std::make_shared<SyntheticStats>();
+    auto source = [&](const QString&, QString*) -> std::unique_ptr<FrameSource> {
+        return std::make_unique<SyntheticFrameSource>(info, stats);
+    };
+    VideoCapXPlayer left(nullptr, source), right(nullptr, source);
+    ASSERT_EQ(left.OpenFile("left.avi"), 0);
+    ASSERT_EQ(right.OpenFile("right.avi"), 0);
+    OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320};
+
+    struct Step {
+        const char* name;
+        std::function<void(DrawingModel&, OverlayTexts&, OverlayStyle&)> change;
+    };
+    const Step steps[] = {
+        {"a line on each player and the stopwatch", [](DrawingModel& m, OverlayTexts& t, OverlayStyle&) {
+             m.Lines[0] = {true, 300, 3000, 4500, 3300, 0x0000FF, 1, ""};
+             m.Lines[1] = {true, 5500, 1000, 9000, 2500, 0xFF0000, 1, ""};
+             t.TimerText = "12.345s";
+         }},
+        {"the lines moved, a shorter time", [](DrawingModel& m, OverlayTexts& t, OverlayStyle&) {
+             m.Lines[0] = {true, 600, 600, 900, 3300, 0x0000FF, 1, ""};
+             m.Lines[1] = {true, 6000, 3000, 6200, 500, 0xFF0000, 1, ""};
+             t.TimerText = "1.2s";
+         }},
+        {"a circle and a rectangle, no text", [](DrawingModel& m, OverlayTexts& t, OverlayStyle&) {
+             m.Shape1[0] = {true, 2000, 1000, 1500, 1500, 2, 0x00FF00, 1};
+             m.Shape1[1] = {true, 3000, 2000, 1200, 600, 0, 0xFF0000, 1};
+             t.TimerText.clear();
+         }},
+        {"a thick pen, an arrow, texts of two lines and the link", [](DrawingModel& m, OverlayTexts& t, OverlayStyle& s) {
+             s.LineWidth = 1;
+             s.vendorLink = "www.example.com";
+             m.lightMouseOn = true;
+             m.lightMouseX = 4000;
+             m.lightMouseY = 1000;
+             m.lightMouseColor = 0x00FFFF;
+             t.PictureText = "Back swing\r\nImpact";
+         }},
+        {"the items taken away", [](DrawingModel& m, OverlayTexts& t, OverlayStyle& s) {
+             m.Lines[0].Visible = false;
+             m.Lines[1].Visible = false;
+             m.Shape1[0].Visible = false;
+             m.lightMouseOn = false;
+             t.PictureText = "X";
+             s.LineWidth = 5;
+             s.vendorLink.clear();
+         }},
+        {"a grid", [](DrawingModel& m, OverlayTexts&, OverlayStyle&) {
+             m.gridOn = true;
+             m.gridColor = 0x808080;
+         }},
+        {"the grid gone, a free-hand stroke", [](DrawingModel& m, OverlayTexts&, OverlayStyle&) {
+             m.gridOn = false;
+             m.FreeHandDrawing = true;
+             m.layerBlank = false;
+             QPainter(&m.Picture2).fillRect(QRect(250, 200, 30, 10), Qt::black);
+         }},
+        {"the stroke cleared, an angle", [](DrawingModel& m, OverlayTexts& t, OverlayStyle&) {
+             m.clearLayer();
+             m.FreeHandDrawing = false;
+             m.angle1 = {true, 1000, 1000, 2000, 1000, 0x00FF00, 1, "drawn"};
+             m.angle2 = {true, 2000, 1000, 2000, 2500, 0x00FF00, 1, "drawn"};
+             t.AngleText = "90 degrees";
+         }},
+    };
+
+    DrawingModel model;
+    model.resizeCanvas(640, 240);
+    OverlayTexts texts;
+    OverlayStyle style;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(model, texts, style);
+        const bool drawn = paintOverlay(model, texts, style);
+        handOverOverlay(model.Picture1, model.Picture1Drawn, drawn, 1, views);
+
+        DrawingModel fresh = model;
+        fresh.resizeCanvas(640, 240);
+        fresh.Picture2 = model.Picture2.copy();
+        fresh.layerBlank = model.layerBlank;
+        paintOverlay(fresh, texts, style);
+        ASSERT_EQ(model.Picture1, fresh.Picture1);
+
+        Composition keyedWhole;
+        keyedWhole.overlay = fresh.Picture1;
+        const QImage frame = barCodeFrame(0, 320, 240).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(left.CurrentPicture(), composePicture(frame, keyedWhole));
+        keyedWhole.overlayAt = QPoint(-320, 0);
+        ASSERT_EQ(right.CurrentPicture(), composePicture(frame, keyedWhole));
+    }
 }

@@ -1,0 +1,23 @@
+#include "controls/largeblocks.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace kestrova {
+
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
+#endif
+}
+
+void returnFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace kestrova
