@@ -31,8 +31,9 @@ int toPixels(float value, int low, int high)
     return int(std::clamp(double(std::nearbyint(value)), double(low), double(high)));
 }
 
-// Qt's smooth scale averages areas when it shrinks (the usual case: 1080p into a few hundred
-// pixels) and is several times faster than swscale on RGB32 pictures; it runs once per new frame.
+// A layer's source makes its frames at the size of its place when that is smaller (converted
+// and shrunk in one step, into pictures it reuses); a frame of another size (a larger place, or
+// one made before the place changed) is scaled here.
 QImage scaledToRect(const QImage& frame, QSize size)
 {
     return frame.size() == size ? frame : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -74,7 +75,7 @@ struct VideoMixerXPlayer::Layer {
 
     qint64 shown = -1;                      // index of the shown frame
     qint64 workerFrom = 0;                  // first index the worker was last asked for
-    QImage frame;                           // the shown frame at native size
+    QImage frame;                           // the shown frame, at native size or the source's shown size
     QImage scaled;                          // frame at rect's size; null = to be scaled again
 
     std::unique_ptr<PlaybackWorker> worker; // exists while playing; declared after source
@@ -136,6 +137,7 @@ long VideoMixerXPlayer::AddVideoLayer(const QString& Filename, long)
     added->source = std::move(source);
     added->info = added->source->info();
     added->rect = QRect(0, 0, std::min(added->info.width, kMaxLayerSide), std::min(added->info.height, kMaxLayerSide));
+    syncShownSize(*added);
     layers_.push_back(std::move(added));
     showFrame(*layers_.back(), 0);
     compose();
@@ -158,9 +160,19 @@ void VideoMixerXPlayer::ModifyPosition(long LayerID, float Left, float Top, floa
         return;
     const QRect rect(toPixels(Left, -kMaxLayerSide, kMaxLayerSide), toPixels(Top, -kMaxLayerSide, kMaxLayerSide),
                      toPixels(Width, 0, kMaxLayerSide), toPixels(Height, 0, kMaxLayerSide));
-    if (rect.size() != target->rect.size())
-        target->scaled = QImage();
+    const bool resized = rect.size() != target->rect.size();
     target->rect = rect;
+    if (resized) {
+        syncShownSize(*target);
+        target->scaled = QImage();
+        // Until its next frame comes at the new size, a halted layer's frame is scaled here from
+        // the native picture (which its source keeps while the frame stays): quick while the
+        // coach resizes the layer again and again.
+        if (!target->playing && target->shown >= 0) {
+            std::lock_guard lock(target->sourceMutex);
+            target->frame = target->source->frame(target->shown);
+        }
+    }
     compose();
 }
 
@@ -197,7 +209,7 @@ void VideoMixerXPlayer::showFrame(Layer& layer, qint64 index)
     if (index == layer.shown && !layer.frame.isNull())
         return;
     std::lock_guard lock(layer.sourceMutex);
-    layer.frame = layer.source->frame(index);
+    layer.frame = layer.source->shownFrame(index);
     layer.shown = index;
     layer.scaled = QImage();
 }
@@ -339,12 +351,24 @@ void VideoMixerXPlayer::onTick()
     writeDueCaptureFrames();
 }
 
+// A picture of another shape than its layer's place is centred in it, never stretched.
+QRect VideoMixerXPlayer::placeOf(const Layer& layer)
+{
+    return fittedInto(QSizeF(layer.info.width, layer.info.height), QRectF(layer.rect)).toRect();
+}
+
+// The source makes the layer's frames at the size of its place (when smaller than the frame).
+void VideoMixerXPlayer::syncShownSize(Layer& layer)
+{
+    std::lock_guard lock(layer.sourceMutex);
+    layer.source->setShownSize(placeOf(layer).size());
+}
+
 void VideoMixerXPlayer::compose()
 {
     std::vector<MixLayerPicture> pictures;
     for (const auto& each : layers_) {
-        // A picture of another shape than its layer's place is centred in it, never stretched.
-        const QRect place = fittedInto(QSizeF(each->frame.size()), QRectF(each->rect)).toRect();
+        const QRect place = placeOf(*each);
         if (each->scaled.isNull() && !each->frame.isNull() && !place.isEmpty())
             each->scaled = scaledToRect(each->frame, place.size());
         pictures.push_back({each->scaled, place, each->opacity});

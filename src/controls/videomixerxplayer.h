@@ -68,6 +68,8 @@ private:
     struct Layer;
     Layer* layer(long id) const;
     double positionOf(const Layer& layer) const;
+    static QRect placeOf(const Layer& layer);
+    void syncShownSize(Layer& layer);
     void showFrame(Layer& layer, qint64 index);
     void halt(Layer& layer);
     void restartWorker(Layer& layer);

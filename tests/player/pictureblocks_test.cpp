@@ -1,11 +1,13 @@
 // Pictures made per frame reuse the memory of earlier ones: 100 frames through the Film Canister
-// load, stepping, playing and a frame export make no more than a few blocks the size of a picture. A fresh block
+// load, stepping, playing, the overlay player and a frame export make no more than a few blocks
+// the size of a picture. A fresh block
 // per frame is a fresh mapping (blocks of 1 MB and up go back to the system when freed), so each
 // one costs the kernel's zeroing of every page.
 //
 // This test program counts the large blocks itself: its malloc family counts each request of at
 // least a set size, then hands it to the C library's allocator.
 #include "controls/videocapxplayer.h"
+#include "controls/videomixerxplayer.h"
 #include "export/exportcanvas.h"
 #include "export/mergedwindow.h"
 #include "player/canisterload.h"
@@ -224,6 +226,37 @@ TEST_F(PictureBlocks, SteppingAndPlayingReuseThePictures)
         EXPECT_EQ(test::readFrameIndex(player->CurrentPicture()), last);
         EXPECT_LE(blocks, kHandful);
     }
+}
+
+// The overlay player's two layers, each placed smaller than its frames, stepped and then played:
+// each layer's source makes its frames at the layer's size into pictures it reuses, instead of a
+// new scaled picture per frame.
+TEST_F(PictureBlocks, TheMixersLayersReuseTheirPictures)
+{
+    VideoMixerXPlayer mixer;
+    mixer.resize(kVideo);
+    mixer.Init();
+    ASSERT_EQ(mixer.AddVideoLayer(clip, 0), 0);
+    ASSERT_EQ(mixer.AddVideoLayer(clip, 0), 1);
+    mixer.ModifyPosition(0, 0, 0, 1200, 675);
+    mixer.ModifyPosition(1, 30, 10, 1152, 648);
+    mixer.Run();
+    QSignalSpy complete(&mixer, &VideoMixerX::Complete);
+    // Pictures of the smaller layer and up; the decoded frames its cache keeps are smaller.
+    const int blocks = largeBlocksDuring(bytesOf(QSize(1152, 648)), [&] {
+        for (int k = 1; k < kFrames; ++k) {
+            mixer.VLSeek(0, k * frameLenMS);
+            mixer.VLSeek(1, k * frameLenMS);
+        }
+        for (long id : {0L, 1L}) {
+            mixer.VLSeek(id, 0);
+            mixer.VLSetRate(id, 4);
+            mixer.VLStart(id);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return complete.count() >= 2; }));
+    });
+    EXPECT_EQ(mixer.shownFrame(0), qint64(mixer.VLGetFrameCount(0)) - 1);
+    EXPECT_LE(blocks, kHandful);
 }
 
 // The frame export composes each frame on the canvas window's canvas (hidden while it runs) and
