@@ -28,6 +28,23 @@ QString lastOverlayCall(const FakeVideoCapX& view)
     return calls.isEmpty() ? QString() : calls.last();
 }
 
+// A left and a right player on synthetic 320x240 videos, laid out as a comparison lays them: the
+// right one takes the canvas from 320 pixels along.
+struct TwoPlayers {
+    FrameSourceInfo info{10, 400, 320, 240, 25, false};
+    std::shared_ptr<SyntheticStats> stats = std::make_shared<SyntheticStats>();
+    VideoCapXPlayer left{nullptr, source()}, right{nullptr, source()};
+    OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320};
+    bool opened = left.OpenFile("left.avi") == 0 && right.OpenFile("right.avi") == 0;
+
+    FrameSourceFactory source()
+    {
+        return [this](const QString&, QString*) -> std::unique_ptr<FrameSource> {
+            return std::make_unique<SyntheticFrameSource>(info, stats);
+        };
+    }
+};
+
 } // namespace
 
 // Each tool drawn with the mouse on the left player: its colour where the item runs, white
@@ -317,22 +334,16 @@ TEST(OverlayRenderer, LessonPacesTheRedraw)
 // on the right player, white stays see-through.
 TEST(OverlayRenderer, OverlayReachesRealPlayers)
 {
-    const FrameSourceInfo info{10, 400, 320, 240, 25, false};
-    auto stats = std::make_shared<SyntheticStats>();
-    auto source = [&](const QString&, QString*) -> std::unique_ptr<FrameSource> {
-        return std::make_unique<SyntheticFrameSource>(info, stats);
-    };
-    VideoCapXPlayer left(nullptr, source), right(nullptr, source);
-    ASSERT_EQ(left.OpenFile("left.avi"), 0);
-    ASSERT_EQ(right.OpenFile("right.avi"), 0);
+    TwoPlayers players;
+    ASSERT_TRUE(players.opened);
+    VideoCapXPlayer &left = players.left, &right = players.right;
 
     DrawingModel model;
     model.resizeCanvas(640, 240);
     model.Lines[0] = {true, 6000, 1500, 7500, 1500, 0x0000FF, 1, ""};   // x 400..500 px
     model.Lines[1] = {true, 1500, 3000, 3000, 3000, 0xFF0000, 1, ""};   // x 100..200 px, y 200
     ASSERT_TRUE(paintOverlay(model, {}, {}));
-    OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320};
-    handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, views);
+    handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, players.views);
 
     const QImage l = left.CurrentPicture(), r = right.CurrentPicture();
     EXPECT_EQ(r.pixel(130, 100) & 0xFFFFFF, 0xFF0000u);   // red, shifted by 320
@@ -340,7 +351,7 @@ TEST(OverlayRenderer, OverlayReachesRealPlayers)
     EXPECT_EQ(r.pixel(150, 200), barCodeFrame(0, 320, 240).pixel(150, 200));
     EXPECT_EQ(l.pixel(150, 100), barCodeFrame(0, 320, 240).pixel(150, 100));
 
-    handOverOverlay(model.Picture1, model.Picture1Drawn, false, 1, views);
+    handOverOverlay(model.Picture1, model.Picture1Drawn, false, 1, players.views);
     EXPECT_EQ(right.CurrentPicture(), barCodeFrame(0, 320, 240).convertToFormat(QImage::Format_RGB32));
 }
 
@@ -380,15 +391,9 @@ TEST(OverlayRenderer, RedrawsTakeTurnsOnTwoCanvasesAndLeaveTheHandedOneAlone)
 // canvas gets, and each player's picture exactly its frame with the whole canvas keyed over it.
 TEST(OverlayRenderer, ARedrawLeavesNothingOfTheOneBeforeAndPlayersKeyOnlyTheDrawnPart)
 {
-    const FrameSourceInfo info{10, 400, 320, 240, 25, false};
-    auto stats = std::make_shared<SyntheticStats>();
-    auto source = [&](const QString&, QString*) -> std::unique_ptr<FrameSource> {
-        return std::make_unique<SyntheticFrameSource>(info, stats);
-    };
-    VideoCapXPlayer left(nullptr, source), right(nullptr, source);
-    ASSERT_EQ(left.OpenFile("left.avi"), 0);
-    ASSERT_EQ(right.OpenFile("right.avi"), 0);
-    OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320};
+    TwoPlayers players;
+    ASSERT_TRUE(players.opened);
+    VideoCapXPlayer &left = players.left, &right = players.right;
 
     struct Step {
         const char* name;
@@ -455,7 +460,7 @@ TEST(OverlayRenderer, ARedrawLeavesNothingOfTheOneBeforeAndPlayersKeyOnlyTheDraw
         SCOPED_TRACE(step.name);
         step.change(model, texts, style);
         const bool drawn = paintOverlay(model, texts, style);
-        handOverOverlay(model.Picture1, model.Picture1Drawn, drawn, 1, views);
+        handOverOverlay(model.Picture1, model.Picture1Drawn, drawn, 1, players.views);
 
         DrawingModel fresh = model;
         fresh.resizeCanvas(640, 240);
