@@ -17,7 +17,20 @@ long clampDisplaySide(long side)
 // conversion each way. Qt's area averaging (in bands on several threads) is quick for large
 // reductions but costs tens of milliseconds of processor time per 1080p frame for a mild one,
 // where a bilinear filter loses nothing visible.
-QImage scaledPicture(const QImage& picture, QSize size, QImage target)
+namespace {
+
+// Rows firstRow .. endRow-1 of `picture` drawn bilinearly at `size` into `band` (those rows of
+// the whole scaled picture).
+void drawScaledRows(QImage& band, const QImage& picture, QSize size, int firstRow)
+{
+    QPainter painter(&band);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(0, -firstRow);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+}
+
+QImage scaledInto(QImage target, const QImage& picture, QSize size, bool inBands)
 {
     if (picture.isNull() || size.isEmpty() || size == picture.size())
         return picture;
@@ -30,18 +43,29 @@ QImage scaledPicture(const QImage& picture, QSize size, QImage target)
     QImage scaled = given ? std::move(target) : QImage(size, QImage::Format_RGB32);
     if (scaled.isNull())
         return QImage();
-    // Each band is drawn by a painter of its own, shifted so that it draws its rows of the whole.
+    if (!inBands) {
+        drawScaledRows(scaled, picture, size, 0);
+        return scaled;
+    }
+    // Each band is drawn by a painter of its own into its rows of the whole.
     uchar* const bits = scaled.bits();
     forEachBand(size.height(), qint64(size.width()) * size.height(), [&](int first, int end) {
         QImage band = bandOf(bits, scaled, first, end);
-        const QImage source = picture; // a copy per thread, sharing the pixels
-        QPainter painter(&band);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(0, -first);
-        painter.drawImage(QRect(QPoint(0, 0), size), source);
+        drawScaledRows(band, QImage(picture), size, first); // a copy per thread, sharing the pixels
     });
     return scaled;
+}
+
+} // namespace
+
+QImage scaledPicture(const QImage& picture, QSize size, QImage target)
+{
+    return scaledInto(std::move(target), picture, size, false);
+}
+
+QImage scaledPictureInBands(const QImage& picture, QSize size)
+{
+    return scaledInto(QImage(), picture, size, true);
 }
 
 QImage DisplayScaler::scale(const QImage& picture, QSize size)

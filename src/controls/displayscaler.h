@@ -18,6 +18,9 @@ long clampDisplaySide(long side);
 // filtered bilinearly otherwise, into `target` when that is a Format_RGB32 picture of `size`
 // (memory of the caller's choice).
 QImage scaledPicture(const QImage& picture, QSize size, QImage target = QImage());
+// The same into a new picture, a bilinear scaling drawn in bands on several threads: for a load
+// that shrinks many pictures while nothing plays (the Film Canister's).
+QImage scaledPictureInBands(const QImage& picture, QSize size);
 
 // scaledPicture into the memory of an earlier scaled picture once the screen has let go of it.
 class DisplayScaler {

@@ -128,7 +128,7 @@ QImage CanisterLoader::storedPicture(QImage picture) const
     const QSize stored = canisterStoredSize(picture.size(), storage_.displayBox,
                                             storage_.byteBudget / FilmCanister::kMaxFrames);
     if (!picture.isNull() && stored != picture.size())
-        picture = scaledPicture(picture, stored);
+        picture = scaledPictureInBands(picture, stored);
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     return picture;
