@@ -13,14 +13,9 @@ long clampDisplaySide(long side)
     return std::clamp(side, 0L, kMaxDisplaySide);
 }
 
-// Both work on the RGB pixels directly; a general-purpose scaler would pass RGB through a colour
-// conversion each way. Qt's area averaging (in bands on several threads) is quick for large
-// reductions but costs tens of milliseconds of processor time per 1080p frame for a mild one,
-// where a bilinear filter loses nothing visible.
 namespace {
 
-// Rows firstRow .. endRow-1 of `picture` drawn bilinearly at `size` into `band` (those rows of
-// the whole scaled picture).
+// The rows of `picture` scaled bilinearly to `size` that `band` holds, from `firstRow` on.
 void drawScaledRows(QImage& band, const QImage& picture, QSize size, int firstRow)
 {
     QPainter painter(&band);
@@ -30,6 +25,10 @@ void drawScaledRows(QImage& band, const QImage& picture, QSize size, int firstRo
     painter.drawImage(QRect(QPoint(0, 0), size), picture);
 }
 
+// Both work on the RGB pixels directly; a general-purpose scaler would pass RGB through a colour
+// conversion each way. Qt's area averaging (in bands on several threads) is quick for large
+// reductions but costs tens of milliseconds of processor time per 1080p frame for a mild one,
+// where a bilinear filter loses nothing visible.
 QImage scaledInto(QImage target, const QImage& picture, QSize size, bool inBands)
 {
     if (picture.isNull() || size.isEmpty() || size == picture.size())
