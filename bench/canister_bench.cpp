@@ -60,7 +60,7 @@ double msSince(const QElapsedTimer& timer)
 
 // The frames' pictures as the window takes them from the left player: per frame the seek, then
 // the stopwatch's two redraws (its text's change and its own), each painting the overlay anew
-// with the window's renderer (a drawn line, the stopwatch text), handing it to the player and
+// with the window's renderer (a drawn line, the stopwatch text), handing it over as the window does and
 // seeking it again, then the shown picture.
 struct PlayerRoad {
     VideoCapXPlayer player;
@@ -83,9 +83,9 @@ struct PlayerRoad {
         texts.TimerText = time;
         OverlayStyle style;
         style.origVidHeight = size.height();
-        paintOverlay(drawing, texts, style);
-        player.SetOverlayBitmap(drawing.Picture1, 0, 0, 0xFFFFFF);
-        player.setOverlayDrawnArea(drawing.Picture1Drawn);
+        const bool drawn = paintOverlay(drawing, texts, style);
+        const OverlayViews views{&player, nullptr, false, nullptr, size.width(), size.height(), 0, 0, 0};
+        handOverOverlay(drawing.Picture1, drawing.Picture1Drawn, drawn, 1, views);
     }
 
     QImage picture(qint64 frame)
