@@ -6,7 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+# Every test twice: with no sound server answering (a headless box, or a desktop when run as
+# root), then with a private one answering, so sound really plays and records.
+(cd build && PULSE_SERVER=unix:/nonexistent/kestrova-no-sound-server QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+./scripts/with-sound-server.sh bash -c \
+  'cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600'
 ./scripts/test-sanitized.sh
 # The fuzz target builds only with clang, which no other step uses: a short run keeps it building
 # and running, and it must leave nothing in the temporary folder.

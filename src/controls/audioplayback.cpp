@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/audiodecoder.h"
+#include "controls/soundsink_p.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace kestrova {
 
@@ -95,6 +98,22 @@ private:
     std::shared_ptr<PcmQueue> queue_;
 };
 
+// One start's sound: the feeder thread decoding into the queue that the sink plays from.
+struct AudioPlayback::Stream {
+    std::shared_ptr<PcmQueue> queue;
+    std::thread feeder;
+    QAudioSink* sink = nullptr;   // owns the queue's device
+
+    ~Stream()
+    {
+        queue->close();
+        if (feeder.joinable())
+            feeder.join();
+        if (sink)
+            retireSink(sink);
+    }
+};
+
 namespace {
 
 QAudioDevice outputDevice(long index)
@@ -138,15 +157,15 @@ void AudioPlayback::setDeviceIndex(long index)
 void AudioPlayback::setVolume(double volume)
 {
     volume_ = std::clamp(volume, 0.0, 1.0);
-    if (sink_)
-        sink_->setVolume(muted_ ? 0.0 : volume_);
+    if (stream_)
+        stream_->sink->setVolume(muted_ ? 0.0 : volume_);
 }
 
 void AudioPlayback::setMuted(bool muted)
 {
     muted_ = muted;
-    if (sink_)
-        sink_->setVolume(muted_ ? 0.0 : volume_);
+    if (stream_)
+        stream_->sink->setVolume(muted_ ? 0.0 : volume_);
 }
 
 // The sound stream is opened at the first start, once per file, on the window thread (a header
@@ -165,6 +184,7 @@ bool AudioPlayback::ensureDecoder()
 void AudioPlayback::start(double fromMs)
 {
     stop();
+    const quint64 command = commands_;
     const QAudioDevice device = outputDevice(deviceIndex_);
     if (device.isNull() || !ensureDecoder())
         return;
@@ -174,30 +194,31 @@ void AudioPlayback::start(double fromMs)
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         return;
-    queue_ = std::make_shared<PcmQueue>();
-    feeder_ = std::thread([decoder = decoder_, queue = queue_, fromMs] {
+    auto stream = std::make_unique<Stream>();
+    stream->queue = std::make_shared<PcmQueue>();
+    stream->feeder = std::thread([decoder = decoder_, queue = stream->queue, fromMs] {
         if (!decoder->seek(fromMs))
             return;
         for (QByteArray pcm = decoder->next(); !pcm.isEmpty() && queue->push(pcm); pcm = decoder->next()) {
         }
     });
-    device_ = std::make_unique<PcmDevice>(queue_);
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->setVolume(muted_ ? 0.0 : volume_);
-    sink_->start(device_.get());
+    stream->sink = startedSink(device, format, new PcmDevice(stream->queue), muted_ ? 0.0 : volume_);
+    // A start or stop called while the sink started (its events ran) overtook this one.
+    if (command == commands_)
+        stream_ = std::move(stream);
+}
+
+qint64 AudioPlayback::soundPlayedUs() const
+{
+    return stream_ ? stream_->sink->processedUSecs() : 0;
 }
 
 void AudioPlayback::stop()
 {
-    if (sink_)
-        sink_->stop();
-    sink_.reset();
-    if (queue_)
-        queue_->close();
-    if (feeder_.joinable())
-        feeder_.join();
-    device_.reset();
-    queue_.reset();
+    ++commands_;
+    // Taken out first: the teardown may run events that call in again, and find nothing left.
+    std::unique_ptr<Stream> stream = std::move(stream_);
 }
 
 } // namespace kestrova
+

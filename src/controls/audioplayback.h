@@ -1,21 +1,17 @@
 #pragma once
 // The open file's sound through the chosen output device: a worker decodes ahead into a small
 // PCM queue that a QAudioSink pulls from. Silent, never an error, without a device or a sound
-// stream. The object and its sink live on the window thread.
+// stream. The object and its sink live on the window thread. Every entry may be called again
+// from inside another: a sink may run events while it starts or is destroyed.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <thread>
-
-class QAudioSink;
 
 namespace kestrova {
 
 class AudioDecoder;
-class PcmQueue;
-class PcmDevice;
 
 // The names of the sound outputs, in the order that setDeviceIndex counts them.
 QStringList audioOutputNames();
@@ -32,9 +28,11 @@ public:
     void setVolume(double volume);     // 0 .. 1
     void start(double fromMs);         // (re)starts the sound at a time of the file, ms
     void stop();
-    bool isRunning() const { return sink_ != nullptr; }
+    bool isRunning() const { return stream_ != nullptr; }
+    qint64 soundPlayedUs() const;      // of the sound since the last start; 0 when silent
 
 private:
+    struct Stream;
     bool ensureDecoder();
 
     QString path_;
@@ -44,10 +42,9 @@ private:
     bool muted_ = false;
     double volume_ = 1.0;
 
-    std::shared_ptr<PcmQueue> queue_;       // between the feeder thread and the sink
-    std::thread feeder_;
-    std::unique_ptr<PcmDevice> device_;
-    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<Stream> stream_;        // the sound playing, if any
+    quint64 commands_ = 0;                  // starts and stops so far: a start that another
+                                            // command overtook does not keep its sound
 };
 
 } // namespace kestrova

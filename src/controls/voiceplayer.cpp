@@ -1,5 +1,7 @@
 #include "controls/voiceplayer.h"
 
+#include "controls/soundsink_p.h"
+
 #include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kestrova {
 
@@ -110,8 +113,8 @@ void VoicePlayer::Play()
     if (!isOpen() || playing_)
         return;
     playing_ = true;
-    clock_.start();
     startSink();
+    clock_.start();   // once the sound has started: opening an output can take a while
 }
 
 void VoicePlayer::Pause()
@@ -129,9 +132,8 @@ void VoicePlayer::SeekToMs(double ms)
         return;
     startMs_ = std::clamp(ms, 0.0, double(durationMs_));
     if (playing_) {
-        clock_.start();
-        stopSink();
         startSink();
+        clock_.start();
     }
 }
 
@@ -139,6 +141,11 @@ long VoicePlayer::PositionMs() const
 {
     const double ms = playing_ ? startMs_ + clock_.elapsed() : startMs_;
     return static_cast<long>(std::min(ms, double(durationMs_)));
+}
+
+qint64 VoicePlayer::soundPlayedUs() const
+{
+    return sink_ ? sink_->processedUSecs() : 0;
 }
 
 void VoicePlayer::SetVolume(long level)
@@ -150,23 +157,27 @@ void VoicePlayer::SetVolume(long level)
 
 void VoicePlayer::startSink()
 {
+    stopSink();
+    const quint64 command = sinkCommands_;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !device.isFormatSupported(format_))
         return; // silent: the clock alone keeps the position
     const qint64 frameBytes = format_.bytesPerFrame();
     const qint64 offset = format_.bytesForDuration(static_cast<qint64>(startMs_ * 1000)) / frameBytes * frameBytes;
-    samples_ = std::make_unique<SampleRange>(fileName_, dataStart_ + offset, dataStart_ + dataBytes_);
-    sink_ = std::make_unique<QAudioSink>(device, format_);
-    sink_->setVolume(volume_);
-    sink_->start(samples_.get());
+    QAudioSink* sink = startedSink(device, format_, new SampleRange(fileName_, dataStart_ + offset, dataStart_ + dataBytes_),
+                                   volume_);
+    // A call made while the sink started (its events ran) overtook this one.
+    if (command == sinkCommands_)
+        sink_ = sink;
+    else
+        retireSink(sink);
 }
 
 void VoicePlayer::stopSink()
 {
-    if (sink_)
-        sink_->stop();
-    sink_.reset();
-    samples_.reset();
+    ++sinkCommands_;
+    if (QAudioSink* sink = std::exchange(sink_, nullptr))
+        retireSink(sink);
 }
 
 } // namespace kestrova

@@ -1,16 +1,15 @@
 #pragma once
 // Plays a lesson's voice file (16-bit PCM WAV) beside the video, in the lesson player and the
 // lesson review, with the same commands as the video player. Without a sound device it keeps
-// time on its own clock, so the position still follows play, pause and seeks.
+// time on its own clock, so the position still follows play, pause and seeks. Every entry may
+// be called again from inside another: a sink may run events while it starts or is destroyed.
 #include <QAudioFormat>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
-#include <memory>
 
 class QAudioSink;
-class QIODevice;
 
 namespace kestrova {
 
@@ -32,6 +31,7 @@ public:
     long PositionMs() const;
     long DurationMs() const { return durationMs_; }
     bool playing() const { return playing_; }
+    qint64 soundPlayedUs() const;  // of the sound since the last play or seek; 0 when silent
     void SetVolume(long level);  // 0 .. 100
 
 private:
@@ -47,8 +47,8 @@ private:
     double startMs_ = 0;        // position when the clock was last started
     QElapsedTimer clock_;
     double volume_ = 0.95;
-    std::unique_ptr<QIODevice> samples_;
-    std::unique_ptr<QAudioSink> sink_;
+    QAudioSink* sink_ = nullptr;    // playing the samples it owns; retired, never deleted here
+    quint64 sinkCommands_ = 0;      // sink starts and stops so far
 };
 
 } // namespace kestrova

@@ -1,0 +1,21 @@
+#pragma once
+// Starting and retiring the sinks that play sound. Qt's PulseAudio sink runs the event loop while
+// it is destroyed, so a player that destroyed its sink inside one of its own calls could be
+// called again halfway through and tear down what the new call made. A retired sink is stopped
+// at once and destroyed by the event loop later, with its source, so no call of a player ever
+// waits on a sink's destruction. Private to the media layer.
+#include <QAudioDevice>
+#include <QAudioFormat>
+
+class QAudioSink;
+class QIODevice;
+
+namespace kestrova {
+
+// A sink playing `source` from `device`; the sink owns `source`. Volume 0 .. 1.
+QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, QIODevice* source, double volume);
+
+// Stops `sink` and destroys it, with its source, once control is back in the event loop.
+void retireSink(QAudioSink* sink);
+
+} // namespace kestrova
