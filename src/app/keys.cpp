@@ -76,10 +76,13 @@ bool form1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// The time limit box takes the characters typed into it; Ctrl keys still give commands there.
+// The time limit box takes the characters typed into it and Ctrl+A, which selects its text;
+// other Ctrl keys still give commands there.
 bool form1::takesTyping(const QObject* watched, const QKeyEvent& key) const
 {
-    return watched == RecordTimeLimit && !(key.modifiers() & Qt::ControlModifier) && !AutoCoach->isChecked();
+    if (watched != RecordTimeLimit || AutoCoach->isChecked())
+        return false;
+    return !(key.modifiers() & Qt::ControlModifier) || key.matches(QKeySequence::SelectAll);
 }
 
 // The window's own keys, and in AutoCoach Mode also those typed in the full-screen replay, which

@@ -4,6 +4,7 @@
 #include "capture/capturelogic.h"
 
 #include "app/formfixture.h"
+#include "capture/timelimithands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -420,4 +421,16 @@ TEST_F(CapturePanel, TheRateAndLimitBarsShowTheirValuesAndStoreTheBarPosition)
     // The time limit reaches both cameras.
     EXPECT_TRUE(camera(0).calls.contains("TimeLimitSeconds(5)"));
     EXPECT_TRUE(camera(1).calls.contains("TimeLimitSeconds(5)"));
+}
+
+// Ctrl+A in the Time Limit box selects its text, so a limit is typed over; it sets no tag there.
+TEST_F(CapturePanel, CtrlASelectsTheTimeLimitText)
+{
+    startWithVideo();
+    form1& w = enterCapture();
+    w.tagmode->trigger();
+    TimeLimitHands(w).clickAfterDigits();
+    QTest::keyClick(w.RecordTimeLimit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.RecordTimeLimit->selectedText(), " 7715");
+    EXPECT_TRUE(hooks->messages.isEmpty()) << hooks->messages.value(0).text.toStdString();
 }
