@@ -143,9 +143,15 @@ void form1::TargetRate_Change()
 }
 
 // A higher bar value gives a shorter limit; the setting keeps the bar value, not the seconds.
+// The limit shown is put in force even when the box already reads so (" 10" edited to " 100"
+// and entered): setting the same text sends no change.
 void form1::Rec_Hscroll1_Change()
 {
-    RecordTimeLimit->setText(numberForm(kLongestTimeLimit - Rec_Hscroll1->value()));
+    {
+        const QSignalBlocker quiet(RecordTimeLimit);   // the change handler runs once, changed or not
+        RecordTimeLimit->setText(numberForm(kLongestTimeLimit - Rec_Hscroll1->value()));
+    }
+    RecordTimeLimit_Change();
     writeSetting("recordtime", numberForm(Rec_Hscroll1->value()));
 }
 

@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "app/twips.h"
 #include "capture/capturelogic.h"
+#include "capture/recordinglogic.h"
 
 #include "app/formfixture.h"
 #include "capture/timelimithands.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <functional>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -433,4 +436,48 @@ TEST_F(CapturePanel, CtrlASelectsTheTimeLimitText)
     QTest::keyClick(w.RecordTimeLimit, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w.RecordTimeLimit->selectedText(), " 7715");
     EXPECT_TRUE(hooks->messages.isEmpty()) << hooks->messages.value(0).text.toStdString();
+}
+
+// The Time Limit box, the limit a recording obeys, the bar and the stored bar position agree
+// however the coach reaches a limit: typed over (Ctrl+A), by the arrows, edited in place after
+// the arrows, and typed as the very text the box would show for it.
+TEST_F(CapturePanel, TheTimeLimitShownIsTheLimitInForceAndTheOneStored)
+{
+    startWithVideo();
+    form1& w = enterCapture();
+    const TimeLimitHands hands(w);
+    const auto fiveThenUp = [&] {
+        hands.typeOver("5");
+        hands.enter();
+        hands.upArrow();
+        ASSERT_EQ(w.RecordTimeLimit->text(), " 10");
+    };
+    const struct {
+        const char* gestures;
+        std::function<void()> make;
+        int seconds;
+    } cases[] = {
+        {"5, up, 0 after the digits", [&] { fiveThenUp(); hands.clickAfterDigits(); hands.type("0"); hands.enter(); }, 100},
+        {"5, up, last digit retyped", [&] { fiveThenUp(); hands.clickAfterDigits(); hands.backspace(); hands.type("5"); hands.enter(); }, 15},
+        {"5, up, last digit removed", [&] { fiveThenUp(); hands.clickAfterDigits(); hands.backspace(); hands.enter(); }, 1},
+        {"6, down, 2 after the digits", [&] { hands.typeOver("6"); hands.enter(); hands.downArrow(); hands.clickAfterDigits(); hands.type("2"); hands.enter(); }, 12},
+        {"typed with the leading blank", [&] { hands.typeOver(" 30"); hands.enter(); }, 30},
+        {"typed, then the arrow reaches it", [&] { hands.typeOver("5"); hands.enter(); hands.typeOver(" 10"); hands.upArrow(); }, 10},
+        {"typed, arrow, then Return", [&] { hands.typeOver("5"); hands.enter(); hands.typeOver(" 10"); hands.upArrow(); hands.enter(); }, 10},
+        {"5, up, refused edit", [&] { fiveThenUp(); hands.clickAfterDigits(); hands.type("x"); hands.enter(); }, 10},
+    };
+    const auto lastLimitOf = [](const FakeVideoCapX& camera) {
+        const QStringList set = camera.calls.filter("TimeLimitSeconds(");
+        return set.isEmpty() ? QString() : set.last();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gestures);
+        c.make();
+        EXPECT_EQ(w.RecordTimeLimit->text(), numberForm(c.seconds));
+        EXPECT_EQ(w.timeLimitInForce, c.seconds);
+        EXPECT_EQ(w.Rec_Hscroll1->value(), kLongestTimeLimit - c.seconds);
+        EXPECT_EQ(readSetting("recordtime"), numberForm(kLongestTimeLimit - c.seconds));
+        for (int cam = 0; cam < 2; ++cam)
+            EXPECT_EQ(lastLimitOf(camera(cam)), QString("TimeLimitSeconds(%1)").arg(c.seconds)) << "camera " << cam;
+    }
 }

@@ -2,6 +2,7 @@
 // one and two cameras read back with the video layer and ffprobe, the ways a coach stops them,
 // and saving with the move of both files and the tags, then the players opening the recording.
 #include "app/formfixture.h"
+#include "capture/timelimithands.h"
 #include "controls/cameradevices.h"
 #include "controls/cameraview.h"
 #include "support/waiting.h"
@@ -429,6 +430,37 @@ TEST_F(LiveRecording, ATypedLimitEndsTheRecordingOnlyOnceItIsEntered)
     QTest::keyClicks(w.RecordTimeLimit, "2");
     QTest::keyClick(w.RecordTimeLimit, Qt::Key_Return);
     EXPECT_TRUE(waitForQuestion()) << "the typed limit did not end the recording";
+}
+
+// A limit edited in place after the arrows ends the recording: the arrow's 1 s made 3 s by
+// retyping its digit, as the very text the box then shows.
+TEST_F(LiveRecording, ARecordingStopsAtTheLimitTheBoxShows)
+{
+    if (!onCapturePanel(false))
+        GTEST_SKIP() << "this machine has cameras of its own";
+    form1& w = *form;
+    const test::TimeLimitHands hands(w);
+    hands.typeOver("6");
+    hands.enter();
+    hands.downArrow();
+    ASSERT_EQ(w.RecordTimeLimit->text(), " 1");
+    hands.clickAfterDigits();
+    hands.backspace();
+    hands.type("3");
+    hands.enter();
+    ASSERT_EQ(w.RecordTimeLimit->text(), " 3");
+
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+    ASSERT_TRUE(waitForQuestion()) << "the recording did not end by itself";
+    // The monitor ends it at a tick past the limit; the file holds that time but for the frames
+    // still on their way from the camera.
+    const QRegularExpressionMatch figures = QRegularExpression(R"( - (\d+\.\d\d) sec\.$)").match(w.caplabel->text());
+    ASSERT_TRUE(figures.hasMatch()) << w.caplabel->text().toStdString();
+    EXPECT_GT(figures.captured(1).toDouble(), 3.0);
+    EXPECT_GT(durationSeconds(driveRoot() + "/capture.avi"), 2.0);
 }
 
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
