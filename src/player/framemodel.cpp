@@ -7,8 +7,7 @@
 
 namespace kestrova {
 
-FrameModel computeFrameModel(double frameCount, long durationMs, bool converting60,
-                             bool versionOneClipList)
+FrameModel computeFrameModel(double frameCount, long durationMs, bool converting60)
 {
     FrameModel model;
     double frames = frameCount;
@@ -25,8 +24,6 @@ FrameModel computeFrameModel(double frameCount, long durationMs, bool converting
     if (!model.valid)
         return model;
     model.frameLenMS = duration / frames;
-    if (versionOneClipList)
-        model.frameLenMS = roundToInt(model.frameLenMS);
     model.video_framerate = 1000.0 / model.frameLenMS;
     return model;
 }

@@ -25,10 +25,9 @@ struct FrameModel {
     bool valid = false;          // frames and duration both nonzero: the video can be shown
 };
 
-// frameCount and durationMs as the control reports them. A version-1 clip list rounds the
-// frame length to whole ms (halves to even).
-FrameModel computeFrameModel(double frameCount, long durationMs, bool converting60,
-                             bool versionOneClipList);
+// frameCount and durationMs as the control reports them. The frame length stays exact for
+// every video, one opened through a clip list too: a list's marks name frames.
+FrameModel computeFrameModel(double frameCount, long durationMs, bool converting60);
 
 // The engine interval set at open: frameLenMS rounded, never below 16 ms.
 int openTimerInterval(double frameLenMS);

@@ -66,8 +66,7 @@ void form1::Start(QString& fileName)
     VideoCapX1->setProcessingMode(dontusefilter->isChecked() ? 0 : 1);
     VideoCapX1->setDeinterlace(deinterlace->isChecked() ? 1 : 0);
 
-    const FrameModel m = computeFrameModel(VideoCapX1->FrameCount(), VideoCapX1->DurationMs(), converting60,
-                                           logActive && clipListForm == ClipListForm::VersionOne);
+    const FrameModel m = computeFrameModel(VideoCapX1->FrameCount(), VideoCapX1->DurationMs(), converting60);
     numframes = m.numframes;
     HadToHack = m.HadToHack;
     useStep = m.useStep;

@@ -168,9 +168,8 @@ protected:
         trimAndCheck(video, first, last);
     }
 
-    // Marks typed into a clip list of either form: the trim keeps the frames the player shows at
-    // them (the "Version:1" form plays with whole-ms frame lengths, so these need not be the
-    // frames of the same numbers).
+    // Marks typed into a clip list of either form: the player shows the frames they name and the
+    // trim keeps those.
     void checkTrimOfTypedMarks(const QString& source, int frames)
     {
         const QString in = QString::number(frames / 2), out = QString::number(frames / 2 + 3);
@@ -195,8 +194,23 @@ protected:
             const int first = playerFrame();
             form->JumpStop_Click();
             const int last = playerFrame();
+            EXPECT_EQ(first, frames / 2);
+            EXPECT_EQ(last, frames / 2 + 3);
             trimAndCheck(video, first, last);
         }
+    }
+
+    // Opens a "Version:1" clip list of one clip, from `in` to `out`, on `video`.
+    void openVersionOneList(const QString& video, int in, int out)
+    {
+        const QString list = dir.filePath("listed.csv");
+        QFile text(list);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(QString("%1\r\nx\r\nVersion:1\r\n0:a:b:%2:%3\r\n").arg(video).arg(in).arg(out).toUtf8());
+        text.close();
+        form->dlg.FileName = list;
+        form->loadNewFile();
+        ASSERT_EQ(form->lastVideoFile, video);
     }
 
     QTemporaryDir dir;
@@ -215,5 +229,30 @@ TEST_F(MarkedFrames, ClipsMoviesAndTrimsHoldTheFramesShownAtTheirMarks)
         checkClipsAndMovie(source, c.frames, folder);
         checkTrimBySliderAndSteps(source, c.frames);
         checkTrimOfTypedMarks(source, c.frames);
+    }
+}
+
+// A clip list names frames, at any rate and however far into the video: the player shows the
+// named frame at each mark and the trim writes exactly the frames from one mark to the other.
+TEST_F(MarkedFrames, ClipListMarksShowAndTrimTheFramesTheyName)
+{
+    const RateCase rates[] = {{"24", "24", 340}, {"29.97", "30000/1001", 340}, {"60", "60", 340},
+                              {"120", "120", 340}, {"240", "240", 340}};
+    const std::pair<int, int> marks[] = {{100, 130}, {300, 330}};
+    for (const RateCase& c : rates) {
+        const QString source = makeTestClip({QString("listed_%1").arg(c.name), "avi", 160, 120, c.rate, c.frames,
+                                             {"-c:v", "mjpeg", "-q:v", "3"}});
+        ASSERT_FALSE(source.isEmpty());
+        for (const auto& [in, out] : marks) {
+            SCOPED_TRACE(testing::Message() << c.name << " fps, marks " << in << ":" << out);
+            const QString video = openCopy(source, "listed");
+            openVersionOneList(video, in, out);
+            EXPECT_EQ(playerFrame(), in);
+            form->JumpStop_Click();
+            EXPECT_EQ(playerFrame(), out);
+            hooks->messages.clear();
+            form->trim->click();
+            EXPECT_EQ(framesOf(video), run(in, out));
+        }
     }
 }

@@ -7,26 +7,22 @@ using namespace kestrova;
 TEST(FrameModel, FromCountAndDuration)
 {
     struct Case {
-        double frames; long durationMs; bool converting60; bool versionOne;
+        double frames; long durationMs; bool converting60;
         double numframes; double frameLenMS; bool hack; bool useStep;
     };
     const Case cases[] = {
         // The control's count is in another unit than its duration: fixed frame length.
-        {3000, 100, false, false, 100 / 33.362, 33.362, true, true},
-        {3000, 100, true, false, 100 / 16.681, 16.681, true, false},
-        {3000, 100, false, true, 100 / 33.362, 33, true, true},
+        {3000, 100, false, 100 / 33.362, 33.362, true, true},
+        {3000, 100, true, 100 / 16.681, 16.681, true, false},
         // Duration equal to the count is no fallback.
-        {300, 300, false, false, 300, 1, false, false},
-        {300, 10010, false, false, 300, 10010 / 300.0, false, false},
-        // A version-1 clip list rounds the frame length, halves to even.
-        {300, 10010, false, true, 300, 33, false, false},
-        {4, 10, false, true, 4, 2, false, false},
-        {4, 14, false, true, 4, 4, false, false},
+        {300, 300, false, 300, 1, false, false},
+        {300, 10010, false, 300, 10010 / 300.0, false, false},
+        // 60 fps: no whole number of ms.
+        {360, 6000, false, 360, 6000 / 360.0, false, false},
     };
     for (const Case& c : cases) {
-        const FrameModel m = computeFrameModel(c.frames, c.durationMs, c.converting60, c.versionOne);
-        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.durationMs << " ms "
-                                        << c.converting60 << c.versionOne);
+        const FrameModel m = computeFrameModel(c.frames, c.durationMs, c.converting60);
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.durationMs << " ms " << c.converting60);
         EXPECT_TRUE(m.valid);
         EXPECT_NEAR(m.numframes, c.numframes, 1e-9);
         EXPECT_NEAR(m.frameLenMS, c.frameLenMS, 1e-9);
@@ -40,7 +36,7 @@ TEST(FrameModel, FromCountAndDuration)
 TEST(FrameModel, NothingDecodableIsInvalid)
 {
     for (auto [frames, duration] : {std::pair<double, long>{0, 1000}, {300, 0}, {0, 0}, {-5, 1000}}) {
-        const FrameModel m = computeFrameModel(frames, duration, false, false);
+        const FrameModel m = computeFrameModel(frames, duration, false);
         EXPECT_FALSE(m.valid) << frames << " " << duration;
         EXPECT_FALSE(m.HadToHack);
         EXPECT_EQ(m.frameLenMS, 0);

@@ -334,7 +334,7 @@ TEST_F(PlayerWindow, ClipListsOfBothFormsSelectTheirFirstClip)
     // The comma form's path ends at the first comma; outside marks are kept inside the video.
     const QByteArray comma = "/clips/swing.avi,more\r\n\r\n\r\n\r\n\r\nc,a,b,c,d,30,9999\r\n";
     const Case cases[] = {
-        {"v1.csv", v1, 20, 40, 33, "Clip 0:Anna:grip:20:40"},
+        {"v1.csv", v1, 20, 40, 10010 / 300.0, "Clip 0:Anna:grip:20:40"},
         {"comma.csv", comma, 30, 300, 10010 / 300.0, "Clip c,a,b,c,d,30,9999"},
     };
     for (const Case& c : cases) {
