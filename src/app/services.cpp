@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -78,13 +80,42 @@ ServiceHooks& installServiceHooks()
 void removeServiceHooks() { hooks().reset(); }
 ServiceHooks* serviceHooks() { return hooks().get(); }
 
+namespace {
+QString shownTitleOf(const QString& title) { return title.isEmpty() ? QStringLiteral("Kestrova!") : title; }
+
+// Serves events until `answered` holds, as a shown box does while it waits for a person.
+void waitForAnswer(const std::function<bool()>& answered)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (answered())
+            loop.quit();
+    });
+    poll.start(5);
+    if (!answered())
+        loop.exec();
+}
+
+int hookedAnswer(const QString& prompt, int style, const QString& title)
+{
+    ServiceHooks* h = serviceHooks();
+    h->messages.append({title, prompt, style});
+    if (const std::function<bool()> answered = h->answeredWhen) {
+        waitForAnswer(answered);
+        h = serviceHooks();   // a test may have put in fresh hooks meanwhile
+        if (!h)
+            return firstButtonAnswer(style);
+    }
+    return h->messageAnswers.isEmpty() ? firstButtonAnswer(style) : h->messageAnswers.takeFirst();
+}
+} // namespace
+
 int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent)
 {
-    const QString shownTitle = title.isEmpty() ? QStringLiteral("Kestrova!") : title;
-    if (ServiceHooks* h = serviceHooks()) {
-        h->messages.append({shownTitle, prompt, style});
-        return h->messageAnswers.isEmpty() ? firstButtonAnswer(style) : h->messageAnswers.takeFirst();
-    }
+    const QString shownTitle = shownTitleOf(title);
+    if (serviceHooks())
+        return hookedAnswer(prompt, style, shownTitle);
     QMessageBox box(iconOf(style), shownTitle, prompt, QMessageBox::NoButton, parent);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);   // an address or a folder in it can be copied
     const auto buttons = buttonsOf(style);
@@ -100,6 +131,22 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         if (answer == vbCancel)
             return vbCancel;
     return buttons.size() == 1 ? buttons.first().second : vbCancel;
+}
+
+void showNotice(const QString& prompt, int style, const QString& title, QWidget* parent)
+{
+    const QString shownTitle = shownTitleOf(title);
+    if (ServiceHooks* h = serviceHooks()) {
+        h->messages.append({shownTitle, prompt, style});
+        return;
+    }
+    auto* box = new QMessageBox(iconOf(style), shownTitle, prompt, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // The arrow keys go on stepping the video in the window the coach works in.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->show();
 }
 
 namespace {

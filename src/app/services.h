@@ -28,6 +28,11 @@ void setProductCaption(const QString& caption);
 // A message box; an empty title shows the program title "Kestrova!". Returns an MsgBoxResult.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
+// A message with an OK button that waits for no answer: shown beside `parent`, which goes on
+// working and keeps the keyboard. For what happens while the coach records (a lesson's voice that
+// fails, the files kept at start), where a box that waits would stop the recording.
+void showNotice(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
+                QWidget* parent = nullptr);
 
 // File dialogs: the chosen path, empty when cancelled. A filter has the form
 // "Name|*.a;*.b|Name|*.c", and its patterns match without regard to letter case. The default
@@ -70,8 +75,11 @@ struct ServiceHooks {
     struct Dialog { QString kind, title, folder, filter, defaultExtension; };
     struct Start { QString program; QStringList arguments; };
 
-    QList<Message> messages;
+    QList<Message> messages;      // message boxes and notices
     QList<int> messageAnswers;    // consumed in order; when empty, the first button answers
+    // When set, a message box waits for its answer as a shown one does, serving events until this
+    // holds: a person who has not answered yet. Notices never wait.
+    std::function<bool()> answeredWhen;
     QList<Dialog> dialogs;
     QStringList fileAnswers;      // consumed in order; when empty, the dialog is cancelled
     // When set, file dialogs are built for real and handed to this instead of the answers:

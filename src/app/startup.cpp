@@ -278,8 +278,9 @@ void form1::clearLeftoversInBackground(const LeftoverPlaces& places)
     connect(leftoverClearing_.get(), &LeftoverClearing::recovering, this, &form1::showRecovery);
     connect(leftoverClearing_.get(), &LeftoverClearing::finished, this, [this](const QString& recovered) {
         endRecoveryDialog();
+        // The coach may be recording or in a lesson by now: the message waits for no answer.
         if (!recovered.isEmpty())
-            MsgBox(recovered, vbOKOnly, vendorProduct, this);
+            showNotice(recovered, vbOKOnly, vendorProduct, this);
     });
 }
 

@@ -23,8 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kOpenBudget = std::chrono::seconds(5);
 // A non-blocking device with nothing ready is asked again after this pause.
 constexpr auto kRetryPause = std::chrono::milliseconds(2);
-// How long a stop waits for a worker held in the device before leaving it behind.
-constexpr auto kStopPatience = std::chrono::seconds(1);
 // Server inputs deliver blocks of about this length, so levels follow the sound closely.
 constexpr int kBlocksPerSecond = 100;
 

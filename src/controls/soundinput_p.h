@@ -47,6 +47,8 @@ public:
     // whatever they are told); it is left to end by itself with what it owns, and this returns
     // false. True when the reading ended.
     bool stop();
+    // How long a stop waits for a worker held in the device before leaving it behind.
+    static constexpr std::chrono::milliseconds kStopPatience{1000};
 
 private:
     struct Shared;

@@ -227,9 +227,10 @@ void setUpVoice(form1& w)
         AudioForm::instance().stopMonitor();   // the lesson takes the recorder over
     AudioRecorder& rec = *w.rec;
     rec.Stop();
+    // Said without waiting for an answer: the lesson's frames go on while the message shows.
     rec.setFailureHandler([&w](const QString& why) {
         if (w.lessonActive)
-            MsgBox(lessonVoiceText(LessonVoiceEnd::Failed, why), vbOKOnly | vbExclamation, w.vendorProduct, &w);
+            showNotice(lessonVoiceText(LessonVoiceEnd::Failed, why), vbOKOnly | vbExclamation, w.vendorProduct, &w);
     });
     rec.SetFileType(0);
     rec.SetFormat(15);
@@ -373,9 +374,9 @@ void recordVoice(form1& w)
         return;
     }
     w.rec->Stop();
-    if (!w.rec->Start(2, 17640))   // the lesson goes on without voice
-        MsgBox(lessonVoiceText(LessonVoiceEnd::NotStarted, w.rec->lastError()), vbOKOnly | vbExclamation,
-               w.vendorProduct, &w);
+    if (!w.rec->Start(2, 17640))   // the lesson records its video from this instant, without voice
+        showNotice(lessonVoiceText(LessonVoiceEnd::NotStarted, w.rec->lastError()), vbOKOnly | vbExclamation,
+                   w.vendorProduct, &w);
 }
 
 } // namespace

@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -286,7 +285,7 @@ TEST_F(AudioRecorderTest, AVoiceThatFailsSaysWhyWhileItRecords)
 }
 
 // A microphone held in a read that never returns (a server input that stopped answering): Stop
-// comes back, says so, and the file keeps the sound read before.
+// comes back within about a second, says so, and the file keeps the sound read before.
 TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
 {
     kestrova::test::ScriptedMicrophone microphone("Stalling Microphone");
@@ -296,14 +295,12 @@ TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
     microphone.stall();
     ASSERT_TRUE(waitFor([&] { return microphone.stalled(); }, kPatienceMs));
 
-    std::atomic<int> stopped{-1};
-    std::thread stopping([&] { stopped = recorder->Stop() ? 1 : 0; });
-    const bool returned = waitFor([&] { return stopped >= 0; }, kPatienceMs);
-    if (!returned)
-        microphone.release();   // lets a stop held in the device end, so the test can report
-    stopping.join();
-    EXPECT_TRUE(returned) << "the stop waited on the microphone";
-    EXPECT_EQ(stopped, 0);
+    bool stopped = true;
+    const kestrova::test::TimedCall stop =
+        kestrova::test::timedOnThread([&] { stopped = recorder->Stop(); }, [&] { microphone.release(); });
+    ASSERT_TRUE(stop.returned) << "the stop waited on the microphone";
+    EXPECT_LT(stop.tookMs, kestrova::test::kStalledStopBoundMs) << "the stop waited on the microphone";
+    EXPECT_FALSE(stopped);
     EXPECT_EQ(recorder->lastError(), "the microphone stopped answering");
     const WavInfo wav = readWav(file);
     EXPECT_TRUE(wav.valid);

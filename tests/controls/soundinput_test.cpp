@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <ostream>
@@ -118,16 +117,9 @@ TEST(SoundInputReaderStop, AStopNeverWaitsOnADeviceHeldInARead)
     ASSERT_TRUE(waitUntil([&] { return microphone.stalled(); }));
 
     bool answered = true;
-    std::atomic<bool> stopped{false};
-    std::thread stopping([&] {
-        answered = reader->stop();
-        stopped = true;
-    });
-    const bool returned = waitUntil([&] { return stopped.load(); });
-    if (!returned)
-        microphone.release();   // lets the stop end, so the test can report
-    stopping.join();
-    EXPECT_TRUE(returned) << "the stop waited on the device";
+    const TimedCall stop = timedOnThread([&] { answered = reader->stop(); }, [&] { microphone.release(); });
+    ASSERT_TRUE(stop.returned) << "the stop waited on the device";
+    EXPECT_LT(stop.tookMs, kStalledStopBoundMs) << "the stop waited on the device";
     EXPECT_FALSE(answered);
     size_t kept = 0;
     {

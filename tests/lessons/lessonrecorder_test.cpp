@@ -1,5 +1,6 @@
 // Whole lessons on the main window: fake players, a fake voice recorder and the real writer.
 #include "app/formfixture.h"
+#include "app/leftovers.h"
 #include "app/msgform.h"
 #include "controls/mediacheck.h"
 #include "controls/videocapx.h"
@@ -13,6 +14,7 @@
 #include "support/filesizelimit.h"
 #include "support/scriptedsteps.h"
 #include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,7 +32,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -417,6 +422,57 @@ TEST_F(Lesson, AudioRecorderIsMadeOnceAndTakesTheLastMicrophoneLine)
     EXPECT_TRUE(w.createAudioRecorder());
     EXPECT_EQ(recorder, first);
     EXPECT_EQ(recorder->selectedLine, 3);
+}
+
+// The clearing at start may finish in the middle of a lesson: the recording it kept is told, and
+// the lesson's frames go on while that message is unanswered.
+TEST_F(Lesson, TheRecordingsKeptAtStartAreToldWithoutStoppingALesson)
+{
+    constexpr long kFps = 16;
+    const QString kept = driveRoot() + "/swing-recovered.avi";
+    std::promise<void> letGo;
+    form1::leftoverStep = [done = letGo.get_future().share(), kept, told = std::make_shared<std::atomic<bool>>(false)](
+                              const QString&, const RecoveryProgress&) {
+        done.wait_for(std::chrono::milliseconds(kPatienceMs));   // a folder that answers late
+        Leftovers found;
+        if (!told->exchange(true))
+            found.kept = {kept};
+        return found;
+    };
+    form1& w = ready(kFps);
+    bool answered = false;
+    hooks->answeredWhen = [&answered] { return answered; };
+    hooks->messageAnswers = {vbYes, vbNo, vbOK};   // end, no merge, final message
+    long framesWhenTold = -1;
+    bool wentOnUnanswered = false;
+    script({
+        {[&w] { return w.lessonActive && !w.frameGen[3]->isHidden(); }, [&w] { w.PauseLesson->click(); }},
+        {[&w] { return w.LessonFrames >= kFps; }, [&letGo] { letGo.set_value(); }},
+        {[&] { return asked(kept); }, [&] { framesWhenTold = w.LessonFrames; }},
+        {[&] { return !answered && framesWhenTold >= 0 && w.LessonFrames >= framesWhenTold + 2 * kFps; },
+         [&] {
+             wentOnUnanswered = true;
+             answered = true;
+             w.StopLesson->click();
+         }},
+    });
+    answerReview("Command3");
+    QTimer safety;   // ends a lesson whose frames stopped under the message
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, &w, [&] {
+        answered = true;
+        if (w.lessonActive)
+            w.StopLesson->click();
+    });
+    safety.start(kPatienceMs);
+    w.StartLesson_Click();
+    safety.stop();
+    hooks->answeredWhen = nullptr;
+    form1::leftoverStep = nullptr;
+
+    EXPECT_GE(framesWhenTold, kFps) << "told while the lesson records";
+    EXPECT_TRUE(wentOnUnanswered) << "the frames went on while the message waited for its answer";
+    EXPECT_TRUE(w.leftoversCleared());
 }
 
 // The staging folder is the program's own: clearing it removes every file it holds (lessons,

@@ -258,9 +258,10 @@ TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
     }
 }
 
-// A voice that fails is said in the lesson's window when it fails, and the video goes on: a
-// microphone that cannot be opened (at Record), one unplugged while the lesson records (at once),
-// and one that stops answering (at End, which comes back, and the voice keeps what it read).
+// A voice that fails is said in the lesson's window when it fails, and the video goes on while
+// the message is still unanswered: a microphone that cannot be opened (at Record), one unplugged
+// while the lesson records (at once), and one that stops answering (at End, which comes back,
+// and the voice keeps what it read).
 TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
 {
     enum class Fault { CannotOpen, Unplugged, Stalled };
@@ -273,33 +274,44 @@ TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
         {"unplugged", Fault::Unplugged, "The lesson's voice stopped recording: the sound ended"},
         {"stopped answering", Fault::Stalled, "could not be completed: the microphone stopped answering"},
     };
+    bool answered = false;   // the coach answers no message until the lesson ends
+    hooks->answeredWhen = [&answered] { return answered; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         form.reset();
         hooks->messages.clear();
+        answered = false;
         ScriptedMicrophone microphone("Failing Voice");
         writeSetting("audiodevice", QString::number(inputIndex("Failing Voice")));
         form1& w = ready();
         if (c.fault == Fault::CannotOpen)
             microphone.refuseToOpen();
         long framesWhenSaid = -1;
+        bool wentOnUnanswered = false;
         auto noteSaid = [&] { framesWhenSaid = w.LessonFrames; };
+        auto answerAndEnd = [&] {
+            answered = true;
+            w.StopLesson->click();
+        };
         std::deque<Step> steps{click(w.PauseLesson, panelShown())};
         if (c.fault == Fault::Unplugged)
             steps.push_back({framesReach(kFps), [&microphone] { microphone.unplug(); }});
         if (c.fault == Fault::Stalled) {
             steps.push_back({framesReach(kFps), [&microphone] { microphone.stall(); }});
-            steps.push_back(click(w.StopLesson, [&, this] { return microphone.stalled() && form->LessonFrames >= 2 * kFps; }));
+            steps.push_back({[&, this] { return microphone.stalled() && form->LessonFrames >= 2 * kFps; }, answerAndEnd});
         } else {
             steps.push_back({[&, this] { return asked(c.said); }, noteSaid});
-            // The video goes on after the message.
-            steps.push_back(click(w.StopLesson, [&, this] { return form->LessonFrames >= framesWhenSaid + 2 * kFps; }));
+            steps.push_back({[&, this] { return !answered && form->LessonFrames >= framesWhenSaid + 2 * kFps; }, [&] {
+                                 wentOnUnanswered = true;
+                                 answerAndEnd();
+                             }});
         }
         script(std::move(steps));
         passReview();
-        QTimer safety;   // ends a lesson whose script waits for a message that never comes
+        QTimer safety;   // ends a lesson whose script waits for frames or a message that never come
         safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, &w, [&w] {
+        QObject::connect(&safety, &QTimer::timeout, &w, [&] {
+            answered = true;
             if (w.lessonActive)
                 w.StopLesson->click();
         });
@@ -310,6 +322,7 @@ TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
         EXPECT_TRUE(asked(c.said));
         if (c.fault != Fault::Stalled) {
             EXPECT_GE(framesWhenSaid, 0) << "said while the lesson records";
+            EXPECT_TRUE(wentOnUnanswered) << "the frames went on while the message waited for its answer";
         }
         EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
         EXPECT_EQ(probeVideo(w.lessonfilename).frames, w.LessonFrames);
@@ -317,6 +330,7 @@ TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
             EXPECT_GE(probeStream(w.lessonfilename, "a:0").seconds(), 0.9) << "the voice keeps what it read";
         }
     }
+    hooks->answeredWhen = nullptr;
 }
 
 // Closing the window while a lesson records, or File > Exit while it is paused, ends the lesson

@@ -4,8 +4,11 @@
 #include "sports/guardedsqlite.h"
 #include "sports/tagreplay.h"
 #include "sports/tagstore.h"
+#include "support/descriptors.h"
+#include "support/waiting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -90,9 +95,9 @@ void runStatements(const QString& file, const QStringList& statements)
     QSqlDatabase::removeDatabase("statements-test");
 }
 
-// Gives what `work` returns, run on a thread of its own. Work that has not ended after 20 s
-// fails the test and ends the program, as its thread cannot be stopped; the bound is no figure
-// of speed, only a sign of work that never ends.
+// Gives what `work` returns, run on a thread of its own. Work that has not ended within the
+// patience fails the test and ends the program, as its thread cannot be stopped; the bound is no
+// figure of speed, only a sign of work that never ends.
 template <class Work>
 auto endsInTime(Work work)
 {
@@ -100,8 +105,8 @@ auto endsInTime(Work work)
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
     std::future<Result> result = task->get_future();
     std::thread([task] { (*task)(); }).detach();
-    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ADD_FAILURE() << "the work has not ended after 20 s";
+    if (result.wait_for(std::chrono::milliseconds(test::kPatienceMs)) != std::future_status::ready) {
+        ADD_FAILURE() << "the work has not ended within " << test::kPatienceMs << " ms";
         std::fflush(stdout);
         std::_Exit(1);
     }
@@ -280,9 +285,40 @@ TEST_F(TagStoreFile, APipeOrAPartlyReadableDatabaseIsNoListOfTags)
     EXPECT_EQ(bytesOf(damaged), before);
 }
 
+// A refusal is promised within about a second; three leave room for a loaded machine, and a
+// call that keeps the window waiting five seconds fails.
+constexpr qint64 kRefusalBoundMs = 3000;
+
+// What each call of a tag store on one file gave: whether it succeeded, what it said, and the
+// longest time one call took.
+struct StoreCalls {
+    QList<bool> succeeded;
+    QStringList messages;
+    qint64 longestMs = 0;
+};
+
+StoreCalls readAndWrite(const QString& file)
+{
+    TagStore store(file);
+    StoreCalls calls;
+    const auto timed = [&](const std::function<bool()>& call) {
+        QElapsedTimer clock;
+        clock.start();
+        calls.succeeded << call();
+        calls.longestMs = std::max(calls.longestMs, clock.elapsed());
+        calls.messages << store.errorText();
+    };
+    timed([&] { return store.readAll().has_value(); });
+    timed([&] { return store.timeOfTag(1).has_value(); });
+    timed([&] { return store.append({1, 2, 3}); });
+    timed([&] { return store.clearTags(); });
+    return calls;
+}
+
 // A file whose tag table is a view or carries triggers runs statements of its own: an endless
 // one kept the window waiting while SQLite filled the temporary folder. Such a file is refused
-// as damaged at once, for reading and for writing, and left as it is.
+// as damaged at once, for reading and for writing, and left as it is; SQLite holds no file in the
+// temporary folder meanwhile.
 TEST_F(TagStoreFile, ATagTableThatRunsStatementsOfItsOwnIsRefusedAsDamaged)
 {
     const QString rows = R"(SELECT x AS "ClipNum", x AS "framenum", x AS "time" FROM)";
@@ -309,21 +345,12 @@ TEST_F(TagStoreFile, ATagTableThatRunsStatementsOfItsOwnIsRefusedAsDamaged)
         runStatements(file, c.statements);
         const QByteArray before = bytesOf(file);
 
-        const auto outcomes = endsInTime([file] {
-            TagStore store(file);
-            QStringList messages;
-            const bool read = store.readAll().has_value();
-            messages << store.errorText();
-            const bool found = store.timeOfTag(1).has_value();
-            messages << store.errorText();
-            const bool appended = store.append({1, 2, 3});
-            messages << store.errorText();
-            const bool cleared = store.clearTags();
-            messages << store.errorText();
-            return std::pair{QList<bool>{read, found, appended, cleared}, messages};
-        });
-        EXPECT_EQ(outcomes.first, (QList<bool>{false, false, false, false}));
-        for (const QString& message : outcomes.second) {
+        test::TemporaryFilesHeld temporaryFiles(QDir::tempPath(), dir.path());
+        const StoreCalls calls = endsInTime([file] { return readAndWrite(file); });
+        EXPECT_EQ(temporaryFiles.stop(), QStringList{});
+        EXPECT_EQ(calls.succeeded, (QList<bool>{false, false, false, false}));
+        EXPECT_LT(calls.longestMs, kRefusalBoundMs);
+        for (const QString& message : calls.messages) {
             EXPECT_TRUE(message.startsWith("The tag database " + file + " could not be used: it is damaged"))
                 << message.toStdString();
         }

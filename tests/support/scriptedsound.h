@@ -5,6 +5,7 @@
 // starts at each), unplugs the device (its reads end) or stalls it (a read that never returns
 // until the test lets it go, as a server input that stopped answering).
 #include "controls/scriptedsound_p.h"
+#include "controls/soundinput_p.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace kestrova::test {
+
+// How long a stop may take with the device held in a read: the reader's own patience, and two
+// seconds more for a loaded machine. A stop that waits on the device much longer fails.
+constexpr qint64 kStalledStopBoundMs = (SoundInputReader::kStopPatience + std::chrono::seconds(2)).count();
 
 class ScriptedMicrophone {
 public:

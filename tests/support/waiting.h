@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace kestrova::test {
 
@@ -22,6 +24,32 @@ inline bool waitUntil(const std::function<bool()>& done, int patienceMs = kPatie
         QTest::qWait(5);
     }
     return true;
+}
+
+// A call run on a thread of its own, so that one that never returns cannot hold the test.
+struct TimedCall {
+    bool returned = false;   // within the patience
+    qint64 tookMs = 0;       // the call's own time, once it returned
+};
+
+// Runs `call` on a thread and waits for it; when it has not returned within the patience,
+// `unblock` runs so that it can end.
+inline TimedCall timedOnThread(const std::function<void()>& call, const std::function<void()>& unblock)
+{
+    std::atomic<bool> done{false};
+    TimedCall result;
+    std::thread worker([&] {
+        QElapsedTimer clock;
+        clock.start();
+        call();
+        result.tookMs = clock.elapsed();
+        done = true;
+    });
+    result.returned = waitUntil([&] { return done.load(); });
+    if (!result.returned)
+        unblock();
+    worker.join();
+    return result;
 }
 
 } // namespace kestrova::test
