@@ -1,5 +1,7 @@
 #include "controls/mediainput_p.h"
 
+#include "controls/regularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,8 +10,6 @@
 extern "C" {
 #include <libavutil/avstring.h>
 }
-
-#include <sys/stat.h>
 
 namespace kestrova::av {
 
@@ -47,8 +47,8 @@ bool isReadablePicture(const AVFormatContext* format)
 // format FFmpeg knows; empty when none is found or `demuxers` lists it.
 QString unreadFormatOf(const QString& path, const char* demuxers)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (openRegularFile(file, path) != FileKind::Regular)
         return {};
     QByteArray head = file.read(kProbeHeadBytes);
     const int size = int(head.size());
@@ -87,16 +87,10 @@ bool isRegularLocalFile(const QString& path, QString* error)
         setError(error, QString("not a local file: %1").arg(path));
         return false;
     }
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        setError(error, QString("file not found: %1").arg(path));
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        setError(error, QString("not a regular file: %1").arg(path));
-        return false;
-    }
-    return true;
+    const FileKind kind = fileKindOf(path);
+    if (kind != FileKind::Regular)
+        setError(error, QString(kind == FileKind::Other ? "not a regular file: %1" : "file not found: %1").arg(path));
+    return kind == FileKind::Regular;
 }
 
 QString errorText(int code)
