@@ -1,65 +1,50 @@
 #include "controls/voiceplayer.h"
 
+#include "controls/regularfile.h"
 #include "controls/soundsink_p.h"
+#include "controls/wavlayout_p.h"
 
 #include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
-#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace kestrova {
 
 namespace {
 
-struct WavLayout {
+struct VoiceLayout {
     QAudioFormat format;
     qint64 dataStart = 0;
     qint64 dataBytes = 0;
 };
 
-quint32 le32(const char* p) { quint32 v; std::memcpy(&v, p, 4); return qFromLittleEndian(v); }
-quint16 le16(const char* p) { quint16 v; std::memcpy(&v, p, 2); return qFromLittleEndian(v); }
-
-// Finds the "fmt " and "data" chunks of a RIFF WAVE file; only 16-bit PCM is played.
-bool readWavLayout(QFile& file, WavLayout& out)
+// Where the samples of a voice file lie; only 16-bit PCM is played.
+std::optional<VoiceLayout> readVoiceLayout(QFile& file)
 {
-    char header[12];
-    if (file.read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4))
-        return false;
-    bool haveFormat = false;
-    char chunk[8];
-    while (file.read(chunk, 8) == 8) {
-        const qint64 size = le32(chunk + 4);
-        const qint64 body = file.pos();
-        if (!std::memcmp(chunk, "fmt ", 4) && size >= 16) {
-            char fmt[16];
-            if (file.read(fmt, 16) != 16 || le16(fmt) != 1 || le16(fmt + 14) != 16)
-                return false;
-            out.format.setChannelCount(le16(fmt + 2));
-            out.format.setSampleRate(static_cast<int>(le32(fmt + 4)));
-            out.format.setSampleFormat(QAudioFormat::Int16);
-            haveFormat = out.format.channelCount() > 0 && out.format.sampleRate() > 0;
-        } else if (!std::memcmp(chunk, "data", 4)) {
-            out.dataStart = body;
-            out.dataBytes = std::min(size, file.size() - body); // a cut-off file plays what it has
-            return haveFormat && out.dataBytes > 0;
-        }
-        if (!file.seek(body + size + (size & 1)))
-            return false;
-    }
-    return false;
+    const std::optional<WavLayout> wav = readWavLayout(file);
+    if (!wav || wav->formatTag != 1 || wav->bitsPerSample != 16)
+        return std::nullopt;
+    VoiceLayout out;
+    out.format.setChannelCount(wav->channels);
+    out.format.setSampleRate(static_cast<int>(wav->sampleRate));
+    out.format.setSampleFormat(QAudioFormat::Int16);
+    out.dataStart = wav->dataStart;
+    out.dataBytes = std::min(wav->countedBytes, file.size() - wav->dataStart); // a cut-off file plays what it has
+    if (out.format.channelCount() <= 0 || out.format.sampleRate() <= 0 || out.dataBytes <= 0)
+        return std::nullopt;
+    return out;
 }
 
 // The samples of the file from a byte offset on, as a device the sink pulls from.
 class SampleRange : public QIODevice {
 public:
-    SampleRange(const QString& path, qint64 start, qint64 end) : file_(path), end_(end)
+    SampleRange(const QString& path, qint64 start, qint64 end) : end_(end)
     {
-        if (file_.open(QIODevice::ReadOnly) && file_.seek(start))
+        if (openRegularFile(file_, path) == FileKind::Regular && file_.seek(start))
             open(QIODevice::ReadOnly);
     }
 
@@ -84,16 +69,21 @@ VoicePlayer::~VoicePlayer() { stopSink(); }
 long VoicePlayer::OpenFile(const QString& fileName)
 {
     CloseFile();
+    error_.clear();
     if (fileName.isEmpty())
         return 0;
-    QFile file(fileName);
-    WavLayout layout;
-    if (!file.open(QIODevice::ReadOnly) || !readWavLayout(file, layout))
+    QFile file;
+    if (openRegularFile(file, fileName, QIODevice::ReadOnly, &error_) != FileKind::Regular)
         return -1;
+    const std::optional<VoiceLayout> layout = readVoiceLayout(file);
+    if (!layout) {
+        error_ = QStringLiteral("not a 16-bit PCM WAV file");
+        return -1;
+    }
     fileName_ = fileName;
-    format_ = layout.format;
-    dataStart_ = layout.dataStart;
-    dataBytes_ = layout.dataBytes;
+    format_ = layout->format;
+    dataStart_ = layout->dataStart;
+    dataBytes_ = layout->dataBytes;
     durationMs_ = static_cast<long>(format_.durationForBytes(static_cast<qint32>(std::min<qint64>(dataBytes_, INT32_MAX))) / 1000);
     return 0;
 }

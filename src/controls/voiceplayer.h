@@ -19,9 +19,11 @@ public:
     explicit VoicePlayer(QObject* parent = nullptr);
     ~VoicePlayer() override;
 
-    // Opens a WAV file; -1 when it is missing or not 16-bit PCM (the previous voice is closed
-    // either way). An empty name only closes.
+    // Opens a WAV file; -1 when it is missing, not a regular file (a pipe is refused at once,
+    // never waited on) or not 16-bit PCM, and errorString() says which. The previous voice is
+    // closed either way; an empty name only closes.
     long OpenFile(const QString& fileName);
+    QString errorString() const { return error_; }
     void CloseFile();
     bool isOpen() const { return durationMs_ > 0; }
     QString fileName() const { return fileName_; }
@@ -39,6 +41,7 @@ private:
     void stopSink();
 
     QString fileName_;
+    QString error_;             // why the last OpenFile failed
     QAudioFormat format_;
     qint64 dataStart_ = 0;      // byte offset of the samples in the file
     qint64 dataBytes_ = 0;

@@ -28,6 +28,12 @@ using kestrova::toTwips;
 
 constexpr long kVoiceDriftMs = 150;   // a voice further than this from the video is re-seated
 
+// A voice file is there but cannot be played (a pipe, a damaged file): the coach is told why.
+QString unplayableVoiceText(const QString& voice, const QString& reason)
+{
+    return QString("The lesson's voice %1 cannot be played: %2.\nThe lesson plays without it.").arg(voice, reason);
+}
+
 QSlider* makeSlider(QWidget* parent, const char* name, int min, int max, int value, int page)
 {
     auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -151,11 +157,15 @@ void Form1::openLesson(const QString& lesson)
     origVidHeight = playerVideoHeight;
     setWindowTitle(kestrova::fileNameOf(path));
     // The previous lesson's voice never plays on: a lesson without a voice file plays alone.
-    VideoCapX2->OpenFile(voiceFileOf(path));
+    const QString voice = voiceFileOf(path);
+    const bool voiceRefused = VideoCapX2->OpenFile(voice) < 0 && QFileInfo::exists(voice);
     Volume_Scroll();
     start_Click();
     Command1->setText("Pause");
     Reset_Click();
+    if (voiceRefused)
+        kestrova::MsgBox(unplayableVoiceText(voice, VideoCapX2->errorString()),
+                         kestrova::vbOKOnly | kestrova::vbExclamation, "Tallisk", this);
 }
 
 void Form1::listLessonVideos()

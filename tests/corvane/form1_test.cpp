@@ -1,5 +1,6 @@
 #include "corvane/form1.h"
 #include "controls/voiceplayer.h"
+#include "support/pipes.h"
 #include "support/waiting.h"
 
 #include "app/services.h"
@@ -117,6 +118,23 @@ TEST_F(LessonPlayer, VoiceComesFromTheLessonsOwnFolder)
     EXPECT_FALSE(window->VideoCapX2->playing());
 }
 
+// A lesson whose voice file is a pipe plays without it at once, and the coach is told why.
+TEST_F(LessonPlayer, AVoiceThatIsNoFileIsRefusedAtOnceAndTheLessonPlays)
+{
+    const QString lesson = dir.filePath("Ann-LESSON.avi");
+    touch(lesson);
+    const QString voice = dir.filePath("Ann-LESSON.wav");
+    ASSERT_TRUE(kestrova::test::makePipe(voice));
+
+    EXPECT_TRUE(kestrova::test::returnsWithoutAWriter(voice, [&] { open(lesson); }));
+    EXPECT_EQ(video->fileName(), lesson);
+    EXPECT_FALSE(window->VideoCapX2->isOpen());
+    EXPECT_EQ(window->Command1->text(), "Pause");
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text,
+              "The lesson's voice " + voice + " cannot be played: not a regular file.\nThe lesson plays without it.");
+}
+
 TEST_F(LessonPlayer, LoopsAtTheEndAndKeepsTheVoiceWithTheVideo)
 {
     const QString lesson = dir.filePath("a.avi");
@@ -176,6 +194,7 @@ TEST_F(LessonPlayer, ResetSizesTheViewToTheLesson)
     EXPECT_EQ(window->Command1->y(), 240 + 3);
 }
 
+// A pipe is refused at once: opening it would wait for a writer that never comes.
 TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
 {
     QTemporaryDir dir;
@@ -183,6 +202,13 @@ TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
     EXPECT_EQ(voice.OpenFile(dir.filePath("missing.wav")), -1);
     touch(dir.filePath("empty.wav"));
     EXPECT_EQ(voice.OpenFile(dir.filePath("empty.wav")), -1);
+    EXPECT_EQ(voice.errorString(), "not a 16-bit PCM WAV file");
+    const QString pipe = dir.filePath("pipe.wav");
+    ASSERT_TRUE(kestrova::test::makePipe(pipe));
+    long opened = 0;
+    EXPECT_TRUE(kestrova::test::returnsWithoutAWriter(pipe, [&] { opened = voice.OpenFile(pipe); }));
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(voice.errorString(), "not a regular file");
     EXPECT_EQ(voice.OpenFile(makeTone(dir.filePath("tone.wav"), 1.5)), 0);
     EXPECT_NEAR(voice.DurationMs(), 1500, 5);
 }
