@@ -2,6 +2,7 @@
 
 #include "app/pathhelpers.h"
 #include "app/services.h"
+#include "controls/regularfile.h"
 #include "controls/temporaryfile.h"
 
 #include <QApplication>
@@ -90,8 +91,8 @@ bool sameFile(const QString& a, const QString& b)
 
 Outcome copyOne(const QString& from, const QString& to, Progress& progress)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (openRegularFile(in, from) != FileKind::Regular)
         return Outcome::failed;
     QString error;
     const QString partial = createTemporaryBeside(to, &error);

@@ -1,6 +1,7 @@
 #include "controls/framesource.h"
 
 #include "controls/ffmpegframesource_p.h"
+#include "controls/regularfile.h"
 #include "controls/sourcescript_p.h"
 
 #include <QFile>
@@ -36,8 +37,8 @@ void quietenFfmpeg()
 
 std::optional<av::SourceScript> readScript(const QString& path)
 {
-    QFile file(path);
-    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(kMaxScriptBytes) : QByteArray();
+    QFile file;
+    const QByteArray text = openRegularFile(file, path) == FileKind::Regular ? file.read(kMaxScriptBytes) : QByteArray();
     return av::parseSourceScript(text, QFileInfo(path).absolutePath());
 }
 

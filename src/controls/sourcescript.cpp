@@ -1,6 +1,7 @@
 #include "controls/sourcescript_p.h"
 
 #include "controls/drivepaths.h"
+#include "controls/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,8 @@ QString resolve(const QString& written, const QString& scriptFolder)
 
 bool looksLikeScript(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (openRegularFile(file, path) != FileKind::Regular)
         return false;
     return file.read(sizeof kScriptStart - 1) == kScriptStart;
 }

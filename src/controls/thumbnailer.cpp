@@ -2,6 +2,7 @@
 
 #include "controls/firstpicture_p.h"
 #include "controls/framesource.h"
+#include "controls/regularfile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -91,7 +92,7 @@ void ThumbnailLoader::run(const Request& r)
     if (stale())
         return;
     const QString cached = cacheFileOf(r.path, r.cacheFolder, r.box);
-    QImage image(cached);
+    QImage image = readPictureFile(cached);
     const bool fromCache = !image.isNull();
     if (!fromCache) {
         image = decodeThumbnail(r.path, r.box, stale);

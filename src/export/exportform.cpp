@@ -3,6 +3,7 @@
 #include "app/screenfit.h"
 #include "app/services.h"
 #include "app/twips.h"
+#include "controls/regularfile.h"
 #include "export/exportrun.h"
 
 #include <QClipboard>
@@ -112,7 +113,7 @@ void Export::fitOnScreen()
 
 bool Export::loadPicture(const QString& fileName)
 {
-    const QImage picture(fileName);
+    const QImage picture = readPictureFile(fileName);
     if (picture.isNull())
         return false;
     setPicture(picture);

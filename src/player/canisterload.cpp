@@ -5,6 +5,7 @@
 #include "controls/displayscaler.h"
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
+#include "controls/regularfile.h"
 #include "player/wholeframes.h"
 
 #include <QCollator>
@@ -107,7 +108,7 @@ CanisterPictureReader pictureFileReader(QStringList files)
     return [files = std::move(files)](int k) -> QImage {
         if (k < 0 || k >= files.size())
             return QImage();
-        return QImage(files[k]);
+        return readPictureFile(files[k]);
     };
 }
 

@@ -3,6 +3,7 @@
 #include "app/pathhelpers.h"
 #include "app/paths.h"
 #include "app/vbcompat.h"
+#include "controls/regularfile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -56,8 +57,8 @@ ClipListFile readClipListText(const QString& text)
 
 ClipListFile readClipListFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (openRegularFile(file, path) != FileKind::Regular) {
         ClipListFile list;
         list.problem = ClipListProblem::CannotRead;
         return list;

@@ -2,6 +2,7 @@
 
 #include "app/pathhelpers.h"
 #include "app/shellops.h"
+#include "controls/regularfile.h"
 #include "sports/guardedsqlite.h"
 
 #include <QFile>
@@ -96,12 +97,16 @@ bool TagStore::queryFailed(const GuardedSqlite& connection, const QString& path,
 bool TagStore::checkTagDatabase(const QString& path)
 {
     // Only a regular file is opened: a pipe or a device in its place would never answer.
-    const QFileInfo entry(path);
-    if (entry.exists() && !entry.isFile())
+    QFile file;
+    QString error;
+    switch (openRegularFile(file, path, QIODevice::ReadOnly, &error)) {
+    case FileKind::Regular:
+        break;
+    case FileKind::Other:
         return foreignFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failedOn(path, file.errorString());
+    case FileKind::Unreadable:
+        return failedOn(path, error);
+    }
     if (file.read(kSqliteHeader.size()) != kSqliteHeader)
         return foreignFile(path);
     file.close();
