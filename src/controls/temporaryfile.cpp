@@ -1,7 +1,9 @@
 #include "controls/temporaryfile.h"
 
 #include "controls/firstpicture_p.h"
+#include "controls/regularfile.h"
 #include "controls/streamcopy_p.h"
+#include "controls/wavlayout_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,12 +233,24 @@ int lockAbandoned(const QString& path)
     return fd;
 }
 
-// Keeps a recording's leftover beside `target` under a name of its own: rewritten whole (with a
-// header and an index that every player reads) where its pictures can be read, else as it is.
-// Empty when it was not kept, or when `progress` stopped the rewriting (the leftover then stays).
-// A file that holds no picture is no recording, whatever its name: it is left alone, unnamed.
+// Makes a voice recording's leftover (a PCM WAV that holds sound) whole: its writer brings the
+// header up to date only a few times a second, so a kill leaves the last moments uncounted.
+// False for any other file, which stays as it was.
+bool mendVoice(const QString& leftover)
+{
+    QFile file;
+    return openRegularFile(file, leftover, QIODevice::ReadWrite) == FileKind::Regular && mendWavSizes(file);
+}
+
+// Keeps a recording's leftover beside `target` under a name of its own: a voice with its header
+// mended; a video rewritten whole (with a header and an index that every player reads) where its
+// pictures can be read, else as it is. Empty when it was not kept, or when `progress` stopped
+// the rewriting (the leftover then stays). A file that holds neither sound nor a picture is no
+// recording, whatever its name: it is left alone, unnamed.
 QString recoverRecording(const QString& leftover, const QString& target, const RecoveryProgress& progress)
 {
+    if (mendVoice(leftover))
+        return keepUnderOwnName(leftover, target, "recovered");
     if (av::firstPicture(leftover, {}).isNull())
         return {};
     bool stopped = false;

@@ -49,10 +49,11 @@ struct Leftovers {
 using RecoveryProgress = std::function<bool(const QString& recording, int percent)>;
 
 // The temporary files that interrupted writers (killed, or stopped by a power cut) left in
-// `folder`: a recording's is kept as "<base>-recovered.<extension>" (rewritten with an index where
-// it can be read), an empty one or any other writer's is removed. A file that a running writer
-// still holds is left alone, and so is every file not named exactly as these temporary names and
-// a recording's that holds no picture.
+// `folder`: a recording's is kept as "<base>-recovered.<extension>" (a video rewritten with an
+// index where it can be read, a voice's WAV header set to count the sound it holds), an empty one
+// or any other writer's is removed. A file that a running writer still holds is left alone, and
+// so is every file not named exactly as these temporary names and a recording's that holds
+// neither a picture nor sound.
 // A recording named as earlier versions named them ("<base>.<8 hex digits>.recording.part.<ext>",
 // without "kestrova-") is recovered the same way, but no other file of such a name is touched:
 // it may be a coach's own. Nothing is touched on a file system whose locks are not reliable

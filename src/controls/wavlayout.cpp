@@ -1,13 +1,20 @@
 #include "controls/wavlayout_p.h"
 
-#include <QIODevice>
+#include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace kestrova {
 
 namespace {
+
+constexpr qint64 kRiffHeaderBytes = 8;          // "RIFF" and its size
+constexpr qint64 kMaxRiffSize = 0xFFFFFFFFLL;   // the sizes are 32-bit
+constexpr quint16 kPcm = 1;
 
 quint32 le32(const char* p) { return qFromLittleEndian<quint32>(p); }
 quint16 le16(const char* p) { return qFromLittleEndian<quint16>(p); }
@@ -19,6 +26,26 @@ void readFormat(const char* fmt, WavLayout& layout)
     layout.sampleRate = le32(fmt + 4);
     layout.blockAlign = le16(fmt + 12);
     layout.bitsPerSample = le16(fmt + 14);
+}
+
+bool holdsPcm(const WavLayout& layout)
+{
+    return layout.formatTag == kPcm && layout.channels > 0 && layout.sampleRate > 0 && layout.blockAlign > 0;
+}
+
+// The sample bytes in whole frames from the data's start to the end of a file of `fileBytes`,
+// as many as 32-bit sizes can count.
+qint64 wholeFramesPresent(const WavLayout& layout, qint64 fileBytes)
+{
+    const qint64 countable = kMaxRiffSize - (layout.dataStart - kRiffHeaderBytes);
+    const qint64 bytes = std::min(fileBytes - layout.dataStart, countable);
+    return bytes / layout.blockAlign * layout.blockAlign;
+}
+
+bool writeSize(QFile& file, qint64 at, qint64 size)
+{
+    const quint32 value = qToLittleEndian(quint32(size));
+    return file.seek(at) && file.write(reinterpret_cast<const char*>(&value), 4) == 4;
 }
 
 } // namespace
@@ -51,6 +78,21 @@ std::optional<WavLayout> readWavLayout(QIODevice& file)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool mendWavSizes(QFile& file)
+{
+    if (!file.seek(0))
+        return false;
+    const std::optional<WavLayout> layout = readWavLayout(file);
+    if (!layout || !holdsPcm(*layout))
+        return false;
+    const qint64 samples = wholeFramesPresent(*layout, file.size());
+    if (samples <= 0)
+        return false;
+    const qint64 end = layout->dataStart + samples;
+    return writeSize(file, 4, end - kRiffHeaderBytes) && writeSize(file, layout->dataStart - 4, samples)
+           && file.flush() && file.resize(end) && ::fsync(file.handle()) == 0;
 }
 
 } // namespace kestrova

@@ -1,10 +1,11 @@
 #pragma once
-// Where the format and the samples of a RIFF WAVE file lie, as the voice player reads them.
-// Private to the media layer.
+// Where the format and the samples of a RIFF WAVE file lie: read by the voice player, and by the
+// start-up's recovery of a voice recording that a kill cut off. Private to the media layer.
 #include <QtGlobal>
 
 #include <optional>
 
+class QFile;
 class QIODevice;
 
 namespace kestrova {
@@ -22,5 +23,12 @@ struct WavLayout {
 // Walks the chunks of `file` from where it stands (its start) to the "data" chunk; nothing when
 // it is no WAVE file or its format does not come before its data.
 std::optional<WavLayout> readWavLayout(QIODevice& file);
+
+// For a PCM WAV file that holds at least one whole sample frame, opened for reading and writing:
+// sets the RIFF and data sizes of its header to the whole frames present (what a writer killed
+// between two header updates leaves uncounted), cuts off a part of a frame at the end and syncs
+// the file to the disk. False, with the file unchanged, when it holds no sound; false too when
+// writing failed.
+bool mendWavSizes(QFile& file);
 
 } // namespace kestrova

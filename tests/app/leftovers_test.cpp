@@ -52,29 +52,45 @@ TEST(LeftoverFolders, AreTheFoldersTheProgramWritesInto)
 }
 
 // A text under a recording's temporary name holds no picture: it is neither kept nor announced.
+// A lesson's voice, recorded beside the lesson in the staging folder, is named with the videos.
 TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
 {
     const QString recording = root("capture.kestrova-0badf00d.recording.part.avi");
     const QString olderRecording = root("KestrovaCD/lesson.0badf00d.recording.part.avi");   // as earlier versions named it
+    const QString voice = root("KestrovaCD/Ann010124-101500-LESSON.kestrova-0badf00d.recording.part.wav");
     const QString notes = root("notes.kestrova-0badf00d.recording.part.avi");
     const QString cut = root("KestrovaCD/lesson.kestrova-0badf00d.part.avi");
     ASSERT_TRUE(QDir().mkpath(root("KestrovaCD")));
     const QString clip = test::makeTestClip({"leftover_mjpeg", "avi", 160, 120, "25", 5, {"-c:v", "mjpeg"}});
     ASSERT_TRUE(QFile::copy(clip, recording));
     ASSERT_TRUE(QFile::copy(clip, olderRecording));
+    test::runAndRead("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "pcm_s16le",
+                                "-f", "wav", voice});
+    ASSERT_TRUE(QFileInfo(voice).size() > 44);
     ASSERT_TRUE(test::putFile(notes, "what the coach wrote"));
     ASSERT_TRUE(test::putFile(cut, "half a merge"));
 
     ASSERT_TRUE(clearedAfterStart(start()));
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_EQ(hooks->messages[0].title, "Kestrova!");
-    EXPECT_TRUE(hooks->messages[0].text.endsWith("kept as:\n" + root("capture-recovered.avi") + "\n" +
-                                                 root("KestrovaCD/lesson-recovered.avi")))
-        << hooks->messages[0].text.toStdString();
+    const QStringList told = hooks->messages[0].text.split("kept as:\n");
+    ASSERT_EQ(told.size(), 2) << hooks->messages[0].text.toStdString();
+    QStringList kept = told[1].split('\n');
+    QStringList recovered = {root("capture-recovered.avi"), root("KestrovaCD/lesson-recovered.avi"),
+                             root("KestrovaCD/Ann010124-101500-LESSON-recovered.wav")};
+    kept.sort();
+    recovered.sort();
+    EXPECT_EQ(kept, recovered);
     EXPECT_EQ(test::framesOf(root("capture-recovered.avi")), test::run(0, 4));
     EXPECT_EQ(test::framesOf(root("KestrovaCD/lesson-recovered.avi")), test::run(0, 4));
     EXPECT_FALSE(QFileInfo::exists(recording));
     EXPECT_FALSE(QFileInfo::exists(olderRecording));
+    EXPECT_FALSE(QFileInfo::exists(voice));
+    // The voice is kept as the sound file it is, never rewritten as a video.
+    const QString keptVoice = root("KestrovaCD/Ann010124-101500-LESSON-recovered.wav");
+    EXPECT_EQ(test::fileBytes(keptVoice).mid(8, 4), "WAVE");
+    EXPECT_EQ(test::probeStream(keptVoice, "a:0").codec, "pcm_s16le");
+    EXPECT_NEAR(test::probeStream(keptVoice, "a:0").seconds(), 1.0, 0.05);
     EXPECT_FALSE(QFileInfo::exists(cut));
     EXPECT_EQ(test::fileBytes(notes), "what the coach wrote");
     EXPECT_FALSE(QFileInfo::exists(root("notes-recovered.avi")));
@@ -85,6 +101,7 @@ TEST_F(StartupLeftovers, ARecordingIsKeptAndToldOnceACutsTemporaryFileIsRemoved)
     EXPECT_TRUE(hooks->messages.isEmpty());
     QFile::remove(root("capture-recovered.avi"));
     QFile::remove(root("KestrovaCD/lesson-recovered.avi"));
+    QFile::remove(root("KestrovaCD/Ann010124-101500-LESSON-recovered.wav"));
     QFile::remove(notes);
 }
 

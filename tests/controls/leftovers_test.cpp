@@ -1,9 +1,11 @@
 // What interrupted writes leave behind and how a later start deals with it: a killed recording
-// is kept under a readable name and plays; a cut's or an export's temporary file is removed;
-// files a running writer holds, and files only named like temporary ones, are left alone.
+// (a video, or a voice alone) is kept under a readable name and plays; a cut's or an export's
+// temporary file is removed; files a running writer holds, and files only named like temporary
+// ones, are left alone.
 #include "controls/cameradevices.h"
 #include "controls/framesource.h"
 #include "controls/temporaryfile.h"
+#include "controls/voiceplayer.h"
 #include "support/files.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,42 @@ QString numberOf(const QList<Device>& devices, const QString& name)
             return QString::number(k);
     }
     return "-1";
+}
+
+// Voices are recorded as 16-bit stereo at 44,100 Hz, after a 44-byte header.
+constexpr qint64 kWavHeaderBytes = 44;
+constexpr qint64 kBytesPerFrame = 4;
+constexpr qint64 kBytesPerSecond = 44100 * kBytesPerFrame;
+
+// The header the voice writer writes, stating `dataBytes` of sound.
+QByteArray wavHeader(quint32 dataBytes)
+{
+    QByteArray header("RIFF....WAVEfmt ....ffccrrrrbbbbaaBBdata....", kWavHeaderBytes);
+    char* h = header.data();
+    qToLittleEndian<quint32>(36 + dataBytes, h + 4);
+    qToLittleEndian<quint32>(16, h + 16);
+    qToLittleEndian<quint16>(1, h + 20);   // PCM
+    qToLittleEndian<quint16>(2, h + 22);
+    qToLittleEndian<quint32>(44100, h + 24);
+    qToLittleEndian<quint32>(kBytesPerSecond, h + 28);
+    qToLittleEndian<quint16>(kBytesPerFrame, h + 32);
+    qToLittleEndian<quint16>(16, h + 34);
+    qToLittleEndian<quint32>(dataBytes, h + 40);
+    return header;
+}
+
+// A recovered voice holds `dataBytes` of sound after its header, which states them (and the
+// RIFF size with them), and it plays for as long as that sound lasts.
+void expectWholeVoice(const QString& file, qint64 dataBytes)
+{
+    const QByteArray bytes = fileBytes(file);
+    ASSERT_EQ(bytes.size(), kWavHeaderBytes + dataBytes) << file.toStdString();
+    EXPECT_EQ(qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)), bytes.size() - 8);
+    EXPECT_EQ(qint64(qFromLittleEndian<quint32>(bytes.constData() + 40)), dataBytes);
+    VoicePlayer voice;
+    EXPECT_EQ(voice.OpenFile(file), 0);
+    EXPECT_EQ(voice.DurationMs(), dataBytes * 1000 / kBytesPerSecond);
+    EXPECT_NEAR(probeStream(file, "a:0").seconds(), double(dataBytes) / kBytesPerSecond, 0.05);
 }
 
 // The picture count a file's header states for its video, as ffprobe reads it.
@@ -94,6 +133,82 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
     EXPECT_EQ(probeStream(recovered, "a:0").codec, "pcm_s16le");
     const Leftovers again = clearLeftovers(folder.path());
     EXPECT_TRUE(again.kept.isEmpty() && again.removed.isEmpty());
+}
+
+// The recording tool is killed while it records a voice alone: the next clean-up keeps it as
+// "<name>-recovered.wav", its header stating all the sound it holds (its writer brings the header
+// up to date only a few times a second), and it plays.
+TEST_F(Leftover, AKilledVoiceRecordingIsKeptUnderAReadableNameAndPlays)
+{
+    qputenv("KESTROVA_TEST_DEVICES", "1");
+    QProcess tool;
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", numberOf(audioInputDevices(), "Test Tone"), "--seconds",
+                                                     "120", "--out", path("voice.wav")});
+    qunsetenv("KESTROVA_TEST_DEVICES");
+    ASSERT_TRUE(tool.waitForStarted());
+    QString leftover;
+    // Until half a second of sound has reached the disk.
+    const bool written = waitUntil([&] {
+        const QStringList parts = QDir(folder.path()).entryList({"*.recording.part.wav"});
+        leftover = parts.size() == 1 ? path(parts[0]) : QString();
+        return tool.state() == QProcess::Running && QFileInfo(leftover).size() > kWavHeaderBytes + kBytesPerSecond / 2;
+    });
+    tool.kill();
+    tool.waitForFinished();
+    ASSERT_TRUE(written) << tool.readAllStandardError().toStdString();
+    const qint64 recorded = QFileInfo(leftover).size() - kWavHeaderBytes;
+
+    const Leftovers cleared = clearLeftovers(folder.path());
+    const QString recovered = path("voice-recovered.wav");
+    EXPECT_EQ(cleared.kept, QStringList{recovered});
+    EXPECT_EQ(files(), QStringList{"voice-recovered.wav"});
+    expectWholeVoice(recovered, recorded / kBytesPerFrame * kBytesPerFrame);
+}
+
+// What a kill can leave of a voice file: a header that states less sound than follows it (none
+// at all when the writer never brought it up to date) or more (the disk lost the end), and a
+// part of a sample frame at the end. A voice that holds any sound is kept with its header stating
+// the whole frames it holds; one that holds none stays as it was, under its own name.
+TEST_F(Leftover, AVoiceIsKeptWithItsHeaderStatingTheSoundItHolds)
+{
+    const QByteArray second(kBytesPerSecond, '\x11');
+    const QByteArray partFrame("\x01\x02\x03");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 keptBytes;   // -1: left as it was
+    } table[] = {
+        {"never-counted", wavHeader(0) + second + partFrame, kBytesPerSecond},
+        {"counted-short", wavHeader(4000) + second, kBytesPerSecond},
+        {"counted-long", wavHeader(2 * kBytesPerSecond) + second, kBytesPerSecond},
+        {"one-frame", wavHeader(0) + "\x01\x02\x03\x04" + partFrame, kBytesPerFrame},
+        {"part-frame-only", wavHeader(0) + partFrame, -1},
+        {"header-only", wavHeader(0), -1},
+        {"header-cut", wavHeader(0).left(30), -1},
+        {"notes", "what the coach said, typed", -1},
+    };
+    for (const auto& row : table)
+        ASSERT_TRUE(putFile(path(QString(row.name) + ".kestrova-0badf00d.recording.part.wav"), row.bytes));
+
+    const Leftovers cleared = clearLeftovers(folder.path());
+
+    QStringList expected;
+    for (const auto& row : table) {
+        const QString leftover = path(QString(row.name) + ".kestrova-0badf00d.recording.part.wav");
+        const QString recovered = path(QString(row.name) + "-recovered.wav");
+        if (row.keptBytes < 0) {
+            EXPECT_EQ(fileBytes(leftover), row.bytes) << row.name;
+            EXPECT_FALSE(QFileInfo::exists(recovered)) << row.name;
+            continue;
+        }
+        expected << recovered;
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << row.name;
+        expectWholeVoice(recovered, row.keptBytes);
+    }
+    QStringList kept = cleared.kept;
+    kept.sort();
+    expected.sort();
+    EXPECT_EQ(kept, expected);
 }
 
 // Leftovers of other writers are removed, an empty recording too; anything not named exactly as
