@@ -1,9 +1,10 @@
 #pragma once
 // Recompression of a video, or of a stretch of it, into a new file: every frame read exactly,
 // an overlay laid over it, and written at the source's own rate and size by the chosen codec (by
-// MJPEG when the chosen one cannot keep that rate), with a sound track cut to the same stretch (the source's own, or a given sound file laid
-// under the video). The result is written under a temporary name beside the target, checked (it
-// opens, has the frames written and the sound expected) and only then renamed over the target.
+// MJPEG when the chosen one cannot keep that rate), with a sound track cut to the same stretch
+// (the source's own, or a given sound file laid under the video). The result is written under a
+// temporary name beside the target, checked (it opens, has the frames written and the sound
+// expected) and only then renamed over the target.
 #include <QImage>
 #include <QString>
 

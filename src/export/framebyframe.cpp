@@ -126,7 +126,7 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
             openDeinterlacedScript();
             if (!converting60)
                 return ExportNext::End;
-            options->presetFrameRate(video_framerate);   // the script's: one picture per field
+            options->presetFrameRate(video_framerate);   // the script's own: a picture per field
         }
         writer->setOutputFileName(target);   // replaced only when the writer closes a finished video
         if (analysis) {
@@ -135,8 +135,8 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
         }
         frm->resize(Image1->size());
         writer->SetWriterFrameRate(exportWriterRate(options->frameRate()));
-        // Asked of the rate as shown, not the whole number written: DV writes a 29.97 video at
-        // its own rate, and no other rate but 25.
+        // Asked of the rate as shown, not of the whole number the writer gets: DV keeps a 29.97
+        // video's rate (30 to the writer), and no other rate but 25.
         chosenCodec = writer->VideoCompressorIndex();
         usedCodec = codecIndexHoldingRate(target, int(chosenCodec), options->frameRate());
         writer->setVideoCompressorIndex(usedCodec);

@@ -69,13 +69,12 @@ protected:
         ASSERT_EQ(w.numframes, frames);
     }
 
-    // Exports the marked frames on the road; the rate the options window shows is kept.
+    // Exports the marked frames on the road; the rate the options window shows is kept in shownRate.
     void exportOn(Road road, const QString& target)
     {
         if (road == Road::FrameByFrame)
             form->FilmSkip->setText("1");
         hooks->fileAnswers = {target};
-        hooks->messageAnswers = {vbOK, vbNo};
         QTimer::singleShot(0, [this, road] {
             bmporjpg* options = bmporjpg::instance();
             shownRate = options->frameRate();
@@ -122,9 +121,10 @@ TEST_F(ExportRates, EveryRoadKeepsTheSourcesRateAndSaysWhichCodecWrote)
         form->markin = c.markin;
         form->markout = c.markout;
         const QString target = out.filePath(QString(c.label).replace(' ', '_') + ".avi");
+        const bool swapped = QString(c.codec) == "mjpeg";
+        hooks->messageAnswers = swapped ? QList<int>{vbOK, vbNo} : QList<int>{vbNo};   // the new video stays closed
         exportOn(c.road, target);
 
-        const bool swapped = QString(c.codec) == "mjpeg";
         EXPECT_NEAR(shownRate, rateOf(c.sourceRate), 0.01);   // the video's own rate
         const QStringList told = swapped ? QStringList{kSwapNote, kOpenQuestion} : QStringList{kOpenQuestion};
         EXPECT_EQ(messageTexts(), told);

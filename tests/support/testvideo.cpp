@@ -137,10 +137,7 @@ QString cachedClip(const QString& name, const QString& extension, QStringList ar
 
 QStringList ffmpegStart() { return {"-hide_banner", "-loglevel", "error", "-y"}; }
 
-} // namespace
-
-namespace {
-// The clip's pictures, then `sound` inputs and `soundOutput` options.
+// The clip's pictures, with `sound` inputs beside them and `soundOutput` options.
 QString makeClip(const TestClip& clip, const QStringList& sound, const QStringList& soundOutput)
 {
     const QStringList source = {
@@ -151,6 +148,7 @@ QString makeClip(const TestClip& clip, const QStringList& sound, const QStringLi
                           + QStringList{"-vf", barCodeFilter(), "-frames:v", QString::number(clip.frames)}
                           + clip.encodeArgs + soundOutput);
 }
+
 } // namespace
 
 QString makeTestClip(const TestClip& clip)
