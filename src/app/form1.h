@@ -933,6 +933,9 @@ public:
     void setCompression(VideoCapX* writer, const QString& codecName);
     void openDeinterlacedScript();
     ExportNext directExport(const QString& target);
+    // Tells the coach when a codec that keeps the video's frame rate wrote the new video instead
+    // of the chosen one (codec indexes of the writer's list).
+    void tellExportCodecSwap(long chosenIndex, long usedIndex);
     ExportNext frameByFrameExport();  // the road for everything the direct road cannot serve
     // What a frame-by-frame run takes from elsewhere than the options window and the save
     // dialog: the bowling tracker writes its pictures without either.

@@ -1,6 +1,7 @@
 #include "controls/recompressor.h"
 
 #include "controls/audiodecoder.h"
+#include "controls/codectable.h"
 #include "controls/framereader_p.h"
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
@@ -154,6 +155,7 @@ struct Run {
     QString temporary;
     std::optional<SoundFeed> sound;
     qint64 written = 0;
+    int compressorIndex = -1;   // the codec written with: the chosen one, or one that keeps the rate
 
     QString openSound();
     QString write();
@@ -185,7 +187,8 @@ QString Run::write()
     writer.setOutputFileName(temporary);
     writer.setKeepsWhatWasWritten(false);   // a failure removes the temporary file whole
     writer.setFrameRate(rate);
-    writer.setCompressorIndex(request.compressorIndex);
+    compressorIndex = codecIndexHoldingRate(request.target, request.compressorIndex, rate);
+    writer.setCompressorIndex(compressorIndex);
     // The shown size: frames of non-square pixels are written at their display aspect.
     writer.setVideoSize(info.width, info.height);
     if (sound) {
@@ -270,7 +273,7 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
         removeTemporary(run.temporary);
         return failed(error, written);
     }
-    return {cancelled ? RecompressOutcome::Cancelled : RecompressOutcome::Completed, {}, written};
+    return {cancelled ? RecompressOutcome::Cancelled : RecompressOutcome::Completed, {}, written, run.compressorIndex};
 }
 
 struct RecompressJob::Private {

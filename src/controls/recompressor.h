@@ -1,9 +1,10 @@
 #pragma once
 // Recompression of a video, or of a stretch of it, into a new file: every frame read exactly,
-// an overlay laid over it, and written at the source's own rate and size by the chosen codec,
-// with a sound track cut to the same stretch (the source's own, or a given sound file laid
-// under the video). The result is written under a temporary name beside the target, checked (it
-// opens, has the frames written and the sound expected) and only then renamed over the target.
+// an overlay laid over it, and written at the source's own rate and size by the chosen codec (by
+// MJPEG when the chosen one cannot keep that rate), with a sound track cut to the same stretch
+// (the source's own, or a given sound file laid under the video). The result is written under a
+// temporary name beside the target, checked (it opens, has the frames written and the sound
+// expected) and only then renamed over the target.
 #include <QImage>
 #include <QString>
 
@@ -36,6 +37,7 @@ struct RecompressResult {
     RecompressOutcome outcome = RecompressOutcome::Failed;
     QString error;                     // why it failed; empty otherwise
     qint64 framesWritten = 0;
+    int compressorIndex = -1;          // the codec the file was written with
 };
 
 // Called on the worker thread with a whole percentage, only when it changes.

@@ -124,6 +124,7 @@ void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)
         : result.outcome == RecompressOutcome::Cancelled              ? 0
                                                                       : -1;
     recompressError_ = result.error;
+    recompressCodec_ = result.compressorIndex;
     emit Recompresscompleted();
 }
 

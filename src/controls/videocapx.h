@@ -207,6 +207,9 @@ public:
     // How the last recompression ended: 1 completed, 0 cancelled, -1 failed (with the reason).
     long RecompressResultCode() const { return recompressCode_; }
     QString RecompressError() const { return recompressError_; }
+    // The codec the last finished recompression wrote with: the writer's own, or MJPEG where
+    // that one cannot keep the source's frame rate (DV keeps only 25 and 29.97).
+    long RecompressCodecIndex() const { return recompressCodec_; }
 
     // --- Container properties, in twips ---------------------------------------------------
     long Left() const;
@@ -264,6 +267,7 @@ private:
     std::unique_ptr<RecompressJob> recompress_;  // the running job; window thread only
     quint64 recompressSerial_ = 0;               // tells a finished job's late events from a newer job's
     long recompressCode_ = 0;
+    long recompressCodec_ = -1;
     QString recompressError_;
 };
 

@@ -423,9 +423,11 @@ void bmporjpg::clearTargetAndPictureType()
 
 void bmporjpg::presetFrameRate(double framesPerSecond)
 {
-    const double rate = std::min(framesPerSecond, 60.0);
-    framerateslider->setValue(int(roundHalfEven(framerateslider->maximum() - rate + 1)));
-    newframeratetxt->setText(numericText(rate));
+    // The bar reaches 60 at its top; the text keeps a faster video's own rate, so its export
+    // is not slowed down to 60.
+    const double barRate = std::min(framesPerSecond, 60.0);
+    framerateslider->setValue(int(roundHalfEven(framerateslider->maximum() - barRate + 1)));
+    newframeratetxt->setText(numericText(framesPerSecond));
 }
 
 ExportTarget bmporjpg::target() const

@@ -107,7 +107,8 @@ public:
     void clearTargetAndPictureType();
 
     // Presets the rate: the scroll bar to the whole rate, then the text to the exact rate.
-    // Sources faster than 60 frames per second are preset to 60, the bar's top.
+    // Sources faster than 60 frames per second put the bar at its top, 60, and their own rate
+    // in the text.
     void presetFrameRate(double framesPerSecond);
 
     // The values as their readers take them.

@@ -15,6 +15,7 @@
 #include "export/deinterlacescript.h"
 #include "export/exportflow.h"
 #include "export/setcompression.h"
+#include "lessons/clipfiles.h"
 #include "lessons/moviemaker.h"
 #include "player/positionslider.h"
 
@@ -222,7 +223,15 @@ form1::ExportNext form1::directExport(const QString& target)
                vendorProduct, this);
         return ExportNext::End;
     }
+    tellExportCodecSwap(writer->VideoCompressorIndex(), writer->RecompressCodecIndex());
     return ExportNext::OfferOpen;
+}
+
+void form1::tellExportCodecSwap(long chosenIndex, long usedIndex)
+{
+    const QString note = codecSwapNote(chosenIndex, usedIndex, "the new video");
+    if (!note.isEmpty())
+        MsgBox(note, vbOKOnly | vbInformation, vendorProduct, this);
 }
 
 void form1::offerNewVideo(const QString& target)

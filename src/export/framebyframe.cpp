@@ -7,6 +7,7 @@
 #include "app/panelholder.h"
 #include "app/services.h"
 #include "app/twips.h"
+#include "controls/codectable.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/exportnames.h"
@@ -95,6 +96,8 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
 
     const QString target = CommonDialog1.FileName;
     const bool snapshot = options->SNAP->isChecked();
+    long chosenCodec = -1;   // of a video: the writer's codec, and the one that writes it
+    long usedCodec = -1;
     if (!extractingVideo) {
         const QString type = setup.pictureType;
         const QString folder = snapshot ? QString() : setup.pictureFolder;
@@ -123,7 +126,7 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
             openDeinterlacedScript();
             if (!converting60)
                 return ExportNext::End;
-            options->newframeratetxt->setText("60");
+            options->presetFrameRate(video_framerate);   // the script's own: a picture per field
         }
         writer->setOutputFileName(target);   // replaced only when the writer closes a finished video
         if (analysis) {
@@ -132,6 +135,11 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
         }
         frm->resize(Image1->size());
         writer->SetWriterFrameRate(exportWriterRate(options->frameRate()));
+        // Asked of the rate as shown, not of the whole number the writer gets: DV keeps a 29.97
+        // video's rate (30 to the writer), and no other rate but 25.
+        chosenCodec = writer->VideoCompressorIndex();
+        usedCodec = codecIndexHoldingRate(target, int(chosenCodec), options->frameRate());
+        writer->setVideoCompressorIndex(usedCodec);
         writer->WriterOption(true);
         VideoCapX1->WriterOption(true);
     }
@@ -165,9 +173,10 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
 
     if (msg->canceled)
         return cancelFrameExport(target);
-    if (exportFailed)
+    if (exportFailed || !extractingVideo)
         return ExportNext::End;
-    return extractingVideo ? ExportNext::OfferOpen : ExportNext::End;
+    tellExportCodecSwap(chosenCodec, usedCodec);
+    return ExportNext::OfferOpen;
 }
 
 // Cancel in the progress window: the engine stops at the current frame, a BMP sequence is

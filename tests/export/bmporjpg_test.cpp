@@ -116,14 +116,15 @@ TEST_F(ExportOptions, RatePresetKeepsTheExactRateInTheText)
         {30000.0 / 1001, 30, " 29.97002997003"},
         {25, 35, " 25"},
         {60, 0, " 60"},
-        {119.88, 0, " 60"}, // faster sources are preset to the top of the bar
+        {119.88, 0, " 119.88"}, // faster sources: the bar at its top, the text their own rate
+        {240, 0, " 240"},
     };
     for (const Case& c : cases) {
         w->presetFrameRate(c.rate);
         EXPECT_EQ(w->framerateslider->value(), c.slider) << c.rate;
         EXPECT_EQ(w->newframeratetxt->text(), c.text) << c.rate;
     }
-    EXPECT_DOUBLE_EQ(w->frameRate(), 60);
+    EXPECT_DOUBLE_EQ(w->frameRate(), 240);
 }
 
 TEST_F(ExportOptions, ActivationFollowsTheComparisonPlayerAndRebuildsTheSizeList)

@@ -137,16 +137,29 @@ QString cachedClip(const QString& name, const QString& extension, QStringList ar
 
 QStringList ffmpegStart() { return {"-hide_banner", "-loglevel", "error", "-y"}; }
 
-} // namespace
-
-QString makeTestClip(const TestClip& clip)
+// The clip's pictures, with `sound` inputs beside them and `soundOutput` options.
+QString makeClip(const TestClip& clip, const QStringList& sound, const QStringList& soundOutput)
 {
     const QStringList source = {
         "-f", "lavfi", "-i",
         QString("testsrc2=size=%1x%2:rate=%3").arg(clip.width).arg(clip.height).arg(clip.rate)};
     return cachedClip(clip.name, clip.extension,
-                      ffmpegStart() + source + QStringList{"-vf", barCodeFilter(), "-frames:v", QString::number(clip.frames)}
-                          + clip.encodeArgs);
+                      ffmpegStart() + source + sound
+                          + QStringList{"-vf", barCodeFilter(), "-frames:v", QString::number(clip.frames)}
+                          + clip.encodeArgs + soundOutput);
+}
+
+} // namespace
+
+QString makeTestClip(const TestClip& clip)
+{
+    return makeClip(clip, {}, {});
+}
+
+QString makeTestClipWithTone(const TestClip& clip)
+{
+    return makeClip(clip, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000"},
+                    {"-c:a", "pcm_s16le", "-shortest"});
 }
 
 QString makeVariableRateClip(int frames)

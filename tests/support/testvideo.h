@@ -25,6 +25,8 @@ QString testMediaDir();
 
 // Makes the clip once and returns its path; empty (with a test failure) when ffmpeg fails.
 QString makeTestClip(const TestClip& clip);
+// The same with a 440 Hz tone as long as its pictures, as 16-bit PCM.
+QString makeTestClipWithTone(const TestClip& clip);
 
 // A 160x120 H.264 MP4 of `frames` bar-coded frames whose times alternate 15 and 35 ms apart,
 // as a phone writes a variable frame rate (40 frames a second on average).
