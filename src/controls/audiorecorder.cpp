@@ -24,6 +24,13 @@ constexpr long kFormatCount = long(kRates.size()) * kFormatsPerRate;
 // Every device is recorded as a whole: libavdevice does not tell its ports apart.
 const QString kLineName = QStringLiteral("Microphone");
 
+// A device that is no longer listed (unplugged, or a stored choice from a longer list) gives way
+// to the default device, the first listed.
+long listedOrDefault(long device, qsizetype listed)
+{
+    return device < listed ? device : 0;
+}
+
 WaveFormat formatAt(long index)
 {
     const int variant = int(index % kFormatsPerRate);
@@ -41,7 +48,7 @@ class DeviceAudioRecorder final : public AudioRecorder {
 public:
     long GetDeviceCount() const override { return long(audioInputDevices().size()); }
     QString GetDeviceName(long index) const override { return audioInputDevices().value(index).name; }
-    long GetDevice() const override { return device_; }
+    long GetDevice() const override { return listedOrDefault(device_, GetDeviceCount()); }
     bool SetDevice(long index) override
     {
         if (index < 0 || index >= GetDeviceCount())
@@ -50,7 +57,7 @@ public:
         line_ = 0;
         return true;
     }
-    long GetLineCount() const override { return device_ < GetDeviceCount() ? 1 : 0; }
+    long GetLineCount() const override { return GetDeviceCount() > 0 ? 1 : 0; }
     QString GetLineName(long index) const override { return index == 0 && GetLineCount() > 0 ? kLineName : QString(); }
     long GetLine() const override { return line_; }
     bool SetLine(long index) override
@@ -81,11 +88,12 @@ public:
     {
         Stop();
         const QList<AudioInputDevice> devices = audioInputDevices();
-        if (device_ >= devices.size()) {
+        if (devices.isEmpty()) {
             error_ = "no sound input";
             return false;
         }
-        session_ = AudioCaptureSession::open(devices[device_], formatAt(format_), fileName_, &error_);
+        session_ = AudioCaptureSession::open(devices[listedOrDefault(device_, devices.size())], formatAt(format_),
+                                             fileName_, &error_);
         if (!session_)
             return false;
         session_->setVolume(volume_);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <mutex>
@@ -17,6 +18,33 @@ namespace kestrova {
 namespace {
 
 constexpr qint64 kListLifetimeMs = 2000;
+
+// The ALSA PCMs of sound servers, by plugin type.
+const QStringList kSoundServerPcms = {"pulse", "pipewire", "jack"};
+
+// A PCM whose description names one of these only wraps another PCM (a rate converter, a
+// channel up- or down-mix, a DSP plugin) or makes zeros: it is no microphone of its own.
+const QRegularExpression& wrapperDescription()
+{
+    static const QRegularExpression words(
+        R"(\b(plug-?ins?|convert\w*|resampl\w*|(up|down)-?mix\w*|mix(er|ing)|discard\w*)\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    return words;
+}
+
+enum class PcmGroup { Default, Card, Server, Other, Wrapper };
+
+// `pcm.name` is the hint's description (the name shown), `pcm.source` the PCM's ALSA name.
+PcmGroup pcmGroup(const AudioInputDevice& pcm)
+{
+    if (pcm.source == "default")
+        return PcmGroup::Default;
+    if (pcm.source.contains("CARD="))
+        return PcmGroup::Card;
+    if (kSoundServerPcms.contains(pcm.source.section(':', 0, 0)))
+        return PcmGroup::Server;
+    return wrapperDescription().match(pcm.name).hasMatch() ? PcmGroup::Wrapper : PcmGroup::Other;
+}
 
 // The virtual sources are paced by realtime filters, so they deliver at the camera's rate.
 const QList<CameraDevice>& builtInVirtualCameras()
@@ -120,20 +148,19 @@ QList<AudioInputDevice> listedSources(const char* formatName, AudioKind kind)
     for (int i = 0; i < list->nb_devices; ++i) {
         const AVDeviceInfo* device = list->devices[i];
         const QString source = QString::fromUtf8(device->device_name);
-        if (kind == AudioKind::Alsa && source == "null") // zeros, not a microphone
-            continue;
         if (i == list->default_device)
             defaultSource = source;
         const QString description = QString::fromUtf8(device->device_description);
         found << AudioInputDevice{description.isEmpty() ? source : description, kind, source};
     }
     avdevice_free_list_devices(&list);
-    return orderedSoundSources(found, defaultSource);
+    return kind == AudioKind::Alsa ? alsaMicrophones(found) : orderedSoundSources(found, defaultSource);
 }
 
 struct Snapshot {
     QList<CameraDevice> cameras;
     QList<AudioInputDevice> audio;
+    bool withTestDevices = false;   // whether the virtual devices were asked for at the reading
     QElapsedTimer age;
 };
 
@@ -146,13 +173,14 @@ Snapshot& store()
 const Snapshot& snapshot()
 {
     Snapshot& lists = store();
-    if (lists.age.isValid() && lists.age.elapsed() < kListLifetimeMs)
+    if (lists.age.isValid() && lists.age.elapsed() < kListLifetimeMs && lists.withTestDevices == testDevicesEnabled())
         return lists;
     lists.cameras = v4l2Cameras() + firewireCamcorders();
     lists.audio = listedSources("pulse", AudioKind::Pulse);
     if (lists.audio.isEmpty())
         lists.audio = listedSources("alsa", AudioKind::Alsa);
-    if (testDevicesEnabled()) {
+    lists.withTestDevices = testDevicesEnabled();
+    if (lists.withTestDevices) {
         lists.cameras += virtualCamerasForTests().value_or(builtInVirtualCameras());
         lists.audio += virtualAudioInputs();
     }
@@ -174,6 +202,21 @@ QList<AudioInputDevice> orderedSoundSources(const QList<AudioInputDevice>& sourc
             inputs << device;
     }
     return first + inputs + monitors;
+}
+
+QList<AudioInputDevice> alsaMicrophones(const QList<AudioInputDevice>& pcms)
+{
+    QList<AudioInputDevice> defaults, cards, servers, others;
+    for (const AudioInputDevice& pcm : pcms) {
+        switch (pcmGroup(pcm)) {
+        case PcmGroup::Default: defaults << pcm; break;
+        case PcmGroup::Card: cards << pcm; break;
+        case PcmGroup::Server: servers << pcm; break;
+        case PcmGroup::Other: others << pcm; break;
+        case PcmGroup::Wrapper: break;
+        }
+    }
+    return defaults + cards + servers + others;
 }
 
 bool testDevicesEnabled()
@@ -226,6 +269,11 @@ QStringList scriptedSoundInputNames()
 void setVirtualCamerasForTests(std::optional<QList<CameraDevice>> cameras)
 {
     virtualCamerasForTests() = std::move(cameras);
+    rereadDevicesForTests();
+}
+
+void rereadDevicesForTests()
+{
     store().age.invalidate();
 }
 

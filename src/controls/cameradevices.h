@@ -43,7 +43,8 @@ struct AudioInputDevice {
 };
 
 // The cameras, real ones first, in a stable order (V4L2 by node number, then FireWire).
-// The lists are read afresh when the last reading is older than two seconds.
+// The lists are read afresh when the last reading is older than two seconds, or when
+// KESTROVA_TEST_DEVICES changed since.
 QList<CameraDevice> cameraDevices();
 QList<AudioInputDevice> audioInputDevices();
 
@@ -52,11 +53,22 @@ QList<AudioInputDevice> audioInputDevices();
 // the speakers play), each group in the server's order.
 QList<AudioInputDevice> orderedSoundSources(const QList<AudioInputDevice>& sources, const QString& defaultSource);
 
+// ALSA's capture PCMs (name = the hint's description, source = the PCM's name) as they are
+// offered as microphones: ALSA's `default` first, then the cards' devices (names with CARD=),
+// then the sound servers' PCMs (pulse, pipewire, jack), then any other PCM that records on its
+// own (an OSS device, one the user defined), each group in ALSA's order. A PCM whose description
+// names a plugin, converter, resampler, mixer or discarding is left out: it only wraps another
+// PCM, or gives zeros.
+QList<AudioInputDevice> alsaMicrophones(const QList<AudioInputDevice>& pcms);
+
 // Whether KESTROVA_TEST_DEVICES=1 asks for the virtual devices.
 bool testDevicesEnabled();
 
 // Tests only: the virtual cameras listed in place of the built-in ones (a source that ends,
 // for instance); an empty optional restores the built-in ones.
 void setVirtualCamerasForTests(std::optional<QList<CameraDevice>> cameras);
+
+// Tests only: the next listing reads the devices afresh, whatever the age of the last reading.
+void rereadDevicesForTests();
 
 } // namespace kestrova
