@@ -44,6 +44,12 @@ void selectIfListed(QComboBox* list, long position)
         list->setCurrentIndex(int(position));
 }
 
+// A stored device the list no longer holds gives way to the default device, the first listed.
+void selectListedOrDefault(QComboBox* list, long position)
+{
+    selectIfListed(list, position >= 0 && position < list->count() ? position : 0);
+}
+
 } // namespace
 
 QPointer<AudioForm> AudioForm::instance_;
@@ -157,7 +163,7 @@ void AudioForm::fillFromRecorder()
 
     Slider1->setValue(std::clamp(int(readAsNumber(readSetting("audiolevel"))), 0, kTriggerSliderMax));
     ManualThreshold->setChecked(readAsNumber(readSetting("squelch")) != 0);
-    selectIfListed(Combo1, long(readAsNumber(readSetting("audiodevice"))));
+    selectListedOrDefault(Combo1, long(readAsNumber(readSetting("audiodevice"))));
     const long storedLine = long(readAsNumber(readSetting("linedevice", "-1")));
     if (storedLine != -1)
         selectIfListed(Combo2, storedLine);

@@ -195,15 +195,14 @@ namespace kestrova {
 
 namespace {
 
-// The sound of a recording: the chosen input, the first listed for -1, none for kNoSoundDevice.
+// The sound of a recording: the chosen input; the default (the first listed) for -1 and for an
+// input no longer listed; none for kNoSoundDevice.
 std::optional<AudioInputDevice> recordingSound(long index)
 {
     const QList<AudioInputDevice> inputs = audioInputDevices();
-    if (index == -1 && !inputs.isEmpty())
-        return inputs.first();
-    if (index >= 0 && index < inputs.size())
-        return inputs[index];
-    return std::nullopt;
+    if (index == kNoSoundDevice || inputs.isEmpty())
+        return std::nullopt;
+    return index >= 0 && index < inputs.size() ? inputs[index] : inputs.first();
 }
 
 std::function<void(bool)>& busyPointerObserver()

@@ -8,6 +8,7 @@
 #include "capture/triggerlogic.h"
 #include "controls/cameradevices.h"
 #include "player/positionslider.h"
+#include "support/devicenames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,13 +61,6 @@ protected:
         qunsetenv("KESTROVA_TEST_DEVICES");
         setVirtualCamerasForTests(std::nullopt);
     }
-    static int indexOf(const QString& microphone)
-    {
-        QStringList names;
-        for (const AudioInputDevice& device : audioInputDevices())
-            names << device.name;
-        return int(names.indexOf(microphone));
-    }
     static bool triggeredShown(const form1& w)
     {
         return AudioForm::loaded() && AudioForm::instance().Frame1->isVisibleTo(&AudioForm::instance())
@@ -105,7 +99,7 @@ TEST(TriggerLogic, LevelsAndTicks)
 TEST_F(AudioMonitor, SeesTheTriggerWithoutWritingAFile)
 {
     const QStringList before = soundFiles();
-    writeSetting("audiodevice", numericText(indexOf("Test Trigger")));
+    writeSetting("audiodevice", numericText(test::microphoneNumber("Test Trigger")));
     form1& w = start();
     AudioForm& monitor = AudioForm::instance();
     ASSERT_EQ(monitor.Combo1->currentText(), "Test Trigger");
@@ -133,7 +127,7 @@ TEST_F(AudioMonitor, SeesTheTriggerWithoutWritingAFile)
 // recording the post-trigger time later.
 TEST_F(AudioMonitor, TriggerEndsTheRecordingAfterThePostTriggerTime)
 {
-    writeSetting("audiodevice", numericText(indexOf("Test Trigger")));
+    writeSetting("audiodevice", numericText(test::microphoneNumber("Test Trigger")));
     form1& w = start();
     w.Option1[2]->click();
     ASSERT_EQ(w.SStab->Tab(), 2);
@@ -156,7 +150,7 @@ TEST_F(AudioMonitor, TriggerEndsTheRecordingAfterThePostTriggerTime)
 
 TEST_F(AudioMonitor, ClosingSavesTheSettingsAndStopsListening)
 {
-    writeSetting("audiodevice", numericText(indexOf("Test Tone")));
+    writeSetting("audiodevice", numericText(test::microphoneNumber("Test Tone")));
     form1& w = start();
     AudioForm& monitor = AudioForm::instance();
     monitor.monitorSound();
@@ -171,7 +165,7 @@ TEST_F(AudioMonitor, ClosingSavesTheSettingsAndStopsListening)
     EXPECT_EQ(peak, 0);
     EXPECT_EQ(readSetting("audiolevel"), " 45");
     EXPECT_EQ(readSetting("squelch"), " 1");
-    EXPECT_EQ(readSetting("audiodevice"), numericText(indexOf("Test Tone")));
+    EXPECT_EQ(readSetting("audiodevice"), numericText(test::microphoneNumber("Test Tone")));
     EXPECT_EQ(readSetting("linedevice"), " 0");
 
     // The next use loads the window with them; the silence level follows the slider.
@@ -182,10 +176,24 @@ TEST_F(AudioMonitor, ClosingSavesTheSettingsAndStopsListening)
     EXPECT_EQ(again.silenceLevel, 45 * 327);
 }
 
+// A stored microphone that the list no longer holds (chosen from a longer one) gives way to the
+// default, whatever device the recorder was on.
+TEST_F(AudioMonitor, AStoredMicrophoneNoLongerListedGivesWayToTheDefault)
+{
+    writeSetting("audiodevice", numericText(test::microphoneNumber("Test Tone")));
+    form1& w = start();
+    ASSERT_EQ(AudioForm::instance().Combo1->currentText(), "Test Tone");
+    AudioForm::instance().close();
+    writeSetting("audiodevice", numericText(w.rec->GetDeviceCount() + 2));
+    AudioForm& again = AudioForm::instance();
+    EXPECT_EQ(again.Combo1->currentIndex(), 0);
+    EXPECT_EQ(w.rec->GetDevice(), 0);
+}
+
 // The menu item shows the monitor modally while it listens; closing it ends the listening.
 TEST_F(AudioMonitor, AudioInputMenuShowsTheListeningMonitor)
 {
-    writeSetting("audiodevice", numericText(indexOf("Test Tone")));
+    writeSetting("audiodevice", numericText(test::microphoneNumber("Test Tone")));
     form1& w = start();
     bool shownListening = false;
     QTimer::singleShot(0, &w, [&] {
