@@ -33,9 +33,9 @@ TEST_F(DayOfUse, EachLessonCycleEndsItsThreadsAndClosesItsFiles)
                                              {"-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p"}});
     ASSERT_FALSE(clip.isEmpty());
     form1& w = start();
+    chooseCameras("Test Camera A");
     w.Option1[2]->click();
-    if (w.cams->count() == 0 || !w.cams->itemText(0).startsWith("Test Camera"))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_EQ(cameraShown(0), "Test Camera A");
     QTemporaryDir folder;
     bench::LessonCycle cycle{w, *hooks, clip, folder.path() + "/cycle", 1};
 

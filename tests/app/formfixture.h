@@ -4,10 +4,13 @@
 #include "app/form1.h"
 #include "app/paths.h"
 #include "app/services.h"
+#include "app/settings.h"
 #include "app/standins.h"
 #include "controls/fakevideocapx.h"
 #include "player/positionslider.h"
+#include "support/devicenames.h"
 
+#include <QComboBox>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -100,6 +103,16 @@ protected:
         StartedForm::TearDown();
         qunsetenv("KESTROVA_TEST_DEVICES");
     }
+    // Stores camera 1's device (and camera 2's, when named) for the capture panel to connect:
+    // the virtual cameras come after whatever cameras the machine has.
+    static void chooseCameras(const QString& first, const QString& second = QString())
+    {
+        writeSetting("camera1Index", QString::number(cameraNumber(first)));
+        if (!second.isEmpty())
+            writeSetting("camera2Index", QString::number(cameraNumber(second)));
+    }
+    // The device camera `c` of the started window is connected to, by name.
+    QString cameraShown(int c) const { return form->cams->itemText(form->camDevice[size_t(c)]); }
 };
 
 // What the analysis player shows and has done: the left slider, the frame the left player

@@ -1,5 +1,8 @@
 #include "app/panelholder.h"
+#include "app/settings.h"
 #include "capture/audioform.h"
+#include "support/devicenames.h"
+#include "support/scriptedsound.h"
 
 #include "formfixture.h"
 
@@ -241,15 +244,18 @@ TEST_F(Panels, BackFromADualCameraRecordingOpensBothAndLocksThem)
 
 TEST_F(Panels, CapturePanelStartsTheModesThatAreTicked)
 {
+    test::ScriptedMicrophone microphone("Trigger Microphone");
+    writeSetting("audiodevice", QString::number(test::microphoneNumber("Trigger Microphone")));
     form1& w = startWithVideo();
     w.AudioTrigger->setChecked(true);
     w.AutoRecord->setChecked(true);
     w.Option1[2]->click();
     const QStringList calls = takeCalls();
-    // The trigger monitor listens (on whatever sound input this machine has).
+    // The trigger monitor listens on the stored microphone.
     ASSERT_TRUE(AudioForm::loaded());
-    EXPECT_EQ(AudioForm::instance().Timer1->isActive(), w.isMonitoring);
-    EXPECT_EQ(w.isMonitoring, w.rec->GetDeviceCount() > 0);
+    EXPECT_TRUE(w.isMonitoring);
+    EXPECT_TRUE(AudioForm::instance().Timer1->isActive());
+    EXPECT_GT(microphone.opened(), 0);
     // On this panel the direction button records, with the camera connected.
     EXPECT_TRUE(camera(0).Connected());
     EXPECT_TRUE(camera(0).Capturing());

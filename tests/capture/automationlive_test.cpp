@@ -21,13 +21,13 @@ namespace {
 
 class LiveAutomation : public test::VirtualDevicesForm {
 protected:
-    // A started window whose camera 1 is the first virtual camera; false when this machine has
-    // cameras of its own.
+    // A started window whose camera 1 is the first virtual camera.
     bool startOnVirtualCamera()
     {
         form1& w = start();
+        chooseCameras("Test Camera A");
         w.Option1[2]->click();
-        const bool virtualCamera = w.cams->count() > 0 && w.cams->itemText(0) == "Test Camera A";
+        const bool virtualCamera = cameraShown(0) == "Test Camera A";
         w.RecordTimeLimit->setText(" 2");
         w.Option1[1]->click();
         return virtualCamera;
@@ -49,8 +49,7 @@ protected:
 // timer ticks every second meanwhile, also during the second the panel waits before recording.
 TEST_F(LiveAutomation, AutoRecordRecordsAndReplaysOnEveryVisitToTheCapturePanel)
 {
-    if (!startOnVirtualCamera())
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(startOnVirtualCamera());
     form1& w = *form;
     menu("AutoRecord");
     ASSERT_TRUE(test::waitUntil([&] { return w.AutoCoachTimer->interval() == 1000; })) << "the timer has stepped once";
@@ -70,8 +69,7 @@ TEST_F(LiveAutomation, AutoRecordRecordsAndReplaysOnEveryVisitToTheCapturePanel)
 
 TEST_F(LiveAutomation, AutoCoachRecordsReplaysAndRecordsAgainUntilAKey)
 {
-    if (!startOnVirtualCamera())
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(startOnVirtualCamera());
     form1& w = *form;
     menu("AutoCoach");
     ASSERT_TRUE(w.AutoCoach->isChecked());

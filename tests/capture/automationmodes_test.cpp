@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "capture/audioform.h"
 #include "controls/cameradevices.h"
+#include "support/devicenames.h"
 
 #include <QAction>
 #include <QLabel>
@@ -47,9 +48,9 @@ protected:
 
 TEST_F(AutomationModes, AudioTriggerModeListensOnTheCapturePanelAndLengthensTheLimit)
 {
-    const QList<AudioInputDevice> inputs = audioInputDevices();
-    writeSetting("audiodevice", QString(" %1").arg(inputs.size() - 2)); // "Test Tone"
-    ASSERT_EQ(inputs.value(inputs.size() - 2).name, "Test Tone");
+    const long tone = test::microphoneNumber("Test Tone");
+    ASSERT_GE(tone, 0);
+    writeSetting("audiodevice", QString(" %1").arg(tone));
     form1& w = start();
     w.Option1[2]->click();
     ASSERT_EQ(w.SStab->Tab(), 2);

@@ -40,20 +40,20 @@ using LiveCapturePanel = test::VirtualDevicesForm;
 TEST_F(LiveCapturePanel, TestCamerasConnectAndShowLivePictures)
 {
     form1& w = start();
+    chooseCameras("Test Camera A", "Test Camera B");
     w.Option1[2]->click();
-    if (entries(w.cams) != kVirtualCameras)
-        GTEST_SKIP() << "this machine has cameras of its own";
+    EXPECT_EQ(entries(w.cams).mid(w.cams->count() - kVirtualCameras.size()), kVirtualCameras);
     EXPECT_TRUE(hooks->messages.isEmpty());
     EXPECT_TRUE(entries(w.Combo4).endsWith("Test Trigger"));
     EXPECT_GT(w.VideoCodec->count(), 1);
 
-    // Camera 1 comes up on the first device at its first size.
+    // Camera 1 comes up on its stored device at its first size.
     ASSERT_TRUE(w.VideoCapX2[0]->Connected());
+    EXPECT_EQ(cameraShown(0), "Test Camera A");
     EXPECT_EQ(livePictureSize(*w.VideoCapX2[0]), QSize(640, 480));
     EXPECT_EQ(w.vidsize->itemText(0).section(',', 0, 0), "640x480x30");
 
     // Dual Camera Mode brings camera 2 up on its stored device, beside camera 1.
-    writeSetting("camera2Index", " 1");
     w.DualCam_Click();
     ASSERT_TRUE(w.VideoCapX2[1]->Connected());
     EXPECT_EQ(livePictureSize(*w.VideoCapX2[1]), QSize(720, 480));

@@ -21,17 +21,15 @@ using namespace kestrova;
 namespace {
 class CaptureOnRealViews : public test::VirtualDevicesForm {
 protected:
-    // The virtual cameras live on the capture panel (camera 2 too when `dual`); false when this
-    // machine has cameras of its own.
+    // The virtual cameras live on the capture panel (camera 2 too when `dual`).
     bool onCapturePanel(bool dual)
     {
         form1& w = start();
-        if (dual) {
-            writeSetting("camera2Index", " 1");
+        chooseCameras("Test Camera A", "Test Camera B");
+        if (dual)
             w.DualCam->trigger();
-        }
         w.Option1[2]->click();
-        return w.cams->itemText(0) == "Test Camera A" && w.VideoCapX2[1]->Connected() == dual;
+        return cameraShown(0) == "Test Camera A" && w.VideoCapX2[1]->Connected() == dual;
     }
     // Records until both cameras have written some frames.
     void recordAWhile()
@@ -57,8 +55,7 @@ protected:
 
 TEST_F(CaptureOnRealViews, APanelSwitchStopThenSaveShowsBothSavedFilesInThePlayers)
 {
-    if (!onCapturePanel(true))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(true));
     form1& w = *form;
     const QString student = driveRoot() + "/Students/Ann";
     QDir().mkpath(student);
@@ -91,8 +88,7 @@ TEST_F(CaptureOnRealViews, APanelSwitchStopThenSaveShowsBothSavedFilesInThePlaye
 
 TEST_F(CaptureOnRealViews, ClosingACamerasFullScreenLeavesTheNextClickToTheCoach)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     const std::pair<const char*, std::function<void(QWidget*)>> closings[] = {
         {"click", [](QWidget* view) { QTest::mouseClick(view, Qt::LeftButton); }},

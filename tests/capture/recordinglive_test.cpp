@@ -32,7 +32,6 @@
 using namespace kestrova;
 
 namespace {
-const QStringList kVirtualCameras = {"Test Camera A", "Test Camera B", "Test DV Camcorder"};
 
 double durationSeconds(const QString& path)
 {
@@ -48,21 +47,17 @@ protected:
         VirtualDevicesForm::SetUp();
         QFile::remove(nativePath("c:\\tag1.mdb"));
     }
-    // The capture panel with camera 1 (and camera 2 on Test Camera B) live; false when this
-    // machine has cameras of its own.
+    // The capture panel with camera 1 on Test Camera A (and camera 2 on Test Camera B) live.
     bool onCapturePanel(bool dual)
     {
         form1& w = start();
-        if (dual) {
-            writeSetting("camera2Index", " 1");
+        chooseCameras("Test Camera A", "Test Camera B");
+        if (dual)
             w.DualCam->trigger();
-        }
         w.Option1[2]->click();
-        if (w.cams->count() != kVirtualCameras.size() || w.cams->itemText(0) != kVirtualCameras[0])
-            return false;
         EXPECT_TRUE(w.VideoCapX2[0]->Connected());
         EXPECT_EQ(w.VideoCapX2[1]->Connected(), dual);
-        return true;
+        return cameraShown(0) == "Test Camera A" && (!dual || cameraShown(1) == "Test Camera B");
     }
     // The same from a new window and cleared settings, for a test that runs one case after another.
     bool onFreshCapturePanel(bool dual)
@@ -106,8 +101,7 @@ TEST_F(LiveRecording, TimedRecordingsOfOneAndTwoCamerasMatchTheRateAndLimit)
 {
     for (const bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "two cameras" : "one camera");
-        if (!onFreshCapturePanel(dual))
-            GTEST_SKIP() << "this machine has cameras of its own";
+        ASSERT_TRUE(onFreshCapturePanel(dual));
         form1& w = *form;
         setTimeLimit(3);
         hooks->messages.clear();
@@ -154,8 +148,7 @@ TEST_F(LiveRecording, TimedRecordingsOfOneAndTwoCamerasMatchTheRateAndLimit)
 
 TEST_F(LiveRecording, TheButtonAndTheKeyStopARecording)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"button", [&] { w.Direction->click(); }},
@@ -183,8 +176,7 @@ TEST_F(LiveRecording, TheButtonAndTheKeyStopARecording)
 
 TEST_F(LiveRecording, SavedRecordingMovesWithItsTagsAndOpensInThePlayers)
 {
-    if (!onCapturePanel(true))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(true));
     form1& w = *form;
     const QString student = driveRoot() + "/Students/Ann";
     QDir().mkpath(student);
@@ -226,8 +218,7 @@ TEST_F(LiveRecording, SavedRecordingMovesWithItsTagsAndOpensInThePlayers)
 // that panel, asking nothing about the comparison the save opened.
 TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
 {
-    if (!onCapturePanel(true))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(true));
     form1& w = *form;
     QStringList windowsShown;   // any window that opens modally is noted and closed
     QTimer closer;
@@ -270,8 +261,7 @@ TEST_F(LiveRecording, CameraTwosFileIsReplacedOnlyByItsCompletedRecording)
 {
     for (const bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "two cameras" : "one camera");
-        if (!onFreshCapturePanel(dual))
-            GTEST_SKIP() << "this machine has cameras of its own";
+        ASSERT_TRUE(onFreshCapturePanel(dual));
         form1& w = *form;
         const QString named = driveRoot() + "/swing.avi";
         const QString second = driveRoot() + "/swing-CAM2.avi";
@@ -308,8 +298,7 @@ TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        if (!onFreshCapturePanel(false))
-            GTEST_SKIP() << "this machine has cameras of its own";
+        ASSERT_TRUE(onFreshCapturePanel(false));
         form1& w = *form;
         const QString named = driveRoot() + "/" + c.box;
         QFile::remove(named);
@@ -351,8 +340,7 @@ TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
 // make up the file, whether the monitor ticked during it or not.
 TEST_F(LiveRecording, TheCaptionShowsTheFiguresOfTheStoppedRecording)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     const QRegularExpression figures(R"(^(\d+) frames \((\d+) dropped\) - (\d+\.\d\d) sec\.$)");
     for (const long frames : {40L, 1L}) {   // the second stops before the monitor's first tick
@@ -376,8 +364,7 @@ TEST_F(LiveRecording, TheCaptionShowsTheFiguresOfTheStoppedRecording)
 // refused with a message and the limit in force stays. The arrows go on from a typed limit.
 TEST_F(LiveRecording, TheTimeLimitIsTypedAndTheArrowsGoOnFromIt)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     auto type = [&](const QString& text) {
         w.RecordTimeLimit->setFocus();
@@ -416,8 +403,7 @@ TEST_F(LiveRecording, TheTimeLimitIsTypedAndTheArrowsGoOnFromIt)
 // ends nothing, and the typed limit ends the recording by itself.
 TEST_F(LiveRecording, ATypedLimitEndsTheRecordingOnlyOnceItIsEntered)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     hooks->messageAnswers = {vbNo};
     w.Direction->click();
@@ -436,8 +422,7 @@ TEST_F(LiveRecording, ATypedLimitEndsTheRecordingOnlyOnceItIsEntered)
 // retyping its digit, as the very text the box then shows.
 TEST_F(LiveRecording, ARecordingStopsAtTheLimitTheBoxShows)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     const test::TimeLimitHands hands(w);
     hands.typeOver("6");
@@ -465,8 +450,7 @@ TEST_F(LiveRecording, ARecordingStopsAtTheLimitTheBoxShows)
 
 TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
 {
-    if (!onCapturePanel(false))
-        GTEST_SKIP() << "this machine has cameras of its own";
+    ASSERT_TRUE(onCapturePanel(false));
     form1& w = *form;
     setTimeLimit(2);
     hooks->messageAnswers = {vbYes};   // then the save dialog is cancelled
@@ -490,12 +474,12 @@ TEST_F(LiveRecording, StoppingLargeRecordingsShowsTheBusyPointerUntilTheFilesAre
     setVirtualCamerasForTests(QList<CameraDevice>{fullHd("Large Camera 1"), fullHd("Large Camera 2")});
     const auto restoreCameras = qScopeGuard([] { setVirtualCamerasForTests(std::nullopt); });
     form1& w = start();
-    writeSetting("camera2Index", " 1");
+    chooseCameras("Large Camera 1", "Large Camera 2");
     w.DualCam->trigger();
     w.Option1[2]->click();
-    if (w.cams->count() != 2)
-        GTEST_SKIP() << "this machine has cameras of its own";
     ASSERT_TRUE(w.VideoCapX2[0]->Connected() && w.VideoCapX2[1]->Connected());
+    ASSERT_EQ(cameraShown(0), "Large Camera 1");
+    ASSERT_EQ(cameraShown(1), "Large Camera 2");
     const QStringList files = {driveRoot() + "/capture.avi", driveRoot() + "/capture-CAM2.avi"};
 
     struct Seen {

@@ -3,6 +3,7 @@
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
 #include "controls/wavwriter_p.h"
+#include "support/devicenames.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedsound.h"
@@ -102,17 +103,10 @@ protected:
         recorder.reset();
         qunsetenv("KESTROVA_TEST_DEVICES");
     }
-    long deviceNamed(const QString& name) const
-    {
-        for (long i = 0; i < recorder->GetDeviceCount(); ++i)
-            if (recorder->GetDeviceName(i) == name)
-                return i;
-        return -1;
-    }
     // Chooses the microphone and the file, then starts.
     bool startOn(const QString& device, const QString& file)
     {
-        recorder->SetDevice(deviceNamed(device));
+        recorder->SetDevice(test::microphoneNumber(device));
         recorder->SetFileName(file);
         return recorder->Start(2, 17640);
     }
@@ -126,7 +120,7 @@ protected:
 
 TEST_F(AudioRecorderTest, EveryDeviceHasOneMicrophoneLine)
 {
-    ASSERT_GE(deviceNamed("Test Trigger"), 0);
+    ASSERT_GE(test::microphoneNumber("Test Trigger"), 0);
     for (long i = 0; i < recorder->GetDeviceCount(); ++i) {
         ASSERT_TRUE(recorder->SetDevice(i));
         EXPECT_EQ(recorder->GetDevice(), i);
@@ -315,7 +309,7 @@ TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)
     tool.setProcessEnvironment(environment);
     const QString file = path("tool's take.wav");
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE),
-               {"--audio", QString::number(deviceNamed("Test Tone")), "--seconds", "0.5", "--out", file});
+               {"--audio", QString::number(test::microphoneNumber("Test Tone")), "--seconds", "0.5", "--out", file});
     ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const QString printed = QString::fromUtf8(tool.readAllStandardOutput());

@@ -6,6 +6,7 @@
 #include "controls/framesource.h"
 #include "controls/temporaryfile.h"
 #include "controls/voiceplayer.h"
+#include "support/devicenames.h"
 #include "support/files.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
@@ -38,17 +39,6 @@ qint64 framesIn(const QString& file)
 {
     const std::unique_ptr<FrameSource> source = openFrameSource(file);
     return source ? source->info().frameCount : -1;
-}
-
-// The number the recording tool gives the first virtual device named `name`.
-template <typename Device>
-QString numberOf(const QList<Device>& devices, const QString& name)
-{
-    for (qsizetype k = 0; k < devices.size(); ++k) {
-        if (devices[k].name == name)
-            return QString::number(k);
-    }
-    return "-1";
 }
 
 // Voices are recorded as 16-bit stereo at 44,100 Hz, after a 44-byte header.
@@ -103,9 +93,9 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 {
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
-    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--video", numberOf(cameraDevices(), "Test Camera A"), "--audio",
-                                                     numberOf(audioInputDevices(), "Test Tone"), "--seconds", "120",
-                                                     "--out", path("swing.avi")});
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE),
+               {"--video", QString::number(cameraNumber("Test Camera A")), "--audio",
+                QString::number(microphoneNumber("Test Tone")), "--seconds", "120", "--out", path("swing.avi")});
     qunsetenv("KESTROVA_TEST_DEVICES");
     ASSERT_TRUE(tool.waitForStarted());
     QString leftover;
@@ -142,8 +132,8 @@ TEST_F(Leftover, AKilledVoiceRecordingIsKeptUnderAReadableNameAndPlays)
 {
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
-    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", numberOf(audioInputDevices(), "Test Tone"), "--seconds",
-                                                     "120", "--out", path("voice.wav")});
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", QString::number(test::microphoneNumber("Test Tone")),
+                                                     "--seconds", "120", "--out", path("voice.wav")});
     qunsetenv("KESTROVA_TEST_DEVICES");
     ASSERT_TRUE(tool.waitForStarted());
     QString leftover;

@@ -3,6 +3,7 @@
 // refused before anything is recorded.
 #include "controls/cameradevices.h"
 #include "controls/framesource.h"
+#include "support/devicenames.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 
@@ -31,15 +32,7 @@ protected:
 
     QString path(const QString& name) const { return folder.filePath(name); }
 
-    static QString cameraA()
-    {
-        const QList<CameraDevice> cameras = cameraDevices();
-        for (qsizetype k = 0; k < cameras.size(); ++k) {
-            if (cameras[k].name == "Test Camera A")
-                return QString::number(k);
-        }
-        return "-1";
-    }
+    static QString cameraA() { return QString::number(test::cameraNumber("Test Camera A")); }
 
     static ToolRun capture(const QStringList& args)
     {

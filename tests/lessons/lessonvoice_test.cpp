@@ -14,6 +14,7 @@
 #include "export/discburner.h"
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
+#include "support/devicenames.h"
 #include "support/scriptedsound.h"
 #include "support/scriptedsteps.h"
 #include "support/testvideo.h"
@@ -40,16 +41,7 @@ namespace {
 constexpr long kFps = 8;
 constexpr int kDeadlineMs = 60000;
 
-long inputIndex(const QString& name)
-{
-    const QList<AudioInputDevice> inputs = audioInputDevices();
-    for (int i = 0; i < inputs.size(); ++i)
-        if (inputs[i].name == name)
-            return i;
-    return -1;
-}
-
-long testToneIndex() { return inputIndex("Test Tone"); }
+long testToneIndex() { return microphoneNumber("Test Tone"); }
 
 // Where a file's sound track turns loud after at least 50 ms of quiet, in seconds.
 QList<double> burstsIn(const QString& path)
@@ -96,6 +88,7 @@ protected:
     {
         qputenv("KESTROVA_TEST_DEVICES", "1");
         FormWithVideo::SetUp();
+        writeSetting("audiodevice", QString::number(testToneIndex()));   // the coach's microphone
         form1::audioRecorderFactory = [] {
             std::unique_ptr<AudioRecorder> made = createAudioRecorderComponent();
             made->SetDevice(testToneIndex());
@@ -217,7 +210,7 @@ TEST_F(LessonVoice, APausedLessonKeepsItsVoiceThroughOtherPanelsAndTheReviewPlay
 TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
 {
     ScriptedMicrophone microphone("Marked Voice");
-    writeSetting("audiodevice", QString::number(inputIndex("Marked Voice")));   // the coach's choice
+    writeSetting("audiodevice", QString::number(microphoneNumber("Marked Voice")));   // the coach's choice
     form1& w = ready();
     ASSERT_EQ(w.rec->GetDeviceName(w.rec->GetDevice()), "Marked Voice");
     const QList<int> pictures{20, 60, 100, 140, 180};
@@ -282,7 +275,7 @@ TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
         hooks->messages.clear();
         answered = false;
         ScriptedMicrophone microphone("Failing Voice");
-        writeSetting("audiodevice", QString::number(inputIndex("Failing Voice")));
+        writeSetting("audiodevice", QString::number(microphoneNumber("Failing Voice")));
         form1& w = ready();
         if (c.fault == Fault::CannotOpen)
             microphone.refuseToOpen();
