@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev libqt6svg6 qt6-svg-dev \
   qt6-qpa-plugins libgl-dev \
   libavformat-dev libavcodec-dev libavfilter-dev libavdevice-dev libswscale-dev \
-  libswresample-dev libavutil-dev ffmpeg libavc1394-dev libraw1394-dev \
+  libswresample-dev libavutil-dev ffmpeg libavc1394-dev libraw1394-dev libasound2-plugins \
   libfreeimage-dev \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
