@@ -404,7 +404,16 @@ void videocllpping::zoomout_Click()
 void videocllpping::markbegin_Click()
 {
     if (markpending) {
-        markendms = shownFrameMs(1);
+        const double endMs = shownFrameMs(1);
+        // Refused here rather than at the save, where such a clip would hold no frames; the end
+        // is still to be marked.
+        if (endMs <= markstartms) {
+            MsgBox("This clip would end before it begins. Move the video to a frame after the clip's first frame "
+                   "and click Mark End again.",
+                   vbOKOnly | vbExclamation, QString(), this);
+            return;
+        }
+        markendms = endMs;
         markbegin->setIcon(buttonPicture("markin"));
         storeClip();
         return;
