@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -358,6 +359,40 @@ TEST_F(TagStoreFile, ATagTableThatRunsStatementsOfItsOwnIsRefusedAsDamaged)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QFileInfo(file).fileName() + "-"), QStringList{});
     }
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), temporaryBefore);
+}
+
+// A tag database in WAL mode (another program's choice) is read with the tags its WAL holds, and
+// reading leaves nothing beside it: no "-shm" or "-wal" file appears, none is changed.
+TEST_F(TagStoreFile, AWalDatabaseIsReadWholeAndNothingIsLeftBesideIt)
+{
+    const QString writing = path("writing.mdb");
+    const QString copied = path("copied.mdb");
+    ASSERT_TRUE(TagStore(writing).create());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wal-writer");
+        db.setDatabaseName(writing);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode = WAL"));
+        ASSERT_TRUE(q.exec("INSERT INTO Table1 VALUES (1, 25, 1000), (2, 50, 2000)"));
+        // While the writer stays open its committed tags are in the WAL alone: copied as they
+        // are, they come as another computer's files would.
+        ASSERT_TRUE(QFile::copy(writing, copied));
+        ASSERT_TRUE(QFile::copy(writing + "-wal", copied + "-wal"));
+    }
+    QSqlDatabase::removeDatabase("wal-writer");   // its WAL goes into the file, which stays in WAL mode
+
+    for (const QString& file : {copied, writing}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString name = QFileInfo(file).fileName();
+        const QStringList before = QDir(dir.path()).entryList({name + "*"}, QDir::Files);
+        const QByteArray walBefore = bytesOf(file + "-wal");
+        TagStore store(file);
+        EXPECT_EQ(store.readAll(), (QList<TagRow>{{1, 25, 1000}, {2, 50, 2000}})) << store.errorText().toStdString();
+        EXPECT_EQ(store.timeOfTag(2), 2000);
+        EXPECT_EQ(QDir(dir.path()).entryList({name + "*"}, QDir::Files), before);
+        EXPECT_EQ(bytesOf(file + "-wal"), walBefore);
+    }
 }
 
 // Whatever else a file could make SQLite do, a statement on it ends at the connection's work
