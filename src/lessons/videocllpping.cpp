@@ -33,6 +33,8 @@ namespace {
 // The mixer's design rate, and the slider unit derived from it (ms per unit while following).
 constexpr double kMixerRate = 30;
 constexpr double kFollowUnitMs = kMixerRate + 2.2;
+// The view's full size in the units of viewwidth and viewheight; at it the view fills the mixer.
+constexpr double kFullViewWidth = 720, kFullViewHeight = 480;
 
 template <typename W>
 W* placed(W* widget, const char* name, long left, long top, long width, long height)
@@ -193,9 +195,9 @@ void videocllpping::Form_Load()
     markbegin->setIcon(buttonPicture("markin"));
     Speed->clear();
     viewleft = viewtop = 0;
-    viewwidth = 720;
-    viewheight = 480;
-    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, 720, 480);
+    viewwidth = int(kFullViewWidth);
+    viewheight = int(kFullViewHeight);
+    placeView();
     const QSignalBlocker quiet(Slider1);
     Slider1->setRange(0, int(roundHalfEven(VideoMixerX1->VLGetFrameCount(mixerlayer))));
     Slider1->setValue(0);
@@ -383,22 +385,30 @@ void videocllpping::Slider1_Click()
 
 void videocllpping::Timer1_Timer() { sliderToPosition(); }
 
+// The view in the mixer's pixels: at full size it fills the mixer, which its clip list and
+// buttons stand beside, so a picture as wide as the view shows whole.
+void videocllpping::placeView()
+{
+    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, float(viewwidth * VideoMixerX1->width() / kFullViewWidth),
+                                 float(viewheight * VideoMixerX1->height() / kFullViewHeight));
+}
+
 void videocllpping::leftzoomin_Click()
 {
     if (viewwidth <= 320)
         return;
     viewwidth -= 50;
     viewheight -= 25;
-    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, viewwidth, viewheight);
+    placeView();
 }
 
 void videocllpping::zoomout_Click()
 {
-    if (viewwidth >= 720)
+    if (viewwidth >= kFullViewWidth)
         return;
     viewwidth += 50;
     viewheight += 25;
-    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, viewwidth, viewheight);
+    placeView();
 }
 
 void videocllpping::markbegin_Click()

@@ -3,6 +3,9 @@
 #include "app/everywindow.h"
 #include "app/captionfit.h"
 #include "app/screenfit.h"
+#include "controls/videomixerx.h"
+#include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -144,6 +147,27 @@ TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
             EXPECT_EQ(qobject_cast<const QScrollArea*>(p), nullptr) << b->text().toStdString() << " scrolls";
     }
     options->hide();
+}
+
+// The clip cutter shows a wide video whole in its view: none of it lies past the view's edge or
+// under the clip list and buttons beside it.
+TEST_F(ScreenFit, TheClipCutterShowsAWideVideoWhole)
+{
+    form1& w = start();
+    w.lastVideoFile = test::makeWideWhiteClip();
+    videocllpping& cutter = videocllpping::instance();
+    cutter.main = &w;
+    cutter.Form_Load();
+    cutter.show();
+    const QWidget* view = cutter.VideoMixerX1;
+    const auto picture = [&] {
+        return test::brightBounds(cutter.grab(QRect(view->mapTo(&cutter, QPoint(0, 0)), view->size())).toImage());
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !picture().isEmpty(); }));
+    const QRect shown = picture();
+    cutter.unload();
+    cutter.main = nullptr;
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 16.0 / 9, 0.02) << rectText(shown).toStdString();
 }
 
 } // namespace
