@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/pictureform.h"
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/twips.h"
 #include "app/vbcompat.h"
@@ -110,8 +111,8 @@ void videocllpping::buildControls()
     Label1 = placed(new QLabel("Speed:", this), "Label1", 5280, 7680, 900, 300);
     Speed = placed(new QLabel(this), "Speed", 6240, 7680, 900, 300);
     Framecount = placed(new QLabel(this), "Framecount", 5280, 8040, 1815, 495);
-    leftzoomin = placed(new QPushButton("Zoom In", this), "leftzoomin", 9120, 7320, 555, 510);
-    zoomout = placed(new QPushButton("Zoom Out", this), "zoomout", 9840, 7320, 555, 510);
+    leftzoomin = placed(new QPushButton("Zoom In", this), "leftzoomin", 8820, 7320, 555, 510);
+    zoomout = placed(new QPushButton("Zoom Out", this), "zoomout", 9540, 7320, 555, 510);
     auto sideButton = [this](const char* name, const char* caption, long top) {
         return placed(new QPushButton(caption, this), name, 10680, top, 1215, 495);
     };
@@ -174,6 +175,8 @@ void videocllpping::Form_Load()
 {
     saveclips::instance().cleardatabase();
     VideoMixerX1 = placed(createVideoMixerX(this), "VideoMixerX1", 120, 0, 10335, 7095);
+    shrinkLikeItsWindow(VideoMixerX1);   // a window laid out smaller for the screen holds it smaller too
+    VideoMixerX1->installEventFilter(this);
     VideoMixerX1->lower();
     VideoMixerX1->setDebugMode(0);
     VideoMixerX1->setMonitorIndex(0);
@@ -233,6 +236,14 @@ void videocllpping::unload()
     List2->clear();
     markpending = false;
     hide();
+}
+
+// The view follows the mixer's size, which changes when the window is laid out for the screen.
+bool videocllpping::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == VideoMixerX1 && event->type() == QEvent::Resize)
+        placeView();
+    return QDialog::eventFilter(watched, event);
 }
 
 void videocllpping::closeEvent(QCloseEvent* event)
