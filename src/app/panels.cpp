@@ -153,7 +153,9 @@ void form1::SStab_Click(int previousTab)
         lessonReturnPosition_ = -1;
         Form_Resize();
         enterAnalysisTab(previousTab);
-        if (!lessonPlace)
+        if (lessonPlace)
+            updatePosition();   // no jump to Mark In follows to bring back the frame count
+        else
             jumpstart_Click();
         if (AutoRecord->isChecked())
             focusIfShown(GoRecorder);

@@ -1,6 +1,8 @@
 #include "app/screenfit.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -11,12 +13,15 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
 namespace {
 
 const char* const kScrolledControls = "scrolledControls";
+// What a window laid out smaller was shrunk by, across and down (a QSizeF), for controls it gets later.
+const char* const kShrunkBy = "shrunkBy";
 
 QRect availableFor(const QWidget* window)
 {
@@ -27,6 +32,60 @@ QRect availableFor(const QWidget* window)
 bool placedByHand(const QWidget* window)
 {
     return !window->layout() && !qobject_cast<const QMainWindow*>(window);
+}
+
+// A window placed by hand at most this much larger than its room (in each direction, as a
+// share of its size) is laid out again smaller rather than scrolled.
+constexpr double kLeastShrink = 0.9;
+
+// Whether `w` only holds controls placed by hand: a plain widget, frame or group box without a
+// layout. Other controls keep the parts they are made of.
+bool holdsPlacedControls(const QWidget* w)
+{
+    const QMetaObject* type = w->metaObject();
+    return !w->layout()
+           && (type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject
+               || type == &QGroupBox::staticMetaObject);
+}
+
+// The control `w` placed by hand takes its place and size times `across` and `down`, and so do
+// the controls it holds: the gaps between controls shrink with them, and no two come to overlap.
+void shrinkPlace(QWidget* w, double across, double down)
+{
+    const QRect g = w->geometry();
+    const auto scaled = [](int at, double by) { return int(std::lround(at * by)); };
+    const QPoint topLeft(scaled(g.left(), across), scaled(g.top(), down));
+    const QPoint end(scaled(g.left() + g.width(), across), scaled(g.top() + g.height(), down));
+    w->setGeometry(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
+    if (!holdsPlacedControls(w))
+        return;
+    for (QObject* child : w->children())
+        if (auto* inner = qobject_cast<QWidget*>(child); inner && !inner->isWindow())
+            shrinkPlace(inner, across, down);
+}
+
+// Lays out a window placed by hand that is a little larger than `room` again at the room's size;
+// false, leaving it as it is, when it is larger than that.
+bool shrinkToRoom(QWidget* window, QSize room)
+{
+    const double across = std::min(1.0, double(room.width()) / window->width());
+    const double down = std::min(1.0, double(room.height()) / window->height());
+    if (across < kLeastShrink || down < kLeastShrink)
+        return false;
+    // The window first, so that a caption fitted as its control shrinks finds the new edge.
+    const QSize smaller = window->size().boundedTo(room);
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(smaller);
+    else
+        window->setMinimumSize(window->minimumSize().boundedTo(smaller));
+    window->resize(smaller);
+    for (QObject* child : window->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+            shrinkPlace(w, across, down);
+    const QSizeF before = window->property(kShrunkBy).toSizeF();
+    window->setProperty(kShrunkBy, before.isValid() ? QSizeF(before.width() * across, before.height() * down)
+                                                    : QSizeF(across, down));
+    return true;
 }
 
 } // namespace
@@ -78,7 +137,7 @@ void keepOnScreen(QWidget* window)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
         return;
     }
-    if (tooLarge && placedByHand(window)) {
+    if (tooLarge && placedByHand(window) && !shrinkToRoom(window, room)) {
         scrollControls(window);
         window->layout()->activate();
     }
@@ -91,6 +150,13 @@ void keepOnScreen(QWidget* window)
         window->resize(fitted.size().shrunkBy(frame));
     if (fitted.topLeft() != outer.topLeft())
         window->move(fitted.topLeft());
+}
+
+void shrinkLikeItsWindow(QWidget* control)
+{
+    const QSizeF by = control->window()->property(kShrunkBy).toSizeF();
+    if (by.isValid())
+        shrinkPlace(control, by.width(), by.height());
 }
 
 FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent)

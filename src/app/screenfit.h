@@ -1,8 +1,9 @@
 #pragma once
 // Windows that fit the screen: a window larger than the screen's free area (the area without
-// panels and docks) is made smaller as far as its minimum size allows, a window placed by the
-// program is kept inside that area with its title bar on it, and the controls of a window that
-// cannot be made small enough scroll inside it instead of being cut off.
+// panels and docks) is made smaller as far as its minimum size allows, or laid out again smaller
+// when it is a little too large, a window placed by the program is kept inside that area with its
+// title bar on it, and the controls of a window that cannot be made small enough scroll inside
+// it instead of being cut off.
 #include <QMargins>
 #include <QRect>
 #include <QScrollArea>
@@ -22,9 +23,15 @@ QRect fittedOnScreen(const QRect& outer, QSize minimum, QMargins frame, const QR
 // picture to the screen); keepOnScreen leaves it alone.
 inline constexpr const char* kFitsItself = "fitsItself";
 
-// Applies fittedOnScreen to a window about to show; a window whose controls are placed by hand
-// and that is larger than the screen's free area gets them scrolled first.
+// Applies fittedOnScreen to a window about to show. A window whose controls are placed by hand
+// and that is a little larger than the screen's free area (by a tenth of its size at most, each
+// way) is laid out again at the free area's size, every place and size scaled alike; a larger
+// one gets its controls scrolled first.
 void keepOnScreen(QWidget* window);
+
+// A control placed by hand in a window that keepOnScreen laid out smaller, after it did, is
+// scaled alike. Nothing happens in any other window.
+void shrinkLikeItsWindow(QWidget* control);
 
 // A scroll area as large as the widget it holds, up to the screen's free area less the window's
 // frame: a window laid out around it is as large as its contents where the screen has room and

@@ -378,13 +378,8 @@ bool CameraRecorder::Private::finish(bool ok, QString* error)
         removeTemporary(partName);
         return ok ? fail(error, "no pictures were recorded") : false;
     }
-    if (!ok)
+    if (!ok || !replaceFile(partName, plan.fileName, error))
         return keepFailedRecording(error);
-    QString moveError;
-    if (!replaceFile(partName, plan.fileName, &moveError)) {
-        setFile(partName);
-        return fail(error, moveError);
-    }
     setFile(plan.fileName);
     return true;
 }

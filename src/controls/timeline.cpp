@@ -255,8 +255,10 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     if (cancel)
         return ended(TimelineOutcome::Cancelled, temporary, {}, written);
     const QString problem = !writeError.isEmpty() ? writeError : !closed ? writer.lastError() : readError;
-    if (!problem.isEmpty())
-        return ended(TimelineOutcome::Failed, temporary, problem, written);
+    if (!problem.isEmpty()) {
+        // The temporary file is gone: the message names the file it was to become.
+        return ended(TimelineOutcome::Failed, temporary, QString(problem).replace(temporary, request.target), written);
+    }
     if (framesIn(temporary) != written)
         return ended(TimelineOutcome::Failed, temporary, "the new file does not read back whole", written);
     if (!replaceFile(temporary, request.target, &error))

@@ -276,13 +276,18 @@ void bmporjpg::Form_Load()
     DefaultSettings_Click();
 }
 
-void bmporjpg::Form_Activate()
+void bmporjpg::showCompression()
 {
     const Host& h = host();
     const QString profile = h.wmvProfileName ? h.wmvProfileName() : QString();
     Label1->setText(compressionCaption(profile, h.movieWriter ? h.movieWriter() : nullptr));
+}
 
+void bmporjpg::Form_Activate()
+{
+    showCompression();
     bmporjpg_canceled = 1;
+    const Host& h = host();
 
     const bool comparison = h.comparisonShown && h.comparisonShown();
     ExportComparison->setEnabled(comparison);
@@ -364,6 +369,7 @@ void bmporjpg::Command2_Click()
 {
     if (host().showCodecs)
         host().showCodecs();
+    showCompression();   // the codec window may have changed what the writer uses
 }
 
 void bmporjpg::Command1_Click()

@@ -134,6 +134,7 @@ private:
     explicit bmporjpg(QWidget* parent = nullptr);
     void buildControls();
     void Form_Load();
+    void showCompression();
 
     static QPointer<bmporjpg> instance_;
     static QPointer<QWidget> owner_;

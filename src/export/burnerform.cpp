@@ -278,13 +278,19 @@ QStringList BurnerFormWindow::discFiles(const QString& staging) const
 }
 
 // Writes the listed files to the recordable drive, or, with none, into an ISO image file when
-// the user wants one. xorriso's complaints reach the user. DidBurn is ticked only when the disc
-// or the image was written.
+// the user wants one; an empty list writes nothing. xorriso's complaints reach the user. DidBurn
+// is ticked only when the disc or the image was written.
 void BurnerFormWindow::writeDisc()
 {
     BurnerForm& state = BurnerForm::instance();
     const cSimpleCDBurner& burner = *state.burner;
     const QString staging = burner.BurnStagingAreaFolder();
+    const QStringList files = discFiles(staging);
+    if (files.isEmpty()) {
+        MsgBox("There is nothing to burn. Add the lesson files to the list first.", vbOKOnly | vbExclamation,
+               main_.vendorProduct, this);
+        return;
+    }
     const QString drive = burner.recordableDrive();
     QString image;
     if (drive.isEmpty()) {
@@ -298,7 +304,6 @@ void BurnerFormWindow::writeDisc()
     }
     MsgForm& progress = *main_.msgForm();
     progress.Label1->setText(drive.isEmpty() ? "Writing the disc image..." : "Writing the disc...");
-    const QStringList files = discFiles(staging);
     const DiscWriteResult result = runXorriso(
         drive.isEmpty() ? burnToImageArguments(files, image) : burnToDriveArguments(files, drive), progress);
     switch (result.state) {

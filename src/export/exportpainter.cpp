@@ -120,7 +120,7 @@ void form1::paintExportFrame()
         }
     } else {
         const int skip = exportSkipCount(options->ExportWithSkip->isChecked(), FilmSkip->text());
-        const ExportRange range{panel, markout, autoreverseStop, filmStripMode};
+        const ExportRange range{panel, markout, autoreverseStop, filmStripMode, numframes - 1};
         for (int i = 0; i < skip; ++i) {
             const int value = panel == 0 ? HScroll1->value() : Slider1->value();
             if (ProgressBar1->maximum() >= value)

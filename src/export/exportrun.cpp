@@ -42,7 +42,7 @@ bool exportRangeEnds(const ExportRange& range, int value, int skip)
 {
     if (range.panel == 0)
         return value > range.autoreverseStop - skip || (range.filmStripMode && value + 4 > range.autoreverseStop);
-    return value > range.markout - skip;
+    return value > std::min(range.markout, range.lastFrame) - skip;
 }
 
 bool exportStepModeEnds(double markout, int sliderValue)

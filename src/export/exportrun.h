@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <limits>
 
 class QProgressBar;
 
@@ -31,6 +32,9 @@ struct ExportRange {
     double markout = 0;         // frames (Video Analysis)
     int autoreverseStop = 0;    // last canister picture (Film Canister)
     bool filmStripMode = false;
+    // The video's last frame (Video Analysis): Mark Out may stand at the slider's end, one place
+    // past it, where the player shows the last frame again.
+    double lastFrame = std::numeric_limits<double>::infinity();
 };
 // True when the position `value` ends the run with skip count `skip`.
 bool exportRangeEnds(const ExportRange& range, int value, int skip);

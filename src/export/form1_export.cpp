@@ -61,6 +61,10 @@ void form1::prepareMovieWriter()
     host.comparisonShown = [this] { return VideoCapX3->Visible(); };
     host.videoSize = [this] { return QSize(int(origVidWidth), int(origVidHeight)); };
     host.movieWriter = [] { return MovieMaker::instance()->VideoCapX1; };
+    host.wmvProfileName = [] {
+        const VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+        return writer->WmvProfileIndex() < 0 ? QString() : writer->WmvProfileName(writer->WmvProfileIndex());
+    };
     host.showCodecs = [this] { showCodecs(); };
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/pictureform.h"
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/twips.h"
 #include "app/vbcompat.h"
@@ -33,6 +34,8 @@ namespace {
 // The mixer's design rate, and the slider unit derived from it (ms per unit while following).
 constexpr double kMixerRate = 30;
 constexpr double kFollowUnitMs = kMixerRate + 2.2;
+// The view's full size in the units of viewwidth and viewheight; at it the view fills the mixer.
+constexpr double kFullViewWidth = 720, kFullViewHeight = 480;
 
 template <typename W>
 W* placed(W* widget, const char* name, long left, long top, long width, long height)
@@ -108,8 +111,8 @@ void videocllpping::buildControls()
     Label1 = placed(new QLabel("Speed:", this), "Label1", 5280, 7680, 900, 300);
     Speed = placed(new QLabel(this), "Speed", 6240, 7680, 900, 300);
     Framecount = placed(new QLabel(this), "Framecount", 5280, 8040, 1815, 495);
-    leftzoomin = placed(new QPushButton("Zoom In", this), "leftzoomin", 9120, 7320, 555, 510);
-    zoomout = placed(new QPushButton("Zoom Out", this), "zoomout", 9840, 7320, 555, 510);
+    leftzoomin = placed(new QPushButton("Zoom In", this), "leftzoomin", 8820, 7320, 555, 510);
+    zoomout = placed(new QPushButton("Zoom Out", this), "zoomout", 9540, 7320, 555, 510);
     auto sideButton = [this](const char* name, const char* caption, long top) {
         return placed(new QPushButton(caption, this), name, 10680, top, 1215, 495);
     };
@@ -172,6 +175,8 @@ void videocllpping::Form_Load()
 {
     saveclips::instance().cleardatabase();
     VideoMixerX1 = placed(createVideoMixerX(this), "VideoMixerX1", 120, 0, 10335, 7095);
+    shrinkLikeItsWindow(VideoMixerX1);   // a window laid out smaller for the screen holds it smaller too
+    VideoMixerX1->installEventFilter(this);
     VideoMixerX1->lower();
     VideoMixerX1->setDebugMode(0);
     VideoMixerX1->setMonitorIndex(0);
@@ -193,9 +198,9 @@ void videocllpping::Form_Load()
     markbegin->setIcon(buttonPicture("markin"));
     Speed->clear();
     viewleft = viewtop = 0;
-    viewwidth = 720;
-    viewheight = 480;
-    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, 720, 480);
+    viewwidth = int(kFullViewWidth);
+    viewheight = int(kFullViewHeight);
+    placeView();
     const QSignalBlocker quiet(Slider1);
     Slider1->setRange(0, int(roundHalfEven(VideoMixerX1->VLGetFrameCount(mixerlayer))));
     Slider1->setValue(0);
@@ -231,6 +236,14 @@ void videocllpping::unload()
     List2->clear();
     markpending = false;
     hide();
+}
+
+// The view follows the mixer's size, which changes when the window is laid out for the screen.
+bool videocllpping::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == VideoMixerX1 && event->type() == QEvent::Resize)
+        placeView();
+    return QDialog::eventFilter(watched, event);
 }
 
 void videocllpping::closeEvent(QCloseEvent* event)
@@ -383,28 +396,45 @@ void videocllpping::Slider1_Click()
 
 void videocllpping::Timer1_Timer() { sliderToPosition(); }
 
+// The view in the mixer's pixels: at full size it fills the mixer, which its clip list and
+// buttons stand beside, so a picture as wide as the view shows whole.
+void videocllpping::placeView()
+{
+    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, float(viewwidth * VideoMixerX1->width() / kFullViewWidth),
+                                 float(viewheight * VideoMixerX1->height() / kFullViewHeight));
+}
+
 void videocllpping::leftzoomin_Click()
 {
     if (viewwidth <= 320)
         return;
     viewwidth -= 50;
     viewheight -= 25;
-    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, viewwidth, viewheight);
+    placeView();
 }
 
 void videocllpping::zoomout_Click()
 {
-    if (viewwidth >= 720)
+    if (viewwidth >= kFullViewWidth)
         return;
     viewwidth += 50;
     viewheight += 25;
-    VideoMixerX1->ModifyPosition(mixerlayer, 0, 0, viewwidth, viewheight);
+    placeView();
 }
 
 void videocllpping::markbegin_Click()
 {
     if (markpending) {
-        markendms = shownFrameMs(1);
+        const double endMs = shownFrameMs(1);
+        // Refused here rather than at the save, where such a clip would hold no frames; the end
+        // is still to be marked.
+        if (endMs <= markstartms) {
+            MsgBox("This clip would end before it begins. Move the video to a frame after the clip's first frame "
+                   "and click Mark End again.",
+                   vbOKOnly | vbExclamation, QString(), this);
+            return;
+        }
+        markendms = endMs;
         markbegin->setIcon(buttonPicture("markin"));
         storeClip();
         return;

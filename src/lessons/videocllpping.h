@@ -73,6 +73,7 @@ public:
     double playrate = 1.0;
     bool markpending = false;
     double markstartms = 0, markendms = 0;
+    // The view's size, 720 x 480 at full size (the whole mixer), smaller when zoomed in.
     int viewwidth = 720, viewheight = 480, viewleft = 0, viewtop = 0;
     int rememberedSlider = 1;
 
@@ -115,6 +116,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit videocllpping(QWidget* parent = nullptr);
@@ -126,6 +128,7 @@ private:
     double position();
     double shownFrameMs(qint64 framesAfter);
     void showPosition();
+    void placeView();
     void showRate();
     void sliderToPosition();
     void storeClip();

@@ -1,8 +1,11 @@
 #include "sports/guardedsqlite.h"
 
 #include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -78,13 +81,49 @@ QString nextName()
     return QStringLiteral("kestrova-guarded-%1").arg(++serial);
 }
 
+// Whether the header of the regular file `file` marks it as in WAL mode (read or write version 2).
+bool inWalMode(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = database.read(20);
+    return header.size() == 20 && (header[18] == 2 || header[19] == 2);
+}
+
+// Copies `file` and its WAL, when it has one, into `folder`; the copy's name, empty on failure.
+QString copyWithWal(const QString& file, const QTemporaryDir& folder)
+{
+    const QString copy = folder.filePath(QStringLiteral("tags.mdb"));
+    const QString wal = file + QStringLiteral("-wal");
+    if (!folder.isValid() || !QFile::copy(file, copy))
+        return {};
+    if (QFileInfo(wal).isFile() && !QFile::copy(wal, copy + QStringLiteral("-wal")))
+        return {};
+    return copy;
+}
+
 } // namespace
 
 GuardedSqlite::GuardedSqlite(const QString& file, bool readOnly)
     : name_(nextName()), work_(std::make_unique<WorkLeft>())
 {
+    QString opened = file;
+    // SQLite reads a WAL-mode file only through a "-shm" file (and a "-wal" one) that it makes
+    // beside it and leaves there, even read-only; its immutable and nolock options would skip
+    // the tags the WAL holds. A private copy is read instead.
+    if (readOnly && inWalMode(file)) {
+        copyFolder_ = std::make_unique<QTemporaryDir>();
+        opened = copyWithWal(file, *copyFolder_);
+        if (opened.isEmpty()) {
+            error_ = QStringLiteral("the file could not be copied for reading");
+            return;
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db.setDatabaseName(file);
+    db.setDatabaseName(opened);
     if (readOnly)
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
     if (!db.open())

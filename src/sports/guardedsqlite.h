@@ -4,11 +4,14 @@
 // origin: functions in its schema run only when they are harmless, the defensive mode is on,
 // views and triggers never run, lengths and depths are small, temporary storage is in memory
 // only, and every statement on the connection shares a bounded amount of work. A statement
-// that runs past that bound ends with an error and ranTooLong() says so.
+// that runs past that bound ends with an error and ranTooLong() says so. Reading writes nothing
+// beside the file: one in WAL mode is read from a private copy of it and its WAL.
 #include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
+
+class QTemporaryDir;
 
 namespace kestrova {
 
@@ -35,6 +38,7 @@ public:
 private:
     QString guard();
 
+    std::unique_ptr<QTemporaryDir> copyFolder_;   // holds the copy read instead of a WAL-mode file
     QString name_;
     QString error_;
     std::unique_ptr<WorkLeft> work_;   // read by SQLite's progress handler while the connection lives

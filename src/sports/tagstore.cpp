@@ -179,8 +179,30 @@ std::optional<QList<TagRow>> TagStore::readRows(const GuardedSqlite& connection)
     return rows;
 }
 
+// A write works out whatever the file attaches to its tag table (checks, defaults, computed
+// columns, indexes) inside single steps, where the connection's work bound never looks: it runs
+// only on the tag table exactly as this program makes it, with nothing attached.
+bool TagStore::checkOwnTagTable(const GuardedSqlite& connection)
+{
+    QSqlQuery query(connection.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = 'Table1' COLLATE NOCASE")))
+        return queryFailed(connection, path_, query);
+    int entries = 0;
+    bool own = true;
+    while (query.next()) {
+        ++entries;
+        own &= query.value(0).toString() == QLatin1String("table")
+               && query.value(1).toString() == QLatin1String(kCreateTables[0]);
+    }
+    if (query.lastError().isValid())
+        return queryFailed(connection, path_, query);
+    return own && entries == 1 ? succeed() : damaged(path_, QStringLiteral("its tag table runs statements of its own"));
+}
+
 // Opens the file for a statement after it passed as a tag database; for a write, only a file
-// whose tags read to the end is opened, so a damaged one is never written.
+// whose tag table is this program's own and whose tags read to the end is opened, so a damaged
+// one is never written.
 std::unique_ptr<GuardedSqlite> TagStore::openChecked(bool forWriting)
 {
     if (!checkTagDatabase(path_))
@@ -190,7 +212,7 @@ std::unique_ptr<GuardedSqlite> TagStore::openChecked(bool forWriting)
         failedOn(path_, connection->errorText());
         return nullptr;
     }
-    if (forWriting && !readRows(*connection))
+    if (forWriting && (!checkOwnTagTable(*connection) || !readRows(*connection)))
         return nullptr;
     return connection;
 }

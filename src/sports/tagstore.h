@@ -69,6 +69,7 @@ private:
     // Whether the file at `path` is a tag database; on false, status and errorText say why.
     bool checkTagDatabase(const QString& path);
     bool checkTagTable(const GuardedSqlite& connection, const QString& path);
+    bool checkOwnTagTable(const GuardedSqlite& connection);
     std::optional<QList<TagRow>> readRows(const GuardedSqlite& connection);
     std::unique_ptr<GuardedSqlite> openChecked(bool forWriting);
     bool fail(Status status, const QString& text);

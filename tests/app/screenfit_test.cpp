@@ -3,6 +3,9 @@
 #include "app/everywindow.h"
 #include "app/captionfit.h"
 #include "app/screenfit.h"
+#include "controls/videomixerx.h"
+#include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -30,28 +33,31 @@ QString rectText(const QRect& r)
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The area a control can be seen in, in its window's coordinates: the window, or the contents
-// of the scroll area it lies in (scrolled into view when needed), as far as its parents show it.
+// Whether `w` is what a scroll area scrolls (the widget it holds).
+bool isScrolledContents(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == w;
+}
+
+// The area a control can be seen in, in its window's coordinates: the window as far as its
+// parents show it, a scrolled view included, as the window first shows it.
 QRect seenArea(const QWidget* w)
 {
     const QWidget* window = w->window();
     QRect area = window->rect();
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        const QRect place(p->mapTo(window, QPoint(0, 0)), p->size());
-        if (p->parentWidget() && qobject_cast<const QScrollArea*>(p->parentWidget()->parentWidget())
-            && static_cast<const QScrollArea*>(p->parentWidget()->parentWidget())->widget() == p)
-            return place;   // scrolled contents: all of it can be brought into view
-        area &= place;
-    }
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        area &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
     return area;
 }
 
 // Whether the widget is a control a person reads or uses (not a frame, picture or part of one).
 bool isControl(const QWidget* w)
 {
-    for (const QWidget* p = w; p; p = p->parentWidget())
+    for (const QWidget* p = w; p && !isScrolledContents(p); p = p->parentWidget())
         if (p->objectName().startsWith("qt_"))
-            return false;   // the parts of a scroll area or list belong to it
+            return false;   // the parts of a scroll area or list belong to it; what it scrolls does not
     if (auto* label = qobject_cast<const QLabel*>(w))
         return !label->text().isEmpty();
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
@@ -106,6 +112,28 @@ TEST(ScreenFitDialog, LargerThanTheScreenScrollsItsControls)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// A dialog placed by hand a little larger than the screen is laid out again at the room the
+// screen has: nothing scrolls, and a button at its far corner stays there, whole.
+TEST(ScreenFitDialog, ALittleLargerThanTheScreenIsLaidOutSmaller)
+{
+    fitCaptionsEverywhere(qApp);
+    QDialog dialog;
+    const QRect available = dialog.screen()->availableGeometry();
+    const QSize room = available.size().shrunkBy(expectedFrame(&dialog));
+    dialog.setFixedSize(room + room / 20);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setGeometry(dialog.width() - 90, dialog.height() - 40, 80, 30);
+    dialog.move(available.topLeft());
+    dialog.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(dialog.findChild<QScrollArea*>(), nullptr);
+    EXPECT_EQ(dialog.size(), room);
+    EXPECT_TRUE(dialog.rect().contains(ok->geometry())) << rectText(ok->geometry()).toStdString();
+    EXPECT_LE(dialog.width() - ok->geometry().right(), 11);
+    EXPECT_TRUE(captionRoom(ok).fits());
+}
+
 class ScreenFit : public test::StartedForm {};
 
 TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
@@ -144,6 +172,34 @@ TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
             EXPECT_EQ(qobject_cast<const QScrollArea*>(p), nullptr) << b->text().toStdString() << " scrolls";
     }
     options->hide();
+}
+
+// The clip cutter shows a wide video whole in its view: none of it lies past the view's edge or
+// under the clip list and buttons beside it.
+TEST_F(ScreenFit, TheClipCutterShowsAWideVideoWhole)
+{
+    form1& w = start();
+    w.lastVideoFile = test::makeWideWhiteClip();
+    videocllpping& cutter = videocllpping::instance();
+    cutter.main = &w;
+    cutter.Form_Load();
+    cutter.show();
+    const QWidget* view = cutter.VideoMixerX1;
+    // The white of the picture, not the grey of a button over it.
+    const auto picture = [&] {
+        const QImage shot = cutter.grab(QRect(view->mapTo(&cutter, QPoint(0, 0)), view->size())).toImage();
+        QRect white;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) > 250)
+                    white |= QRect(x, y, 1, 1);
+        return white;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !picture().isEmpty(); }));
+    const QRect shown = picture();
+    cutter.unload();
+    cutter.main = nullptr;
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 16.0 / 9, 0.02) << rectText(shown).toStdString();
 }
 
 } // namespace

@@ -147,6 +147,55 @@ TEST(FinishedFiles, NoWriterThatEndedHoldsItsTargetOrARemovedFileOpen)
     }
 }
 
+// A finished recording whose name the folder refuses (one byte longer than a name may be) is
+// kept beside it as "<name>-unfinished", shortened to fit, and the error says where; nothing
+// stays under a temporary name.
+TEST(FinishedFiles, ARecordingThatCannotTakeItsNameIsKeptAsUnfinished)
+{
+    struct Case {
+        const char* what;
+        QString extension;
+        std::function<QString(const QString& target)> write;   // the error it ends with
+    };
+    const Case cases[] = {
+        {"camera recording", ".avi",
+         [](const QString& target) {
+             RecordingPlan plan;
+             plan.fileName = target;
+             plan.size = {320, 240};
+             QString error;
+             std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
+             if (!recorder)
+                 return "not started: " + error;
+             const auto started = std::chrono::steady_clock::now();
+             for (int i = 0; i < 10; ++i)
+                 recorder->offerPicture(grey(), started + std::chrono::milliseconds(i * 33), i / 30.0);
+             return recorder->stop() ? QString() : recorder->error();
+         }},
+        {"voice", ".wav",
+         [](const QString& target) {
+             WavWriter voice;
+             if (!voice.open(target, 44100, 2, 16))
+                 return "not opened: " + voice.errorString();
+             const std::vector<char> second(44100 * 4, 0);
+             voice.append(second.data(), qint64(second.size()));
+             return voice.close() ? QString() : voice.errorString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString base(256 - c.extension.size(), QChar('x'));
+        const QString error = c.write(folder.filePath(base + c.extension));
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+        EXPECT_TRUE(left[0].startsWith("xxx") && left[0].endsWith("-unfinished" + c.extension)) << left[0].toStdString();
+        EXPECT_LE(QFile::encodeName(left[0]).size(), 255);
+        EXPECT_TRUE(error.endsWith("; what was recorded is kept as " + folder.filePath(left[0]))) << error.toStdString();
+        EXPECT_EQ(descriptorsInto(folder.path()), QStringList());
+    }
+}
+
 // A writer that writes another writer's temporary file (an export written through the video
 // writer) puts its own in place of it: the file under that name stays locked against a clean-up
 // until the outer writer is done, and nothing stays open then.

@@ -7,6 +7,7 @@
 #include "controls/videowriter.h"
 #include "readerclips.h"
 #include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QFile>
@@ -250,6 +251,27 @@ TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
         EXPECT_TRUE(result.error.contains("not numbers")) << result.error.toStdString();
     }
     EXPECT_FALSE(QFile::exists(target("g.avi")));
+}
+
+// A full disk is told with the name of the file asked for, not of the temporary one that is
+// gone by then: by the timeline and by vcxcut.
+TEST_F(Timeline, AFullDiskNamesTheFileAskedFor)
+{
+    preferCodec("MJPEG Compressor");
+    const QString clip = barClip();
+    const QString cut = target("cut.avi");
+    TimelineResult result;
+    CutRun tool;
+    {
+        const FileSizeLimit diskFull(16 * 1024);   // the tool inherits it
+        result = writeTimeline({{{clip, 0, 4000}}, cut, codecIndex("MJPEG Compressor")}, cancel);
+        tool = runCut({clip, "0", "4000", cut});
+    }
+    EXPECT_EQ(result.outcome, TimelineOutcome::Failed);
+    EXPECT_TRUE(result.error.startsWith("cannot write " + cut + ": ")) << result.error.toStdString();
+    EXPECT_EQ(tool.exitCode, 2);
+    EXPECT_TRUE(tool.err.startsWith("vcxcut: cannot write " + cut + ": ")) << tool.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 // Sound goes along piece by piece and lasts as long as the pictures; a silent source gives a

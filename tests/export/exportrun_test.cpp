@@ -52,6 +52,8 @@ TEST(ExportRun, RangeEnds)
     EXPECT_EQ(written({1, 14, 0, false}, 10, 1), (std::vector<int>{10, 11, 12, 13, 14}));
     EXPECT_EQ(written({0, 0, 6, false}, 2, 1), (std::vector<int>{2, 3, 4, 5, 6}));
     EXPECT_EQ(written({0, 0, 20, true}, 14, 1), (std::vector<int>{14, 15, 16, 17}));   // ends once past 16
+    // Mark Out at the slider's end, one place past the last frame: the last frame once.
+    EXPECT_EQ(written({1, 100, 0, false, 99}, 97, 1), (std::vector<int>{97, 98, 99}));
     EXPECT_FALSE(exportStepModeEnds(20, 18));
     EXPECT_TRUE(exportStepModeEnds(20, 19));
 }

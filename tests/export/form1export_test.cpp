@@ -4,6 +4,7 @@
 #include "app/formfixture.h"
 
 #include "app/msgform.h"
+#include "capture/codecs.h"
 #include "controls/recompressor.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
@@ -14,9 +15,11 @@
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -243,6 +246,37 @@ TEST_F(ExportForm, TargetExtensionDecidesBetweenSegmentAndWholeFile)
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("Trimming will not work with these settings."));
     EXPECT_FALSE(QFile::exists(wmv));
+}
+
+// The options window names the compression the writer will use, also once it was changed in the
+// codec window that Set Compression opens there: uncompressed, or a Windows Media profile.
+TEST_F(ExportForm, TheOptionsNameTheCompressionChosenThroughThem)
+{
+    startWithClip();
+    QStringList named;
+    QTimer::singleShot(0, [this, &named] {
+        bmporjpg* options = bmporjpg::instance();
+        named << options->Label1->text();
+        const auto chooseInCodecWindow = [&](std::function<void(Codecs&)> choose) {
+            QTimer::singleShot(0, [this, choose] { choose(*Codecs::instance(*form)); });
+            options->Command2->click();
+            named << options->Label1->text();
+        };
+        chooseInCodecWindow([](Codecs& c) {
+            c.AviVideo->setCurrentText("Uncompressed (RAW) Video");
+            c.OK->click();
+        });
+        chooseInCodecWindow([](Codecs& c) {
+            c.DoWMV->click();
+            c.WmvVideo->setCurrentIndex(2);
+            c.OK->click();
+        });
+        options->bmpCancel->click();
+    });
+    form->SaveVideo_Click();
+    const VideoCapX* writer = MovieMaker::instance()->VideoCapX1;
+    EXPECT_EQ(named, (QStringList{"MJPEG Compressor", "No compression!", writer->WmvProfileName(1)}));
+    EXPECT_EQ(writer->WmvProfileIndex(), 1);
 }
 
 TEST_F(ExportForm, CopyIsEqualByteForByte)

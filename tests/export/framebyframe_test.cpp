@@ -208,6 +208,7 @@ TEST_F(FrameExport, VideoTargetWritesTheRangeAtTheSkipCount)
         {"skip 3", "3", false, 0, 10, {0, 3, 6}},
         {"skip 0 counts as 1", "0", false, 10, 14, range(10, 14)},
         {"step mode ends at Mark Out - 1", "1", true, 10, 20, range(10, 18)},
+        {"Mark Out at the slider's end, past the last frame", "1", false, 95, 100, range(95, 99)},
     };
     startWithClip();
     for (const auto& c : cases) {
@@ -333,6 +334,22 @@ TEST_F(FrameExport, JpgPicturesAreNamedFromTheDialog)
                            "take one-003.jpg", "take one-004.jpg"}));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(test::readFrameIndex(QImage(dir.filePath(QString("take one-%1.jpg").arg(i, 3, 10, QChar('0'))))), 5 + i);
+    expectEnded();
+}
+
+// Marked to the slider's end, one place past the last frame, the sequence holds the last frame once.
+TEST_F(FrameExport, ASequenceToTheEndHoldsTheLastFrameOnce)
+{
+    startWithClip();
+    const QDir dir(out.path());
+    hooks->fileAnswers = {dir.filePath("end.jpg")};
+    exportRange(96, form->Slider1->maximum(), pictures(false));
+
+    EXPECT_EQ(messageTexts(), QStringList{"4 pictures were written to " + out.path()});
+    QList<int> frames;
+    for (const QString& name : dir.entryList({"end-*.jpg"}, QDir::Files, QDir::Name))
+        frames << test::readFrameIndex(QImage(dir.filePath(name)));
+    EXPECT_EQ(frames, range(96, 99));
     expectEnded();
 }
 

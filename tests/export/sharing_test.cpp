@@ -235,6 +235,8 @@ TEST_F(Burning, XorrisosFailureReachesTheUser)
 {
     useDrive();
     BurnerForm::instance().QueryCD(*form);
+    writeFile(staging + "/lesson.avi", 10);
+    window().Form_Activate();
     stubProgram("xorriso", "xorriso : FAILURE : Cannot open busy device /dev/sr0", 5);
     window().Command3->click();
     ASSERT_FALSE(hooks->messages.isEmpty());
@@ -332,6 +334,30 @@ TEST_F(Burning, WithoutADriveTheDiscBecomesARealIsoImage)
     }
     files.sort();
     EXPECT_EQ(files, QStringList({"/" + kOddName + ".avi", "/voice.wav"}));
+}
+
+// An empty list burns nothing, with a drive or as an image: no program runs and no image is
+// said to be saved.
+TEST_F(Burning, AnEmptyListSaysThereIsNothingToBurn)
+{
+    const QString image = dir.path() + "/empty.iso";
+    for (const bool drive : {false, true}) {
+        SCOPED_TRACE(drive ? "drive" : "image");
+        if (drive)
+            useDrive();
+        BurnerForm::instance().QueryCD(*form);
+        const QString record = stubProgram("xorriso", "completed successfully", 0);
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbOK, vbYes};
+        hooks->fileAnswers = {image};
+        window().Form_Activate();
+        ASSERT_EQ(window().List1->count(), 0);
+        window().Command3->click();
+        EXPECT_EQ(messageTexts().last(), "There is nothing to burn. Add the lesson files to the list first.");
+        EXPECT_FALSE(QFile::exists(record));
+        EXPECT_FALSE(QFile::exists(image));
+        EXPECT_FALSE(window().DidBurn->isChecked());
+    }
 }
 
 TEST_F(Burning, MenuShowsTheWindowAndAsksToDeleteOnlyAfterABurn)

@@ -117,6 +117,29 @@ TEST_F(ClipCutter, MarkedClipsAreStoredAndDeletedByPosition)
     EXPECT_TRUE(hooks->messages.isEmpty());
 }
 
+// An end marked before the beginning is refused when it is marked, in words a coach acts on, and
+// the clip waits for its end; an end on the beginning's own frame makes a clip of that frame.
+TEST_F(ClipCutter, AnEndBeforeTheBeginningIsRefusedWhenMarked)
+{
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("late", 2000, 1000);
+    EXPECT_EQ(w.clipcount, 0);
+    EXPECT_TRUE(w.markpending);
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages[0].text, "This clip would end before it begins. Move the video to a frame after the "
+                                       "clip's first frame and click Mark End again.");
+
+    w.VideoMixerX1->VLSeek(w.mixerlayer, 2000);
+    w.markbegin->click();
+    ASSERT_EQ(w.clipcount, 1);
+    EXPECT_FALSE(w.markpending);
+    EXPECT_EQ(w.List2->count(), 1);
+    EXPECT_EQ(w.clipInMs[0], 2000);
+    EXPECT_EQ(w.clipOutMs[0], 2040);
+    EXPECT_EQ(hooks->messages.size(), 1);
+}
+
 // Reopened on another video, the cutter's readout counts that video's frames, not the last one's.
 TEST_F(ClipCutter, ReopenedOnAnotherVideoItReadsOutThatVideo)
 {
@@ -193,7 +216,7 @@ TEST_F(ClipCutter, SaveSelectedWritesThatClipAndReportsAFailedWrite)
     videocllpping& w = cutter();
     w.Form_Load();
     markClip("swing", 1000, 2000);
-    markClip("late", 2000, 1000);   // ends before it begins: holds no frames
+    markClip("late", 2000, 2400);
     w.saveclip->click();            // nothing selected: no dialog
     EXPECT_TRUE(hooks->dialogs.isEmpty());
 
@@ -205,9 +228,9 @@ TEST_F(ClipCutter, SaveSelectedWritesThatClipAndReportsAFailedWrite)
     EXPECT_TRUE(hooks->dialogs[0].folder.endsWith("/swing")) << hooks->dialogs[0].folder.toStdString();
 
     w.List2->item(1)->setSelected(true);
-    hooks->fileAnswers = {dir.filePath("late.avi")};
+    hooks->fileAnswers = {dir.filePath("no such folder/late.avi")};
     w.saveclip->click();
-    EXPECT_FALSE(QFile::exists(dir.filePath("late.avi")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("no such folder/late.avi")));
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("The clip could not be written"));
     EXPECT_FALSE(w.savinglabel->isVisible());
@@ -307,7 +330,10 @@ TEST_F(ClipCutter, EmptyClipShowsNoPreviewAndATrackClickPauses)
 {
     videocllpping& w = cutter();
     w.Form_Load();
-    markClip("late", 2000, 1000);
+    w.List2->addItem("late");   // its end before its beginning
+    w.clipInMs[0] = 2000;
+    w.clipOutMs[0] = 1000;
+    w.clipcount = 1;
     w.List2->setCurrentRow(0);
     w.List2_Click();
     EXPECT_TRUE(w.VideoEditX1->isHidden());

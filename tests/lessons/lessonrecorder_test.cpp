@@ -11,6 +11,7 @@
 #include "lessons/fakerecorder.h"
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
+#include "player/playerlabels.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedsteps.h"
 #include "support/testvideo.h"
@@ -192,7 +193,7 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
 
 // Clicking Record and Pause leaves the keys where they were, so the arrow keys step the video
 // while a lesson records and while it is paused; back from the Film Canister, the video is where
-// the lesson paused.
+// the lesson paused and the status bar counts that frame.
 TEST_F(Lesson, ArrowKeysStepDuringALessonAndTheFilmCanisterKeepsItsPlace)
 {
     form1& w = ready();
@@ -200,6 +201,7 @@ TEST_F(Lesson, ArrowKeysStepDuringALessonAndTheFilmCanisterKeepsItsPlace)
     readyAtFrameTen();
     w.Slider1->setFocus();
     int recording = -1, paused = -1, pausedAt = -1, back = -1;
+    QString backStatus;
     auto mouseClick = [](QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); };
     script({
         {[&w] { return w.lessonActive && !w.frameGen[3]->isHidden(); }, [&] { mouseClick(w.PauseLesson); }},
@@ -218,6 +220,7 @@ TEST_F(Lesson, ArrowKeysStepDuringALessonAndTheFilmCanisterKeepsItsPlace)
              w.Option1[0]->click();   // the Film Canister, and back
              w.Option1[1]->click();
              back = w.Slider1->value();
+             backStatus = w.foldername->text();
          }},
         {[] { return true; }, [&w] { w.StopLesson->click(); }},
     });
@@ -228,6 +231,7 @@ TEST_F(Lesson, ArrowKeysStepDuringALessonAndTheFilmCanisterKeepsItsPlace)
     EXPECT_EQ(recording, 12) << "Right steps while the lesson records";
     EXPECT_EQ(paused, 11) << "Left steps while it is paused";
     EXPECT_EQ(back, pausedAt) << "back from the Film Canister";
+    EXPECT_EQ(backStatus, positionText(w.lastVideoFile, back, w.numframes)) << "and the status bar counts it";
     EXPECT_EQ(int(left().CurrentFrame()), back);
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -358,6 +359,81 @@ TEST_F(TagStoreFile, ATagTableThatRunsStatementsOfItsOwnIsRefusedAsDamaged)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QFileInfo(file).fileName() + "-"), QStringList{});
     }
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), temporaryBefore);
+}
+
+// Whatever a file attaches to its tag table runs inside a write's single steps, where the work
+// bound never looks: two checks over long texts kept each tag set waiting for over a minute. A
+// tag is written only into the tag table as this program makes it; any other is still read, but
+// writing to it is refused as damaged at once and the file is left as it is.
+TEST_F(TagStoreFile, AWriteRunsOnlyOnTheTagTableThisProgramMakes)
+{
+    const QString columns = R"("ClipNum" INTEGER, "framenum" INTEGER, "time" INTEGER)";
+    const QString longSearch = "instr(printf('%.*c', 999999, 'a'), printf('%.*c', 499999, 'a') || 'b')";
+    const QString table = "CREATE TABLE Table1 (" + columns;
+    const struct { const char* name; QStringList statements; } cases[] = {
+        {"checks over long texts", {table + ", CHECK (" + longSearch + " = 0), CHECK (" + longSearch + " < 1))"}},
+        {"column default", {table + ", note TEXT DEFAULT (printf('%.*c', 999, 'a')))"}},
+        {"computed column", {table + R"(, twice INTEGER AS ("time" * 2) STORED))"}},
+        {"index on an expression", {table + ")", R"(CREATE INDEX twice ON Table1 ("time" * 2))"}},
+        {"partial index", {table + ")", R"(CREATE INDEX later ON Table1 ("time") WHERE "time" > 1000)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name).replace(' ', '-') + ".mdb");
+        runStatements(file, c.statements);
+        const QByteArray before = bytesOf(file);
+
+        const auto outcomes = endsInTime([file] {
+            TagStore store(file);
+            const bool read = store.readAll().has_value();
+            QStringList messages;
+            const bool appended = store.append({1, 2, 3});
+            messages << store.errorText();
+            const bool cleared = store.clearTags();
+            messages << store.errorText();
+            return std::pair{QList<bool>{read, appended, cleared}, messages};
+        });
+        EXPECT_EQ(outcomes.first, (QList<bool>{true, false, false}));
+        for (const QString& message : outcomes.second) {
+            EXPECT_TRUE(message.startsWith("The tag database " + file + " could not be used: it is damaged"))
+                << message.toStdString();
+        }
+        EXPECT_TRUE(bytesOf(file) == before) << "the file was written";
+    }
+}
+
+// A tag database in WAL mode (another program's choice) is read with the tags its WAL holds, and
+// reading leaves nothing beside it: no "-shm" or "-wal" file appears, none is changed.
+TEST_F(TagStoreFile, AWalDatabaseIsReadWholeAndNothingIsLeftBesideIt)
+{
+    const QString writing = path("writing.mdb");
+    const QString copied = path("copied.mdb");
+    ASSERT_TRUE(TagStore(writing).create());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wal-writer");
+        db.setDatabaseName(writing);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode = WAL"));
+        ASSERT_TRUE(q.exec("INSERT INTO Table1 VALUES (1, 25, 1000), (2, 50, 2000)"));
+        // While the writer stays open its committed tags are in the WAL alone: copied as they
+        // are, they come as another computer's files would.
+        ASSERT_TRUE(QFile::copy(writing, copied));
+        ASSERT_TRUE(QFile::copy(writing + "-wal", copied + "-wal"));
+    }
+    QSqlDatabase::removeDatabase("wal-writer");   // its WAL goes into the file, which stays in WAL mode
+
+    for (const QString& file : {copied, writing}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString name = QFileInfo(file).fileName();
+        const QStringList before = QDir(dir.path()).entryList({name + "*"}, QDir::Files);
+        const QByteArray walBefore = bytesOf(file + "-wal");
+        TagStore store(file);
+        EXPECT_EQ(store.readAll(), (QList<TagRow>{{1, 25, 1000}, {2, 50, 2000}})) << store.errorText().toStdString();
+        EXPECT_EQ(store.timeOfTag(2), 2000);
+        EXPECT_EQ(QDir(dir.path()).entryList({name + "*"}, QDir::Files), before);
+        EXPECT_EQ(bytesOf(file + "-wal"), walBefore);
+    }
 }
 
 // Whatever else a file could make SQLite do, a statement on it ends at the connection's work

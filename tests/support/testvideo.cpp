@@ -183,6 +183,13 @@ QString makeWideDiscClip()
                                                   "-frames:v", "3", "-c:v", "dvvideo", "-aspect", "16:9"});
 }
 
+QString makeWideWhiteClip()
+{
+    return cachedClip("wide_white", "avi",
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", "color=c=white:s=640x360:r=25", "-frames:v", "3",
+                                                  "-c:v", "mjpeg", "-q:v", "2"});
+}
+
 QRect brightBounds(const QImage& picture)
 {
     QRect bounds;

@@ -37,6 +37,9 @@ QString makeVariableRateClip(int frames);
 QString makeWideDiscClip();
 constexpr int kWideDiscDiameter = 300;
 
+// A 16:9 clip of white frames (640x360, MJPEG): its picture is the bright part of a view.
+QString makeWideWhiteClip();
+
 // The bounding box of the picture's bright pixels (grey above 128); empty when there are none.
 QRect brightBounds(const QImage& picture);
 
