@@ -11,6 +11,7 @@
 #include "app/namedwidgets.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
+#include "export/bmporjpg.h"
 #include "player/positionslider.h"
 
 #include <QAction>
@@ -64,7 +65,11 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 }
 
-form1::~form1() = default;
+// The export options window outlives this one: what it asks of this window goes with it.
+form1::~form1()
+{
+    bmporjpg::host() = {};
+}
 
 void form1::buildControls()
 {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr qint64 kListLifetimeMs = 2000;
 
-// The ALSA PCMs of sound servers, by plugin type.
+// The ALSA PCMs of sound servers, by plugin type, in the order they are offered: the servers
+// desktops run by default first.
 const QStringList kSoundServerPcms = {"pulse", "pipewire", "jack"};
 
 // A PCM whose description names one of these only wraps another PCM (a rate converter, a
@@ -216,6 +217,9 @@ QList<AudioInputDevice> alsaMicrophones(const QList<AudioInputDevice>& pcms)
         case PcmGroup::Wrapper: break;
         }
     }
+    std::stable_sort(servers.begin(), servers.end(), [](const AudioInputDevice& a, const AudioInputDevice& b) {
+        return kSoundServerPcms.indexOf(a.source.section(':', 0, 0)) < kSoundServerPcms.indexOf(b.source.section(':', 0, 0));
+    });
     return defaults + cards + servers + others;
 }
 

@@ -80,7 +80,7 @@ TEST(SoundSources, AlsaOffersTheDefaultTheCardsAndTheServersButNoWrapper)
         pcms << AudioInputDevice{description, AudioKind::Alsa, source};
     EXPECT_EQ(sourcesOf(alsaMicrophones(pcms)),
               (QStringList{"default", "sysdefault:CARD=PCH", "front:CARD=PCH,DEV=0", "dsnoop:CARD=PCH,DEV=0",
-                           "hw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=0", "jack", "pipewire", "pulse", "oss",
+                           "hw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=0", "pulse", "pipewire", "jack", "oss",
                            "headset"}));
 }
 

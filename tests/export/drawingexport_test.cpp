@@ -6,6 +6,7 @@
 
 #include "drawing/textform.h"
 #include "export/bmporjpg.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -55,16 +56,6 @@ void expectSameBox(const QRectF& a, const QRectF& b, const char* what)
 
 class DrawingExport : public test::HdForm {
 protected:
-    void SetUp() override
-    {
-        test::HdForm::SetUp();
-        startFolder = QDir::currentPath();
-    }
-    void TearDown() override
-    {
-        test::HdForm::TearDown();
-        QDir::setCurrent(startFolder);
-    }
     // Runs the export of frames 0..2 with the options window answered by `choose` and OK.
     void exportFrames(std::function<void(bmporjpg&)> choose)
     {
@@ -78,7 +69,7 @@ protected:
         form->SaveVideo_Click();
     }
 
-    QString startFolder;
+    test::CurrentFolderKept currentFolder;
     QTemporaryDir out;
 };
 

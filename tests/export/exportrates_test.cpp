@@ -4,6 +4,7 @@
 #include "app/formfixture.h"
 
 #include "export/bmporjpg.h"
+#include "support/files.h"
 #include "support/testvideo.h"
 
 #include <QCheckBox>
@@ -46,16 +47,6 @@ double rateOf(const QString& rate)
 
 class ExportRates : public test::StartedForm {
 protected:
-    void SetUp() override
-    {
-        test::StartedForm::SetUp();
-        startFolder = QDir::currentPath();
-    }
-    void TearDown() override
-    {
-        test::StartedForm::TearDown();
-        QDir::setCurrent(startFolder);
-    }
 
     // Opens a second of a 160x120 bar-code clip with a tone under it, DV the preferred codec.
     void open(const QString& rate)
@@ -94,7 +85,7 @@ protected:
         return texts;
     }
 
-    QString startFolder;
+    test::CurrentFolderKept currentFolder;
     QTemporaryDir out;
     double shownRate = 0;
 };

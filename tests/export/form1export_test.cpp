@@ -13,6 +13,7 @@
 #include "player/positionslider.h"
 #include "support/filedialogs.h"
 #include "support/filesizelimit.h"
+#include "support/files.h"
 #include "support/testvideo.h"
 
 #include <QComboBox>
@@ -40,17 +41,6 @@ bool greenish(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90;
 
 class ExportForm : public test::StartedForm {
 protected:
-    // The export makes the chosen folder the current one; later tests find theirs as it was.
-    void SetUp() override
-    {
-        test::StartedForm::SetUp();
-        startFolder = QDir::currentPath();
-    }
-    void TearDown() override
-    {
-        test::StartedForm::TearDown();
-        QDir::setCurrent(startFolder);
-    }
     // A started window with a 100-frame 25 fps bar-code clip open in the left player.
     form1& startWithClip()
     {
@@ -114,7 +104,7 @@ protected:
     }
 
     QString clip;
-    QString startFolder;
+    test::CurrentFolderKept currentFolder;
     QTemporaryDir out;
 };
 

@@ -14,6 +14,7 @@
 #include "export/exportform.h"
 #include "lessons/moviemaker.h"
 #include "support/filedialogs.h"
+#include "support/files.h"
 #include "support/testvideo.h"
 
 #include <QCheckBox>
@@ -92,16 +93,10 @@ int bmpBitsPerPixel(const QString& path)
 
 class FrameExport : public test::StartedForm {
 protected:
-    void SetUp() override
-    {
-        test::StartedForm::SetUp();
-        startFolder = QDir::currentPath();
-    }
     void TearDown() override
     {
         Export::printDialog = nullptr;
         test::StartedForm::TearDown();
-        QDir::setCurrent(startFolder);
     }
     // A started window with a 100-frame 25 fps bar-code clip in the left player.
     form1& startWithClip()
@@ -167,7 +162,7 @@ protected:
     }
 
     QString clip;
-    QString startFolder;
+    test::CurrentFolderKept currentFolder;
     QTemporaryDir out;
 };
 
