@@ -221,4 +221,3 @@ void AudioPlayback::stop()
 }
 
 } // namespace kestrova
-
