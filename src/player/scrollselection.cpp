@@ -11,6 +11,20 @@
 
 namespace kestrova {
 
+QRect scrollBarPart(const QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
 // A strip over the bar that paints the selection along the bottom of the groove and lets every
 // mouse event through to the bar.
 class ScrollSelection::Band : public QWidget {
@@ -27,16 +41,7 @@ protected:
         const int range = bar_->maximum() - bar_->minimum();
         if (!selection_.selectRange() || range <= 0 || selection_.selLength() < 0)
             return;
-        QStyleOptionSlider option;
-        option.initFrom(bar_);
-        option.orientation = bar_->orientation();
-        option.minimum = bar_->minimum();
-        option.maximum = bar_->maximum();
-        option.sliderPosition = bar_->sliderPosition();
-        option.sliderValue = bar_->value();
-        option.pageStep = bar_->pageStep();
-        option.singleStep = bar_->singleStep();
-        const QRect groove = bar_->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar_);
+        const QRect groove = scrollBarPart(bar_, QStyle::SC_ScrollBarGroove);
         const auto xOf = [&](int value) {
             const int v = std::clamp(value, bar_->minimum(), bar_->maximum()) - bar_->minimum();
             return groove.left() + int(qint64(v) * groove.width() / range);

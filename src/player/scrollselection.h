@@ -4,10 +4,15 @@
 // also raises Scroll only when the user moves the bar: a value set from code raises nothing,
 // and callers run the scroll handler themselves where they mean to.
 #include <QObject>
+#include <QRect>
+#include <QStyle>
 
 class QScrollBar;
 
 namespace kestrova {
+
+// Where the bar's style draws one of its parts (an arrow, the groove), in the bar's pixels.
+QRect scrollBarPart(const QScrollBar* bar, QStyle::SubControl part);
 
 class ScrollSelection : public QObject {
     Q_OBJECT

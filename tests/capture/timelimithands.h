@@ -2,11 +2,11 @@
 // A coach's hands on the capture panel's Time Limit box and its up/down arrows: mouse clicks
 // and keys sent through the application, as the window system sends them.
 #include "app/form1.h"
+#include "player/scrollselection.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 namespace kestrova::test {
@@ -37,17 +37,7 @@ private:
     // Clicks the middle of an arrow where the bar's style draws it.
     void clickArrow(QStyle::SubControl arrow) const
     {
-        QStyleOptionSlider option;
-        option.initFrom(bar_);
-        option.orientation = bar_->orientation();
-        option.minimum = bar_->minimum();
-        option.maximum = bar_->maximum();
-        option.sliderPosition = bar_->sliderPosition();
-        option.sliderValue = bar_->value();
-        option.singleStep = bar_->singleStep();
-        option.pageStep = bar_->pageStep();
-        const QRect place = bar_->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar_);
-        QTest::mouseClick(bar_, Qt::LeftButton, {}, place.center());
+        QTest::mouseClick(bar_, Qt::LeftButton, {}, scrollBarPart(bar_, arrow).center());
     }
 
     QLineEdit* box_;

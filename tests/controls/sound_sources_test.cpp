@@ -17,12 +17,13 @@
 using namespace kestrova;
 
 namespace {
-QStringList sourcesOf(const QList<AudioInputDevice>& devices)
+// One field of each device, in the list's order.
+QStringList fieldsOf(const QList<AudioInputDevice>& devices, QString AudioInputDevice::*field = &AudioInputDevice::source)
 {
-    QStringList names;
+    QStringList values;
     for (const AudioInputDevice& device : devices)
-        names << device.source;
-    return names;
+        values << device.*field;
+    return values;
 }
 } // namespace
 
@@ -46,7 +47,7 @@ TEST(SoundSources, TheDefaultComesFirstAndTheMonitorsLast)
     for (const QString& source : server)
         devices << AudioInputDevice{source, AudioKind::Pulse, source};
     for (const auto& c : cases)
-        EXPECT_EQ(sourcesOf(orderedSoundSources(devices, c.defaultSource)), c.offered) << c.defaultSource.toStdString();
+        EXPECT_EQ(fieldsOf(orderedSoundSources(devices, c.defaultSource)), c.offered) << c.defaultSource.toStdString();
 }
 
 // ALSA's PCMs as FFmpeg lists them (the last line of each description) on a desktop with the ALSA
@@ -78,7 +79,7 @@ TEST(SoundSources, AlsaOffersTheDefaultTheCardsAndTheServersButNoWrapper)
     QList<AudioInputDevice> pcms;
     for (const auto& [source, description] : listed)
         pcms << AudioInputDevice{description, AudioKind::Alsa, source};
-    EXPECT_EQ(sourcesOf(alsaMicrophones(pcms)),
+    EXPECT_EQ(fieldsOf(alsaMicrophones(pcms)),
               (QStringList{"default", "sysdefault:CARD=PCH", "front:CARD=PCH,DEV=0", "dsnoop:CARD=PCH,DEV=0",
                            "hw:CARD=PCH,DEV=0", "plughw:CARD=PCH,DEV=0", "pulse", "pipewire", "jack", "oss",
                            "headset"}));
@@ -154,19 +155,11 @@ protected:
     ScopedEnvironment environment;   // put back before the next test reads the lists
 };
 
-QStringList namesOf(const QList<AudioInputDevice>& devices)
-{
-    QStringList names;
-    for (const AudioInputDevice& device : devices)
-        names << device.name;
-    return names;
-}
-
 } // namespace
 
 TEST_F(AlsaMicrophones, TheDefaultComesFirstThenTheCardThenTheServerThenTheVirtualOnes)
 {
-    EXPECT_EQ(namesOf(audioInputDevices()),
+    EXPECT_EQ(fieldsOf(audioInputDevices(), &AudioInputDevice::name),
               (QStringList{"Default Audio Device", "Direct hardware device without any conversions",
                            "PulseAudio Sound Server", "Open Sound System", "Test Tone", "Test Trigger"}));
 }

@@ -461,16 +461,7 @@ TEST_F(Lesson, TheRecordingsKeptAtStartAreToldWithoutStoppingALesson)
          }},
     });
     answerReview("Command3");
-    QTimer safety;   // ends a lesson whose frames stopped under the message
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, &w, [&] {
-        answered = true;
-        if (w.lessonActive)
-            w.StopLesson->click();
-    });
-    safety.start(kPatienceMs);
-    w.StartLesson_Click();
-    safety.stop();
+    test::runLessonWithin(w, answered, kPatienceMs);
     hooks->answeredWhen = nullptr;
     form1::leftoverStep = nullptr;
 

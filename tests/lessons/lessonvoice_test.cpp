@@ -301,16 +301,7 @@ TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
         }
         script(std::move(steps));
         passReview();
-        QTimer safety;   // ends a lesson whose script waits for frames or a message that never come
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, &w, [&] {
-            answered = true;
-            if (w.lessonActive)
-                w.StopLesson->click();
-        });
-        safety.start(kDeadlineMs);
-        w.StartLesson_Click();
-        safety.stop();
+        test::runLessonWithin(w, answered, kDeadlineMs);
 
         EXPECT_TRUE(asked(c.said));
         if (c.fault != Fault::Stalled) {
