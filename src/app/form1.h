@@ -10,6 +10,7 @@
 #include "player/canister.h"
 #include "player/canistersequencer.h"
 #include "player/marks.h"
+#include "player/playrate.h"
 #include "player/positionslider.h"
 #include "drawing/form1hosts.h"
 #include "drawing/kitetail.h"
@@ -614,6 +615,7 @@ public:
     // The range button's state is the picture it shows.
     RangeButtonImage rangeImage = RangeButtonImage::MarkInImage;
     bool engineInTick = false;        // an ex_timer tick is running
+    TickPacer enginePace;             // ex_timer's exact period while it steps the players
     // The form of the loaded clip list (read when a clip is selected).
     ClipListForm clipListForm = ClipListForm::Comma;
     // The main window's file dialogs: the file last chosen, and where the next one starts.
@@ -649,6 +651,8 @@ public:
     // Play, pause, rate and direction.
     void Pause_Click();
     void playStopVideo();
+    // The engine's clock starts again at the current rate (play, a rate step).
+    void restartEnginePace();
     void Slower_Click();
     void Faster_Click();
     void StartMenu_Click(int index);

@@ -9,8 +9,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
 namespace kestrova::av {
 
@@ -50,65 +48,6 @@ void narrowRow(const uint16_t* __restrict in, uint8_t* __restrict out, int count
 }
 } // namespace
 
-struct CompactBufferPool::Shared {
-    std::mutex mutex;
-    std::vector<std::pair<uint8_t*, size_t>> free; // buffers given back, with their sizes
-
-    ~Shared()
-    {
-        for (const auto& [data, size] : free)
-            av_free(data);
-    }
-};
-
-namespace {
-// What a buffer lent by the pool carries back to it when freed.
-struct Loan {
-    std::shared_ptr<CompactBufferPool::Shared> pool;
-    size_t size = 0;
-};
-
-void giveBack(void* opaque, uint8_t* data)
-{
-    const std::unique_ptr<Loan> loan(static_cast<Loan*>(opaque));
-    {
-        std::lock_guard lock(loan->pool->mutex);
-        if (loan->pool->free.size() < CompactBufferPool::kKept) {
-            loan->pool->free.emplace_back(data, loan->size);
-            return;
-        }
-    }
-    av_free(data);
-}
-} // namespace
-
-CompactBufferPool::CompactBufferPool() : shared_(std::make_shared<Shared>()) {}
-
-AVBufferRef* CompactBufferPool::get(size_t size)
-{
-    uint8_t* data = nullptr;
-    {
-        std::lock_guard lock(shared_->mutex);
-        const auto kept = std::find_if(shared_->free.begin(), shared_->free.end(),
-                                       [size](const auto& buffer) { return buffer.second == size; });
-        if (kept != shared_->free.end()) {
-            data = kept->first;
-            shared_->free.erase(kept);
-        }
-    }
-    if (!data)
-        data = static_cast<uint8_t*>(av_malloc(size));
-    if (!data)
-        return nullptr;
-    auto* loan = new Loan{shared_, size};
-    AVBufferRef* buffer = av_buffer_create(data, int(size), giveBack, loan, 0);
-    if (!buffer) {
-        delete loan;
-        av_free(data);
-    }
-    return buffer;
-}
-
 AVPixelFormat compactFormatOf(int format)
 {
     const AVPixFmtDescriptor* deep = av_pix_fmt_desc_get(AVPixelFormat(format));
@@ -126,7 +65,7 @@ AVPixelFormat compactFormatOf(int format)
 namespace {
 constexpr int kRowAlign = 64; // rows start on whole vector registers, as the converters like
 
-bool attachBuffer(AVFrame& out, CompactBufferPool& pool)
+bool attachBuffer(AVFrame& out, FrameBufferPool& pool)
 {
     const auto format = AVPixelFormat(out.format);
     const int size = av_image_get_buffer_size(format, out.width, out.height, kRowAlign);
@@ -160,7 +99,7 @@ void narrowBands(const AVFrame& in, AVFrame& out)
 
 } // namespace
 
-FramePtr compactFrame(const AVFrame& frame, CompactBufferPool* pool)
+FramePtr compactFrame(const AVFrame& frame, FrameBufferPool* pool)
 {
     const AVPixelFormat format = compactFormatOf(frame.format);
     FramePtr out = format == AV_PIX_FMT_NONE ? nullptr : newFrame();

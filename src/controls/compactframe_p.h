@@ -3,6 +3,7 @@
 // memory, so a whole group of 4K frames fits the cache, and the converter's fast 8-bit path makes
 // their pictures several times faster than from the decoder's 16-bit planes.
 #include "controls/avowners_p.h"
+#include "controls/framebuffers_p.h"
 
 #include <memory>
 
@@ -13,26 +14,10 @@ namespace kestrova::av {
 // RGB, big-endian, alpha, ...).
 AVPixelFormat compactFormatOf(int format);
 
-// Buffers for compact frames, given back when a frame is freed and used again for the next one:
-// a fresh 12 MB buffer for every 4K frame costs more in page faults than the narrowing itself. A
-// few are kept; the rest go back to the system. Buffers may outlive the pool. Locks itself.
-class CompactBufferPool {
-public:
-    static constexpr size_t kKept = 8;
-    CompactBufferPool();
-    // A buffer of `size` bytes; null when memory runs out.
-    AVBufferRef* get(size_t size);
-
-    struct Shared; // the kept buffers, shared with every buffer lent
-
-private:
-    std::shared_ptr<Shared> shared_;
-};
-
 // The frame at 8 bits a sample (each sample rounded to the nearest), with the frame's
 // properties and times, in a buffer of `pool` when given; null when `frame` has no compact
 // format or memory runs out.
-FramePtr compactFrame(const AVFrame& frame, CompactBufferPool* pool = nullptr);
+FramePtr compactFrame(const AVFrame& frame, FrameBufferPool* pool = nullptr);
 
 // What a frame of `format` and this size takes in the cache once kept as it is kept.
 int64_t keptFrameBytes(int format, int width, int height);

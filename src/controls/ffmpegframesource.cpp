@@ -18,6 +18,8 @@ constexpr std::chrono::seconds kFrameTime{20};
 // The most a cache sized to hold groups of frames may take: with the decoder and the pictures,
 // a 4K file stays under 2 GB.
 constexpr int64_t kMostGroupBudget = 1024LL * 1024 * 1024;
+// Pictures at least this large are converted in bands even beside a decoder that decodes ahead.
+constexpr int64_t kBandsBesideDecoderPixels = 3840LL * 2160;
 
 // Deep frames (10-bit phone video) are kept at 8 bits in memory of the cache's own, given back as
 // they leave it: the budget then holds two of the longest groups, so a run of steps back decodes
@@ -31,6 +33,13 @@ std::optional<int64_t> groupBudgetFor(const AVCodecParameters& par, const FrameI
     const int64_t frames = index.longestGroup() * fieldsPerFrame * 2;
     return std::clamp(frames * keptFrameBytes(par.format, par.width, par.height), FrameCache::kDefaultBudget,
                       kMostGroupBudget);
+}
+// The threads a step's picture is converted on (0: as many as suit its size). A decoder that
+// decodes ahead keeps every core busy with the frames after it meanwhile: bands then only add
+// thread switches, except on pictures as large as 4K, where they still win.
+int stepConversionThreads(bool decoderDecodesAhead, int width, int height)
+{
+    return decoderDecodesAhead && int64_t(width) * height < kBandsBesideDecoderPixels ? 1 : 0;
 }
 } // namespace
 
@@ -89,6 +98,9 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     if (index_->size() == 0 || !decoder_.open(format_.get(), stream, index_.get(), options.decoderThreads, error))
         return false;
     const AVCodecParameters* par = format_->streams[stream]->codecpar;
+    const int conversionThreads = stepConversionThreads(decoder_.decodesAhead(), par->width, par->height);
+    converter_.setMaxThreads(conversionThreads);
+    shownConverter_.setMaxThreads(conversionThreads);
     info_.frameCount = index_->size() * fieldsPerFrame_;
     info_.durationMs = index_->durationMs();
     displaySize_ = displaySizeOf(par->width, par->height,

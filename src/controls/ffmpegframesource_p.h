@@ -82,7 +82,7 @@ private:
     VideoDecoder decoder_;
     Deinterlacer deinterlacer_;
     FrameCache cache_; // locks itself
-    CompactBufferPool compactBuffers_; // locks itself
+    FrameBufferPool compactBuffers_; // locks itself
     int64_t budget_ = FrameCache::kDefaultBudget; // the cache's budget outside a strided read
     bool keepsGroups_ = false; // the budget is sized to hold whole groups of this file's frames
     ImageConverter converter_;

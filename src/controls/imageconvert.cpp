@@ -71,6 +71,13 @@ void ImageConverter::setColours(const AVFrame& frame)
     fullRange_ = fullRange;
 }
 
+void ImageConverter::setMaxThreads(int maxThreads)
+{
+    if (maxThreads != maxThreads_)
+        scaler_.reset(); // built again for the new count at the next picture
+    maxThreads_ = maxThreads;
+}
+
 bool ImageConverter::prepare(const AVFrame& frame, QSize size)
 {
     if (scaler_ && frame.width == width_ && frame.height == height_ && frame.format == format_ && size == size_)

@@ -29,6 +29,7 @@ bool VideoDecoder::open(AVFormatContext* format, int stream, const FrameIndex* i
         const bool intraOnly = decoder->type == AVMEDIA_TYPE_VIDEO && codecIsIntraOnly(st->codecpar->codec_id);
         codec_->thread_type = intraOnly ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
         codec_->max_pixels = int64_t(kMaxPictureSide) * kMaxPictureSide;
+        decodeIntoPool(codec_.get(), &framePool_);
         rc = avcodec_open2(codec_.get(), decoder, nullptr);
     }
     if (rc < 0) {
@@ -44,6 +45,11 @@ bool VideoDecoder::open(AVFormatContext* format, int stream, const FrameIndex* i
     byteSeek_ = (flags & AVFMT_TS_DISCONT) && !(flags & AVFMT_NO_BYTE_SEEK);
     packet_ = newPacket();
     return true;
+}
+
+bool VideoDecoder::decodesAhead() const
+{
+    return codec_ && (codec_->active_thread_type & FF_THREAD_FRAME) && codec_->thread_count > 1;
 }
 
 void VideoDecoder::close()

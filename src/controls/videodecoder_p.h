@@ -2,6 +2,7 @@
 // Decodes one video stream starting at key frames of the frame index and names every decoded
 // frame by its index in presentation order.
 #include "controls/avowners_p.h"
+#include "controls/framebuffers_p.h"
 
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     // The seek point decoding started from after the last seek, and its first frame; -1 before.
     int64_t startPoint() const { return startPoint_; }
     int64_t startIndex() const { return startIndex_; }
+    // Threads decode the frames after the one handed out meanwhile (frame threading is on).
+    bool decodesAhead() const;
 
 private:
     bool sendNextPacket();
@@ -38,6 +41,7 @@ private:
     const FrameIndex* index_ = nullptr;
     int stream_ = -1;
     bool byteSeek_ = false;   // MPEG program and transport streams: seek to packet positions
+    FrameBufferPool framePool_; // the decoder's pictures; outlives codec_
     CodecPtr codec_;
     PacketPtr packet_;
     bool awaitingKey_ = true; // after a seek, packets before the first key packet are skipped

@@ -85,6 +85,8 @@ void form1::ex_timer_Timer()
         movePlayer(VideoCapX1, t.left, frameLenMS);
         if (t.right)
             movePlayer(VideoCapX3, *t.right, frameLenMS3);
+        if (playing)
+            ex_timer->setInterval(enginePace.intervalAfterTick(steadyClockMs()));
         break;
     }
     }

@@ -3,6 +3,8 @@
 #include "player/wholeframes.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace kestrova {
 
@@ -49,6 +51,28 @@ DirectionChange reverseDirection(bool forwardMotion, double vcxRate, bool playin
     if (forwardMotion)
         return {false, true, false};
     return {true, false, playingOnAnalysisPanel && vcxRate == 1.0};
+}
+
+double steadyClockMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void TickPacer::start(double periodMs, double nowMs)
+{
+    periodMs_ = std::max(periodMs, 0.0);
+    dueMs_ = nowMs + periodMs_;
+}
+
+int TickPacer::intervalAfterTick(double nowMs)
+{
+    const double next = dueMs_ + periodMs_;
+    if (next <= nowMs) { // late by a period or more: the next tick at once, the clock from this one
+        dueMs_ = nowMs;
+        return 0;
+    }
+    dueMs_ = next;
+    return int(std::ceil(next - nowMs - 1e-6)); // a sum of fractions may overshoot a whole ms by a hair
 }
 
 } // namespace kestrova

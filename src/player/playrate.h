@@ -30,4 +30,24 @@ struct DirectionChange {
 };
 DirectionChange reverseDirection(bool forwardMotion, double vcxRate, bool playingOnAnalysisPanel);
 
+// The monotonic clock timers run on, in ms.
+double steadyClockMs();
+
+// Keeps the engine's ticks at a period that need not be a whole number of milliseconds (240 fps
+// at half speed ticks every 8.33 ms, where a whole-ms interval would play 125 frames a second):
+// after every tick the timer is armed for the time left until the next tick is due on an exact
+// clock, never less, so ticks never come early and keep the period on average. A tick more than
+// a period late is not made up by a burst: the clock goes on from it.
+class TickPacer {
+public:
+    // The first tick is due a period after `nowMs`.
+    void start(double periodMs, double nowMs);
+    // The interval to arm the timer with after a tick that ran at `nowMs`.
+    int intervalAfterTick(double nowMs);
+
+private:
+    double periodMs_ = 0;
+    double dueMs_ = 0; // when the tick that just ran was due
+};
+
 } // namespace kestrova

@@ -72,6 +72,7 @@ void form1::playStopVideo()
     Pause->setIcon(store->StopImage);
     ex_timer->setInterval(playStartInterval(frameLenMS, vcxRate));
     playing = true;
+    restartEnginePace();
     ex_timer->start();
     if (isNativePlay(vcxRate, forwardMotion)) {
         VideoCapX1->Play();
@@ -168,6 +169,7 @@ void form1::increasePlaybackRate()
     if (useStep3)
         VideoCapX3->SetRate(vcx3Rate);
     ex_timer->setInterval(rateChangeInterval(frameLenMS, vcxRate));
+    restartEnginePace();
     showPlayerSpeed();
 }
 
@@ -181,7 +183,13 @@ void form1::decreasePlaybackRate()
             VideoCapX3->Pause();
     }
     ex_timer->setInterval(rateChangeInterval(frameLenMS, vcxRate));
+    restartEnginePace();
     showPlayerSpeed();
+}
+
+void form1::restartEnginePace()
+{
+    enginePace.start(frameLenMS / (vcxRate > 0 ? vcxRate : 1.0), steadyClockMs());
 }
 
 void form1::showPlayerSpeed()

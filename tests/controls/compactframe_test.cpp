@@ -82,7 +82,7 @@ TEST(CompactFrame, LargeFramesFromThePoolMatchEverySample)
                 row[x] = sampleAt(plane, x, y);
         }
     }
-    CompactBufferPool pool;
+    FrameBufferPool pool;
     for (int round = 0; round < 2; ++round) { // the second takes the buffer the first gave back
         const FramePtr kept = compactFrame(*deep, &pool);
         ASSERT_TRUE(kept);

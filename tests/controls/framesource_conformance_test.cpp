@@ -116,6 +116,11 @@ const ConformanceCase kCases[] = {
      {"hevc_10bit", "mp4", 320, 240, "25", 60,
       {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
        "keyint=12:min-keyint=12:scenecut=0:log-level=error"}}, {}},
+    // Frames large enough for the decoder to write them into memory of the reader's own, at a
+    // width that is no multiple of the rows' alignment.
+    {"h264_large_odd_width_mp4",
+     {"h264_large_odd_width", "mp4", 1282, 720, "25", 30,
+      {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "12", "-crf", "18", "-pix_fmt", "yuv420p"}}, {}},
     // A width that is no multiple of 16: the converter writes rows in whole pixel groups.
     {"h264_odd_width_mp4",
      {"h264_odd_width", "mp4", 332, 240, "25", 30, {"-c:v", "libx264", "-bf", "2", "-crf", "18", "-pix_fmt", "yuv420p"}},

@@ -7,8 +7,10 @@
 #include "export/exportform.h"
 #include "drawing/textform.h"
 #include "player/cliplistwindow.h"
+#include "player/playrate.h"
 #include "player/positionslider.h"
 #include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -265,6 +267,38 @@ TEST_F(PlayerWindow, EngineWrapsAtTheMarksAndShowsTheSliderFrame)
     EXPECT_FALSE(form->playing);
     EXPECT_FALSE(form->ex_timer->isActive());
     EXPECT_FALSE(left().playing());
+}
+
+// 240 fps at half speed is a tick every 8.33 ms, where a whole-ms timer steps 125 frames a
+// second. However busy the machine, the engine never steps faster than the rate asked.
+TEST_F(PlayerWindow, EngineNeverStepsFasterThanTheRateAsked)
+{
+    open("/clips/phone240.mp4", {480, 2000, 160, 120});
+    while (form->vcxRate > 0.5)
+        form->decreasePlaybackRate();
+    ASSERT_EQ(form->vcxRate, 0.5);
+    const double periodMs = form->frameLenMS / form->vcxRate;
+    constexpr int kSteps = 120;
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        if (form->forwardMotion != forward)
+            form->Direction_Click();
+        form->Slider1->setValue(forward ? 0 : form->Slider1->maximum());
+        std::vector<double> steppedAt;
+        const QMetaObject::Connection watch = QObject::connect(
+            form->Slider1, &QSlider::valueChanged, [&] { steppedAt.push_back(steadyClockMs()); });
+        // Timed from before play starts, so that a late tick or a late reading of the clock can
+        // only lengthen what is measured.
+        const double startedAt = steadyClockMs();
+        form->Pause_Click();
+        ASSERT_TRUE(form->playing);
+        const bool stepped = waitUntil([&] { return steppedAt.size() >= size_t(kSteps); });
+        form->Pause_Click();
+        QObject::disconnect(watch);
+        ASSERT_TRUE(stepped);
+        // A millisecond of slack for the timer's own clock.
+        EXPECT_GE(steppedAt[kSteps - 1] - startedAt, kSteps * periodMs - 1.0);
+    }
 }
 
 TEST_F(PlayerWindow, StopDuringATickLeavesTheTimerOff)

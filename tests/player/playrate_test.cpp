@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kestrova;
 
 TEST(PlayRate, LadderReachesExactlyOneAndStaysInBounds)
@@ -51,6 +53,23 @@ TEST(PlayRate, TimerIntervals)
         EXPECT_EQ(playStartInterval(c.frameLen, c.rate), c.start) << c.frameLen << " / " << c.rate;
         EXPECT_EQ(rateChangeInterval(c.frameLen, c.rate), c.change) << c.frameLen << " / " << c.rate;
     }
+}
+
+TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesNoBurstAfterAStall)
+{
+    TickPacer pacer;
+    pacer.start(25.0 / 3, 0);
+    double now = 8; // the first tick, armed at a whole 8 ms
+    std::vector<int> intervals;
+    for (int tick = 0; tick < 6; ++tick) {
+        intervals.push_back(pacer.intervalAfterTick(now));
+        now += intervals.back();
+    }
+    EXPECT_EQ(intervals, (std::vector<int>{9, 8, 9, 8, 8, 9})); // ticks at 17, 25, 34, 42, 50, 59
+    // A tick 100 ms late: one tick at once, then the period again from there.
+    now += 100;
+    EXPECT_EQ(pacer.intervalAfterTick(now), 0);
+    EXPECT_EQ(pacer.intervalAfterTick(now), 9);
 }
 
 TEST(PlayRate, ReversingDirection)

@@ -1,0 +1,235 @@
+#include "controls/framebuffers_p.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <QThreadPool>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace kestrova::av {
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kLeastBlock = size_t(32) << 20;
+constexpr size_t kBuffersPerBlock = 4; // a block holds at least this many, so little is left over
+constexpr int kAlign = 64;             // rows and planes start on whole vector registers
+// Decoders may read a little past a plane's last row, as FFmpeg's own buffers allow.
+constexpr size_t kPlanePadding = 16 + kAlign - 1;
+// Smaller pictures are left to FFmpeg's own pool (a block of huge pages would be mostly empty),
+// and not faulted in ahead.
+constexpr size_t kLeastPooledBytes = size_t(256) << 10;
+
+size_t roundUp(size_t value, size_t step)
+{
+    return (value + step - 1) / step * step;
+}
+
+// `bytes` (a whole number of huge pages) of fresh memory starting on a huge page, which the
+// system is asked to back with huge pages; null when it cannot be had.
+uint8_t* mapBlock(size_t bytes)
+{
+    const size_t span = bytes + kHugePage;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto first = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t start = roundUp(first, kHugePage);
+    if (start > first)
+        munmap(raw, start - first);
+    if (const size_t tail = span - (start - first) - bytes)
+        munmap(reinterpret_cast<void*>(start + bytes), tail);
+    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE); // a hint: where huge pages are off, small ones serve
+    return reinterpret_cast<uint8_t*>(start);
+}
+} // namespace
+
+struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
+    struct Block {
+        uint8_t* data = nullptr;
+        size_t bytes = 0;
+    };
+    std::mutex mutex;
+    size_t bufferBytes = 0;     // the size buffers are carved at
+    std::vector<uint8_t*> free; // buffers of that size given back
+    std::vector<Block> blocks;  // kept until the pool and every buffer lent are gone
+    uint8_t* rest = nullptr;    // the newest block's part not carved yet
+    size_t restBytes = 0;
+    uint8_t* populated = nullptr; // the newest block is faulted in (or being) up to here
+
+    ~Shared()
+    {
+        for (const Block& block : blocks)
+            munmap(block.data, block.bytes);
+    }
+
+    // With `mutex` held.
+    uint8_t* take(size_t bytes)
+    {
+        if (bytes != bufferBytes) { // a new picture size: the old buffers' memory waits for the pool's end
+            bufferBytes = bytes;
+            free.clear();
+            restBytes = 0;
+        }
+        if (!free.empty()) {
+            uint8_t* kept = free.back();
+            free.pop_back();
+            return kept;
+        }
+        if (!carvable(bytes))
+            return nullptr;
+        uint8_t* carved = rest;
+        rest += bytes;
+        restBytes -= bytes;
+        populateAhead(bytes);
+        return carved;
+    }
+
+    // The memory of the next few buffers (at least two huge pages) is faulted in meanwhile on
+    // another core, off the decoder's way.
+    void populateAhead(size_t bytes)
+    {
+        const size_t ahead = std::min(restBytes, std::max(2 * bytes, 2 * kHugePage));
+        if (bytes < kLeastPooledBytes || rest + ahead <= populated)
+            return; // small pictures fault in cheaply where they are written
+        uint8_t* from = std::max(populated, rest);
+        populated = rest + ahead;
+        populateLater(from, size_t(populated - from));
+    }
+
+    // A buffer of `bytes` can be carved from the rest, a new block mapped when needed.
+    bool carvable(size_t bytes)
+    {
+        if (restBytes >= bytes)
+            return true;
+        const size_t blockBytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
+        uint8_t* block = mapBlock(blockBytes);
+        if (!block)
+            return false;
+        blocks.push_back({block, blockBytes});
+        rest = block;
+        restBytes = blockBytes;
+        populated = block;
+        return true;
+    }
+
+    void populateLater(uint8_t* data, size_t bytes)
+    {
+        // The task holds the pool, so the memory stays mapped until it is done; populating
+        // changes no content, so a decoder may already write there.
+        QThreadPool::globalInstance()->start([pool = shared_from_this(), data, bytes] {
+            madvise(data, bytes, MADV_POPULATE_WRITE); // a kernel without it leaves the faults to the decoder
+        });
+    }
+};
+
+namespace {
+// What a buffer lent by the pool carries back to it when freed.
+struct Loan {
+    std::shared_ptr<FrameBufferPool::Shared> pool;
+    size_t bytes = 0;
+};
+
+void giveBack(void* opaque, uint8_t* data)
+{
+    const std::unique_ptr<Loan> loan(static_cast<Loan*>(opaque));
+    std::lock_guard lock(loan->pool->mutex);
+    if (loan->bytes == loan->pool->bufferBytes)
+        loan->pool->free.push_back(data);
+}
+
+// Where each plane of a decoder's picture lies in one buffer, with the rows and rims the
+// decoder asks for.
+struct PlaneLayout {
+    int linesize[4] = {};
+    size_t offset[4] = {};
+    size_t bytes = 0;
+};
+
+bool planeLayout(AVCodecContext* codec, const AVFrame& frame, PlaneLayout* out)
+{
+    const auto format = AVPixelFormat(frame.format);
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    constexpr uint64_t kOwnLayout = AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
+    if (!d || (d->flags & kOwnLayout) || frame.width <= 0 || frame.height <= 0
+        || !(codec->codec->capabilities & AV_CODEC_CAP_DR1))
+        return false;
+    int width = frame.width;
+    int height = frame.height;
+    int align[AV_NUM_DATA_POINTERS] = {};
+    avcodec_align_dimensions2(codec, &width, &height, align);
+    // Widened until every row is a whole number of the decoder's alignment and ours.
+    for (int tries = 0;; ++tries) {
+        if (tries == 16 || av_image_fill_linesizes(out->linesize, format, width) < 0)
+            return false;
+        bool aligned = true;
+        for (int p = 0; p < 4; ++p)
+            aligned = aligned && out->linesize[p] % std::max(align[p], 1) == 0 && out->linesize[p] % kAlign == 0;
+        if (aligned)
+            break;
+        width += width & ~(width - 1);
+    }
+    ptrdiff_t linesizes[4];
+    size_t sizes[4];
+    std::copy(out->linesize, out->linesize + 4, linesizes);
+    if (av_image_fill_plane_sizes(sizes, format, height, linesizes) < 0)
+        return false;
+    for (int p = 0; p < 4; ++p) {
+        out->offset[p] = out->bytes;
+        out->bytes += sizes[p] ? roundUp(sizes[p] + kPlanePadding, kAlign) : 0;
+    }
+    return true;
+}
+
+int pooledBuffer(AVCodecContext* codec, AVFrame* frame, int flags)
+{
+    auto* pool = static_cast<FrameBufferPool*>(codec->opaque);
+    PlaneLayout layout;
+    if (!pool || !planeLayout(codec, *frame, &layout) || layout.bytes < kLeastPooledBytes)
+        return avcodec_default_get_buffer2(codec, frame, flags);
+    frame->buf[0] = pool->get(layout.bytes);
+    if (!frame->buf[0])
+        return AVERROR(ENOMEM);
+    for (int p = 0; p < 4; ++p) {
+        frame->data[p] = layout.linesize[p] ? frame->buf[0]->data + layout.offset[p] : nullptr;
+        frame->linesize[p] = layout.linesize[p];
+    }
+    frame->extended_data = frame->data;
+    return 0;
+}
+} // namespace
+
+FrameBufferPool::FrameBufferPool() : shared_(std::make_shared<Shared>()) {}
+
+AVBufferRef* FrameBufferPool::get(size_t size)
+{
+    const size_t bytes = roundUp(std::max<size_t>(size, 1), kAlign);
+    uint8_t* data = nullptr;
+    {
+        std::lock_guard lock(shared_->mutex);
+        data = shared_->take(bytes);
+    }
+    if (!data)
+        return nullptr;
+    auto* loan = new Loan{shared_, bytes};
+    AVBufferRef* buffer = av_buffer_create(data, size, giveBack, loan, 0);
+    if (!buffer) {
+        giveBack(loan, data);
+        return nullptr;
+    }
+    return buffer;
+}
+
+void decodeIntoPool(AVCodecContext* codec, FrameBufferPool* pool)
+{
+    codec->opaque = pool;
+    codec->get_buffer2 = pooledBuffer;
+}
+
+} // namespace kestrova::av
