@@ -48,17 +48,78 @@ uint8_t* mapBlock(size_t bytes)
     madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE); // a hint: where huge pages are off, small ones serve
     return reinterpret_cast<uint8_t*>(start);
 }
+
+struct Block {
+    uint8_t* data = nullptr;
+    size_t bytes = 0;
+};
+
+// Blocks of pools that are gone (a file closed, a source opened again), kept faulted in for the
+// next pool until the program is idle: the next file's first frames then need no fresh memory.
+class SpareBlocks {
+public:
+    static SpareBlocks& instance()
+    {
+        static SpareBlocks* const spares = new SpareBlocks; // never destroyed: pools may end at exit
+        return *spares;
+    }
+
+    void give(const Block& block)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (bytes_ + block.bytes <= kMostSpareBytes) {
+                blocks_.push_back(block);
+                bytes_ += block.bytes;
+                return;
+            }
+        }
+        munmap(block.data, block.bytes);
+    }
+
+    // A spare block of at least `bytes`; empty when there is none.
+    Block take(size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        const auto fits = std::find_if(blocks_.begin(), blocks_.end(), [bytes](const Block& b) { return b.bytes >= bytes; });
+        if (fits == blocks_.end())
+            return {};
+        const Block taken = *fits;
+        blocks_.erase(fits);
+        bytes_ -= taken.bytes;
+        return taken;
+    }
+
+    void release()
+    {
+        std::vector<Block> released;
+        {
+            std::lock_guard lock(mutex_);
+            released.swap(blocks_);
+            bytes_ = 0;
+        }
+        for (const Block& block : released)
+            munmap(block.data, block.bytes);
+    }
+
+private:
+    static constexpr size_t kMostSpareBytes = size_t(1) << 30;
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    size_t bytes_ = 0;
+};
 } // namespace
 
+void releaseSpareFrameMemory()
+{
+    SpareBlocks::instance().release();
+}
+
 struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
-    struct Block {
-        uint8_t* data = nullptr;
-        size_t bytes = 0;
-    };
     std::mutex mutex;
     size_t bufferBytes = 0;     // the size buffers are carved at
     std::vector<uint8_t*> free; // buffers of that size given back
-    std::vector<Block> blocks;  // kept until the pool and every buffer lent are gone
+    std::vector<Block> blocks;  // kept until the pool and every buffer lent are gone, then spare
     uint8_t* rest = nullptr;    // the newest block's part not carved yet
     size_t restBytes = 0;
     uint8_t* populated = nullptr; // the newest block is faulted in (or being) up to here
@@ -66,7 +127,7 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     ~Shared()
     {
         for (const Block& block : blocks)
-            munmap(block.data, block.bytes);
+            SpareBlocks::instance().give(block);
     }
 
     // With `mutex` held.
@@ -108,14 +169,17 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     {
         if (restBytes >= bytes)
             return true;
-        const size_t blockBytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
-        uint8_t* block = mapBlock(blockBytes);
-        if (!block)
+        Block block = SpareBlocks::instance().take(bytes);
+        if (!block.data) {
+            block.bytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
+            block.data = mapBlock(block.bytes);
+        }
+        if (!block.data)
             return false;
-        blocks.push_back({block, blockBytes});
-        rest = block;
-        restBytes = blockBytes;
-        populated = block;
+        blocks.push_back(block);
+        rest = block.data;
+        restBytes = block.bytes;
+        populated = block.data;
         return true;
     }
 

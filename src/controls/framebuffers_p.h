@@ -3,8 +3,9 @@
 // huge pages, faulted in ahead on another core, and used again once freed. A cache of decoded
 // frames asks for a new buffer for every frame it keeps; faulting a fresh 3 MB buffer in page by
 // page (and zeroing it, as FFmpeg's own pool does) on the decoding thread costs more than
-// decoding the frame, most of all on a virtual machine. The blocks go back to the system once
-// the pool and every buffer lent are gone. Private to the media layer.
+// decoding the frame, most of all on a virtual machine. Once the pool and every buffer lent are
+// gone, its blocks wait for the next pool until the program is idle (returnFreeMemory). Private
+// to the media layer.
 #include "controls/avowners_p.h"
 
 #include <memory>
@@ -28,5 +29,8 @@ private:
 // out in plain planes; other pictures (hardware, palettes) keep FFmpeg's own buffers. Call
 // before avcodec_open2.
 void decodeIntoPool(AVCodecContext* codec, FrameBufferPool* pool);
+
+// Gives the blocks of pools that are gone back to the system.
+void releaseSpareFrameMemory();
 
 } // namespace kestrova::av

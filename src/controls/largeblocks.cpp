@@ -1,5 +1,7 @@
 #include "controls/largeblocks.h"
 
+#include "controls/framebuffers_p.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,6 +17,7 @@ void returnLargeBlocksWhenFreed()
 
 void returnFreeMemory()
 {
+    av::releaseSpareFrameMemory();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

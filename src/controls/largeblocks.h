@@ -12,8 +12,8 @@ namespace kestrova {
 constexpr size_t kLargeBlockBytes = size_t(1) << 20;
 void returnLargeBlocksWhenFreed();
 
-// Gives the free memory the allocator still keeps in its heaps back to the system; for the
-// moments the program is idle.
+// Gives the free memory the allocator still keeps in its heaps, and the frame memory of files
+// closed, back to the system; for the moments the program is idle.
 void returnFreeMemory();
 
 } // namespace kestrova
