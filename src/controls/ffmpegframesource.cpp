@@ -100,7 +100,6 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     const AVCodecParameters* par = format_->streams[stream]->codecpar;
     const int conversionThreads = stepConversionThreads(decoder_.decodesAhead(), par->width, par->height);
     converter_.setMaxThreads(conversionThreads);
-    shownConverter_.setMaxThreads(conversionThreads);
     info_.frameCount = index_->size() * fieldsPerFrame_;
     info_.durationMs = index_->durationMs();
     displaySize_ = displaySizeOf(par->width, par->height,

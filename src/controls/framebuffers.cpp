@@ -10,6 +10,7 @@ extern "C" {
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -117,8 +118,7 @@ void releaseSpareFrameMemory()
 
 struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     std::mutex mutex;
-    size_t bufferBytes = 0;     // the size buffers are carved at
-    std::vector<uint8_t*> free; // buffers of that size given back
+    std::map<size_t, std::vector<uint8_t*>> givenBack; // buffers given back, by size
     std::vector<Block> blocks;  // kept until the pool and every buffer lent are gone, then spare
     uint8_t* rest = nullptr;    // the newest block's part not carved yet
     size_t restBytes = 0;
@@ -133,14 +133,10 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     // With `mutex` held.
     uint8_t* take(size_t bytes)
     {
-        if (bytes != bufferBytes) { // a new picture size: the old buffers' memory waits for the pool's end
-            bufferBytes = bytes;
-            free.clear();
-            restBytes = 0;
-        }
-        if (!free.empty()) {
-            uint8_t* kept = free.back();
-            free.pop_back();
+        std::vector<uint8_t*>& given = givenBack[bytes];
+        if (!given.empty()) {
+            uint8_t* kept = given.back();
+            given.pop_back();
             return kept;
         }
         if (!carvable(bytes))
@@ -204,8 +200,7 @@ void giveBack(void* opaque, uint8_t* data)
 {
     const std::unique_ptr<Loan> loan(static_cast<Loan*>(opaque));
     std::lock_guard lock(loan->pool->mutex);
-    if (loan->bytes == loan->pool->bufferBytes)
-        loan->pool->free.push_back(data);
+    loan->pool->givenBack[loan->bytes].push_back(data);
 }
 
 // Where each plane of a decoder's picture lies in one buffer, with the rows and rims the
@@ -294,6 +289,14 @@ void decodeIntoPool(AVCodecContext* codec, FrameBufferPool* pool)
 {
     codec->opaque = pool;
     codec->get_buffer2 = pooledBuffer;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+    // The pool locks itself: frame threads may ask for buffers themselves instead of waiting
+    // for the calling thread to ask for them (the only way from version 60 on).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    codec->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
 }
 
 } // namespace kestrova::av

@@ -66,13 +66,10 @@ void TickPacer::start(double periodMs, double nowMs)
 
 int TickPacer::intervalAfterTick(double nowMs)
 {
-    const double next = dueMs_ + periodMs_;
-    if (next <= nowMs) { // late by a period or more: the next tick at once, the clock from this one
-        dueMs_ = nowMs;
-        return 0;
-    }
-    dueMs_ = next;
-    return int(std::ceil(next - nowMs - 1e-6)); // a sum of fractions may overshoot a whole ms by a hair
+    // A tick a little late is made up at once; of a longer delay at most a period is.
+    dueMs_ = std::max(dueMs_ + periodMs_, nowMs - periodMs_);
+    // Armed for the whole ms before the tick is due: the timer itself comes a little late.
+    return int(std::max(0.0, std::floor(dueMs_ - nowMs + 1e-6))); // a sum of fractions may fall short of a whole ms by a hair
 }
 
 } // namespace kestrova

@@ -35,9 +35,10 @@ double steadyClockMs();
 
 // Keeps the engine's ticks at a period that need not be a whole number of milliseconds (240 fps
 // at half speed ticks every 8.33 ms, where a whole-ms interval would play 125 frames a second):
-// after every tick the timer is armed for the time left until the next tick is due on an exact
-// clock, never less, so ticks never come early and keep the period on average. A tick more than
-// a period late is not made up by a burst: the clock goes on from it.
+// after every tick the timer is armed for the whole ms left until the next tick is due on an
+// exact clock (the timer comes a little late by itself), so ticks keep the period on average and
+// never run ahead of it by a ms or more. Ticks that fell behind catch up at once, by a period at
+// most: a stall brings no burst.
 class TickPacer {
 public:
     // The first tick is due a period after `nowMs`.
@@ -47,7 +48,7 @@ public:
 
 private:
     double periodMs_ = 0;
-    double dueMs_ = 0; // when the tick that just ran was due
+    double dueMs_ = 0; // when the tick armed last is due
 };
 
 } // namespace kestrova

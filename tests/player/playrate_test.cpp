@@ -55,7 +55,7 @@ TEST(PlayRate, TimerIntervals)
     }
 }
 
-TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesNoBurstAfterAStall)
+TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesUpAtMostAPeriod)
 {
     TickPacer pacer;
     pacer.start(25.0 / 3, 0);
@@ -65,11 +65,12 @@ TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesNoBurstAfterAStall)
         intervals.push_back(pacer.intervalAfterTick(now));
         now += intervals.back();
     }
-    EXPECT_EQ(intervals, (std::vector<int>{9, 8, 9, 8, 8, 9})); // ticks at 17, 25, 34, 42, 50, 59
-    // A tick 100 ms late: one tick at once, then the period again from there.
+    EXPECT_EQ(intervals, (std::vector<int>{8, 9, 8, 8, 9, 8})); // ticks at 16, 25, 33, 41, 50, 58
+    // A tick 100 ms late: a period of it made up at once, then the period again from there.
     now += 100;
     EXPECT_EQ(pacer.intervalAfterTick(now), 0);
-    EXPECT_EQ(pacer.intervalAfterTick(now), 9);
+    EXPECT_EQ(pacer.intervalAfterTick(now), 0);
+    EXPECT_EQ(pacer.intervalAfterTick(now), 8);
 }
 
 TEST(PlayRate, ReversingDirection)
