@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMostSpareBytes = size_t(1) << 30;
+    static constexpr size_t kMostSpareBytes = size_t(256) << 20; // a default cache of 1080p frames
     std::mutex mutex_;
     std::vector<Block> blocks_;
     size_t bytes_ = 0;
