@@ -34,9 +34,11 @@ std::optional<int64_t> groupBudgetFor(const AVCodecParameters& par, const FrameI
     return std::clamp(frames * keptFrameBytes(par.format, par.width, par.height), FrameCache::kDefaultBudget,
                       kMostGroupBudget);
 }
-// The threads a step's picture is converted on (0: as many as suit its size). A decoder that
-// decodes ahead keeps every core busy with the frames after it meanwhile: bands then only add
-// thread switches, except on pictures as large as 4K, where they still win.
+// The threads frame()'s pictures (the frame's own size, read one after another) are converted
+// on (0: as many as suit the size). A decoder that decodes ahead keeps every core busy with the
+// frames after it meanwhile: bands then only add thread switches, except on pictures as large as
+// 4K, where they still win. Scaled pictures for the players keep their bands: scaling costs more,
+// and playback at 240 frames a second needs them.
 int stepConversionThreads(bool decoderDecodesAhead, int width, int height)
 {
     return decoderDecodesAhead && int64_t(width) * height < kBandsBesideDecoderPixels ? 1 : 0;

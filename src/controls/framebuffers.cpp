@@ -78,13 +78,19 @@ public:
         munmap(block.data, block.bytes);
     }
 
-    // A spare block of at least `bytes`; empty when there is none.
+    // A spare block that `bytes` buffers fill with little left over; empty when there is none,
+    // and then the spare blocks (of a file of another shape) go back to the system.
     Block take(size_t bytes)
     {
-        std::lock_guard lock(mutex_);
-        const auto fits = std::find_if(blocks_.begin(), blocks_.end(), [bytes](const Block& b) { return b.bytes >= bytes; });
-        if (fits == blocks_.end())
+        std::unique_lock lock(mutex_);
+        const auto fits = std::find_if(blocks_.begin(), blocks_.end(), [bytes](const Block& b) {
+            return b.bytes >= bytes && (b.bytes % bytes) * 8 <= b.bytes;
+        });
+        if (fits == blocks_.end()) {
+            lock.unlock();
+            release();
             return {};
+        }
         const Block taken = *fits;
         blocks_.erase(fits);
         bytes_ -= taken.bytes;

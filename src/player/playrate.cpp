@@ -68,8 +68,9 @@ int TickPacer::intervalAfterTick(double nowMs)
 {
     // A tick a little late is made up at once; of a longer delay at most a period is.
     dueMs_ = std::max(dueMs_ + periodMs_, nowMs - periodMs_);
-    // Armed for the whole ms before the tick is due: the timer itself comes a little late.
-    return int(std::max(0.0, std::floor(dueMs_ - nowMs + 1e-6))); // a sum of fractions may fall short of a whole ms by a hair
+    // Armed for the whole ms before the tick is due, as the timer comes a little late by itself
+    // (the hair allows for a sum of fractions that falls just short of a whole ms).
+    return int(std::max(0.0, std::floor(dueMs_ - nowMs + 1e-6)));
 }
 
 } // namespace kestrova
