@@ -56,7 +56,8 @@ struct Block {
 };
 
 // Blocks of pools that are gone (a file closed, a source opened again), kept faulted in for the
-// next pool until the program is idle: the next file's first frames then need no fresh memory.
+// next pool until the program is idle or a file they do not fit opens: the next file's first
+// frames then need no fresh memory.
 class SpareBlocks {
 public:
     static SpareBlocks& instance()
