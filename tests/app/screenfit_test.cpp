@@ -188,12 +188,7 @@ TEST_F(ScreenFit, TheClipCutterShowsAWideVideoWhole)
     // The white of the picture, not the grey of a button over it.
     const auto picture = [&] {
         const QImage shot = cutter.grab(QRect(view->mapTo(&cutter, QPoint(0, 0)), view->size())).toImage();
-        QRect white;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (qGray(shot.pixel(x, y)) > 250)
-                    white |= QRect(x, y, 1, 1);
-        return white;
+        return test::brightBounds(shot, 250);
     };
     ASSERT_TRUE(test::waitUntil([&] { return !picture().isEmpty(); }));
     const QRect shown = picture();

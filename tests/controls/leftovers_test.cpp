@@ -32,6 +32,16 @@ class Leftover : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return folder.filePath(name); }
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+    // Waits until the one part file matching `pattern` holds more than `bytes` while `tool` still
+    // runs; that file is in `part` (empty while there is not exactly one).
+    bool partWritten(const QProcess& tool, const QString& pattern, qint64 bytes, QString* part) const
+    {
+        return waitUntil([&] {
+            const QStringList parts = QDir(folder.path()).entryList({pattern});
+            *part = parts.size() == 1 ? path(parts[0]) : QString();
+            return tool.state() == QProcess::Running && QFileInfo(*part).size() > bytes;
+        });
+    }
     QTemporaryDir folder;
 };
 
@@ -100,11 +110,7 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
     ASSERT_TRUE(tool.waitForStarted());
     QString leftover;
     // Until pictures have reached the disk.
-    const bool written = waitUntil([&] {
-        const QStringList parts = QDir(folder.path()).entryList({"*.part.avi"});
-        leftover = parts.size() == 1 ? path(parts[0]) : QString();
-        return tool.state() == QProcess::Running && QFileInfo(leftover).size() > 300000;
-    });
+    const bool written = partWritten(tool, "*.part.avi", 300000, &leftover);
     EXPECT_EQ(clearLeftovers(folder.path()).kept, QStringList());   // still being written
     tool.kill();
     tool.waitForFinished();
@@ -138,11 +144,7 @@ TEST_F(Leftover, AKilledVoiceRecordingIsKeptUnderAReadableNameAndPlays)
     ASSERT_TRUE(tool.waitForStarted());
     QString leftover;
     // Until half a second of sound has reached the disk.
-    const bool written = waitUntil([&] {
-        const QStringList parts = QDir(folder.path()).entryList({"*.recording.part.wav"});
-        leftover = parts.size() == 1 ? path(parts[0]) : QString();
-        return tool.state() == QProcess::Running && QFileInfo(leftover).size() > kWavHeaderBytes + kBytesPerSecond / 2;
-    });
+    const bool written = partWritten(tool, "*.recording.part.wav", kWavHeaderBytes + kBytesPerSecond / 2, &leftover);
     tool.kill();
     tool.waitForFinished();
     ASSERT_TRUE(written) << tool.readAllStandardError().toStdString();

@@ -190,12 +190,12 @@ QString makeWideWhiteClip()
                                                   "-c:v", "mjpeg", "-q:v", "2"});
 }
 
-QRect brightBounds(const QImage& picture)
+QRect brightBounds(const QImage& picture, int above)
 {
     QRect bounds;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (qGray(picture.pixel(x, y)) > 128)
+            if (qGray(picture.pixel(x, y)) > above)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }

@@ -40,8 +40,8 @@ constexpr int kWideDiscDiameter = 300;
 // A 16:9 clip of white frames (640x360, MJPEG): its picture is the bright part of a view.
 QString makeWideWhiteClip();
 
-// The bounding box of the picture's bright pixels (grey above 128); empty when there are none.
-QRect brightBounds(const QImage& picture);
+// The bounding box of the picture's bright pixels (grey above `above`); empty when there are none.
+QRect brightBounds(const QImage& picture, int above = 128);
 
 // The index a frame carries, read from its bar code; -1 for a picture without one.
 int readFrameIndex(const QImage& frame);
