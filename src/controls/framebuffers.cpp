@@ -12,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kestrova::av {
@@ -130,11 +131,15 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     uint8_t* rest = nullptr;    // the newest block's part not carved yet
     size_t restBytes = 0;
     uint8_t* populated = nullptr; // the newest block is faulted in (or being) up to here
+    Block next;                   // the block after the newest, mapped as the look-ahead reached it
+    size_t nextPopulated = 0;     // its first bytes being faulted in
 
     ~Shared()
     {
         for (const Block& block : blocks)
             SpareBlocks::instance().give(block);
+        if (next.data)
+            SpareBlocks::instance().give(next);
     }
 
     // With `mutex` held.
@@ -156,15 +161,34 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     }
 
     // The memory of the next few buffers (at least two huge pages) is faulted in meanwhile on
-    // another core, off the decoder's way.
+    // another core, off the decoder's way; where they lie past the newest block, the next block
+    // is mapped now, so that its first buffers are ready too.
     void populateAhead(size_t bytes)
     {
-        const size_t ahead = std::min(restBytes, std::max(2 * bytes, 2 * kHugePage));
-        if (bytes < kLeastPooledBytes || rest + ahead <= populated)
+        if (bytes < kLeastPooledBytes)
             return; // small pictures fault in cheaply where they are written
-        uint8_t* from = std::max(populated, rest);
-        populated = rest + ahead;
-        populateLater(from, size_t(populated - from));
+        const size_t ahead = std::max(2 * bytes, 2 * kHugePage);
+        if (rest + std::min(restBytes, ahead) > populated) {
+            uint8_t* from = std::max(populated, rest);
+            populated = rest + std::min(restBytes, ahead);
+            populateLater(from, size_t(populated - from));
+        }
+        if (restBytes / bytes * bytes < ahead && !next.data) {
+            next = newBlock(bytes);
+            nextPopulated = std::min(next.bytes, ahead);
+            if (next.data)
+                populateLater(next.data, nextPopulated);
+        }
+    }
+
+    Block newBlock(size_t bytes)
+    {
+        Block block = SpareBlocks::instance().take(bytes);
+        if (!block.data) {
+            block.bytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
+            block.data = mapBlock(block.bytes);
+        }
+        return block;
     }
 
     // A buffer of `bytes` can be carved from the rest, a new block mapped when needed.
@@ -172,17 +196,14 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     {
         if (restBytes >= bytes)
             return true;
-        Block block = SpareBlocks::instance().take(bytes);
-        if (!block.data) {
-            block.bytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
-            block.data = mapBlock(block.bytes);
-        }
+        const bool prepared = next.data && next.bytes >= bytes;
+        const Block block = prepared ? std::exchange(next, Block{}) : newBlock(bytes);
         if (!block.data)
             return false;
         blocks.push_back(block);
         rest = block.data;
         restBytes = block.bytes;
-        populated = block.data;
+        populated = block.data + (prepared ? nextPopulated : 0);
         return true;
     }
 
