@@ -66,8 +66,9 @@ void TickPacer::start(double periodMs, double nowMs)
 
 int TickPacer::intervalAfterTick(double nowMs)
 {
-    // A tick a little late is made up at once; of a longer delay at most a period is.
-    dueMs_ = std::max(dueMs_ + periodMs_, nowMs - periodMs_);
+    // Ticks a stall held back (a step that waited for its frame) follow at once, so play keeps
+    // the clock; of a longer stall only the last kMostMakeUpMs are made up.
+    dueMs_ = std::max(dueMs_ + periodMs_, nowMs - kMostMakeUpMs);
     // Armed for the whole ms before the tick is due, as the timer comes a little late by itself
     // (the hair allows for a sum of fractions that falls just short of a whole ms).
     return int(std::max(0.0, std::floor(dueMs_ - nowMs + 1e-6)));

@@ -37,10 +37,13 @@ double steadyClockMs();
 // at half speed ticks every 8.33 ms, where a whole-ms interval would play 125 frames a second):
 // after every tick the timer is armed for the whole ms left until the next tick is due on an
 // exact clock (the timer comes a little late by itself), so ticks keep the period on average and
-// never run ahead of it by a ms or more. Ticks that fell behind catch up at once, by a period at
-// most: a stall brings no burst.
+// never run ahead of it by a ms or more. Ticks that fell behind catch up at once, for a quarter
+// of a second at most: a step that waits for its frame costs no time, and a long stall (a file
+// opening, the window dragged) brings no long burst.
 class TickPacer {
 public:
+    static constexpr double kMostMakeUpMs = 250;
+
     // The first tick is due a period after `nowMs`.
     void start(double periodMs, double nowMs);
     // The interval to arm the timer with after a tick that ran at `nowMs`.

@@ -55,7 +55,7 @@ TEST(PlayRate, TimerIntervals)
     }
 }
 
-TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesUpAtMostAPeriod)
+TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesUpAStall)
 {
     TickPacer pacer;
     pacer.start(25.0 / 3, 0);
@@ -66,11 +66,20 @@ TEST(PlayRate, PacerKeepsAFractionalPeriodAndMakesUpAtMostAPeriod)
         now += intervals.back();
     }
     EXPECT_EQ(intervals, (std::vector<int>{8, 9, 8, 8, 9, 8})); // ticks at 16, 25, 33, 41, 50, 58
-    // A tick 100 ms late: a period of it made up at once, then the period again from there.
-    now += 100;
-    EXPECT_EQ(pacer.intervalAfterTick(now), 0);
-    EXPECT_EQ(pacer.intervalAfterTick(now), 0);
-    EXPECT_EQ(pacer.intervalAfterTick(now), 8);
+    // A tick late by a stall: the ticks it held back follow at once (of a long stall, a quarter
+    // of a second's), then the period again.
+    struct Stall { double ms; double madeUpMs; };
+    for (const Stall stall : {Stall{100, 100}, Stall{1000, TickPacer::kMostMakeUpMs}}) {
+        now += stall.ms;
+        int atOnce = 0;
+        int interval = 0;
+        while ((interval = pacer.intervalAfterTick(now)) == 0)
+            ++atOnce;
+        SCOPED_TRACE(stall.ms);
+        EXPECT_NEAR(atOnce * 25.0 / 3, stall.madeUpMs, 25.0 / 3);
+        now += interval;
+        EXPECT_GE(pacer.intervalAfterTick(now), 8);
+    }
 }
 
 TEST(PlayRate, ReversingDirection)
