@@ -136,6 +136,7 @@ void FfmpegFrameSource::emptyCache()
     cache_.clear();
     shownIndex_ = -1;
     shown_ = QImage();
+    lastAsked_ = -1;
     lastShownSize_ = QImage();
 }
 
@@ -157,12 +158,16 @@ QImage FfmpegFrameSource::frame(qint64 index)
     index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
     if (index == shownIndex_)
         return shown_;
+    const int64_t before = std::exchange(lastAsked_, index);
+    const bool forwardRead = before >= 0 && index == before + 1;
     cache_.setPlayhead(index);
     pool_.give(std::exchange(shown_, QImage()));
     QImage picture = cache_.takePicture(index);
     if (picture.isNull() || !shownSize_.isEmpty()) { // a picture made ahead is of the shown size then
         picture = QImage();
         if (const SharedFrame found = decodedFrame(index)) {   // none when the picture cannot be decoded
+            if (forwardRead && index + 1 < info_.frameCount)
+                readAhead_.request(index + 1); // decoded while this one converts
             const QSize size = displaySize_.isEmpty() ? QSize(found->width, found->height) : displaySize_;
             picture = converter_.toImage(*found, pool_.take(size), displaySize_);
         }
@@ -246,6 +251,20 @@ SharedFrame FfmpegFrameSource::decodeNow(int64_t index)
     deadline_.disarm();
     SharedFrame found = cache_.find(index);
     return found ? found : cache_.nearest(index);
+}
+
+// The frame after a forward read, while the caller converts the one it got: only where the
+// decoder stands right before it, and never ahead of a caller waiting for the decoder.
+void FfmpegFrameSource::decodeAhead(int64_t index)
+{
+    if (waiting_ > 0 || cache_.find(index))
+        return;
+    std::lock_guard lock(decodeMutex_);
+    if (waiting_ > 0 || !format_ || !reachableByDecoding(index))
+        return;
+    deadline_.arm(kFrameTime);
+    decodeUntil(index);
+    deadline_.disarm();
 }
 
 // The decoder for the caller of frame() or a setter: a fill unit under way finishes first, and

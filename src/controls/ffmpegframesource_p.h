@@ -1,7 +1,8 @@
 #pragma once
 // The frame source over FFmpeg: the frame index, one frame-exact seek routine, the
 // decoded-frame cache, and optional deinterlacing. frame() and the setters come from one thread
-// at a time; fillAhead() may run meanwhile on one other thread.
+// at a time; fillAhead() may run meanwhile on one other thread, and after a forward read the
+// source's own read-ahead thread decodes the next frame.
 #include "controls/compactframe_p.h"
 #include "controls/deinterlacer_p.h"
 #include "controls/framecache_p.h"
@@ -9,6 +10,7 @@
 #include "controls/framesource.h"
 #include "controls/imageconvert_p.h"
 #include "controls/mediainput_p.h"
+#include "controls/readahead_p.h"
 #include "controls/videodecoder_p.h"
 
 #include <QThread>
@@ -51,6 +53,7 @@ private:
     bool reopen();
     bool openStream(const QString& path, const FrameSourceOptions& options, QString* error);
     SharedFrame decodeNow(int64_t index);
+    void decodeAhead(int64_t index);
     SharedFrame decodedFrame(int64_t index);
     std::unique_lock<std::mutex> claimDecoder();
     void produce(int64_t wanted);
@@ -94,6 +97,7 @@ private:
     // The caller of frame()'s own, like converter_.
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
+    int64_t lastAsked_ = -1;  // the frame() asked for last: one more is a forward read
     // fillAhead()'s own; half the cores, so that a step taken meanwhile is not kept waiting for one.
     ImageConverter fillConverter_{std::max(1, QThread::idealThreadCount() / 2)};
     QSize displaySize_; // frame() pictures of non-square pixels are scaled to it; empty: native
@@ -104,6 +108,8 @@ private:
     // picture in flight (those made ahead, a play queue's, the one shown, the one held).
     static constexpr size_t kFollowedPictures = FrameCache::kReadyPictures + 9;
     PicturePool pool_{kFollowedPictures};
+    // Last: its thread ends before the members it works on.
+    ReadAhead readAhead_{[this](int64_t index) { decodeAhead(index); }};
 };
 
 } // namespace kestrova::av
