@@ -161,8 +161,10 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     }
 
     // The memory of the next few buffers (at least two huge pages) is faulted in meanwhile on
-    // another core, off the decoder's way; where they lie past the newest block, the next block
-    // is mapped now, so that its first buffers are ready too.
+    // another core, off the decoder's way. Where they lie past the newest block, the next block
+    // is mapped now and its first buffer faulted in, for buffers that are a small part of a
+    // block (1080p): a pool that stops growing then holds little it does not use, and the 4K
+    // frames, whose first buffer of a block is one in four, do not hold tens of MB more.
     void populateAhead(size_t bytes)
     {
         if (bytes < kLeastPooledBytes)
@@ -173,9 +175,9 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
             populated = rest + std::min(restBytes, ahead);
             populateLater(from, size_t(populated - from));
         }
-        if (restBytes / bytes * bytes < ahead && !next.data) {
+        if (bytes <= kLeastBlock / 8 && restBytes / bytes * bytes < ahead && !next.data) {
             next = newBlock(bytes);
-            nextPopulated = std::min(next.bytes, ahead);
+            nextPopulated = std::min(next.bytes, bytes);
             if (next.data)
                 populateLater(next.data, nextPopulated);
         }
