@@ -162,9 +162,9 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
 
     // The memory of the next few buffers (at least two huge pages) is faulted in meanwhile on
     // another core, off the decoder's way. Where they lie past the newest block, the next block
-    // is mapped now and its first buffer faulted in, for buffers that are a small part of a
-    // block (1080p): a pool that stops growing then holds little it does not use, and the 4K
-    // frames, whose first buffer of a block is one in four, do not hold tens of MB more.
+    // is mapped now and its first buffer faulted in too, for buffers of up to an eighth of a
+    // block (1080p): a pool that stops growing is then left with one small buffer unused, not
+    // with a 4K frame's tens of MB.
     void populateAhead(size_t bytes)
     {
         if (bytes < kLeastPooledBytes)
@@ -183,6 +183,7 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
         }
     }
 
+    // A spare block that `bytes` buffers fit, else a fresh one; empty when memory runs out.
     Block newBlock(size_t bytes)
     {
         Block block = SpareBlocks::instance().take(bytes);
