@@ -2,7 +2,7 @@
 // The frame source over FFmpeg: the frame index, one frame-exact seek routine, the
 // decoded-frame cache, and optional deinterlacing. frame() and the setters come from one thread
 // at a time; fillAhead() may run meanwhile on one other thread, and after a forward read the
-// source's own read-ahead thread decodes the next frame.
+// next frame is decoded on a pool thread (decodeAhead).
 #include "controls/compactframe_p.h"
 #include "controls/deinterlacer_p.h"
 #include "controls/framecache_p.h"
@@ -108,7 +108,7 @@ private:
     // picture in flight (those made ahead, a play queue's, the one shown, the one held).
     static constexpr size_t kFollowedPictures = FrameCache::kReadyPictures + 9;
     PicturePool pool_{kFollowedPictures};
-    // Last: its thread ends before the members it works on.
+    // Last: its work ends before the members it works on go.
     ReadAhead readAhead_{[this](int64_t index) { decodeAhead(index); }};
 };
 

@@ -170,9 +170,10 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
         if (bytes < kLeastPooledBytes)
             return; // small pictures fault in cheaply where they are written
         const size_t ahead = std::max(2 * bytes, 2 * kHugePage);
-        if (rest + std::min(restBytes, ahead) > populated) {
+        uint8_t* const aheadEnd = rest + std::min(restBytes, ahead);
+        if (aheadEnd > populated) {
             uint8_t* from = std::max(populated, rest);
-            populated = rest + std::min(restBytes, ahead);
+            populated = aheadEnd;
             populateLater(from, size_t(populated - from));
         }
         if (bytes <= kLeastBlock / 8 && restBytes / bytes * bytes < ahead && !next.data) {
