@@ -2,7 +2,7 @@
 // The frame source over FFmpeg: the frame index, one frame-exact seek routine, the
 // decoded-frame cache, and optional deinterlacing. frame() and the setters come from one thread
 // at a time; fillAhead() may run meanwhile on one other thread, and after a forward read the
-// next frame is decoded on a pool thread (decodeAhead).
+// next frame is decoded on a read-ahead thread (decodeAhead).
 #include "controls/compactframe_p.h"
 #include "controls/deinterlacer_p.h"
 #include "controls/framecache_p.h"
