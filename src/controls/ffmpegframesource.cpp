@@ -158,15 +158,14 @@ QImage FfmpegFrameSource::frame(qint64 index)
     index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
     if (index == shownIndex_)
         return shown_;
-    const int64_t before = std::exchange(lastAsked_, index);
-    const bool forwardRead = before >= 0 && index == before + 1;
+    const bool forwardRead = readsForward(index);
     cache_.setPlayhead(index);
     pool_.give(std::exchange(shown_, QImage()));
     QImage picture = cache_.takePicture(index);
     if (picture.isNull() || !shownSize_.isEmpty()) { // a picture made ahead is of the shown size then
         picture = QImage();
         if (const SharedFrame found = decodedFrame(index)) {   // none when the picture cannot be decoded
-            if (forwardRead && index + 1 < info_.frameCount)
+            if (forwardRead)
                 readAhead_.request(index + 1); // decoded while this one converts
             const QSize size = displaySize_.isEmpty() ? QSize(found->width, found->height) : displaySize_;
             picture = converter_.toImage(*found, pool_.take(size), displaySize_);
@@ -175,6 +174,14 @@ QImage FfmpegFrameSource::frame(qint64 index)
     shown_ = std::move(picture);
     shownIndex_ = shown_.isNull() ? -1 : index;
     return shown_;
+}
+
+// `index` follows the frame asked for last (by frame() or shownFrame()) and has a frame after it:
+// a forward read, whose next frame is worth decoding meanwhile.
+bool FfmpegFrameSource::readsForward(int64_t index)
+{
+    const int64_t before = std::exchange(lastAsked_, index);
+    return before >= 0 && index == before + 1 && index + 1 < info_.frameCount;
 }
 
 SharedFrame FfmpegFrameSource::decodedFrame(int64_t index)
@@ -218,11 +225,15 @@ QImage FfmpegFrameSource::shownFrame(qint64 index)
     if (shownSize_.isEmpty() || info_.frameCount <= 0)
         return frame(index);
     index = std::clamp<qint64>(index, 0, info_.frameCount - 1);
+    const bool forwardRead = readsForward(index);
     cache_.setPlayhead(index);
     pool_.give(std::exchange(lastShownSize_, QImage()));
     QImage picture = cache_.takePicture(index);
     if (picture.size() != shownSize_) {
         const SharedFrame found = decodedFrame(index);
+        // Playback at the shown size reads forward too: the next frame decodes while this one scales.
+        if (found && forwardRead)
+            readAhead_.request(index + 1);
         picture = found ? shownConverter_.toImage(*found, pool_.take(shownSize_), shownSize_) : QImage();
     }
     lastShownSize_ = picture;

@@ -54,6 +54,7 @@ private:
     bool openStream(const QString& path, const FrameSourceOptions& options, QString* error);
     SharedFrame decodeNow(int64_t index);
     void decodeAhead(int64_t index);
+    bool readsForward(int64_t index);
     SharedFrame decodedFrame(int64_t index);
     std::unique_lock<std::mutex> claimDecoder();
     void produce(int64_t wanted);
@@ -94,10 +95,10 @@ private:
     bool deinterlace_ = false;
     int64_t decoded_ = -1;    // source index of the decoder's last frame; -1 after a seek or at the end
     int64_t lastOutput_ = -1; // highest output index produced since the last seek
-    // The caller of frame()'s own, like converter_.
+    // The caller of frame() and shownFrame()'s own, like converter_.
     int64_t shownIndex_ = -1; // the last image handed out, kept for repeated requests
     QImage shown_;
-    int64_t lastAsked_ = -1;  // the frame() asked for last: one more is a forward read
+    int64_t lastAsked_ = -1;  // the frame asked for last: one more is a forward read
     // fillAhead()'s own; half the cores, so that a step taken meanwhile is not kept waiting for one.
     ImageConverter fillConverter_{std::max(1, QThread::idealThreadCount() / 2)};
     QSize displaySize_; // frame() pictures of non-square pixels are scaled to it; empty: native

@@ -25,16 +25,27 @@ TEST(FrameSourceSeek, StartsAtTheKeyFrameBeforeTheTarget)
     EXPECT_LE(source->cacheBytes(), 6 * frameBytes);
 }
 
-// The frame after a forward read is decoded while the caller works on the one it got.
+// The frame after a forward read is decoded while the caller works on the one it got, whether
+// pictures are asked for at the frame's size (stepping) or at a smaller shown size (playback).
 TEST(FrameSourceSeek, AForwardReadDecodesTheNextFrameMeanwhile)
 {
     const QString path = makeTestClip(h264BFramesClip());
     ASSERT_FALSE(path.isEmpty());
-    const auto source = openFrameSource(path, nullptr, FrameSourceOptions{1});
-    ASSERT_TRUE(source);
-    const qint64 frameBytes = source->cacheBytes(); // frame 0, read at open
-    EXPECT_EQ(readFrameIndex(source->frame(1)), 1);
-    EXPECT_TRUE(waitUntil([&] { return source->cacheBytes() == 3 * frameBytes; })) << "frame 2 was not decoded";
-    EXPECT_EQ(readFrameIndex(source->frame(2)), 2);
-    EXPECT_TRUE(waitUntil([&] { return source->cacheBytes() == 4 * frameBytes; })) << "frame 3 was not decoded";
+    for (const bool atShownSize : {false, true}) {
+        SCOPED_TRACE(atShownSize ? "shownFrame" : "frame");
+        const auto source = openFrameSource(path, nullptr, FrameSourceOptions{1});
+        ASSERT_TRUE(source);
+        const qint64 frameBytes = source->cacheBytes(); // frame 0, read at open
+        if (atShownSize)
+            source->setShownSize(QSize(source->info().width / 2, source->info().height / 2));
+        const auto read = [&](qint64 index) { return atShownSize ? source->shownFrame(index) : source->frame(index); };
+        EXPECT_FALSE(read(1).isNull());
+        EXPECT_TRUE(waitUntil([&] { return source->cacheBytes() == 3 * frameBytes; })) << "frame 2 was not decoded";
+        const QImage second = read(2);
+        EXPECT_EQ(second.width(), atShownSize ? source->info().width / 2 : source->info().width);
+        if (!atShownSize) {
+            EXPECT_EQ(readFrameIndex(second), 2);
+        }
+        EXPECT_TRUE(waitUntil([&] { return source->cacheBytes() == 4 * frameBytes; })) << "frame 3 was not decoded";
+    }
 }
