@@ -3,9 +3,13 @@
 #include "controls/videocapxplayer.h"
 
 #include "readerclips.h"
+#include "support/waiting.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -101,6 +105,34 @@ TEST_P(ShownTest, PlainFramesAreConvertedAtTheShownSize)
     EXPECT_EQ(picture.size(), native);
     EXPECT_EQ(readFrameIndex(picture), 2);
     EXPECT_EQ(source->nativeFrames, before + 1);
+}
+
+// Play at the shown size (each next frame decoded while the one before scales) shows the frames
+// on the screen in order up to the last, none converted at native size.
+TEST_P(ShownTest, PlayShowsTheFramesInOrderAtTheShownSize)
+{
+    const int before = source->nativeFrames;
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    QList<int> seen{shownCode()};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (const int code = shownCode(); code != seen.last())
+            seen << code;
+    });
+    watch.start(5);
+    player.Play();
+    ASSERT_TRUE(ended.wait(kPatienceMs));
+    watch.stop();
+    const int last = int(player.FrameCount()) - 1;
+    if (seen.last() != last)
+        seen << shownCode();
+    QStringList shownCodes;
+    for (const int code : seen)
+        shownCodes << QString::number(code);
+    EXPECT_EQ(seen.first(), 0);
+    EXPECT_EQ(seen.last(), last);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "shown: " << shownCodes.join(' ').toStdString();
+    EXPECT_EQ(source->nativeFrames, before) << "a frame was converted at native size";
 }
 
 // A drawing or a text slot needs the frame at native size; a flip does not, and still shows
