@@ -2,6 +2,9 @@
 
 #include "controls/framesource.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace kestrova {
 
 CacheFiller::CacheFiller(FrameSource& source) : source_(source), thread_([this] { run(); })
@@ -42,6 +45,12 @@ bool CacheFiller::busy() const
 
 void CacheFiller::run()
 {
+#ifdef __linux__
+    // Background work: as a batch thread the filler, woken by a step, never takes the core of
+    // the step that woke it, which would then wait a few ms for another one.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || (due_ && !paused_); });
