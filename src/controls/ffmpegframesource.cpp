@@ -34,6 +34,23 @@ std::optional<int64_t> groupBudgetFor(const AVCodecParameters& par, const FrameI
     return std::clamp(frames * keptFrameBytes(par.format, par.width, par.height), FrameCache::kDefaultBudget,
                       kMostGroupBudget);
 }
+// Slow-motion video (faster than the 60 frames a second of ordinary video) played backwards at its
+// rate: each group behind the playhead is decoded from its key frame on, and in a window of the
+// default budget the frames ahead run out before the group before them is decoded. While the
+// playhead runs back, the cache may keep up to two groups, at most twice the default: time
+// enough for a second of 1080p at 240 fps, and little enough that the memory it takes the first
+// time does not hold play up.
+constexpr double kSlowMotionRate = 60.5;
+
+int64_t runningBackBudgetFor(const AVCodecParameters& par, const FrameIndex& index, int fieldsPerFrame,
+                             double frameRate)
+{
+    if (frameRate <= kSlowMotionRate)
+        return 0;
+    const int64_t frames = index.longestGroup() * fieldsPerFrame * 2;
+    return std::min(frames * keptFrameBytes(par.format, par.width, par.height), 2 * FrameCache::kDefaultBudget);
+}
+
 // The threads frame()'s pictures (the frame's own size, read one after another) are converted
 // on (0: as many as suit the size). A decoder that decodes ahead keeps every core busy with the
 // frames after it meanwhile: bands then only add thread switches, except on pictures as large as
@@ -109,10 +126,13 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     info_.width = displaySize_.isEmpty() ? par->width : displaySize_.width();
     info_.height = par->height;
     cache_.setPictureSize(displaySize_);
+    info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
     const std::optional<int64_t> groupBudget = groupBudgetFor(*par, *index_, fieldsPerFrame_);
     keepsGroups_ = groupBudget.has_value();
-    setCacheBudget(groupBudget.value_or(FrameCache::kDefaultBudget));
-    info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
+    budget_ = groupBudget.value_or(FrameCache::kDefaultBudget);
+    runningBackBudget_ = runningBackBudgetFor(*par, *index_, fieldsPerFrame_, info_.frameRate);
+    reservedForRunningBack_ = false;
+    cache_.setBudget(budget_, runningBackBudget_);
     return true;
 }
 
@@ -193,13 +213,14 @@ SharedFrame FfmpegFrameSource::decodedFrame(int64_t index)
 void FfmpegFrameSource::setCacheBudget(qint64 bytes)
 {
     budget_ = bytes;
+    runningBackBudget_ = 0; // a budget set from outside holds either way
     cache_.setBudget(bytes);
 }
 
 void FfmpegFrameSource::setReadStride(int stride)
 {
     if (stride <= 0) {
-        cache_.setBudget(budget_);
+        cache_.setBudget(budget_, runningBackBudget_);
         return;
     }
     // The decoded frames from the playhead to the last picture made ahead, one more on either
@@ -381,13 +402,26 @@ bool FfmpegFrameSource::fillAhead()
     std::lock_guard lock(decodeMutex_);
     if (waiting_ > 0 || !format_)
         return false;
+    reserveForRunningBack();
     const std::optional<int64_t> wanted = cache_.nextToFill(info_.frameCount);
     if (!wanted || !worthDecoding(*wanted))
         return false;
     deadline_.arm(kFrameTime);
+    filling_ = true;
     const bool more = decodeToward(*wanted);
+    filling_ = false;
     deadline_.disarm();
     return more;
+}
+
+// The first run back that may keep more than the budget: the memory it takes is made ready at
+// once, on several cores, rather than faulted in frame by frame while the steps wait for them.
+void FfmpegFrameSource::reserveForRunningBack()
+{
+    if (reservedForRunningBack_ || runningBackBudget_ <= budget_ || !cache_.runningBack())
+        return;
+    reservedForRunningBack_ = true;
+    decoder_.reserveFrameMemory(size_t(runningBackBudget_ - budget_));
 }
 
 // Going back, a fill that has to start at a key frame decodes the frames from there on. Where the
@@ -468,7 +502,7 @@ void FfmpegFrameSource::store(int64_t output, FramePtr frame)
     if (!frame || output < 0 || output >= info_.frameCount)
         return;
     FramePtr compact = compactFrame(*frame, &compactBuffers_); // null for a frame kept as it is
-    cache_.insert(output, share(compact ? std::move(compact) : std::move(frame)));
+    cache_.insert(output, share(compact ? std::move(compact) : std::move(frame)), filling_);
     lastOutput_ = std::max(lastOutput_, output);
 }
 

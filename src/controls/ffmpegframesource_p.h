@@ -63,6 +63,7 @@ private:
     bool decodeOne();
     bool decodeToward(int64_t wanted);
     bool worthDecoding(int64_t wanted) const;
+    void reserveForRunningBack();
     bool preparePicture();
     void seekAndDecode(int64_t wanted);
     void restartAt(int64_t point);
@@ -88,6 +89,9 @@ private:
     FrameCache cache_; // locks itself
     FrameBufferPool compactBuffers_; // locks itself
     int64_t budget_ = FrameCache::kDefaultBudget; // the cache's budget outside a strided read
+    int64_t runningBackBudget_ = 0; // and while the playhead runs back there, when larger
+    bool reservedForRunningBack_ = false; // its memory was made ready (guarded by decodeMutex_)
+    bool filling_ = false; // a fill unit decodes (guarded by decodeMutex_): the cache may grow
     bool keepsGroups_ = false; // the budget is sized to hold whole groups of this file's frames
     ImageConverter converter_;
     FrameSourceInfo info_;

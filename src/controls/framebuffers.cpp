@@ -27,6 +27,7 @@ constexpr size_t kPlanePadding = 16 + kAlign - 1;
 // Smaller pictures are left to FFmpeg's own pool (a block of huge pages would be mostly empty),
 // and not faulted in ahead.
 constexpr size_t kLeastPooledBytes = size_t(256) << 10;
+constexpr size_t kPopulateStep = 2 * kHugePage;
 
 size_t roundUp(size_t value, size_t step)
 {
@@ -133,10 +134,14 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     uint8_t* populated = nullptr; // the newest block is faulted in (or being) up to here
     Block next;                   // the block after the newest, mapped as the look-ahead reached it
     size_t nextPopulated = 0;     // its first bytes being faulted in
+    std::vector<Block> reserved;  // mapped ahead by reserve(), faulted in (or being)
+    size_t lastBytes = 0;         // the size of the buffer carved last
 
     ~Shared()
     {
         for (const Block& block : blocks)
+            SpareBlocks::instance().give(block);
+        for (const Block& block : reserved)
             SpareBlocks::instance().give(block);
         if (next.data)
             SpareBlocks::instance().give(next);
@@ -156,8 +161,31 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
         uint8_t* carved = rest;
         rest += bytes;
         restBytes -= bytes;
+        lastBytes = bytes;
         populateAhead(bytes);
         return carved;
+    }
+
+    // With `mutex` held. The blocks are mapped at once and then fault in side by side, a task
+    // each: a mapping made while they fault in would wait for them all.
+    void reserve(size_t bytes)
+    {
+        if (lastBytes < kLeastPooledBytes)
+            return;
+        const size_t blockBytes = roundUp(std::max(kLeastBlock, lastBytes * kBuffersPerBlock), kHugePage);
+        const size_t count = (bytes + blockBytes - 1) / blockBytes;
+        uint8_t* const mapped = count > 0 ? mapBlock(count * blockBytes) : nullptr;
+        if (!mapped)
+            return;
+        for (size_t k = 0; k < count; ++k)
+            reserved.push_back({mapped + k * blockBytes, blockBytes});
+        for (size_t k = 0; k < count; ++k) {
+            QThreadPool::globalInstance()->start([pool = shared_from_this(), data = mapped + k * blockBytes, blockBytes] {
+                // A little at a time: the process's other faults and mappings wait for each call.
+                for (size_t at = 0; at < blockBytes; at += kPopulateStep)
+                    madvise(data + at, std::min(kPopulateStep, blockBytes - at), MADV_POPULATE_WRITE);
+            });
+        }
     }
 
     // The memory of the next few buffers (at least two huge pages) is faulted in meanwhile on
@@ -187,6 +215,13 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
     // A spare block that `bytes` buffers fit, else a fresh one; empty when memory runs out.
     Block newBlock(size_t bytes)
     {
+        const auto fits = std::find_if(reserved.begin(), reserved.end(),
+                                       [bytes](const Block& b) { return b.bytes >= bytes; });
+        if (fits != reserved.end()) {
+            const Block taken = *fits;
+            reserved.erase(fits);
+            return taken;
+        }
         Block block = SpareBlocks::instance().take(bytes);
         if (!block.data) {
             block.bytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
@@ -315,6 +350,12 @@ AVBufferRef* FrameBufferPool::get(size_t size)
         return nullptr;
     }
     return buffer;
+}
+
+void FrameBufferPool::reserve(size_t bytes)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->reserve(bytes);
 }
 
 void decodeIntoPool(AVCodecContext* codec, FrameBufferPool* pool)

@@ -18,6 +18,10 @@ public:
     // A buffer of `size` bytes whose start is aligned for any vector unit; null when memory
     // runs out. Buffers may outlive the pool. Thread-safe.
     AVBufferRef* get(size_t size);
+    // Room for `bytes` more of buffers of the size asked for last, mapped now and faulted in on
+    // several cores meanwhile: a cache about to grow by that much then finds its memory ready
+    // instead of faulting it in frame by frame on the decoding thread.
+    void reserve(size_t bytes);
 
     struct Shared; // the blocks and the buffers given back, shared with every buffer lent
 

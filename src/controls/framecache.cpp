@@ -14,11 +14,22 @@ int64_t bufferBytes(const AVFrame& frame)
 }
 } // namespace
 
-void FrameCache::setBudget(int64_t bytes)
+void FrameCache::setBudget(int64_t bytes, int64_t runningBack)
 {
     std::lock_guard lock(mutex_);
     budget_ = std::max<int64_t>(bytes, 0);
+    runningBackBudget_ = runningBack;
     evict();
+}
+
+bool FrameCache::runsBack() const
+{
+    return backward_ && run_ >= kSteadyRun;
+}
+
+int64_t FrameCache::budget() const
+{
+    return runsBack() ? std::max(budget_, runningBackBudget_) : budget_;
 }
 
 void FrameCache::clear()
@@ -44,18 +55,20 @@ void FrameCache::setPlayhead(int64_t index)
     }
     playhead_ = index;
     dropStalePictures();
+    evict(); // a run back that ended gives back what only it could keep
 }
 
-void FrameCache::insert(int64_t index, SharedFrame frame)
+void FrameCache::insert(int64_t index, SharedFrame frame, bool mayGrow)
 {
     std::lock_guard lock(mutex_);
+    const int64_t held = bytes_;
     Entry& entry = frames_[index];
     bytes_ -= entry.bytes;
     entry.bytes = bufferBytes(*frame);
     entry.frame = std::move(frame);
     bytes_ += entry.bytes;
     dropPicture(index); // made from the frame this one replaces
-    evict();
+    evict(mayGrow ? budget() : std::min(budget(), std::max(budget_, held)));
 }
 
 SharedFrame FrameCache::find(int64_t index) const
@@ -111,6 +124,12 @@ bool FrameCache::backward() const
     return backward_;
 }
 
+bool FrameCache::runningBack() const
+{
+    std::lock_guard lock(mutex_);
+    return runsBack();
+}
+
 bool FrameCache::keepsAll(int64_t first, int64_t last) const
 {
     std::lock_guard lock(mutex_);
@@ -118,7 +137,7 @@ bool FrameCache::keepsAll(int64_t first, int64_t last) const
     int64_t kept = pictureBytes_;
     for (const auto& [index, entry] : frames_)
         kept += cost(index) <= limit && (index < first || index > last) ? entry.bytes : 0;
-    return kept + (last - first + 1) * meanFrameBytes() <= budget_;
+    return kept + (last - first + 1) * meanFrameBytes() <= budget();
 }
 
 // Kept when it fits beside the frames there, or when it costs less than the frame that would
@@ -126,8 +145,8 @@ bool FrameCache::keepsAll(int64_t first, int64_t last) const
 bool FrameCache::wouldKeep(int64_t index) const
 {
     if (frames_.empty())
-        return budget_ > 0;
-    if (bytes_ + meanFrameBytes() <= budget_)
+        return budget() > 0;
+    if (bytes_ + meanFrameBytes() <= budget())
         return true;
     const int64_t worst = std::max(cost(frames_.begin()->first), cost(std::prev(frames_.end())->first));
     return cost(index) < worst;
@@ -227,9 +246,9 @@ int64_t FrameCache::cost(int64_t index) const
     return behind ? weight * distance : distance;
 }
 
-void FrameCache::evict()
+void FrameCache::evict(int64_t most)
 {
-    while (bytes_ > budget_ && !frames_.empty()) {
+    while (bytes_ > most && !frames_.empty()) {
         const auto first = frames_.begin();
         const auto last = std::prev(frames_.end());
         const auto victim = cost(first->first) >= cost(last->first) ? first : last;

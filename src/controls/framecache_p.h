@@ -17,11 +17,17 @@ class FrameCache {
 public:
     static constexpr int64_t kDefaultBudget = 256LL * 1024 * 1024;
 
-    void setBudget(int64_t bytes);
+    // `runningBack`: the budget while the playhead runs steadily backwards, when larger. Decoding
+    // only goes forwards, so every stretch of frames behind the playhead is decoded from its key
+    // frame on: a window that holds more of a group decodes it fewer times.
+    void setBudget(int64_t bytes, int64_t runningBack = 0);
     void clear();
     // The frame being asked for; a smaller index than the last one turns the window backwards.
     void setPlayhead(int64_t index);
-    void insert(int64_t index, SharedFrame frame);
+    // `mayGrow`: the frame may take the cache past the budget it holds to now, up to the budget
+    // in force. Frames decoded while a caller waits do not: memory the cache never held before
+    // is slow to come by, and the caller would wait for it.
+    void insert(int64_t index, SharedFrame frame, bool mayGrow = true);
     SharedFrame find(int64_t index) const;
     // The cached frame nearest to `index`, preferring earlier ones; null when empty.
     SharedFrame nearest(int64_t index) const;
@@ -38,6 +44,8 @@ public:
     bool keepsAll(int64_t first, int64_t last) const;
     // The playhead's last move was backwards.
     bool backward() const;
+    // The playhead runs steadily backwards: the budget for that is in force.
+    bool runningBack() const;
 
     // Pictures may be kept ready for the next few frames in the direction of travel, converted
     // ahead of the steps that show them; they count against the budget. A playhead that moved
@@ -67,7 +75,10 @@ public:
     void setSparePictures(PicturePool* spare) { spare_ = spare; }
 
 private:
-    void evict();
+    bool runsBack() const;  // with mutex_ held
+    int64_t budget() const; // with mutex_ held: the budget in force
+    void evict() { evict(budget()); }
+    void evict(int64_t most);
     int64_t meanFrameBytes() const; // with mutex_ held
     int64_t cost(int64_t index) const;
     bool wouldKeep(int64_t index) const;
@@ -84,6 +95,7 @@ private:
     std::map<int64_t, Entry> frames_;
     int64_t bytes_ = 0;                // running total of the entries' buffer sizes and the pictures
     int64_t budget_ = kDefaultBudget;
+    int64_t runningBackBudget_ = 0;
     int64_t playhead_ = 0;
     bool backward_ = false;
     int64_t lastMove_ = 0; // distance of the playhead's last move

@@ -28,6 +28,8 @@ public:
     int64_t startIndex() const { return startIndex_; }
     // Threads decode the frames after the one handed out meanwhile (frame threading is on).
     bool decodesAhead() const;
+    // Memory for `bytes` more of decoded frames, made ready ahead (FrameBufferPool::reserve).
+    void reserveFrameMemory(size_t bytes) { framePool_.reserve(bytes); }
 
 private:
     bool sendNextPacket();

@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace kestrova::av;
 
@@ -45,6 +48,44 @@ TEST(FrameBuffers, MemoryIsUsedAgainWithinAPoolAndByTheNext)
     Buffer b(next.get(kFrameBytes));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->data, first);
+}
+
+// Memory the process holds in RAM.
+size_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Memory reserved for a cache about to grow is faulted in at once, before any buffer is asked
+// for, and the buffers asked for next are carved from it: writing them takes no fresh memory.
+TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
+{
+    releaseSpareFrameMemory();
+    constexpr size_t kReserved = 20 * kFrameBytes;
+    FrameBufferPool pool;
+    Buffer first(pool.get(kFrameBytes)); // the size to reserve for
+    ASSERT_TRUE(first);
+    QThreadPool::globalInstance()->waitForDone();
+    const size_t before = residentBytes();
+    pool.reserve(kReserved);
+    QThreadPool::globalInstance()->waitForDone();
+    const size_t reserved = residentBytes();
+    EXPECT_GE(reserved, before + kReserved) << "the reserved memory was not faulted in";
+    std::vector<Buffer> lent;
+    for (int k = 0; k < 20; ++k) {
+        lent.emplace_back(pool.get(kFrameBytes));
+        ASSERT_TRUE(lent.back());
+        std::memset(lent.back()->data, k, kFrameBytes);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    // The first block's rest and one block mapped ahead may still be fresh, nothing more.
+    EXPECT_LE(residentBytes(), reserved + 2 * (size_t(32) << 20));
 }
 
 } // namespace

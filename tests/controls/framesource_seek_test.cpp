@@ -49,3 +49,38 @@ TEST(FrameSourceSeek, AForwardReadDecodesTheNextFrameMeanwhile)
         EXPECT_TRUE(waitUntil([&] { return source->cacheBytes() == 4 * frameBytes; })) << "frame 3 was not decoded";
     }
 }
+
+// Slow motion played backwards at its rate: while the playhead runs back, filling the cache keeps
+// more than its budget, so that each group is decoded from its key frame in time; a step the
+// other way gives that back. Reads alone never grow it (the reader would wait for the memory).
+// Video at an ordinary rate keeps to the budget.
+TEST(FrameSourceSeek, ARunBackThroughSlowMotionKeepsMoreWhileItLasts)
+{
+    constexpr qint64 kBudget = 256LL * 1024 * 1024; // the cache's default
+    for (const QString rate : {"240", "25"}) {
+        SCOPED_TRACE(rate.toStdString() + " fps");
+        // One group of 120 1080p frames: 370 MB decoded.
+        const QString path = makeTestClip({"h264_1080p_group_" + rate, "mp4", 1920, 1080, rate, 120,
+                                           {"-c:v", "libx264", "-preset", "ultrafast", "-g", "120",
+                                            "-pix_fmt", "yuv420p"}});
+        ASSERT_FALSE(path.isEmpty());
+        const auto source = openFrameSource(path, nullptr);
+        ASSERT_TRUE(source);
+        const qint64 last = source->info().frameCount - 1;
+        // Reads back past the frames the budget keeps: the later ones are decoded from the key frame.
+        for (qint64 k = 0; k <= 100; ++k)
+            EXPECT_FALSE(source->frame(last - k).isNull());
+        EXPECT_LE(source->cacheBytes(), kBudget);
+        // A new run back from near the end, with most of the group ahead of it to fill.
+        for (qint64 k = 12; k <= 24; ++k)
+            EXPECT_FALSE(source->frame(last - k).isNull());
+        while (source->fillAhead()) {
+        }
+        if (rate == "240")
+            EXPECT_GT(source->cacheBytes(), kBudget);
+        else
+            EXPECT_LE(source->cacheBytes(), kBudget);
+        EXPECT_FALSE(source->frame(last - 23).isNull()); // a step forward
+        EXPECT_LE(source->cacheBytes(), kBudget);
+    }
+}
