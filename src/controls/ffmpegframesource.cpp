@@ -21,6 +21,12 @@ constexpr int64_t kMostGroupBudget = 1024LL * 1024 * 1024;
 // Pictures at least this large are converted in bands even beside a decoder that decodes ahead.
 constexpr int64_t kBandsBesideDecoderPixels = 3840LL * 2160;
 
+// What two of the file's longest groups take in the cache.
+int64_t twoGroupsBytes(const AVCodecParameters& par, const FrameIndex& index, int fieldsPerFrame)
+{
+    return index.longestGroup() * fieldsPerFrame * 2 * keptFrameBytes(par.format, par.width, par.height);
+}
+
 // Deep frames (10-bit phone video) are kept at 8 bits in memory of the cache's own, given back as
 // they leave it: the budget then holds two of the longest groups, so a run of steps back decodes
 // each group once, and the group before is decoded ahead while the steps go through this one.
@@ -30,10 +36,9 @@ std::optional<int64_t> groupBudgetFor(const AVCodecParameters& par, const FrameI
 {
     if (compactFormatOf(par.format) == AV_PIX_FMT_NONE)
         return std::nullopt;
-    const int64_t frames = index.longestGroup() * fieldsPerFrame * 2;
-    return std::clamp(frames * keptFrameBytes(par.format, par.width, par.height), FrameCache::kDefaultBudget,
-                      kMostGroupBudget);
+    return std::clamp(twoGroupsBytes(par, index, fieldsPerFrame), FrameCache::kDefaultBudget, kMostGroupBudget);
 }
+
 // Slow-motion video (faster than the 60 frames a second of ordinary video) played backwards at its
 // rate: each group behind the playhead is decoded from its key frame on, and in a window of the
 // default budget the frames ahead run out before the group before them is decoded. While the
@@ -47,8 +52,7 @@ int64_t runningBackBudgetFor(const AVCodecParameters& par, const FrameIndex& ind
 {
     if (frameRate <= kSlowMotionRate)
         return 0;
-    const int64_t frames = index.longestGroup() * fieldsPerFrame * 2;
-    return std::min(frames * keptFrameBytes(par.format, par.width, par.height), 2 * FrameCache::kDefaultBudget);
+    return std::min(twoGroupsBytes(par, index, fieldsPerFrame), 2 * FrameCache::kDefaultBudget);
 }
 
 // The threads frame()'s pictures (the frame's own size, read one after another) are converted

@@ -34,6 +34,12 @@ size_t roundUp(size_t value, size_t step)
     return (value + step - 1) / step * step;
 }
 
+// The size of a new block for buffers of `bytes`.
+size_t blockBytesFor(size_t bytes)
+{
+    return roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
+}
+
 // `bytes` (a whole number of huge pages) of fresh memory starting on a huge page, which the
 // system is asked to back with huge pages; null when it cannot be had.
 uint8_t* mapBlock(size_t bytes)
@@ -166,25 +172,20 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
         return carved;
     }
 
-    // With `mutex` held. The blocks are mapped at once and then fault in side by side, a task
+    // With `mutex` held. The blocks are mapped in one go and then fault in side by side, a task
     // each: a mapping made while they fault in would wait for them all.
     void reserve(size_t bytes)
     {
         if (lastBytes < kLeastPooledBytes)
             return;
-        const size_t blockBytes = roundUp(std::max(kLeastBlock, lastBytes * kBuffersPerBlock), kHugePage);
+        const size_t blockBytes = blockBytesFor(lastBytes);
         const size_t count = (bytes + blockBytes - 1) / blockBytes;
         uint8_t* const mapped = count > 0 ? mapBlock(count * blockBytes) : nullptr;
         if (!mapped)
             return;
-        for (size_t k = 0; k < count; ++k)
-            reserved.push_back({mapped + k * blockBytes, blockBytes});
         for (size_t k = 0; k < count; ++k) {
-            QThreadPool::globalInstance()->start([pool = shared_from_this(), data = mapped + k * blockBytes, blockBytes] {
-                // A little at a time: the process's other faults and mappings wait for each call.
-                for (size_t at = 0; at < blockBytes; at += kPopulateStep)
-                    madvise(data + at, std::min(kPopulateStep, blockBytes - at), MADV_POPULATE_WRITE);
-            });
+            reserved.push_back({mapped + k * blockBytes, blockBytes});
+            populateLater(reserved.back().data, blockBytes);
         }
     }
 
@@ -224,7 +225,7 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
         }
         Block block = SpareBlocks::instance().take(bytes);
         if (!block.data) {
-            block.bytes = roundUp(std::max(kLeastBlock, bytes * kBuffersPerBlock), kHugePage);
+            block.bytes = blockBytesFor(bytes);
             block.data = mapBlock(block.bytes);
         }
         return block;
@@ -251,7 +252,10 @@ struct FrameBufferPool::Shared : std::enable_shared_from_this<Shared> {
         // The task holds the pool, so the memory stays mapped until it is done; populating
         // changes no content, so a decoder may already write there.
         QThreadPool::globalInstance()->start([pool = shared_from_this(), data, bytes] {
-            madvise(data, bytes, MADV_POPULATE_WRITE); // a kernel without it leaves the faults to the decoder
+            // A little at a time: the process's other faults and mappings wait for each call. A
+            // kernel without it leaves the faults to the decoder.
+            for (size_t at = 0; at < bytes; at += kPopulateStep)
+                madvise(data + at, std::min(kPopulateStep, bytes - at), MADV_POPULATE_WRITE);
         });
     }
 };

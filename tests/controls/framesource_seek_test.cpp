@@ -59,10 +59,7 @@ TEST(FrameSourceSeek, ARunBackThroughSlowMotionKeepsMoreWhileItLasts)
     constexpr qint64 kBudget = 256LL * 1024 * 1024; // the cache's default
     for (const QString rate : {"240", "25"}) {
         SCOPED_TRACE(rate.toStdString() + " fps");
-        // One group of 120 1080p frames: 370 MB decoded.
-        const QString path = makeTestClip({"h264_1080p_group_" + rate, "mp4", 1920, 1080, rate, 120,
-                                           {"-c:v", "libx264", "-preset", "ultrafast", "-g", "120",
-                                            "-pix_fmt", "yuv420p"}});
+        const QString path = makeTestClip(oneLongGroupClip(rate));
         ASSERT_FALSE(path.isEmpty());
         const auto source = openFrameSource(path, nullptr);
         ASSERT_TRUE(source);

@@ -25,6 +25,13 @@ inline TestClip dvClip()
     return {"dv_ntsc", "avi", 720, 480, "30000/1001", 40, {"-c:v", "dvvideo", "-pix_fmt", "yuv411p"}};
 }
 
+// One group of 120 1080p frames (370 MB decoded) at `rate` frames a second: slow motion at 240.
+inline TestClip oneLongGroupClip(const QString& rate)
+{
+    return {"h264_1080p_group_" + rate, "mp4", 1920, 1080, rate, 120,
+            {"-c:v", "libx264", "-preset", "ultrafast", "-g", "120", "-pix_fmt", "yuv420p"}};
+}
+
 // The frame count ffprobe gets by decoding the whole stream; -1 when it cannot tell.
 inline qint64 decodedFrameCount(const QString& path)
 {

@@ -186,3 +186,30 @@ TEST(StrideReadTest, TheCacheHoldsOnlyWhatTheReadNeeds)
     ASSERT_TRUE(filled());
     EXPECT_GT(source->cacheBytes(), whole * 9 / 10);
 }
+
+// Slow motion run back through frame by frame in the player: between the steps its filler keeps
+// more of the group ahead than the cache's budget; a step forward gives that back. Each step
+// shows the frame asked for.
+TEST(PlayerFill, ARunBackThroughSlowMotionFillsPastTheBudget)
+{
+    constexpr qint64 kBudget = 256LL * 1024 * 1024; // the cache's default
+    const QString path = makeTestClip(oneLongGroupClip("240"));
+    ASSERT_FALSE(path.isEmpty());
+    FrameSource* source = nullptr;
+    VideoCapXPlayer player(nullptr, [&source](const QString& file, QString* error) {
+        auto opened = openFrameSource(file, error);
+        source = opened.get();
+        return opened;
+    });
+    ASSERT_EQ(player.OpenFile(path), 0);
+    const qint64 n = qint64(player.FrameCount());
+    for (qint64 index = n - 12; index >= n - 24; --index) {
+        player.SeekToMs(msOfFrame(index, n, player.DurationMs()));
+        EXPECT_EQ(readFrameIndex(player.CurrentPicture()), index);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isFillingCache(); }, kPatienceMs));
+    EXPECT_GT(source->cacheBytes(), kBudget);
+    player.StepFrame();
+    EXPECT_EQ(readFrameIndex(player.CurrentPicture()), n - 23);
+    EXPECT_LE(source->cacheBytes(), kBudget);
+}
