@@ -57,6 +57,7 @@ class calibration;
 class Speedmsg;
 class ScrollSelection;
 class TagStore;
+struct FirstTags;
 class VideoCapX;
 class frmAbout;
 
@@ -270,6 +271,7 @@ public:
     QString tempdatabasefile = QStringLiteral("c:\\tag1.mdb");
     QString tagfile;
     QStringList tagProblemsShown;     // tag databases whose failure was reported, until they work again
+    QStringList tagListsCutShown;     // tag databases whose tags were too many for the list, once reported
 
     // Declared fields that no operation depends on
     int num = 0;
@@ -582,6 +584,7 @@ public:
     void load_tag_info();
     void loadtag_Click(int index);
     void refillTagList();             // empties loadtag and fills it (load_tag_info)
+    void reportShortTagList(const FirstTags& read);
     void tagmode_Click();
     void Check_Set_Tag_file_exist();
     bool createGameTagDatabase();     // false when it could not be made (reported)

@@ -4,6 +4,7 @@
 
 #include "app/namedwidgets.h"
 #include "app/pictureform.h"
+#include "sports/taglistmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,7 @@ void form1::buildToolControls()
     dualLock->setText("Lock Videos");
     ReSync = placed(new QPushButton("ReSync", Frame11), "ReSync", 10700, 780, 900, 240);
     loadtag = placed(new QComboBox(Frame11), "loadtag", 9300, 480, 2300, 285);
+    giveTagList(loadtag);
     loadtag->setPlaceholderText("Select Tag to Load");
     settagcapture = placed(new QPushButton("Set Tag", Frame11), "settagcapture", 9300, 780, 1100, 240);
     LabelGen[0] = placed(new QLabel(Frame11), "LabelGen(0)", 10450, 780, 1000, 480);

@@ -10,6 +10,7 @@
 #include "controls/videocapx.h"
 #include "lessons/videocllpping.h"
 #include "player/positionslider.h"
+#include "sports/taglistmodel.h"
 #include "sports/tagreplay.h"
 #include "sports/tagstore.h"
 
@@ -22,10 +23,17 @@ namespace kestrova {
 
 namespace {
 
-// Each tag list entry carries its tag number and the database it was read from, so a choice
-// finds its row by number and notices a list left over from another video.
-constexpr int kTagNumberRole = Qt::UserRole;
-constexpr int kTagFileRole = Qt::UserRole + 1;
+// The tag list shows at most the first 10000 tags of a database, more than a day of recording
+// gets: a list far longer is of no use to pick from, and the window measures every entry each
+// time the list shows.
+constexpr qsizetype kTagListLength = 10000;
+
+TagListModel& tagEntries(QComboBox* list)
+{
+    auto* entries = qobject_cast<TagListModel*>(list->model());
+    Q_ASSERT(entries);
+    return *entries;
+}
 
 void setTagListText(QComboBox* list, const QString& text)
 {
@@ -126,18 +134,29 @@ void form1::load_tag_info()
         return;
     }
     TagStore store(tagfile);
-    const std::optional<QList<TagRow>> rows = store.readAll();
+    const std::optional<FirstTags> read = store.readFirst(kTagListLength);
     reportTagProblem(store, "The tags of this video cannot be shown.");
-    if (!rows) {
+    if (!read) {
         setTagListText(loadtag, "No Tag File Exist");
         return;
     }
-    for (const TagRow& row : *rows) {
-        loadtag->addItem(tagListEntry(row));
-        loadtag->setItemData(loadtag->count() - 1, qlonglong(row.clipNum), kTagNumberRole);
-        loadtag->setItemData(loadtag->count() - 1, tagfile, kTagFileRole);
-    }
+    tagEntries(loadtag).appendTags(tagfile, read->tags);
     setTagListText(loadtag, "Select Tag to Load");
+    reportShortTagList(*read);
+}
+
+// A list that shows fewer tags than the database holds says so once per database.
+void form1::reportShortTagList(const FirstTags& read)
+{
+    if (read.total <= read.tags.size() || tagListsCutShown.contains(tagfile))
+        return;
+    tagListsCutShown << tagfile;
+    MsgBox(QStringLiteral("The tag database %1 holds %2 tags, more than the tag list can show. The list shows "
+                          "the first %3 of them.")
+               .arg(tagfile)
+               .arg(read.total)
+               .arg(read.tags.size()),
+           vbOKOnly | vbInformation, vendorProduct, this);
 }
 
 void form1::refillTagList()
@@ -152,9 +171,9 @@ void form1::loadtag_Click(int index)
 {
     Check_Set_Tag_file_exist();
     std::optional<long> tagMs;
-    if (index >= 0 && !tagfile.isEmpty() && loadtag->itemData(index, kTagFileRole).toString() == tagfile) {
+    if (index >= 0 && !tagfile.isEmpty() && loadtag->itemData(index, TagListModel::kTagFileRole).toString() == tagfile) {
         TagStore store(tagfile);
-        tagMs = store.timeOfTag(long(loadtag->itemData(index, kTagNumberRole).toLongLong()));
+        tagMs = store.timeOfTag(long(loadtag->itemData(index, TagListModel::kTagNumberRole).toLongLong()));
         reportTagProblem(store, "The tag cannot be shown.");
     }
     if (!tagMs) {

@@ -9,8 +9,12 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QVariant>
+
+#include <limits>
+#include <utility>
 
 namespace kestrova {
 
@@ -30,10 +34,51 @@ const char* const kCreateTables[] = {
 // Every SQLite file starts with these 16 bytes.
 const QByteArray kSqliteHeader("SQLite format 3\0", 16);
 
+// The statement that writes a tag.
+const QString kInsertTag = QStringLiteral(R"(INSERT INTO table1 ("clipnum", "framenum", "time") VALUES (?, ?, ?))");
+
 QString queryError(const QSqlQuery& query)
 {
     const QString text = query.lastError().text();
     return text.isEmpty() ? QStringLiteral("the statement failed") : text;
+}
+
+// The rows an executed statement gives, each as its values; nothing when reading them fails.
+std::optional<QList<QVariantList>> rowsOf(QSqlQuery& query)
+{
+    const int columns = query.record().count();
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList values;
+        for (int column = 0; column < columns; ++column)
+            values << query.value(column);
+        rows << values;
+    }
+    if (query.lastError().isValid())
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<QList<QVariantList>> valuesOf(QSqlQuery& query, const QString& statement)
+{
+    if (!query.exec(statement))
+        return std::nullopt;
+    return rowsOf(query);
+}
+
+// How many steps SQLite compiles the tag write into, with the tables' checks or without them.
+// The connection is left checking them.
+std::optional<int> tagWriteLength(QSqlQuery& query, bool withChecks)
+{
+    if (!query.exec(QStringLiteral("PRAGMA ignore_check_constraints = %1").arg(withChecks ? 0 : 1)))
+        return std::nullopt;
+    query.prepare(QStringLiteral("EXPLAIN ") + kInsertTag);
+    for (int value = 0; value < 3; ++value)
+        query.addBindValue(0);
+    const auto steps = query.exec() ? rowsOf(query) : std::nullopt;
+    if (!query.exec(QStringLiteral("PRAGMA ignore_check_constraints = 0")) || !steps)
+        return std::nullopt;
+    return int(steps->size());
 }
 
 } // namespace
@@ -154,9 +199,9 @@ bool TagStore::checkTagTable(const GuardedSqlite& connection, const QString& pat
     return succeed();
 }
 
-// Every row, read to the end: rows that stop early (a damaged page, the work bound) are no
-// complete list of tags.
-std::optional<QList<TagRow>> TagStore::readRows(const GuardedSqlite& connection)
+// Every row, read to the end, the first `kept` of them kept: rows that stop early (a damaged
+// page, the work bound) are no complete list of tags.
+std::optional<FirstTags> TagStore::readRows(const GuardedSqlite& connection, qsizetype kept)
 {
     QSqlQuery query(connection.db());
     query.setForwardOnly(true);
@@ -164,10 +209,12 @@ std::optional<QList<TagRow>> TagStore::readRows(const GuardedSqlite& connection)
         queryFailed(connection, path_, query);
         return std::nullopt;
     }
-    QList<TagRow> rows;
-    while (query.next()) {
-        rows.append({long(query.value(0).toLongLong()), long(query.value(1).toLongLong()),
-                     long(query.value(2).toLongLong())});
+    FirstTags read;
+    for (; query.next(); ++read.total) {
+        if (read.tags.size() < kept) {
+            read.tags.append({long(query.value(0).toLongLong()), long(query.value(1).toLongLong()),
+                              long(query.value(2).toLongLong())});
+        }
     }
     if (query.lastError().isValid()) {
         if (connection.ranTooLong())
@@ -176,28 +223,58 @@ std::optional<QList<TagRow>> TagStore::readRows(const GuardedSqlite& connection)
             damaged(path_, queryError(query));
         return std::nullopt;
     }
-    return rows;
+    return read;
 }
 
-// A write works out whatever the file attaches to its tag table (checks, defaults, computed
-// columns, indexes) inside single steps, where the connection's work bound never looks: it runs
-// only on the tag table exactly as this program makes it, with nothing attached.
+bool TagStore::refuseWrite(const QString& carried)
+{
+    return damaged(path_, QStringLiteral("its tag table carries %1").arg(carried));
+}
+
+// A write works out whatever the file attaches to its tag table (indexes, computed columns,
+// defaults, checks) inside single steps, where the connection's work bound never looks: it runs
+// only on a tag table with the three tag columns and nothing attached, however its statement is
+// spelt. Each check looks for one thing, as SQLite lists it.
 bool TagStore::checkOwnTagTable(const GuardedSqlite& connection)
 {
     QSqlQuery query(connection.db());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = 'Table1' COLLATE NOCASE")))
+    const auto indexes = valuesOf(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                        "tbl_name = 'Table1' COLLATE NOCASE"));
+    if (!indexes)
         return queryFailed(connection, path_, query);
-    int entries = 0;
-    bool own = true;
-    while (query.next()) {
-        ++entries;
-        own &= query.value(0).toString() == QLatin1String("table")
-               && query.value(1).toString() == QLatin1String(kCreateTables[0]);
+    if (!indexes->isEmpty())
+        return refuseWrite(QStringLiteral("indexes of its own"));
+
+    // hidden: 0 for a stored column, 2 or 3 for a computed one.
+    const auto columns = valuesOf(query, QStringLiteral("SELECT lower(name), hidden, \"notnull\" OR pk OR dflt_value "
+                                                        "IS NOT NULL FROM pragma_table_xinfo('Table1')"));
+    if (!columns)
+        return queryFailed(connection, path_, query);
+    QStringList stored;
+    bool computed = false;
+    bool constrained = false;
+    for (const QVariantList& column : *columns) {
+        if (column[1].toInt() == 0)
+            stored << column[0].toString();
+        computed |= column[1].toInt() != 0;
+        constrained |= column[2].toBool();
     }
-    if (query.lastError().isValid())
+    if (stored != QStringList{"clipnum", "framenum", "time"})
+        return refuseWrite(QStringLiteral("columns of its own"));
+    if (computed)
+        return refuseWrite(QStringLiteral("computed columns"));
+    if (constrained)
+        return refuseWrite(QStringLiteral("defaults or constraints on its columns"));
+
+    // SQLite lists no table's checks; a write compiled with them takes more steps than without.
+    const std::optional<int> withoutChecks = tagWriteLength(query, false);
+    const std::optional<int> withChecks = tagWriteLength(query, true);
+    if (!withoutChecks || !withChecks)
         return queryFailed(connection, path_, query);
-    return own && entries == 1 ? succeed() : damaged(path_, QStringLiteral("its tag table runs statements of its own"));
+    if (*withChecks != *withoutChecks)
+        return refuseWrite(QStringLiteral("checks of its own"));
+    return succeed();
 }
 
 // Opens the file for a statement after it passed as a tag database; for a write, only a file
@@ -212,7 +289,7 @@ std::unique_ptr<GuardedSqlite> TagStore::openChecked(bool forWriting)
         failedOn(path_, connection->errorText());
         return nullptr;
     }
-    if (forWriting && (!checkOwnTagTable(*connection) || !readRows(*connection)))
+    if (forWriting && (!checkOwnTagTable(*connection) || !readRows(*connection, 0)))
         return nullptr;
     return connection;
 }
@@ -253,7 +330,7 @@ bool TagStore::append(const TagRow& row)
     if (!connection)
         return false;
     QSqlQuery query(connection->db());
-    query.prepare(QStringLiteral(R"(INSERT INTO table1 ("clipnum", "framenum", "time") VALUES (?, ?, ?))"));
+    query.prepare(kInsertTag);
     query.addBindValue(qlonglong(row.clipNum));
     query.addBindValue(qlonglong(row.frameNum));
     query.addBindValue(qlonglong(row.timeMs));
@@ -262,13 +339,21 @@ bool TagStore::append(const TagRow& row)
 
 std::optional<QList<TagRow>> TagStore::readAll()
 {
+    std::optional<FirstTags> read = readFirst(std::numeric_limits<qsizetype>::max());
+    if (!read)
+        return std::nullopt;
+    return std::move(read->tags);
+}
+
+std::optional<FirstTags> TagStore::readFirst(qsizetype count)
+{
     const auto connection = openChecked(false);
     if (!connection)
         return std::nullopt;
-    std::optional<QList<TagRow>> rows = readRows(*connection);
-    if (rows)
+    std::optional<FirstTags> read = readRows(*connection, count);
+    if (read)
         succeed();
-    return rows;
+    return read;
 }
 
 std::optional<long> TagStore::timeOfTag(long clipNum)

@@ -26,6 +26,13 @@ struct TagRow {
     bool operator==(const TagRow&) const = default;
 };
 
+// The first tags of a database in stored order, and how many it holds in all.
+struct FirstTags {
+    QList<TagRow> tags;
+    qint64 total = 0;
+    bool operator==(const FirstTags&) const = default;
+};
+
 // The tag database of a video: its path with a final ".avi" or ".wmv" (any letter case) taken
 // off the file name, then ".mdb". Folder names are never changed, so X.avi and X.wmv share
 // X.mdb and no other video's database is ever named.
@@ -54,6 +61,9 @@ public:
     bool append(const TagRow& row);
     // Every tag in stored order; nothing when the file cannot be read.
     std::optional<QList<TagRow>> readAll();
+    // The first `count` tags and how many there are. Every row is still read, so a file whose
+    // rows read only in part gives nothing here too.
+    std::optional<FirstTags> readFirst(qsizetype count);
     // The time of the first tag with that number; nothing when there is none (status Ok) or the
     // file cannot be read.
     std::optional<long> timeOfTag(long clipNum);
@@ -70,7 +80,8 @@ private:
     bool checkTagDatabase(const QString& path);
     bool checkTagTable(const GuardedSqlite& connection, const QString& path);
     bool checkOwnTagTable(const GuardedSqlite& connection);
-    std::optional<QList<TagRow>> readRows(const GuardedSqlite& connection);
+    bool refuseWrite(const QString& carried);
+    std::optional<FirstTags> readRows(const GuardedSqlite& connection, qsizetype kept);
     std::unique_ptr<GuardedSqlite> openChecked(bool forWriting);
     bool fail(Status status, const QString& text);
     bool failedOn(const QString& path, const QString& reason);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -222,6 +224,42 @@ TEST_F(GameTags, OpeningAVideoAndEnteringTheAnalysisPanelRefillTheList)
     EXPECT_TRUE(w.loadtag->isHidden());
     openFromDialog(video);
     EXPECT_EQ(entries().size(), 3);
+}
+
+// Filling the list with every tag of a database of a hundred thousand kept the window waiting
+// for seconds (a million, for minutes): the list holds the first 10000 tags and says, once, that
+// the database holds more.
+TEST_F(GameTags, AListOfVeryManyTagsShowsTheFirstAndSaysSo)
+{
+    form1& w = start();
+    const QString video = placeClip(driveRoot() + "/Many");
+    const QString database = tagDatabasePath(video);
+    writeTags(database, {});
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "many-tags");
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("INSERT INTO Table1 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM c LIMIT 100000) SELECT x, x * 25, x * 1000 FROM c"));
+    }
+    QSqlDatabase::removeDatabase("many-tags");
+
+    openFromDialog(video);
+    w.tagmode->trigger();
+    ASSERT_EQ(w.loadtag->count(), 10000);
+    EXPECT_EQ(w.loadtag->itemText(0), "Tag # 1  000.02  Mins");
+    EXPECT_EQ(w.loadtag->itemText(9999), "Tag # 10000  166.67  Mins");
+    EXPECT_EQ(listText(), "Select Tag to Load");
+    EXPECT_EQ(messageTexts(), QStringList{"The tag database " + database + " holds 100000 tags, more than the tag "
+                                          "list can show. The list shows the first 10000 of them."});
+
+    toPanel(0);
+    toPanel(1);
+    EXPECT_EQ(w.loadtag->count(), 10000);
+    EXPECT_EQ(hooks->messages.size(), 1);
+    w.stopPlayback();
+    choose(3);   // tag 3: 3000 ms less the 2 s lead
+    EXPECT_EQ(shownFrame(), 25);
 }
 
 TEST_F(GameTags, AForeignFileInTheDatabasesPlaceIsReportedOnceAndLeftAsItIs)

@@ -158,6 +158,8 @@ TEST_F(TagStoreFile, CreatesFourTablesAndKeepsTagsInTheirOrder)
     for (const TagRow& row : {TagRow{2, 30, 1000}, TagRow{1, 60, 2000}, TagRow{7, 90, 3000}})
         ASSERT_TRUE(store.append(row));
     EXPECT_EQ(store.readAll(), (QList<TagRow>{{2, 30, 1000}, {1, 60, 2000}, {7, 90, 3000}}));
+    EXPECT_EQ(store.readFirst(2), (FirstTags{{{2, 30, 1000}, {1, 60, 2000}}, 3}));
+    EXPECT_EQ(store.readFirst(4), (FirstTags{{{2, 30, 1000}, {1, 60, 2000}, {7, 90, 3000}}, 3}));
     EXPECT_EQ(store.timeOfTag(7), 3000);
     EXPECT_EQ(store.timeOfTag(3), std::nullopt);
     EXPECT_EQ(store.status(), TagStore::Status::Ok);
@@ -277,6 +279,7 @@ TEST_F(TagStoreFile, APipeOrAPartlyReadableDatabaseIsNoListOfTags)
     const QByteArray before = bytesOf(damaged);
     TagStore store(damaged);
     EXPECT_EQ(store.readAll(), std::nullopt);
+    EXPECT_EQ(store.readFirst(10), std::nullopt);   // also when the rows shown lie before the damage
     EXPECT_EQ(store.status(), TagStore::Status::Failed);
     EXPECT_TRUE(store.errorText().contains("damaged")) << store.errorText().toStdString();
     // A file that reads as damaged is never written to.
@@ -363,19 +366,27 @@ TEST_F(TagStoreFile, ATagTableThatRunsStatementsOfItsOwnIsRefusedAsDamaged)
 
 // Whatever a file attaches to its tag table runs inside a write's single steps, where the work
 // bound never looks: two checks over long texts kept each tag set waiting for over a minute. A
-// tag is written only into the tag table as this program makes it; any other is still read, but
-// writing to it is refused as damaged at once and the file is left as it is.
+// tag is written only into a tag table with the three tag columns and nothing attached; any other
+// is still read, but writing to it is refused as damaged at once, naming what the table carries,
+// and the file is left as it is.
 TEST_F(TagStoreFile, AWriteRunsOnlyOnTheTagTableThisProgramMakes)
 {
-    const QString columns = R"("ClipNum" INTEGER, "framenum" INTEGER, "time" INTEGER)";
     const QString longSearch = "instr(printf('%.*c', 999999, 'a'), printf('%.*c', 499999, 'a') || 'b')";
-    const QString table = "CREATE TABLE Table1 (" + columns;
-    const struct { const char* name; QStringList statements; } cases[] = {
-        {"checks over long texts", {table + ", CHECK (" + longSearch + " = 0), CHECK (" + longSearch + " < 1))"}},
-        {"column default", {table + ", note TEXT DEFAULT (printf('%.*c', 999, 'a')))"}},
-        {"computed column", {table + R"(, twice INTEGER AS ("time" * 2) STORED))"}},
-        {"index on an expression", {table + ")", R"(CREATE INDEX twice ON Table1 ("time" * 2))"}},
-        {"partial index", {table + ")", R"(CREATE INDEX later ON Table1 ("time") WHERE "time" > 1000)"}},
+    const QString table = R"(CREATE TABLE Table1 ("ClipNum" INTEGER, "framenum" INTEGER, "time" INTEGER)";
+    const struct { const char* name; QStringList statements; const char* carried; } cases[] = {
+        {"checks over long texts", {table + ", CHECK (" + longSearch + " = 0), CHECK (" + longSearch + " < 1))"},
+         "checks of its own"},
+        {"column default",
+         {R"(CREATE TABLE Table1 ("ClipNum" INTEGER, "framenum" INTEGER DEFAULT (printf('%.*c', 999, 'a')), )"
+          R"("time" INTEGER))"},
+         "defaults or constraints on its columns"},
+        {"key column", {R"(CREATE TABLE Table1 ("ClipNum" INTEGER PRIMARY KEY, "framenum" INTEGER, "time" INTEGER))"},
+         "defaults or constraints on its columns"},
+        {"computed column", {table + R"(, twice INTEGER AS ("time" * 2) STORED))"}, "computed columns"},
+        {"column of its own", {table + ", note TEXT)"}, "columns of its own"},
+        {"index on an expression", {table + ")", R"(CREATE INDEX twice ON Table1 ("time" * 2))"}, "indexes of its own"},
+        {"partial index", {table + ")", R"(CREATE INDEX later ON Table1 ("time") WHERE "time" > 1000)"},
+         "indexes of its own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,10 +406,32 @@ TEST_F(TagStoreFile, AWriteRunsOnlyOnTheTagTableThisProgramMakes)
         });
         EXPECT_EQ(outcomes.first, (QList<bool>{true, false, false}));
         for (const QString& message : outcomes.second) {
-            EXPECT_TRUE(message.startsWith("The tag database " + file + " could not be used: it is damaged"))
-                << message.toStdString();
+            EXPECT_EQ(message, "The tag database " + file + " could not be used: it is damaged (its tag table carries "
+                                   + c.carried + ")");
         }
         EXPECT_TRUE(bytesOf(file) == before) << "the file was written";
+    }
+}
+
+// Another tool's tag table with the same columns is written, however its statement is spelt.
+TEST_F(TagStoreFile, ATagTableOfAnotherToolWithTheSameColumnsIsWritten)
+{
+    const char* const tables[] = {
+        "CREATE TABLE Table1 (ClipNum INTEGER, framenum INTEGER, time INTEGER)",
+        "create table TABLE1 (clipnum integer, FrameNum integer, Time integer)",
+        "CREATE TABLE [Table1] ([ClipNum] INTEGER, `framenum` INTEGER, 'time' INTEGER)",
+        "CREATE TABLE \"Table1\" (\n  ClipNum  INTEGER ,\n  framenum INTEGER,\n  time INTEGER\n)",
+    };
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        const QString file = path("other-tool.mdb");
+        QFile::remove(file);
+        runStatements(file, {table, "INSERT INTO Table1 VALUES (1, 25, 1000)"});
+        TagStore store(file);
+        EXPECT_TRUE(store.append({2, 50, 2000})) << store.errorText().toStdString();
+        EXPECT_EQ(store.readAll(), (QList<TagRow>{{1, 25, 1000}, {2, 50, 2000}}));
+        EXPECT_TRUE(store.clearTags()) << store.errorText().toStdString();
+        EXPECT_EQ(store.readAll(), QList<TagRow>{});
     }
 }
 
