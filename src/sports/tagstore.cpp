@@ -66,6 +66,29 @@ std::optional<QList<QVariantList>> valuesOf(QSqlQuery& query, const QString& sta
     return rowsOf(query);
 }
 
+// What the tag table's columns carry beyond the three tag columns, from rows of its name, its
+// hidden flag (0 for a stored column, 2 or 3 for a computed one) and whether it has a default or
+// a constraint; nothing when they carry nothing.
+std::optional<QString> carriedOnColumns(const QList<QVariantList>& columns)
+{
+    QStringList stored;
+    bool computed = false;
+    bool constrained = false;
+    for (const QVariantList& column : columns) {
+        if (column[1].toInt() == 0)
+            stored << column[0].toString();
+        computed |= column[1].toInt() != 0;
+        constrained |= column[2].toBool();
+    }
+    if (stored != QStringList{"clipnum", "framenum", "time"})
+        return QStringLiteral("columns of its own");
+    if (computed)
+        return QStringLiteral("computed columns");
+    if (constrained)
+        return QStringLiteral("defaults or constraints on its columns");
+    return std::nullopt;
+}
+
 // How many steps SQLite compiles the tag write into, with the tables' checks or without them.
 // The connection is left checking them.
 std::optional<int> tagWriteLength(QSqlQuery& query, bool withChecks)
@@ -246,26 +269,12 @@ bool TagStore::checkOwnTagTable(const GuardedSqlite& connection)
     if (!indexes->isEmpty())
         return refuseWrite(QStringLiteral("indexes of its own"));
 
-    // hidden: 0 for a stored column, 2 or 3 for a computed one.
     const auto columns = valuesOf(query, QStringLiteral("SELECT lower(name), hidden, \"notnull\" OR pk OR dflt_value "
                                                         "IS NOT NULL FROM pragma_table_xinfo('Table1')"));
     if (!columns)
         return queryFailed(connection, path_, query);
-    QStringList stored;
-    bool computed = false;
-    bool constrained = false;
-    for (const QVariantList& column : *columns) {
-        if (column[1].toInt() == 0)
-            stored << column[0].toString();
-        computed |= column[1].toInt() != 0;
-        constrained |= column[2].toBool();
-    }
-    if (stored != QStringList{"clipnum", "framenum", "time"})
-        return refuseWrite(QStringLiteral("columns of its own"));
-    if (computed)
-        return refuseWrite(QStringLiteral("computed columns"));
-    if (constrained)
-        return refuseWrite(QStringLiteral("defaults or constraints on its columns"));
+    if (const std::optional<QString> carried = carriedOnColumns(*columns))
+        return refuseWrite(*carried);
 
     // SQLite lists no table's checks; a write compiled with them takes more steps than without.
     const std::optional<int> withoutChecks = tagWriteLength(query, false);
