@@ -73,12 +73,12 @@ bool AudioDecoder::Private::openCodec()
         return false;
     codec.reset(avcodec_alloc_context3(decoder));
     return codec && avcodec_parameters_to_context(codec.get(), parameters) >= 0
-        && avcodec_open2(codec.get(), decoder, nullptr) >= 0;
+        && avcodec_open2(codec.get(), decoder, nullptr) >= 0 && isDeviceSampleRate(codec->sample_rate);
 }
 
 bool AudioDecoder::Private::openResampler()
 {
-    outRate = codec->sample_rate > 0 && 44100 % codec->sample_rate == 0 ? 44100 : 48000;
+    outRate = 44100 % codec->sample_rate == 0 ? 44100 : 48000;
     AVChannelLayout in;
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, codec->ch_layout.nb_channels);

@@ -8,6 +8,16 @@
 
 namespace kestrova {
 
+// Sample rates sound devices make, from the 4 kHz of the oldest to the 768 kHz of studio
+// converters. A header stating another is damaged: resampling 1 Hz to 44.1 kHz would turn every
+// sample into a second of sound, a clip of a few MB into GBs.
+constexpr int kLeastDeviceSampleRate = 4000;
+constexpr int kMostDeviceSampleRate = 768000;
+constexpr bool isDeviceSampleRate(long long hz)
+{
+    return hz >= kLeastDeviceSampleRate && hz <= kMostDeviceSampleRate;
+}
+
 class AudioDecoder {
 public:
     static constexpr int kChannels = 2;
@@ -15,7 +25,8 @@ public:
 
     AudioDecoder();
     ~AudioDecoder();
-    // Opens the first audio stream of a regular local file; false when there is none.
+    // Opens the first audio stream of a regular local file; false when there is none, or when
+    // its stated sample rate is no device's (damaged sound: the file is then one without sound).
     bool open(const QString& path);
     int sampleRate() const; // 44100 for 44.1 kHz families, else 48000
     // The next chunk starts at `ms` (the part of the first decoded frame before it is dropped).

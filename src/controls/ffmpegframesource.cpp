@@ -55,16 +55,16 @@ int64_t runningBackBudgetFor(const AVCodecParameters& par, const FrameIndex& ind
     return std::min(twoGroupsBytes(par, index, fieldsPerFrame), 2 * FrameCache::kDefaultBudget);
 }
 
-// The threads frame()'s pictures (the frame's own size, read one after another) are converted
-// on (0: as many as suit the size). A decoder that decodes ahead keeps every core busy with the
-// frames after it meanwhile: bands then only add thread switches, except on pictures as large as
-// 4K, where they still win. Scaled pictures for the players keep their bands: scaling costs more,
-// and playback at 240 frames a second needs them.
+} // namespace
+
+// A decoder that decodes ahead keeps every core busy with the frames after it meanwhile: bands
+// then only add thread switches, except on pictures as large as 4K, where they still win. Scaled
+// pictures for the players keep their bands: scaling costs more, and playback at 240 frames a
+// second needs them.
 int stepConversionThreads(bool decoderDecodesAhead, int width, int height)
 {
     return decoderDecodesAhead && int64_t(width) * height < kBandsBesideDecoderPixels ? 1 : 0;
 }
-} // namespace
 
 QSize displaySizeOf(int width, int height, AVRational sampleAspect)
 {

@@ -26,6 +26,10 @@ namespace kestrova::av {
 // known), so such frames are converted exactly as they are.
 QSize displaySizeOf(int width, int height, AVRational sampleAspect);
 
+// The threads frame()'s pictures (the frame's own size, read one after another) are converted on
+// beside a decoder that does or does not decode ahead (0: as many as suit the size).
+int stepConversionThreads(bool decoderDecodesAhead, int width, int height);
+
 class FfmpegFrameSource final : public FrameSource {
 public:
     FfmpegFrameSource() { cache_.setSparePictures(&pool_); }
@@ -47,6 +51,8 @@ public:
     qint64 cacheBytes() const override { return cache_.bytes(); }
     bool fillAhead() override;
     void releaseSparePictures() override { pool_.clear(); }
+    // The threads frame()'s pictures are converted on, as chosen at open (stepConversionThreads).
+    int conversionThreads() const { return converter_.maxThreads(); }
 
 private:
     int openDemuxer(QString* error);

@@ -14,6 +14,7 @@ public:
     // Large pictures convert in bands on several threads, at most `maxThreads` (0: up to 8).
     explicit ImageConverter(int maxThreads = 0) : maxThreads_(maxThreads) {}
     void setMaxThreads(int maxThreads);
+    int maxThreads() const { return maxThreads_; }
 
     // `recycled`: a picture of the same size whose memory may be reused when no one else holds it.
     // `size`: the picture's size when it is to be scaled; empty: the frame's own.

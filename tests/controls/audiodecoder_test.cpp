@@ -1,5 +1,6 @@
 #include "controls/audiodecoder.h"
 
+#include "soundrateclips.h"
 #include "support/testvideo.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace kestrova;
+using kestrova::test::clipStatingSoundRate;
 using kestrova::test::makeTestClip;
 using kestrova::test::runAndRead;
 
@@ -85,6 +87,34 @@ TEST(AudioDecoder, RefusesFilesWithoutSound)
         EXPECT_FALSE(decoder.open(path)) << path.toStdString();
         EXPECT_FALSE(decoder.seek(0));
         EXPECT_TRUE(decoder.next().isEmpty());
+    }
+}
+
+// A header stating a rate no sound device makes is damaged sound: the file opens as one without
+// sound instead of decoding to hours of it (at 1 Hz each sample would become a second at the
+// output rate). Rates devices make still decode, to as long as the header says.
+TEST(AudioDecoder, ARateNoDeviceMakesIsDamagedSound)
+{
+    QTemporaryDir dir;
+    constexpr double kMadeMs = 2000; // two seconds made at 48 kHz
+    struct Case {
+        quint32 statedHz;
+        bool opens;
+    };
+    const Case cases[] = {{1, false},     {3999, false},    {4000, true},          {8000, true},
+                          {768000, true}, {768001, false}, {2000000000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statedHz);
+        const QString path = clipStatingSoundRate(dir.filePath(QString("stated%1.avi").arg(c.statedHz)), c.statedHz);
+        ASSERT_FALSE(path.isEmpty());
+        AudioDecoder decoder;
+        EXPECT_EQ(decoder.open(path), c.opens);
+        EXPECT_EQ(decoder.seek(0), c.opens);
+        const QByteArray first = decoder.next();
+        ASSERT_LE(first.size(), AudioDecoder::kBytesPerFrame * decoder.sampleRate()) << "a chunk of over a second";
+        const double firstMs = first.size() / double(AudioDecoder::kBytesPerFrame) * 1000.0 / decoder.sampleRate();
+        const double expectedMs = c.opens ? kMadeMs * 48000 / c.statedHz : 0;
+        EXPECT_NEAR(firstMs + decodeAll(decoder).ms, expectedMs, expectedMs * 0.05 + 1);
     }
 }
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -62,6 +67,31 @@ size_t residentBytes()
     return read ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// The address ranges the process has mapped, adjacent ones joined.
+using Ranges = std::vector<std::pair<uintptr_t, uintptr_t>>;
+Ranges mappedRanges()
+{
+    Ranges ranges;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2)
+            continue;
+        if (!ranges.empty() && ranges.back().second == start)
+            ranges.back().second = end;
+        else
+            ranges.emplace_back(start, end);
+    }
+    return ranges;
+}
+
+bool within(const Ranges& ranges, const void* data, size_t bytes)
+{
+    const auto from = reinterpret_cast<uintptr_t>(data);
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const auto& range) { return range.first <= from && from + bytes <= range.second; });
+}
+
 // Memory reserved for a cache about to grow is faulted in at once, before any buffer is asked
 // for, and the buffers asked for next are carved from it: writing them takes no fresh memory.
 TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
@@ -77,15 +107,16 @@ TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
     QThreadPool::globalInstance()->waitForDone();
     const size_t reserved = residentBytes();
     EXPECT_GE(reserved, before + kReserved) << "the reserved memory was not faulted in";
+    // Every buffer lent next lies in the first buffer's block or in the reserved memory: none in
+    // memory mapped while they are lent.
+    const Ranges mapped = mappedRanges();
     std::vector<Buffer> lent;
     for (int k = 0; k < 20; ++k) {
         lent.emplace_back(pool.get(kFrameBytes));
         ASSERT_TRUE(lent.back());
+        EXPECT_TRUE(within(mapped, lent.back()->data, kFrameBytes)) << "buffer " << k << " is in fresh memory";
         std::memset(lent.back()->data, k, kFrameBytes);
     }
-    QThreadPool::globalInstance()->waitForDone();
-    // The first block's rest and one block mapped ahead may still be fresh, nothing more.
-    EXPECT_LE(residentBytes(), reserved + 2 * (size_t(32) << 20));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 #include "readerclips.h"
+#include "soundrateclips.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
@@ -300,6 +301,20 @@ TEST_F(Timeline, SoundFollowsThePiecesAndLastsAsLongAsThePictures)
     ASSERT_EQ(quiet.outcome, TimelineOutcome::Completed);
     EXPECT_FALSE(quiet.withSound);
     EXPECT_TRUE(probeStream(silent.target, "a:0").codec.isEmpty());
+}
+
+// A sound header stating a rate no device makes (1 Hz: each sample would last a second) is
+// damaged sound: the cut keeps every picture and leaves the sound out.
+TEST_F(Timeline, SoundOfARateNoDeviceMakesIsLeftOut)
+{
+    const QString clip = clipStatingSoundRate(target("one_hz.avi"), 1);
+    ASSERT_FALSE(clip.isEmpty());
+    const TimelineRequest request{{TimelinePiece(clip, 0, 2000)}, target("cut.avi"), codecIndex("MJPEG Compressor")};
+    const TimelineResult result = writeTimeline(request, cancel);
+    ASSERT_EQ(result.outcome, TimelineOutcome::Completed) << result.error.toStdString();
+    EXPECT_FALSE(result.withSound);
+    EXPECT_EQ(framesOf(request.target), run(0, 49));
+    EXPECT_TRUE(probeStream(request.target, "a:0").codec.isEmpty());
 }
 
 namespace {
