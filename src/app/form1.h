@@ -998,6 +998,7 @@ private:
     void showCaptureStats(long frames, long droppedNow, long elapsedMs);
     void showFinalCaptureStats();
     void startCamera(int c);
+    void tellSoundUnavailable();
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled
     void saveRecording();

@@ -97,6 +97,8 @@ public:
     QString captureError;   // why the scripted recording ended early
     QString CaptureSoundFailure() const override { return captureSoundFailure; }
     QString captureSoundFailure;
+    QString CaptureSoundUnavailable() const override { return captureSoundUnavailable; }
+    QString captureSoundUnavailable;
     // Where the ended recording's file stands: keptAs when set (a failed recording kept under
     // its own name), else the output name; empty after a start that failed.
     QString RecordedFile() const override { return recordedFile_; }

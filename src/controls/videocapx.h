@@ -134,6 +134,10 @@ public:
     // Why the last recording's sound input stopped while the video went on to the end; empty if
     // it did not.
     virtual QString CaptureSoundFailure() const { return {}; }
+    // Why the running (else the last) recording records no sound although the view has an audio
+    // device: the device could not be opened at the start, and the video goes on without it.
+    // Empty when it records sound or has no device; set once StartCapture returns.
+    virtual QString CaptureSoundUnavailable() const { return {}; }
     // Where the last recording's file stands once it ended: OutputFileName when it was completed
     // there; when it failed, the name it was kept under beside it (CaptureError says so). Empty
     // while a recording runs, after a start that failed, or when it left no file.

@@ -86,6 +86,7 @@ public:
     void StopCapture() override;
     QString CaptureError() const override;
     QString CaptureSoundFailure() const override;
+    QString CaptureSoundUnavailable() const override;
     QString RecordedFile() const override;
     void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const override;
     void setTimeLimitSeconds(double seconds) override { timeLimitSeconds_ = seconds; }
