@@ -981,7 +981,7 @@ protected:
 private:
     void buildControls();
     void buildPlayerControls();
-    void showCodecFailure();
+    void showOpenFailure(const QString& fileName);
     bool readClipListInto(QString& fileName);
     void buildMenus();
     void showSplash();

@@ -35,10 +35,13 @@ public:
     Script script;
     CameraScript camera;             // what the next OpenFile reports
     QSet<QString> failingFiles; // OpenFile of these answers -1
+    // What a failed OpenFile (or one of a script without frames) reports the file to be.
+    VideoFileProblem openProblem = VideoFileProblem::Undecodable;
     QStringList calls;         // every operation, e.g. "OpenFile(a.avi)", "SeekToMs(40)"
 
     long OpenFile(const QString& fileName) override;
     void CloseFile() override;
+    VideoFileProblem OpenProblem() const override { return open_.frameCount > 0 ? VideoFileProblem::None : openProblem; }
     void Play() override;
     void Pause() override;
     void SeekToMs(double ms) override;

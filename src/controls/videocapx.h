@@ -2,6 +2,8 @@
 // The capture and playback control: players, camera views, the hidden writer and the JPEG
 // writer. The operations keep the names and argument order callers know; events are signals.
 // The control is a widget showing its picture; its place and size read in twips.
+#include "controls/mediacheck.h"
+
 #include <QImage>
 #include <QList>
 #include <QRegion>
@@ -38,6 +40,8 @@ public:
     // closed). An empty name releases the file.
     virtual long OpenFile(const QString& fileName) = 0;
     virtual void CloseFile() = 0;
+    // Why the last OpenFile showed no video (what the file is); None after one that did.
+    virtual VideoFileProblem OpenProblem() const = 0;
     virtual void Play() = 0;                    // at the set rate, from the shown frame
     virtual void Pause() = 0;                   // stops; the position is kept
     // Shows frame round(ms x N / D), clamped to [0, N-1]; when it returns, CurrentPicture,

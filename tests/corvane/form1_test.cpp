@@ -244,3 +244,45 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     EXPECT_EQ(window.Command1->text(), "Pause");
     kestrova::removeServiceHooks();
 }
+
+// After a lesson that plays, one whose video cannot be read: the coach is told what the file is,
+// and neither the previous lesson's title nor its voice stays.
+TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
+{
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+    const QString video = kestrova::test::makeTestClip(
+        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
+    ASSERT_FALSE(video.isEmpty());
+    QTemporaryDir dir;
+    const QString lesson = dir.filePath("Ann-LESSON.avi");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+    const QString pipe = dir.filePath("pipe.avi"), device = dir.filePath("device.avi"), empty = dir.filePath("empty.avi");
+    ASSERT_TRUE(kestrova::test::makePipe(pipe));
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    touch(empty);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {{pipe, "it is not a video file"}, {device, "it is not a video file"}, {empty, "the file is empty"}};
+
+    Form1 window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        hooks.fileAnswers = {lesson};
+        window.Open_Click();
+        ASSERT_EQ(window.windowTitle(), "Ann-LESSON.avi");
+        ASSERT_TRUE(window.VideoCapX2->playing());
+        hooks.messages.clear();
+        hooks.fileAnswers = {c.path};
+        window.Open_Click();
+        ASSERT_EQ(hooks.messages.size(), 1);
+        EXPECT_EQ(hooks.messages[0].text.toStdString(),
+                  ("The lesson video " + c.path + " cannot be played: " + c.reason + ".\nChoose another lesson.")
+                      .toStdString());
+        EXPECT_EQ(window.windowTitle(), "Kestrova! Tallisk");
+        EXPECT_FALSE(window.VideoCapX2->isOpen());
+        EXPECT_EQ(window.Command1->text(), "Play");
+    }
+    kestrova::removeServiceHooks();
+}
