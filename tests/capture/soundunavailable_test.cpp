@@ -2,7 +2,7 @@
 // once per start and without waiting for an answer, on every road that records: the capture
 // panel, Dual Camera Mode, AutoRecord and AutoCoach Mode. Real camera views on the virtual
 // cameras record from a scripted microphone that refuses to open, whatever the machine has.
-#include "app/formfixture.h"
+#include "capture/livecapture.h"
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "controls/mediacheck.h"
@@ -21,7 +21,7 @@ using namespace kestrova;
 namespace {
 
 const QString kDeadMicrophone = QStringLiteral("Microphone That Does Not Open");
-const QString kSoundNotice = QStringLiteral("The sound cannot be recorded: cannot open ") + kDeadMicrophone;
+const QString kSoundNotice = test::kNoSoundNotice + "cannot open " + kDeadMicrophone;
 
 // The real camera view, recording from the microphone that does not open whichever one the
 // capture panel chooses (it takes the first listed, which depends on the machine).
@@ -34,23 +34,13 @@ public:
     }
 };
 
-class RecordingWithoutSound : public test::VirtualDevicesForm {
+class RecordingWithoutSound : public test::LiveCaptureForm {
 protected:
     void SetUp() override
     {
-        VirtualDevicesForm::SetUp();
+        LiveCaptureForm::SetUp();
         microphone.refuseToOpen();
         form1::cameraFactory = [](QWidget* parent) -> VideoCapX* { return new ViewOnDeadMicrophone(parent); };
-    }
-    // Camera 1 on Test Camera A (camera 2 on Test Camera B when `dual`), live on the capture panel.
-    bool onCapturePanel(bool dual)
-    {
-        form1& w = start();
-        chooseCameras("Test Camera A", "Test Camera B");
-        if (dual)
-            w.DualCam->trigger();
-        w.Option1[2]->click();
-        return cameraShown(0) == "Test Camera A" && w.VideoCapX2[1]->Connected() == dual;
     }
     qsizetype soundNotices() const
     {
@@ -81,9 +71,7 @@ TEST_F(RecordingWithoutSound, TheCapturePanelSaysSoOnceAndRecordsThePictures)
 {
     for (const bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "Dual Camera Mode" : "one camera");
-        form.reset();
-        test::clearSettings();
-        ASSERT_TRUE(onCapturePanel(dual));
+        ASSERT_TRUE(onFreshCapturePanel(dual));
         form1& w = *form;
         hooks->messages.clear();
         w.Direction->click();

@@ -32,6 +32,18 @@ QString makeTone(const QString& path, double seconds)
     return path;
 }
 
+// "Ann-LESSON.avi" in `dir`, 800 ms of frame-index video, with a voice as long; empty on failure.
+QString makeShortLesson(const QTemporaryDir& dir)
+{
+    const QString video = kestrova::test::makeTestClip(
+        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
+    const QString lesson = dir.filePath("Ann-LESSON.avi");
+    if (video.isEmpty() || !QFile::copy(video, lesson))
+        return {};
+    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+    return lesson;
+}
+
 void touch(const QString& path)
 {
     QFile f(path);
@@ -218,13 +230,9 @@ TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
 TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
 {
     kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
-    const QString video = kestrova::test::makeTestClip(
-        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
-    ASSERT_FALSE(video.isEmpty());
     QTemporaryDir dir;
-    const QString lesson = dir.filePath("Ann-LESSON.avi");
-    ASSERT_TRUE(QFile::copy(video, lesson));
-    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+    const QString lesson = makeShortLesson(dir);
+    ASSERT_FALSE(lesson.isEmpty());
 
     Form1 window;
     hooks.fileAnswers = {lesson};
@@ -250,13 +258,9 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
 TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
 {
     kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
-    const QString video = kestrova::test::makeTestClip(
-        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
-    ASSERT_FALSE(video.isEmpty());
     QTemporaryDir dir;
-    const QString lesson = dir.filePath("Ann-LESSON.avi");
-    ASSERT_TRUE(QFile::copy(video, lesson));
-    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+    const QString lesson = makeShortLesson(dir);
+    ASSERT_FALSE(lesson.isEmpty());
     const QString pipe = dir.filePath("pipe.avi"), device = dir.filePath("device.avi"), empty = dir.filePath("empty.avi");
     ASSERT_TRUE(kestrova::test::makePipe(pipe));
     ASSERT_TRUE(QFile::link("/dev/zero", device));
