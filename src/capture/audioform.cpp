@@ -273,10 +273,12 @@ void AudioForm::showInputFailure(const QString& reason)
     InputFailure->setText(inputFailed_ ? "This audio input cannot be opened (" + reason + "). Choose another input."
                                        : QString());
     InputFailure->setVisible(inputFailed_);
-    const int textHeight = inputFailed_ ? InputFailure->heightForWidth(InputFailure->width()) : 0;
-    InputFailure->resize(InputFailure->width(), std::max(textHeight, 0));
-    const int height = inputFailed_ ? InputFailure->geometry().bottom() + 1 + toPixels(120) : 0;
-    setFixedSize(toPixels(kFormWidth), std::max(toPixels(kFormHeight), height));
+    int height = toPixels(kFormHeight);
+    if (inputFailed_) {
+        InputFailure->resize(InputFailure->width(), InputFailure->heightForWidth(InputFailure->width()));
+        height = std::max(height, InputFailure->geometry().bottom() + 1 + toPixels(120));
+    }
+    setFixedSize(toPixels(kFormWidth), height);
 }
 
 void AudioForm::Timer1_Timer()

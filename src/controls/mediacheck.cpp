@@ -28,7 +28,8 @@ MediaCheck checkMedia(const QString& path)
 
 VideoFileProblem videoFileProblem(const QString& path)
 {
-    for (const QString& file : {path, mediaPathOf(path)}) {
+    const QString media = mediaPathOf(path);
+    for (const QString& file : {path, media}) {
         switch (fileKindOf(file)) {
         case FileKind::Other: return VideoFileProblem::NotAFile;
         case FileKind::Unreadable: return VideoFileProblem::Missing;
@@ -39,7 +40,7 @@ VideoFileProblem videoFileProblem(const QString& path)
     }
     av::Deadline deadline;
     deadline.arm(kLookBudget);
-    const av::FormatPtr format = av::openInput(mediaPathOf(path), &deadline, nullptr);
+    const av::FormatPtr format = av::openInput(media, &deadline, nullptr);
     if (!format || av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) < 0)
         return VideoFileProblem::NotAVideo;
     return VideoFileProblem::Undecodable;
