@@ -230,6 +230,8 @@ bool startCamera(VideoCapXPlayer& view, long device, const VideoRecordingArgs& a
         *error = QString("cannot record %1: %2").arg(view.VideoDeviceName(device), view.CaptureError());
         return false;
     }
+    if (!view.CaptureSoundUnavailable().isEmpty())
+        QTextStream(stderr) << "recording without sound: " << view.CaptureSoundUnavailable() << '\n';
     return true;
 }
 

@@ -984,7 +984,7 @@ protected:
 private:
     void buildControls();
     void buildPlayerControls();
-    void showCodecFailure();
+    void showOpenFailure(const QString& fileName);
     bool readClipListInto(QString& fileName);
     void buildMenus();
     void showSplash();
@@ -1001,6 +1001,7 @@ private:
     void showCaptureStats(long frames, long droppedNow, long elapsedMs);
     void showFinalCaptureStats();
     void startCamera(int c);
+    void tellSoundUnavailable();
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled
     void saveRecording();

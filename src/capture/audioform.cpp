@@ -27,6 +27,9 @@ namespace {
 constexpr int kDetectorMs = 10;
 constexpr int kCapturePanel = 2;
 constexpr int kMonitorFileType = 1;
+constexpr long kFormWidth = 4800;
+constexpr long kFormHeight = 2700;
+constexpr long kFailureTop = 2220;   // below the threshold row
 // The monitor only reads levels; an empty file name makes the recorder write no file.
 const QString kNoFile;
 
@@ -77,7 +80,7 @@ AudioForm::AudioForm(form1* owner) : QDialog(owner), form_(owner)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setStyleSheet("QDialog { background-color: white; }");
-    setFixedSize(toPixels(4800), toPixels(2700));
+    setFixedSize(toPixels(kFormWidth), toPixels(kFormHeight));
     buildControls();
 }
 
@@ -111,6 +114,12 @@ void AudioForm::buildControls()
     TriggeredLabel->setAlignment(Qt::AlignCenter);
     TriggeredLabel->setGeometry(Frame1->rect());
     Frame1->hide();
+    InputFailure = new QLabel(this);
+    InputFailure->setObjectName("InputFailure");
+    InputFailure->setWordWrap(true);
+    InputFailure->setStyleSheet("color: #c00000;");
+    placeTwips(InputFailure, 120, kFailureTop, 4500, 255);
+    InputFailure->hide();
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer2 = new QTimer(this);
@@ -194,6 +203,8 @@ void AudioForm::Combo1_Click()
         return;
     rec->SetDevice(Combo1->currentIndex());
     fillLines();
+    if (inputFailed_)
+        monitorSound();   // the coach chose another input after the last one could not be opened
 }
 
 void AudioForm::Slider1_Click()
@@ -219,8 +230,10 @@ void AudioForm::monitorSound()
     rec->SetFileName(kNoFile);
     if (!rec->Start(2, 44100)) {
         Timer1->stop();
+        showInputFailure(rec->lastError().isEmpty() ? QString("the sound system gives no answer") : rec->lastError());
         return;
     }
+    showInputFailure(QString());
     rec->SetSilenceLevel(silenceLevel);
     form_->isMonitoring = true;
     Timer1->start(kDetectorMs);
@@ -250,6 +263,22 @@ void AudioForm::showTriggered(bool shown)
     Frame1->setVisible(shown);
     if (form_ && form_->AudTrigFrame)
         form_->AudTrigFrame->setVisible(shown);
+}
+
+// In place of a level that never comes, the window says that its input cannot be opened; the
+// window grows to hold the text.
+void AudioForm::showInputFailure(const QString& reason)
+{
+    inputFailed_ = !reason.isEmpty();
+    InputFailure->setText(inputFailed_ ? "This audio input cannot be opened (" + reason + "). Choose another input."
+                                       : QString());
+    InputFailure->setVisible(inputFailed_);
+    int height = toPixels(kFormHeight);
+    if (inputFailed_) {
+        InputFailure->resize(InputFailure->width(), InputFailure->heightForWidth(InputFailure->width()));
+        height = std::max(height, InputFailure->geometry().bottom() + 1 + toPixels(120));
+    }
+    setFixedSize(toPixels(kFormWidth), height);
 }
 
 void AudioForm::Timer1_Timer()

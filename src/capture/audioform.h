@@ -32,6 +32,7 @@ public:
     QCheckBox* ManualThreshold = nullptr; // "Override": the threshold is the slider value itself
     QFrame* Frame1 = nullptr;            // red box with "Triggered!"
     QLabel* TriggeredLabel = nullptr;
+    QLabel* InputFailure = nullptr;      // why the last start heard nothing; shown only then
     QTimer* Timer1 = nullptr;            // the detector, every 10 ms while monitoring
     QTimer* Timer2 = nullptr;            // the wait after a trigger
 
@@ -63,11 +64,13 @@ private:
     void fillFromRecorder();
     void fillLines();
     void showTriggered(bool shown);
+    void showInputFailure(const QString& reason);
     bool lessonHoldsRecorder() const;
 
     static QPointer<AudioForm> instance_;
     static QPointer<form1> owner_;
     bool filled_ = false;                // the lists hold the recorder's entries
+    bool inputFailed_ = false;           // the last start could not open the input
     QPointer<form1> form_;               // the main window holding the recorder; may be null
 };
 

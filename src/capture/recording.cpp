@@ -120,6 +120,20 @@ void form1::startRecording()
         camera2->SetVolume(0);
         camera2->TapeCommand(1);
     }
+    tellSoundUnavailable();
+}
+
+// A recording that goes on without the sound it was to take says so once per start, both
+// cameras together, without waiting for an answer: the recording runs meanwhile.
+void form1::tellSoundUnavailable()
+{
+    for (const VideoCapX* camera : VideoCapX2) {
+        const QString reason = camera->Capturing() ? camera->CaptureSoundUnavailable() : QString();
+        if (!reason.isEmpty()) {
+            showNotice(soundUnavailableText(reason), vbOKOnly | vbExclamation, vendorProduct, this);
+            return;
+        }
+    }
 }
 
 // A comparison still open from a saved two-camera recording closes without the chooser the

@@ -101,6 +101,13 @@ QString soundFailureText(const QString& reason)
         + "). The video was recorded to the end; its sound holds what was heard until then.";
 }
 
+QString soundUnavailableText(const QString& reason)
+{
+    return "The sound cannot be recorded: " + reason
+        + ".\r\nThe video is being recorded without sound. Check that the microphone is connected and the "
+          "computer's sound system is running.";
+}
+
 QString captureEndText(const QString& error, bool nothingRecorded)
 {
     if (nothingRecorded)

@@ -54,6 +54,9 @@ QString startFailureText(int camera, const QString& reason);
 QString captureEndText(const QString& error, bool nothingRecorded);
 // What a recording whose sound input stopped (`reason`) while its video went on tells the coach.
 QString soundFailureText(const QString& reason);
+// What a recording whose sound input could not be opened at its start (`reason`) tells the coach
+// while its video goes on.
+QString soundUnavailableText(const QString& reason);
 
 // Parking the DV tape after a recording, by the state the transport reports.
 enum class TapePark { Stop, Leave, Cue };

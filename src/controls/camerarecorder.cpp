@@ -70,6 +70,7 @@ struct CameraRecorder::Private {
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
     QString soundFailure;                 // guarded by mutex: the sound input stopped; the video goes on
+    QString soundUnavailable;             // set before the start, then only read: the input did not open
     QString file;                         // guarded by mutex: where the ended recording's file stands
     bool result = true;                   // guarded by mutex
 
@@ -427,7 +428,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
         if (!d->sound && !plan.silentWhenSoundFails)
             return nullptr;
         if (!d->sound) {
-            qWarning("recording without sound: %s", qUtf8Printable(*error));
+            d->soundUnavailable = *error;
             d->plan.audio.reset();
             error->clear();
         }
@@ -521,6 +522,11 @@ QString CameraRecorder::soundFailure() const
 {
     std::lock_guard lock(d->mutex);
     return d->soundFailure;
+}
+
+QString CameraRecorder::soundUnavailable() const
+{
+    return d->soundUnavailable;
 }
 
 QString CameraRecorder::file() const

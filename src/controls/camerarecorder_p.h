@@ -23,8 +23,8 @@ struct RecordingPlan {
     int compressorIndex = -1;               // position in videoCompressorNames(); -1 uncompressed
     int audioCompressorIndex = -1;          // position in audioCompressorNames(); -1 the container's default
     std::optional<AudioInputDevice> audio;  // none: no sound track
-    // A sound device that cannot be opened leaves the recording silent (said in the log) instead
-    // of refusing it.
+    // A sound device that cannot be opened leaves the recording silent (soundUnavailable() says
+    // why) instead of refusing it.
     bool silentWhenSoundFails = false;
     QSize size;                             // of the pictures offered
     double framesPerSecond = 30;
@@ -72,6 +72,9 @@ public:
     // Why the sound input stopped during the recording, which went on without it; empty if it
     // did not.
     QString soundFailure() const;
+    // Why the recording has no sound although a sound input was chosen: it could not be opened
+    // at the start. Empty when the recording takes sound, or was asked for none.
+    QString soundUnavailable() const;
     // Once stopped: where the recording's file stands, its name when it was completed, else the
     // name it was kept under beside it; empty when it left no file.
     QString file() const;

@@ -276,6 +276,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
         return false;
     recordingError_.clear();
     recordingSoundFailure_.clear();
+    recordingSoundUnavailable_ = recorder_->soundUnavailable();
     lastRecordingStats_ = {};
     recorder_->setComposition(plan.copy ? std::nullopt : recordingComposition_);
     session_->setSink(recorder_.get());

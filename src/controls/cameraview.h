@@ -99,6 +99,9 @@ public:
     QString recordingError() const { return recordingError_; }
     // Why the last recording's sound input stopped while its video went on; empty if it did not.
     QString recordingSoundFailure() const { return recordingSoundFailure_; }
+    // Why the running (else the last) recording has no sound although the view has an audio
+    // device: it could not be opened at the start. Empty when it took sound or had no device.
+    QString recordingSoundUnavailable() const { return recordingSoundUnavailable_; }
     // Where the last recording's file stands (see CameraRecorder::file); empty while one runs,
     // after a start that failed, or when it left no file.
     QString recordedFile() const { return recordedFile_; }
@@ -141,6 +144,7 @@ private:
     CaptureStats lastRecordingStats_;
     QString recordingError_;
     QString recordingSoundFailure_;
+    QString recordingSoundUnavailable_;
     QString recordedFile_;
     std::optional<Composition> recordingComposition_;
 };

@@ -35,10 +35,13 @@ public:
     Script script;
     CameraScript camera;             // what the next OpenFile reports
     QSet<QString> failingFiles; // OpenFile of these answers -1
+    // What a failed OpenFile (or one of a script without frames) reports the file to be.
+    VideoFileProblem openProblem = VideoFileProblem::Undecodable;
     QStringList calls;         // every operation, e.g. "OpenFile(a.avi)", "SeekToMs(40)"
 
     long OpenFile(const QString& fileName) override;
     void CloseFile() override;
+    VideoFileProblem OpenProblem() const override { return open_.frameCount > 0 ? VideoFileProblem::None : openProblem; }
     void Play() override;
     void Pause() override;
     void SeekToMs(double ms) override;
@@ -97,6 +100,8 @@ public:
     QString captureError;   // why the scripted recording ended early
     QString CaptureSoundFailure() const override { return captureSoundFailure; }
     QString captureSoundFailure;
+    QString CaptureSoundUnavailable() const override { return captureSoundUnavailable; }
+    QString captureSoundUnavailable;
     // Where the ended recording's file stands: keptAs when set (a failed recording kept under
     // its own name), else the output name; empty after a start that failed.
     QString RecordedFile() const override { return recordedFile_; }

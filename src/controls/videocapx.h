@@ -2,6 +2,8 @@
 // The capture and playback control: players, camera views, the hidden writer and the JPEG
 // writer. The operations keep the names and argument order callers know; events are signals.
 // The control is a widget showing its picture; its place and size read in twips.
+#include "controls/mediacheck.h"
+
 #include <QImage>
 #include <QList>
 #include <QRegion>
@@ -38,6 +40,8 @@ public:
     // closed). An empty name releases the file.
     virtual long OpenFile(const QString& fileName) = 0;
     virtual void CloseFile() = 0;
+    // Why the last OpenFile showed no video (what the file is); None after one that did.
+    virtual VideoFileProblem OpenProblem() const = 0;
     virtual void Play() = 0;                    // at the set rate, from the shown frame
     virtual void Pause() = 0;                   // stops; the position is kept
     // Shows frame round(ms x N / D), clamped to [0, N-1]; when it returns, CurrentPicture,
@@ -134,6 +138,10 @@ public:
     // Why the last recording's sound input stopped while the video went on to the end; empty if
     // it did not.
     virtual QString CaptureSoundFailure() const { return {}; }
+    // Why the running (else the last) recording records no sound although the view has an audio
+    // device: the device could not be opened at the start, and the video goes on without it.
+    // Empty when it records sound or has no device; set once StartCapture returns.
+    virtual QString CaptureSoundUnavailable() const { return {}; }
     // Where the last recording's file stands once it ended: OutputFileName when it was completed
     // there; when it failed, the name it was kept under beside it (CaptureError says so). Empty
     // while a recording runs, after a start that failed, or when it left no file.

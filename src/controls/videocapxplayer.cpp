@@ -33,12 +33,15 @@ VideoCapXPlayer::~VideoCapXPlayer()
 long VideoCapXPlayer::OpenFile(const QString& fileName)
 {
     CloseFile();
+    openProblem_ = VideoFileProblem::None;
     if (fileName.isEmpty())
         return 0;
     QString error;
     std::unique_ptr<FrameSource> source = openSource_(fileName, &error);
-    if (!source || source->info().frameCount <= 0)
+    if (!source || source->info().frameCount <= 0) {
+        openProblem_ = videoFileProblem(fileName);
         return -1;
+    }
     source_ = std::move(source);
     filler_ = std::make_unique<CacheFiller>(*source_);
     info_ = source_->info();

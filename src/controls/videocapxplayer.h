@@ -29,6 +29,7 @@ public:
 
     long OpenFile(const QString& fileName) override;
     void CloseFile() override;
+    VideoFileProblem OpenProblem() const override { return openProblem_; }
     void Play() override;
     void Pause() override;
     void SeekToMs(double ms) override;
@@ -86,6 +87,7 @@ public:
     void StopCapture() override;
     QString CaptureError() const override;
     QString CaptureSoundFailure() const override;
+    QString CaptureSoundUnavailable() const override;
     QString RecordedFile() const override;
     void GetCaptureStats(long& a, long& b, long& frames, long& dropped, long& elapsedMs, long& f) const override;
     void setTimeLimitSeconds(double seconds) override { timeLimitSeconds_ = seconds; }
@@ -136,6 +138,7 @@ private:
 
     FrameSourceFactory openSource_;
     FrameSourceInfo info_;              // of the open file; zeros when none
+    VideoFileProblem openProblem_ = VideoFileProblem::None; // of the last OpenFile
     mutable std::mutex sourceMutex_;    // serializes every call on source_ (window thread, worker)
     std::unique_ptr<FrameSource> source_;
     // Fills source_'s cache while paused; exists while a file is open, declared after source_.

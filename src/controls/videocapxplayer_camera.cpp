@@ -142,6 +142,11 @@ QString VideoCapXPlayer::CaptureSoundFailure() const
     return camera_ ? camera_->recordingSoundFailure() : QString();
 }
 
+QString VideoCapXPlayer::CaptureSoundUnavailable() const
+{
+    return camera_ ? camera_->recordingSoundUnavailable() : QString();
+}
+
 QString VideoCapXPlayer::RecordedFile() const
 {
     return camera_ ? camera_->recordedFile() : QString();

@@ -27,6 +27,14 @@ using kestrova::toPixels;
 using kestrova::toTwips;
 
 constexpr long kVoiceDriftMs = 150;   // a voice further than this from the video is re-seated
+const QString kTitle = QStringLiteral("Kestrova! Tallisk");   // while no lesson is open
+
+// A lesson video that cannot be played (a pipe, an empty or damaged file): the coach is told why.
+QString unplayableLessonText(const QString& lesson, kestrova::VideoFileProblem problem)
+{
+    return QString("The lesson video %1 cannot be played: %2.\nChoose another lesson.")
+        .arg(lesson, kestrova::videoFileProblemText(problem));
+}
 
 // A voice file is there but cannot be played (a pipe, a damaged file): the coach is told why.
 QString unplayableVoiceText(const QString& voice, const QString& reason)
@@ -63,7 +71,7 @@ int positionUnits(double ms)
 Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("Form1");
-    setWindowTitle("Kestrova! Tallisk");
+    setWindowTitle(kTitle);
     kestrova::fitCaptionsEverywhere(QCoreApplication::instance());   // captions show whole in the screen's font
     auto* area = new QWidget(this);
     setCentralWidget(area);
@@ -151,6 +159,15 @@ void Form1::openLesson(const QString& lesson)
     const double duration = opened < 0 ? 0 : VideoCapX1->DurationMs();
     pos->setMaximum(static_cast<int>(kestrova::roundHalfEven(duration / 100.0)));
     VideoCapX1->GetVideoSize(playerVideoWidth, playerVideoHeight);
+    if (opened < 0) {
+        // Nothing of the previous lesson stays: neither its title nor its voice.
+        stop_Click();
+        VideoCapX2->CloseFile();
+        setWindowTitle(kTitle);
+        kestrova::MsgBox(unplayableLessonText(path, VideoCapX1->OpenProblem()),
+                         kestrova::vbOKOnly | kestrova::vbExclamation, "Tallisk", this);
+        return;
+    }
     if (playerVideoWidth == 0 || playerVideoHeight == 0)
         return;
     origVidWidth = playerVideoWidth;

@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/services.h"
 #include "capture/setaudiooutput.h"
+#include "controls/regularfile.h"
 #include "controls/videocapx.h"
 #include "drawing/calibrationform.h"
 #include "export/exportform.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -40,6 +42,20 @@ QString studentOfFolder(const QString& folder)
     QString name = replaceAll(fileNameOf(folder), ":", "-");
     name = replaceAll(name, "\\", "-");
     return replaceAll(name, " ", "_");
+}
+
+// What the coach is told of a picture that cannot be shown, with what the file is.
+QString unreadablePictureText(const QString& fileName)
+{
+    QString why;
+    switch (fileKindOf(fileName)) {
+    case FileKind::Other: why = "it is not a picture file"; break;
+    case FileKind::Unreadable: why = "the file cannot be found"; break;
+    case FileKind::Regular:
+        why = QFileInfo(fileName).size() == 0 ? "the file is empty" : "it is not a JPEG or BMP picture, or it is damaged";
+        break;
+    }
+    return "This picture cannot be read: " + why + ".\n" + fileName;
 }
 
 } // namespace
@@ -82,6 +98,7 @@ void form1::MnuOpen_Click()
             viewer->show();
         } else {
             delete viewer;
+            MsgBox(unreadablePictureText(dlg.FileName), vbOKOnly | vbExclamation, vendorProduct, this);
         }
         dlg.FileName.clear();
         return;

@@ -35,6 +35,25 @@ QString codecMessage()
         + "/codecs for further details";
 }
 
+// What the coach is told of a file that shows no video: what the file is; the codec message only
+// for a video whose pictures cannot be decoded.
+QString openFailureText(VideoFileProblem problem, const QString& fileName)
+{
+    switch (problem) {
+    case VideoFileProblem::Missing:
+        return "This file cannot be found:\n" + fileName;
+    case VideoFileProblem::NotAFile:
+    case VideoFileProblem::NotAVideo:
+        return "This is not a video file, so Kestrova cannot open it:\n" + fileName;
+    case VideoFileProblem::Empty:
+        return "This file is empty: it holds no video.\n" + fileName;
+    case VideoFileProblem::None:
+    case VideoFileProblem::Undecodable:
+        break;
+    }
+    return codecMessage();
+}
+
 } // namespace
 
 void form1::Start(QString& fileName)
@@ -82,7 +101,7 @@ void form1::Start(QString& fileName)
             logActive = false;
             ClipList->hide();
         } else {
-            showCodecFailure();
+            showOpenFailure(fileName);
         }
         return;
     }
@@ -168,10 +187,12 @@ void form1::Start(QString& fileName)
     focusPositionSlider();
 }
 
-void form1::showCodecFailure()
+void form1::showOpenFailure(const QString& fileName)
 {
     Beep();
-    MsgBox(codecMessage(), vbOKOnly, QString(), this);
+    const VideoFileProblem problem = VideoCapX1->OpenProblem();
+    const bool codec = problem == VideoFileProblem::Undecodable || problem == VideoFileProblem::None;
+    MsgBox(openFailureText(problem, fileName), codec ? vbOKOnly : vbOKOnly | vbExclamation, QString(), this);
     VideoCapX1->CloseFile();
     lastVideoFile.clear();
     foldername->clear();

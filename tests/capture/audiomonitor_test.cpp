@@ -9,6 +9,7 @@
 #include "controls/cameradevices.h"
 #include "player/positionslider.h"
 #include "support/devicenames.h"
+#include "support/scriptedsound.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -206,6 +207,36 @@ TEST_F(AudioMonitor, AudioInputMenuShowsTheListeningMonitor)
     EXPECT_TRUE(shownListening);
     EXPECT_FALSE(w.isMonitoring);
     EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+// An input that cannot be opened shows no level: the window says so in its place, and listens
+// again as soon as the coach chooses another input.
+TEST_F(AudioMonitor, AnInputThatCannotBeOpenedIsSaidInTheWindow)
+{
+    test::ScriptedMicrophone dead("Microphone That Does Not Open");
+    dead.refuseToOpen();
+    writeSetting("audiodevice", numericText(test::microphoneNumber("Microphone That Does Not Open")));
+    form1& w = start();
+    QString saidWhileDead;
+    bool saidInside = false;
+    bool listensAgain = false;
+    QString saidWhileListening;
+    QTimer::singleShot(0, &w, [&] {
+        AudioForm& monitor = AudioForm::instance();
+        if (monitor.InputFailure->isVisible())
+            saidWhileDead = monitor.InputFailure->text();
+        saidInside = monitor.rect().contains(monitor.InputFailure->geometry());
+        monitor.Combo1->setCurrentIndex(int(test::microphoneNumber("Test Tone")));
+        listensAgain = waitFor([&] { return w.isMonitoring && monitor.Slider1->selLength() > 0; }, kestrova::test::kPatienceMs);
+        saidWhileListening = monitor.InputFailure->isVisible() ? monitor.InputFailure->text() : QString();
+        monitor.close();
+    });
+    w.findChild<QAction*>("SetAutoSeek(1)")->trigger();
+    EXPECT_EQ(saidWhileDead.toStdString(),
+              "This audio input cannot be opened (cannot open Microphone That Does Not Open). Choose another input.");
+    EXPECT_TRUE(saidInside);
+    EXPECT_TRUE(listensAgain);
+    EXPECT_EQ(saidWhileListening, "");
 }
 
 // A later instance has no recorder: monitoring does nothing and the window is not offered.

@@ -1,7 +1,7 @@
 // AutoRecord and AutoCoach Mode in real time on the virtual camera: the automation timer runs
 // at its own pace across many ticks while recordings are made, kept and replayed. Every wait is
 // for a condition, with a deadline only as a safety net.
-#include "app/formfixture.h"
+#include "capture/livecapture.h"
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "controls/videocapx.h"
@@ -63,7 +63,7 @@ TEST_F(LiveAutomation, AutoRecordRecordsAndReplaysOnEveryVisitToTheCapturePanel)
         EXPECT_TRUE(recording()) << "entering the capture panel starts a recording";
         ASSERT_TRUE(test::waitUntil([&] { return replaying(); })) << "the kept recording is replayed";
         EXPECT_GT(QFileInfo(captureFile()).size(), 0);
-        EXPECT_TRUE(hooks->messages.isEmpty()) << "AutoRecord Mode keeps a recording without asking";
+        EXPECT_EQ(test::saidBesideSound(*hooks), QStringList()) << "AutoRecord Mode keeps a recording without asking";
     }
 }
 

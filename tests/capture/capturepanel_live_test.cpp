@@ -1,6 +1,6 @@
 // The capture panel on real camera views with the virtual test devices: saving a recording that
 // leaving the panel stopped, and the end of a camera's full screen.
-#include "app/formfixture.h"
+#include "capture/livecapture.h"
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
@@ -19,18 +19,8 @@
 using namespace kestrova;
 
 namespace {
-class CaptureOnRealViews : public test::VirtualDevicesForm {
+class CaptureOnRealViews : public test::LiveCaptureForm {
 protected:
-    // The virtual cameras live on the capture panel (camera 2 too when `dual`).
-    bool onCapturePanel(bool dual)
-    {
-        form1& w = start();
-        chooseCameras("Test Camera A", "Test Camera B");
-        if (dual)
-            w.DualCam->trigger();
-        w.Option1[2]->click();
-        return cameraShown(0) == "Test Camera A" && w.VideoCapX2[1]->Connected() == dual;
-    }
     // Records until both cameras have written some frames.
     void recordAWhile()
     {

@@ -1,7 +1,7 @@
 // Recording on real camera views with the virtual test devices, end to end: timed recordings of
 // one and two cameras read back with the video layer and ffprobe, the ways a coach stops them,
 // and saving with the move of both files and the tags, then the players opening the recording.
-#include "app/formfixture.h"
+#include "capture/livecapture.h"
 #include "capture/timelimithands.h"
 #include "controls/cameradevices.h"
 #include "controls/cameraview.h"
@@ -40,31 +40,12 @@ double durationSeconds(const QString& path)
         .toDouble();
 }
 
-class LiveRecording : public test::VirtualDevicesForm {
+class LiveRecording : public test::LiveCaptureForm {
 protected:
     void SetUp() override
     {
-        VirtualDevicesForm::SetUp();
+        LiveCaptureForm::SetUp();
         QFile::remove(nativePath("c:\\tag1.mdb"));
-    }
-    // The capture panel with camera 1 on Test Camera A (and camera 2 on Test Camera B) live.
-    bool onCapturePanel(bool dual)
-    {
-        form1& w = start();
-        chooseCameras("Test Camera A", "Test Camera B");
-        if (dual)
-            w.DualCam->trigger();
-        w.Option1[2]->click();
-        EXPECT_TRUE(w.VideoCapX2[0]->Connected());
-        EXPECT_EQ(w.VideoCapX2[1]->Connected(), dual);
-        return cameraShown(0) == "Test Camera A" && (!dual || cameraShown(1) == "Test Camera B");
-    }
-    // The same from a new window and cleared settings, for a test that runs one case after another.
-    bool onFreshCapturePanel(bool dual)
-    {
-        form.reset();
-        test::clearSettings();
-        return onCapturePanel(dual);
     }
     // Serves events until the recording has ended and the save question was asked.
     bool waitForQuestion(int ms = test::kPatienceMs)
@@ -247,7 +228,7 @@ TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
         waitForFrames(10);
         w.Direction->click();
         ASSERT_TRUE(test::waitUntil([&] { return asked() && w.lastVideoFile == chosen; }));
-        EXPECT_EQ(hooks->messages.size(), 1) << hooks->messages.last().text.toStdString();
+        EXPECT_EQ(test::saidBesideSound(*hooks), QStringList{"Save this recording?"});
         EXPECT_EQ(w.SStab->Tab(), 1);
         EXPECT_TRUE(w.VideoCapX3->Visible());
         EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
@@ -318,8 +299,9 @@ TEST_F(LiveRecording, SavingARecordingTheDiskCutShortSavesWhatItKept)
             ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
             ASSERT_TRUE(waitForQuestion());
         }
-        ASSERT_GE(hooks->messages.size(), 2);
-        EXPECT_TRUE(hooks->messages[0].text.contains("-unfinished.avi")) << hooks->messages[0].text.toStdString();
+        const QStringList said = test::saidBesideSound(*hooks);
+        ASSERT_GE(said.size(), 2);
+        EXPECT_TRUE(said[0].contains("-unfinished.avi")) << said[0].toStdString();
 
         EXPECT_GT(test::probeVideo(chosen).frames, 0);
         EXPECT_EQ(QDir(driveRoot()).entryList({"*unfinished*"}, QDir::Files), QStringList());

@@ -32,6 +32,18 @@ QString makeTone(const QString& path, double seconds)
     return path;
 }
 
+// "Ann-LESSON.avi" in `dir`, 800 ms of frame-index video, with a voice as long; empty on failure.
+QString makeShortLesson(const QTemporaryDir& dir)
+{
+    const QString video = kestrova::test::makeTestClip(
+        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
+    const QString lesson = dir.filePath("Ann-LESSON.avi");
+    if (video.isEmpty() || !QFile::copy(video, lesson))
+        return {};
+    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+    return lesson;
+}
+
 void touch(const QString& path)
 {
     QFile f(path);
@@ -218,13 +230,9 @@ TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
 TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
 {
     kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
-    const QString video = kestrova::test::makeTestClip(
-        {"lesson_short", "avi", 320, 240, "25", 20, {"-c:v", "mjpeg", "-q:v", "3"}});
-    ASSERT_FALSE(video.isEmpty());
     QTemporaryDir dir;
-    const QString lesson = dir.filePath("Ann-LESSON.avi");
-    ASSERT_TRUE(QFile::copy(video, lesson));
-    makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
+    const QString lesson = makeShortLesson(dir);
+    ASSERT_FALSE(lesson.isEmpty());
 
     Form1 window;
     hooks.fileAnswers = {lesson};
@@ -242,5 +250,43 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     EXPECT_LE(window.VideoCapX1->CurrentFrame(), since / 40 + 1);
     EXPECT_LE(window.VideoCapX2->PositionMs(), since + 10);
     EXPECT_EQ(window.Command1->text(), "Pause");
+    kestrova::removeServiceHooks();
+}
+
+// After a lesson that plays, one whose video cannot be read: the coach is told what the file is,
+// and neither the previous lesson's title nor its voice stays.
+TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
+{
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+    QTemporaryDir dir;
+    const QString lesson = makeShortLesson(dir);
+    ASSERT_FALSE(lesson.isEmpty());
+    const QString pipe = dir.filePath("pipe.avi"), device = dir.filePath("device.avi"), empty = dir.filePath("empty.avi");
+    ASSERT_TRUE(kestrova::test::makePipe(pipe));
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    touch(empty);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {{pipe, "it is not a video file"}, {device, "it is not a video file"}, {empty, "the file is empty"}};
+
+    Form1 window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        hooks.fileAnswers = {lesson};
+        window.Open_Click();
+        ASSERT_EQ(window.windowTitle(), "Ann-LESSON.avi");
+        ASSERT_TRUE(window.VideoCapX2->playing());
+        hooks.messages.clear();
+        hooks.fileAnswers = {c.path};
+        window.Open_Click();
+        ASSERT_EQ(hooks.messages.size(), 1);
+        EXPECT_EQ(hooks.messages[0].text.toStdString(),
+                  ("The lesson video " + c.path + " cannot be played: " + c.reason + ".\nChoose another lesson.")
+                      .toStdString());
+        EXPECT_EQ(window.windowTitle(), "Kestrova! Tallisk");
+        EXPECT_FALSE(window.VideoCapX2->isOpen());
+        EXPECT_EQ(window.Command1->text(), "Play");
+    }
     kestrova::removeServiceHooks();
 }
