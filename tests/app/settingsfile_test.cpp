@@ -35,7 +35,9 @@ public:
     OpensOf(const QString& folder, const QString& name)
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFile::encodeName(name))
     {
-        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+        // Closes are watched too: the system merges an event with the one before it when they
+        // are alike, so opens in a row would count once.
+        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE);
     }
     ~OpensOf() { ::close(fd_); }
     OpensOf(const OpensOf&) = delete;
@@ -49,7 +51,7 @@ public:
         for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
             for (char* p = buffer; p < buffer + n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0 && name_ == event->name)
+                if ((event->mask & IN_OPEN) && event->len > 0 && name_ == event->name)
                     ++opens;
                 p += sizeof(inotify_event) + event->len;
             }
@@ -127,8 +129,9 @@ TEST_F(SettingsFilePlace, APipeALinkToAPipeOrAFolderGivesTheDefaultsAtOnceAndIsN
         EXPECT_EQ(form->LessonFPS, 8);
         EXPECT_EQ(form->vendorProduct, "Kestrova!");
         EXPECT_EQ(placeAt(path), row.place) << "the first start's write replaced it";
-        ASSERT_EQ(hooks->messages.size(), 1);
-        EXPECT_TRUE(hooks->messages[0].text.contains(path)) << hooks->messages[0].text.toStdString();
+        EXPECT_EQ(hooks->messages.size(), 1);
+        for (const ServiceHooks::Message& said : hooks->messages)
+            EXPECT_TRUE(said.text.contains(path)) << said.text.toStdString();
         emptyPlace();
     }
     EXPECT_EQ(placeAt(outsidePipe), "pipe");
