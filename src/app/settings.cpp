@@ -70,6 +70,7 @@ public:
             store_->remove(other);   // one value per key, whatever its letter case
         store_->setValue(folded, value);
         store_->sync();
+        parsed_ = stampOf(path_);   // what this write saved is indexed already
         // The write is saved; the later save QSettings queued would open the file unchecked.
         QCoreApplication::removePostedEvents(store_.get(), QEvent::UpdateRequest);
     }
