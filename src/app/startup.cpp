@@ -206,6 +206,9 @@ void form1::Form_Load()
         writeSetting("firstRun", "0");
         RecFilename_Change();
     }
+    // Settings that are neither read nor saved this time are said once, when the window is up.
+    if (const QString refusal = settingsFileRefusal(); !refusal.isEmpty())
+        showNotice(refusal, vbOKOnly | vbExclamation, vendorProduct, this);
     returnMemoryWhileIdle(this, [this] {
         return !playing && !lessonActive && !VideoCapX2[0]->Capturing() && !VideoCapX2[1]->Capturing();
     });
