@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -189,14 +188,6 @@ PlacedControls controlsAround(const QWidget* w)
     return around;
 }
 
-// Whether `w` is what a scroll area scrolls: all of it comes into view.
-bool isScrolledContents(const QWidget* w)
-{
-    const QWidget* viewport = w->parentWidget();
-    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
-    return area && area->widget() == w;
-}
-
 // The part of `w`'s parent that its window shows, in the parent's coordinates: a frame reaching
 // past its own parent's edge (as the console reaches past the main window's) shows less than
 // its width. The parent whole when none of it shows.
@@ -206,6 +197,7 @@ QRect shownPartOfParent(const QWidget* w)
     const QWidget* window = parent->window();
     const QPoint origin = parent->mapTo(window, QPoint(0, 0));
     QRect shown(origin, parent->size());
+    // What a scroll area scrolls comes into view whole.
     for (const QWidget* p = parent; p != window && !isScrolledContents(p); p = p->parentWidget()) {
         const QWidget* holder = p->parentWidget();
         shown &= QRect(holder->mapTo(window, QPoint(0, 0)), holder->size());

@@ -35,14 +35,6 @@ QString rectText(const QRect& r)
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Whether `w` is what a scroll area scrolls (the widget it holds).
-bool isScrolledContents(const QWidget* w)
-{
-    const QWidget* viewport = w->parentWidget();
-    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
-    return area && area->widget() == w;
-}
-
 // The area a control can be seen in, in its window's coordinates: the window as far as its
 // parents show it, a scrolled view included, as the window first shows it.
 QRect seenArea(const QWidget* w)
