@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -187,12 +188,30 @@ PlacedControls controlsAround(const QWidget* w)
     return around;
 }
 
+// The part of `w`'s parent that its window shows, in the parent's coordinates: a frame reaching
+// past its own parent's edge (as the console reaches past the main window's) shows less than
+// its width. The parent whole when none of it shows.
+QRect shownPartOfParent(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    const QWidget* window = parent->window();
+    const QPoint origin = parent->mapTo(window, QPoint(0, 0));
+    QRect shown(origin, parent->size());
+    // What a scroll area scrolls comes into view whole.
+    for (const QWidget* p = parent; p != window && !isScrolledContents(p); p = p->parentWidget()) {
+        const QWidget* holder = p->parentWidget();
+        shown &= QRect(holder->mapTo(window, QPoint(0, 0)), holder->size());
+    }
+    return shown.isEmpty() ? parent->rect() : shown.translated(-origin);
+}
+
 Stretch freeStretch(const QWidget* w, Qt::Orientation along)
 {
     const bool across = along == Qt::Horizontal;
     const QRect g = w->geometry();
     const int low = across ? g.left() : g.top(), high = across ? g.right() : g.bottom();
-    Stretch free{0, across ? w->parentWidget()->width() : w->parentWidget()->height()};
+    const QRect shown = shownPartOfParent(w);
+    Stretch free = across ? Stretch{shown.left(), shown.right() + 1} : Stretch{shown.top(), shown.bottom() + 1};
     for (const auto& [other, r] : controlsAround(w)) {
         const bool beside = across ? r.bottom() >= g.top() && r.top() <= g.bottom()
                                    : r.right() >= g.left() && r.left() <= g.right();
@@ -279,6 +298,17 @@ int borrowFrom(const QWidget* w, Qt::Orientation along, bool after, int wanted)
     return given;
 }
 
+// A control reaching past the part of its parent that shows is cut to that part, so that its
+// caption is fitted to what shows of it. One wholly outside is parked there and stays.
+void keepToShownPart(QWidget* w)
+{
+    const QRect g = w->geometry(), kept = g & shownPartOfParent(w);
+    if (kept == g || kept.isEmpty())
+        return;
+    w->setMinimumSize(w->minimumSize().boundedTo(kept.size()));
+    w->setGeometry(kept);
+}
+
 // Where no room is left: a smaller font, down to 7 points.
 void shrinkFontToFit(QWidget* w)
 {
@@ -324,6 +354,14 @@ protected:
     }
 };
 
+// The controls a fitting moved along, to be fitted again once it is done: they may now reach
+// past what shows of their parent.
+QList<QPointer<QWidget>>& movedAlong()
+{
+    static QList<QPointer<QWidget>> moved;
+    return moved;
+}
+
 // Moves the controls after `w` in its row (or below it in its column) along by `more` and
 // makes its parent wider (or taller) as far as its controls then reach past its edge; that parent
 // may need room in its own parent in turn, up to the window.
@@ -347,10 +385,14 @@ void growParentsFor(QWidget* w, Qt::Orientation along, int more)
             if (!after)
                 continue;
             other->move(other->pos() + (across ? QPoint(more, 0) : QPoint(0, more)));
+            movedAlong().append(other);
             if (!other->isHidden())
                 reach = std::max(reach, (across ? other->geometry().right() : other->geometry().bottom()) + 1);
         }
-        more = std::max(0, reach - (across ? parent->width() : parent->height()));
+        // What the window shows of the parent counts: a frame reaching past its own parent's edge
+        // shows less than its width.
+        const QRect shown = shownPartOfParent(box);
+        more = std::max(0, reach - (across ? shown.right() : shown.bottom()) - 1);
         if (more == 0)
             return;
         const int size = (across ? parent->width() : parent->height()) + more;
@@ -383,6 +425,28 @@ void growWindowFor(QWidget* w)
         growParentsFor(w, Qt::Vertical, taller);
         w->setGeometry(w->geometry().adjusted(0, 0, 0, taller));
     }
+}
+
+// Fits one control's caption; the controls it moves along are left to the caller.
+void fitOne(QWidget* w)
+{
+    keepToShownPart(w);
+    CaptionRoom room = captionRoom(w);
+    int shortWidth = room.text.width() - room.contents.width();
+    if (shortWidth > 0 && (shortWidth = growAlong(w, Qt::Horizontal, shortWidth)) > 0) {
+        // Neighbours with room to spare make way before a label wraps.
+        const int borrowed = borrowFrom(w, Qt::Horizontal, true, shortWidth);
+        const int more = borrowed + borrowFrom(w, Qt::Horizontal, false, shortWidth - borrowed);
+        if (more > 0)
+            shortWidth = growAlong(w, Qt::Horizontal, shortWidth);
+        if (auto* label = qobject_cast<QLabel*>(w); label && shortWidth > 0)
+            label->setWordWrap(true);   // no room beside it: the label wraps onto more lines
+    }
+    room = captionRoom(w);
+    if (room.text.height() > room.contents.height())
+        growAlong(w, Qt::Vertical, room.text.height() - room.contents.height());
+    shrinkFontToFit(w);
+    growWindowFor(w);
 }
 
 } // namespace
@@ -426,23 +490,17 @@ void fitCaption(QWidget* w)
     static bool fitting = false;
     if (fitting)
         return;
-    const QScopedValueRollback<bool> busy(fitting, true);
-    CaptionRoom room = captionRoom(w);
-    int shortWidth = room.text.width() - room.contents.width();
-    if (shortWidth > 0 && (shortWidth = growAlong(w, Qt::Horizontal, shortWidth)) > 0) {
-        // Neighbours with room to spare make way before a label wraps.
-        const int borrowed = borrowFrom(w, Qt::Horizontal, true, shortWidth);
-        const int more = borrowed + borrowFrom(w, Qt::Horizontal, false, shortWidth - borrowed);
-        if (more > 0)
-            shortWidth = growAlong(w, Qt::Horizontal, shortWidth);
-        if (auto* label = qobject_cast<QLabel*>(w); label && shortWidth > 0)
-            label->setWordWrap(true);   // no room beside it: the label wraps onto more lines
+    {
+        const QScopedValueRollback<bool> busy(fitting, true);
+        fitOne(w);
     }
-    room = captionRoom(w);
-    if (room.text.height() > room.contents.height())
-        growAlong(w, Qt::Vertical, room.text.height() - room.contents.height());
-    shrinkFontToFit(w);
-    growWindowFor(w);
+    for (const QPointer<QWidget>& moved : std::exchange(movedAlong(), {})) {
+        if (!moved)
+            continue;
+        fitCaption(moved);
+        for (QWidget* inner : moved->findChildren<QWidget*>())
+            fitCaption(inner);
+    }
 }
 
 void fitCaptionsEverywhere(QCoreApplication* app)

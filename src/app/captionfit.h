@@ -35,7 +35,9 @@ bool paintedOver(const QWidget* other, const QWidget* w);
 // control: into the free space beside it (first on the side its text is aligned away from), then
 // into room a neighbour can spare; a label that still does not fit wraps and grows downwards;
 // then the font gets a little smaller, and last the window grows wider (or taller, for a wrapped
-// label), the controls beyond it moving along. Does nothing to a control that fits.
+// label), the controls beyond it moving along, and fitted again where that takes them. Only what
+// the window shows of the control's parent counts as room: a control reaching past it is cut to
+// it first. Does nothing to a control that fits whole in sight.
 void fitCaption(QWidget* w);
 
 // Fits every caption of every window of the application, whenever a control is shown, resized,

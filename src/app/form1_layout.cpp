@@ -27,6 +27,7 @@ LayoutInput form1::layoutInput() const
     in.caplabelHeight = heightTwips(caplabel);
     in.zoomTextWidth = widthTwips(ZoomText);
     in.playerSpeedWidth = widthTwips(PlayerSpeed);
+    in.frameGen0Left = leftTwips(frameGen[0]);
     in.frame5Left = leftTwips(Frame5);
     in.frame5ContentsWidth = toTwips(Frame5->childrenRect().right() + 1);
     in.recorderControlsHeight = heightTwips(RecorderControlsFrame);

@@ -23,7 +23,9 @@ LayoutResult computeLayout(const LayoutInput& in)
     r.statusWidth = size(in.W);
     r.statusTop = in.frame11Height - in.statusFrameHeight - 50;
     r.statusLeft = 0;
-    r.frameGen0Width = size(in.W + 20);
+    // At least to the window's right edge, where the window manager's frame (counted in W) is
+    // thin or none: the console's last controls show whole.
+    r.frameGen0Width = size(std::max(in.W + 20, in.W - in.frameGen0Left));
     r.foldernameLeft = 100;
     r.zoomTextLeft = r.statusWidth - in.zoomTextWidth - 300;
     r.playerSpeedLeft = r.zoomTextLeft - in.playerSpeedWidth - 300;

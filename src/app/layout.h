@@ -12,6 +12,7 @@ struct LayoutInput {
     int panel = 1;                // 0 Film Canister, 1 Video Analysis, 2 Capture New Video
     long frame11Height = 0, statusFrameHeight = 0, progressBarHeight = 0, caplabelHeight = 0;
     long zoomTextWidth = 0, playerSpeedWidth = 0;
+    long frameGen0Left = 0;       // the tool frame starts left of the window's edge
     long frame5Left = 0;
     long frame5ContentsWidth = 0; // what its buttons need, from its left edge
     long recorderControlsHeight = 0, frameGen3Height = 0;

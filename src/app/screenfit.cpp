@@ -193,6 +193,13 @@ bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event)
     return QScrollArea::eventFilter(watched, event);
 }
 
+bool isScrolledContents(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == w;
+}
+
 void scrollControls(QWidget* window)
 {
     if (window->findChild<QWidget*>(kScrolledControls) || window->layout())

@@ -52,6 +52,9 @@ private:
     QSize roomBeside_{0, 0};
 };
 
+// Whether `w` is what a scroll area scrolls (the widget it holds).
+bool isScrolledContents(const QWidget* w);
+
 // Moves the controls a window places by hand into a scroll area that fills it, each keeping its
 // place; the window then takes their size where the screen has room. Harmless to repeat.
 void scrollControls(QWidget* window);

@@ -2,7 +2,6 @@
 
 #include "app/form1.h"
 #include "app/pictureform.h"
-#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/twips.h"
 #include "app/vbcompat.h"
@@ -93,6 +92,10 @@ videocllpping::videocllpping(QWidget* parent) : QDialog(parent)
 
 void videocllpping::buildControls()
 {
+    // The view's place holds no picture of its own: the mixer of each loading lies under it. It
+    // keeps buttons whose captions grow clear of the view even while the window has no mixer.
+    viewPlace = placed(new QWidget(this), "viewPlace", 120, 0, 10335, 7095);
+    viewPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
     VideoEditX1 = placed(new VideoEditX(this), "VideoEditX1", 6840, 0, 3615, 3255);
     VideoEditX1->hide();
     List2 = placed(new QListWidget(this), "List2", 10560, 240, 1455, 2595);
@@ -174,8 +177,10 @@ void videocllpping::buildControls()
 void videocllpping::Form_Load()
 {
     saveclips::instance().cleardatabase();
-    VideoMixerX1 = placed(createVideoMixerX(this), "VideoMixerX1", 120, 0, 10335, 7095);
-    shrinkLikeItsWindow(VideoMixerX1);   // a window laid out smaller for the screen holds it smaller too
+    // At the view's place, as the window is laid out for the screen (smaller, or scrolled).
+    VideoMixerX1 = createVideoMixerX(viewPlace->parentWidget());
+    VideoMixerX1->setObjectName("VideoMixerX1");
+    VideoMixerX1->setGeometry(viewPlace->geometry());
     VideoMixerX1->installEventFilter(this);
     VideoMixerX1->lower();
     VideoMixerX1->setDebugMode(0);

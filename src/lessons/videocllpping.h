@@ -53,6 +53,7 @@ public:
     form1* main = nullptr;
 
     VideoMixerX* VideoMixerX1 = nullptr;      // exists while the window is loaded
+    QWidget* viewPlace = nullptr;             // the view's place, kept while no mixer is there
     VideoEditX* VideoEditX1 = nullptr;        // the previewer
     QListWidget* List2 = nullptr;
     QPushButton *stopplay = nullptr, *Slower = nullptr, *Faster = nullptr, *markbegin = nullptr;

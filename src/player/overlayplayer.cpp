@@ -6,6 +6,7 @@
 #include "app/namedwidgets.h"
 #include "controls/videomixerx.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +16,9 @@ namespace kestrova {
 namespace {
 // A stopped layer steps this far whatever its frame rate, ms.
 constexpr double kLayerStepMs = 36;
+// The mixer's design size: layer places and sizes are counted in these units, 720 x 480 filling
+// the mixer whatever its size in pixels.
+constexpr double kMixerDesignWidth = 720, kMixerDesignHeight = 480;
 
 QScrollBar* scrollBar(QWidget* parent, const QString& name, Qt::Orientation way, int min, int max, long left, long top,
                       long width, long height)
@@ -80,6 +84,7 @@ void overlayplayer::buildControls()
     setFont(small);
     vmx = mixerFactory ? mixerFactory(this) : createVideoMixerX(this);
     placed(vmx, "vmx", 1080, -240, 9150, 7065);
+    vmx->installEventFilter(this);
 
     // The transport rows sit edge to edge without overlapping; the size and sync buttons are wide
     // enough for their captions and lie beside each other, clear of the transport.
@@ -160,10 +165,10 @@ void overlayplayer::Form_Load()
     leftLayerId = vmx->AddVideoLayer(main_.lastVideoFile, 0);
     rightLayerId = vmx->AddVideoLayer(main_.overlaysecondvideo, 0);
     vmx->ModifyAlpha(rightLayerId, 0.3f);
-    vmx->ModifyPosition(rightLayerId, 30, 10, 670, 430);
+    placeLayer(rightLayerId, rightPlace_, QRect(30, 10, 670, 430));
     // The left layer gets the same box: a video larger than the mixing surface (HD) is shown
     // whole, not its top-left corner at its own size.
-    vmx->ModifyPosition(leftLayerId, leftX, leftY, 670, 430);
+    placeLayer(leftLayerId, leftPlace_, QRect(leftX, leftY, 670, 430));
     vmx->Run();
     leftStatus = vmx->VLStart(leftLayerId);
     rightStatus = vmx->VLStart(rightLayerId);
@@ -227,11 +232,34 @@ void overlayplayer::Slower_Click() { stepOrSpeed(leftLayerId, leftstatus, leftRa
 void overlayplayer::Command3_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, 1); }
 void overlayplayer::Command2_Click() { stepOrSpeed(rightLayerId, rightstatus, rightRate, vl2speed, -1); }
 
-void overlayplayer::placeLeftLayer() { vmx->ModifyPosition(leftLayerId, leftX, leftY, leftSize.width, leftSize.height); }
+// The layer's place in the mixer's design units, handed to the mixer in its own pixels: the
+// whole design fills the mixer at any window size, so a layer inside it shows whole.
+void overlayplayer::placeLayer(long layer, QRect& kept, const QRect& place)
+{
+    kept = place;
+    const double across = vmx->width() / kMixerDesignWidth, down = vmx->height() / kMixerDesignHeight;
+    vmx->ModifyPosition(layer, float(place.x() * across), float(place.y() * down), float(place.width() * across),
+                        float(place.height() * down));
+}
+
+void overlayplayer::placeLeftLayer()
+{
+    placeLayer(leftLayerId, leftPlace_, QRect(leftX, leftY, leftSize.width, leftSize.height));
+}
 
 void overlayplayer::placeRightLayer()
 {
-    vmx->ModifyPosition(rightLayerId, rightX, rightY, rightSize.width, rightSize.height);
+    placeLayer(rightLayerId, rightPlace_, QRect(rightX, rightY, rightSize.width, rightSize.height));
+}
+
+// The layers follow the mixer's size, which changes when the window is laid out for the screen.
+bool overlayplayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == vmx && event->type() == QEvent::Resize) {
+        placeLayer(leftLayerId, leftPlace_, leftPlace_);
+        placeLayer(rightLayerId, rightPlace_, rightPlace_);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void overlayplayer::leftzoomin_Click()

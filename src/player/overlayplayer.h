@@ -4,6 +4,7 @@
 // position; Set Sync ties the pair's loop; the mix can be captured to a new AVI file.
 #include <QDialog>
 #include <QIcon>
+#include <QRect>
 
 class QLabel;
 class QPushButton;
@@ -21,8 +22,8 @@ float slowerLayerRate(float rate);
 // The rate as its label shows it: up to seven significant digits.
 QString layerRateText(float rate);
 
-// Layer sizes, pixels: "Zoom In" makes a layer smaller down to 320 wide, "Zoom Out" larger up
-// to 720 wide, 50 x 25 pixels a step.
+// Layer sizes in the mixer's design units (720 x 480 fill it): "Zoom In" makes a layer smaller
+// down to 320 wide, "Zoom Out" larger up to 720 wide, 50 x 25 units a step.
 struct LayerSize {
     long width = 720;
     long height = 480;
@@ -95,7 +96,7 @@ public:
     long leftLayerId = -1, rightLayerId = -1;
     long leftStatus = 0, rightStatus = 0;   // 1 while the layer plays
     float leftRate = 0.5f, rightRate = 0.5f;
-    long leftX = 0, leftY = 0, rightX = 30, rightY = 10;   // pixels
+    long leftX = 0, leftY = 0, rightX = 30, rightY = 10;   // the mixer's design units
     LayerSize leftSize, rightSize;
     float rightAlpha = 0;
     double syncLeftMs = 0, syncRightMs = 0;
@@ -104,12 +105,16 @@ public:
     // Every way of closing the window (EXIT, the close box, Escape) ends here.
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void labelScrollBars(long horizontalLeft, long verticalLeft);
     // Play/stop of one layer, its status field and its button's picture.
     void toggleLayer(long layer, long& status, QPushButton* control);
     // The mixer takes a layer's position and size fields.
+    void placeLayer(long layer, QRect& kept, const QRect& place);
     void placeLeftLayer();
     void placeRightLayer();
     // One layer's step (stopped) or speed change (playing); direction +1 forward, -1 back.
@@ -120,6 +125,7 @@ private:
     form1& main_;
     const PictureForm& pictures_;
     bool unloaded_ = false;
+    QRect leftPlace_, rightPlace_;   // each layer's place as last set, in design units
 };
 
 } // namespace kestrova

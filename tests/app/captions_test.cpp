@@ -3,6 +3,7 @@
 #include "app/everywindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -196,6 +197,29 @@ TEST(CaptionFit, AWrappedLabelWithoutRoomMakesItsWindowTaller)
     EXPECT_FALSE(path->geometry().intersects(below->geometry()));
     EXPECT_GT(window.height(), 60);
     EXPECT_TRUE(window.rect().contains(below->geometry()));
+}
+
+// A frame reaching past its window's edges, as the main window's console does: a control at
+// either end grows only into what the window shows of the frame, and shows whole.
+TEST(CaptionFit, GrowsOnlyIntoWhatShowsOfItsFrame)
+{
+    QWidget window;
+    window.setFixedSize(300, 60);
+    auto* console = new QWidget(&window);
+    console->setGeometry(-10, 0, 330, 60);
+    auto* first = new QPushButton("Film Canister", console);
+    first->setGeometry(12, 10, 40, 24);
+    auto* last = new QCheckBox("Sound and more", console);
+    last->setGeometry(260, 10, 40, 24);
+    fitCaptionsEverywhere(qApp);
+    window.show();
+    QApplication::processEvents();
+
+    for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*>{first, last}) {
+        EXPECT_TRUE(captionRoom(b).fits()) << b->text().toStdString();
+        const QRect place(b->mapTo(&window, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(window.rect().contains(place)) << b->text().toStdString();
+    }
 }
 
 } // namespace

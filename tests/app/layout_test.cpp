@@ -82,6 +82,15 @@ TEST(Layout, DisplayButtonsFrameHoldsItsLastButton)
     EXPECT_EQ(wide.frameGen0Width, 13020);
 }
 
+// The tool area starts left of the window's edge; it still reaches the right edge, so the
+// console it holds shows its last controls whole where the window has a thin frame or none.
+TEST(Layout, ToolAreaReachesTheWindowsRightEdge)
+{
+    LayoutInput in = design(12000, 9000, 1, true);
+    in.frameGen0Left = -120;
+    EXPECT_EQ(computeLayout(in).frameGen0Width, 12120);
+}
+
 TEST(Layout, StatusLabelsKeepTheirGapsAndNoSizeIsNegative)
 {
     for (long W : {0L, 200L, 12000L, 30000L}) {

@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <tuple>
+
 namespace kestrova {
 namespace {
 
@@ -31,14 +33,6 @@ using test::windowCases;
 QString rectText(const QRect& r)
 {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Whether `w` is what a scroll area scrolls (the widget it holds).
-bool isScrolledContents(const QWidget* w)
-{
-    const QWidget* viewport = w->parentWidget();
-    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
-    return area && area->widget() == w;
 }
 
 // The area a control can be seen in, in its window's coordinates: the window as far as its
@@ -174,6 +168,15 @@ TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
     options->hide();
 }
 
+// The bright part of what a window shows of `view` (grey above `above`): the picture a video
+// view shows, as far as its window shows it.
+QRect pictureShownIn(const QWidget* view, int above)
+{
+    QWidget* window = view->window();
+    const QRect seen = QRect(view->mapTo(window, QPoint(0, 0)), view->size()) & window->rect();
+    return test::brightBounds(window->grab(seen).toImage(), above);
+}
+
 // The clip cutter shows a wide video whole in its view: none of it lies past the view's edge or
 // under the clip list and buttons beside it.
 TEST_F(ScreenFit, TheClipCutterShowsAWideVideoWhole)
@@ -184,17 +187,33 @@ TEST_F(ScreenFit, TheClipCutterShowsAWideVideoWhole)
     cutter.main = &w;
     cutter.Form_Load();
     cutter.show();
-    const QWidget* view = cutter.VideoMixerX1;
     // The white of the picture, not the grey of a button over it.
-    const auto picture = [&] {
-        const QImage shot = cutter.grab(QRect(view->mapTo(&cutter, QPoint(0, 0)), view->size())).toImage();
-        return test::brightBounds(shot, 250);
-    };
+    const auto picture = [&] { return pictureShownIn(cutter.VideoMixerX1, 250); };
     ASSERT_TRUE(test::waitUntil([&] { return !picture().isEmpty(); }));
     const QRect shown = picture();
     cutter.unload();
     cutter.main = nullptr;
     EXPECT_NEAR(double(shown.width()) / shown.height(), 16.0 / 9, 0.02) << rectText(shown).toStdString();
+}
+
+// Overlay Videos shows a wide video whole in either layer at the start, the right one where it
+// is placed a little in from the left: none of it lies past the mixer's edge or the window's.
+TEST_F(ScreenFit, TheOverlayWindowShowsAWideVideoWholeInEitherLayer)
+{
+    form1& w = start();
+    const QString wide = test::makeWideWhiteClip(), none = test::testMediaDir() + "/no such clip.avi";
+    for (const auto& [layer, left, right] : {std::tuple("left", wide, none), std::tuple("right", none, wide)}) {
+        SCOPED_TRACE(layer);
+        w.lastVideoFile = left;
+        w.overlaysecondvideo = right;
+        overlayplayer overlay(w);
+        overlay.show();
+        // The right layer is translucent over the black of the mixer.
+        const auto picture = [&] { return pictureShownIn(overlay.vmx, 50); };
+        ASSERT_TRUE(test::waitUntil([&] { return !picture().isEmpty(); }));
+        const QRect shown = picture();
+        EXPECT_NEAR(double(shown.width()) / shown.height(), 16.0 / 9, 0.02) << rectText(shown).toStdString();
+    }
 }
 
 } // namespace

@@ -9,9 +9,12 @@
 #include "support/filedialogs.h"
 #include "support/testvideo.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +23,14 @@
 
 namespace kestrova::test {
 namespace {
+
+// The mixer at `size`, as the window's layout gives it when the window is laid out for the screen.
+void resizeMixer(QWidget* mixer, QSize size)
+{
+    QResizeEvent resized(size, mixer->size());
+    mixer->resize(size);
+    QApplication::sendEvent(mixer, &resized);
+}
 
 class OverlayWindow : public StartedForm {
 protected:
@@ -31,6 +42,8 @@ protected:
         form->lastVideoFile = "/clips/left.avi";
         form->overlaysecondvideo = "/clips/right.avi";
         window = std::make_unique<overlayplayer>(*form);
+        // Places in the mixer's pixels then read as the window's design units.
+        resizeMixer(window->vmx, QSize(720, 480));
     }
     void TearDown() override
     {
@@ -50,10 +63,12 @@ protected:
 TEST_F(OverlayWindow, LoadPlaysBothLayersAtHalfRateTheRightTranslucentOverTheLeft)
 {
     EXPECT_EQ(window->windowTitle(), "Overlay Videos");
-    EXPECT_EQ(calls(), (QStringList{"Init", "AddVideoLayer(/clips/left.avi, 0)", "AddVideoLayer(/clips/right.avi, 0)",
-                                    "ModifyAlpha(1, 0.3000000119)", "ModifyPosition(1, 30, 10, 670, 430)",
-                                    "ModifyPosition(0, 0, 0, 670, 430)", "Run",
-                                    "VLStart(0)", "VLStart(1)", "VLSetRate(0, 0.5)", "VLSetRate(1, 0.5)"}));
+    EXPECT_EQ(calls().filter(QRegularExpression("^(?!ModifyPosition)")),
+              (QStringList{"Init", "AddVideoLayer(/clips/left.avi, 0)", "AddVideoLayer(/clips/right.avi, 0)",
+                           "ModifyAlpha(1, 0.3000000119)", "Run", "VLStart(0)", "VLStart(1)", "VLSetRate(0, 0.5)",
+                           "VLSetRate(1, 0.5)"}));
+    EXPECT_EQ(mixer().layers[0].place, QRectF(0, 0, 670, 430));
+    EXPECT_EQ(mixer().layers[1].place, QRectF(30, 10, 670, 430));
     EXPECT_EQ(window->Vlspeed->text(), "0.5");
     EXPECT_EQ(window->vl2speed->text(), "0.5");
     for (QPushButton* b : {window->leftstatus, window->rightstatus, window->Both_play_stop})
@@ -72,6 +87,7 @@ TEST_F(OverlayWindow, AnHdLeftLayerIsFittedAsTheRightOneIs)
         return mixer;
     };
     overlayplayer hd(*form);
+    resizeMixer(hd.vmx, QSize(720, 480));
     const auto& layers = static_cast<FakeVideoMixerX*>(hd.vmx)->layers;
     EXPECT_EQ(layers[0].place, QRectF(0, 0, 670, 430));
     EXPECT_EQ(layers[1].place, QRectF(30, 10, 670, 430));
@@ -132,6 +148,22 @@ TEST_F(OverlayWindow, SizeButtonsKeepTheLayersPositionAndOpacityFollowsTheFader)
     EXPECT_EQ(mixer().layers[1].place, QRectF(1000, 10, 720, 480));
     window->Transright->setValue(7);
     EXPECT_FLOAT_EQ(mixer().layers[1].alpha, 0.7f);
+}
+
+// Places and sizes are the mixer's design units, 720 x 480 filling it at any size: when the
+// window is laid out smaller each layer keeps its place and size in proportion, and size and
+// position steps stay in proportion too.
+TEST_F(OverlayWindow, LayersKeepTheirProportionAtAnyMixerSize)
+{
+    resizeMixer(window->vmx, QSize(360, 300));
+    EXPECT_EQ(mixer().layers[0].place, QRectF(0, 0, 335, 268.75));
+    EXPECT_EQ(mixer().layers[1].place, QRectF(15, 6.25, 335, 268.75));
+    window->leftzoomin_Click();
+    window->HScroll2->setValue(-5);
+    EXPECT_EQ(mixer().layers[0].place, QRectF(-25, 0, 335, 284.375));
+    window->zoomoutright_Click();
+    window->VScroll1->setValue(4);
+    EXPECT_EQ(mixer().layers[1].place, QRectF(15, 25, 360, 300));
 }
 
 TEST_F(OverlayWindow, SyncRestartsBothWithTheirOffsetWhicheverLayerEnds)
@@ -239,6 +271,7 @@ protected:
 TEST_F(OverlayMix, TheRightLayerIsBlendedOverTheLeftByTheFader)
 {
     overlayplayer window(*form);
+    resizeMixer(window.vmx, QSize(720, 480));   // a pixel a design unit
     auto* mixer = qobject_cast<VideoMixerXPlayer*>(window.vmx);
     ASSERT_NE(mixer, nullptr);
     window.leftstatus_Click();
