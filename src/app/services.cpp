@@ -140,6 +140,13 @@ void showNotice(const QString& prompt, int style, const QString& title, QWidget*
         h->messages.append({shownTitle, prompt, style});
         return;
     }
+    // A notice that says again what one still open says (each cycle of an automation mode, say)
+    // adds nothing but another box to close.
+    for (QWidget* open : QApplication::topLevelWidgets()) {
+        const auto* shown = qobject_cast<QMessageBox*>(open);
+        if (shown && shown->isVisible() && shown->text() == prompt && shown->windowTitle() == shownTitle)
+            return;
+    }
     auto* box = new QMessageBox(iconOf(style), shownTitle, prompt, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

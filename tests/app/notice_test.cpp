@@ -40,5 +40,27 @@ TEST(Notice, ShowsBesideTheWindowWithoutWaitingOrHoldingItsInput)
     EXPECT_TRUE(test::waitUntil([&] { return box.isNull(); }));
 }
 
+// An automation mode that starts a recording each cycle says what is wrong once, not once a cycle
+// with a pile of boxes to close; something else to say still shows.
+TEST(Notice, WhatANoticeStillOpenSaysIsNotShownAgain)
+{
+    QWidget window;
+    window.show();
+    const QString text = "The sound cannot be recorded.";
+    showNotice(text, vbOKOnly | vbExclamation, "Kestrova", &window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.findChildren<QMessageBox*>().size() == 1; }));
+    showNotice(text, vbOKOnly | vbExclamation, "Kestrova", &window);
+    showNotice("Something else.", vbOKOnly | vbExclamation, "Kestrova", &window);
+    const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes.last()->text(), "Something else.");
+
+    QPointer<QMessageBox> first = boxes.first();
+    first->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(test::waitUntil([&] { return first.isNull(); }));
+    showNotice(text, vbOKOnly | vbExclamation, "Kestrova", &window);
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 2) << "once closed, it is said again";
+}
+
 } // namespace
 } // namespace kestrova
