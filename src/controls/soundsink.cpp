@@ -3,7 +3,19 @@
 #include <QAudioSink>
 #include <QIODevice>
 
+#include <utility>
+
 namespace kestrova {
+
+namespace {
+
+std::function<void()>& sinkStartHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
 
 QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, QIODevice* source, double volume)
 {
@@ -11,6 +23,8 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
     source->setParent(sink);
     sink->setVolume(volume);
     sink->start(source);
+    if (sinkStartHook())
+        sinkStartHook()();
     return sink;
 }
 
@@ -18,6 +32,11 @@ void retireSink(QAudioSink* sink)
 {
     sink->stop();
     sink->deleteLater();
+}
+
+void setSinkStartHookForTests(std::function<void()> hook)
+{
+    sinkStartHook() = std::move(hook);
 }
 
 } // namespace kestrova

@@ -7,6 +7,8 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 
+#include <functional>
+
 class QAudioSink;
 class QIODevice;
 
@@ -17,5 +19,9 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
 
 // Stops `sink` and destroys it, with its source, once control is back in the event loop.
 void retireSink(QAudioSink* sink);
+
+// Tests: `hook` runs inside every start of a sink once it plays, as it would in a sound system
+// that serves the event loop while it opens an output; empty runs nothing.
+void setSinkStartHookForTests(std::function<void()> hook);
 
 } // namespace kestrova

@@ -40,11 +40,13 @@ bool clearedAfterStart(form1& w)
 
 } // namespace
 
+// The library is a root of its own: every test of the program shares the drive root, and the
+// library window makes its "Students" and "Pros" folders in "\KestrovaVideos" whenever it is shown.
 TEST(LeftoverFolders, AreTheFoldersTheProgramWritesInto)
 {
-    const QString library = root("KestrovaVideos");
+    const QString library = root("LeftoverFoldersLibrary");
     ASSERT_TRUE(QDir().mkpath(library + "/Ann") && QDir().mkpath(library + "/Bob"));
-    const QStringList folders = leftoverFolders("/data/capture/cap.wmv", root("KestrovaCD"), "\\KestrovaVideos",
+    const QStringList folders = leftoverFolders("/data/capture/cap.wmv", root("KestrovaCD"), "\\LeftoverFoldersLibrary",
                                                 {"/data/clips/one.avi", "", "/data/capture/old.avi"});
     EXPECT_EQ(folders, (QStringList{"/data/capture", root("KestrovaCD"), library, library + "/Ann", library + "/Bob",
                                     "/data/clips"}));

@@ -245,8 +245,8 @@ TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
     }
 }
 
-// StopCapture returns with the file complete; CaptureFinished comes afterwards, from the event
-// loop. A file already under the output name stays untouched until then.
+// StopCapture returns with the file complete and the statistics final; CaptureFinished comes
+// afterwards, from the event loop. A file already under the output name stays untouched until then.
 TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
 {
     VideoCapXPlayer view;
@@ -270,10 +270,9 @@ TEST_F(CameraRecordingTest, StopLeavesAClosedFileBeforeCaptureFinished)
     view.StopCapture();
     EXPECT_EQ(finished.size(), 0);
     EXPECT_FALSE(view.Capturing());
-    const long frames = statsOf(view).frames;
-    VideoCapXPlayer player;
-    ASSERT_GE(player.OpenFile(file), 0);
-    EXPECT_EQ(player.FrameCount(), frames);
+    // The figures are final with the file: its frames are the pictures written and the places
+    // none filled, as many as a busy machine left.
+    expectRecordingHolds(file, statsOf(view), probe(file));
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
 
     ASSERT_TRUE(finished.wait(kPatienceMs));

@@ -1,7 +1,9 @@
 #include "controls/readahead_p.h"
+#include "support/waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -26,10 +28,12 @@ struct WorkLog {
         done.notify_all();
     }
 
-    void waitFor(int64_t index)
+    // False when the work for `index` has not run within the patience.
+    bool waitFor(int64_t index)
     {
         std::unique_lock lock(mutex);
-        done.wait(lock, [&] { return last == index; });
+        return done.wait_for(lock, std::chrono::milliseconds(kestrova::test::kPatienceMs),
+                             [&] { return last == index; });
     }
 };
 
@@ -44,8 +48,8 @@ TEST(ReadAhead, EachFileStaysOnOneThreadAndTwoFilesRunApart)
         for (int64_t index = 0; index < 40; ++index) {
             a.request(index);
             b.request(index);
-            logA.waitFor(index);
-            logB.waitFor(index);
+            ASSERT_TRUE(logA.waitFor(index)) << "the first file's read-ahead never ran " << index;
+            ASSERT_TRUE(logB.waitFor(index)) << "the second file's read-ahead never ran " << index;
         }
     }
     ASSERT_EQ(logA.threads.size(), 1u);

@@ -3,16 +3,19 @@
 // event queue can reach a player in the middle of its own stop. Without an output both players
 // are silent and every call here is harmless.
 #include "controls/audioplayback.h"
+#include "controls/soundsink_p.h"
 #include "controls/voiceplayer.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace kestrova;
 
@@ -29,6 +32,13 @@ struct SoundRoad {
     const char* name;
     std::function<void()> play, playAgain, stop;
     std::function<qint64()> played;
+    std::function<void()> startOver;   // starts the sound again elsewhere while it plays
+};
+
+// While it lives, every sink serves the event loop as it starts.
+struct EventsWhileSinksStart {
+    EventsWhileSinksStart() { setSinkStartHookForTests([] { QCoreApplication::processEvents(); }); }
+    ~EventsWhileSinksStart() { setSinkStartHookForTests({}); }
 };
 
 } // namespace
@@ -45,9 +55,9 @@ TEST(SoundPlayers, ACallArrivingDuringAStopLeavesTheSoundItStartedPlaying)
 
     const SoundRoad roads[] = {
         {"video sound", [&] { audio.start(0); }, [&] { audio.start(1000); }, [&] { audio.stop(); },
-         [&] { return audio.soundPlayedUs(); }},
+         [&] { return audio.soundPlayedUs(); }, {}},
         {"voice", [&] { voice.Play(); }, [&] { voice.Play(); }, [&] { voice.Pause(); },
-         [&] { return voice.soundPlayedUs(); }},
+         [&] { return voice.soundPlayedUs(); }, {}},
     };
     for (const SoundRoad& road : roads) {
         SCOPED_TRACE(road.name);
@@ -63,6 +73,51 @@ TEST(SoundPlayers, ACallArrivingDuringAStopLeavesTheSoundItStartedPlaying)
             EXPECT_TRUE(test::waitUntil([&] { return playedAgain && (!output || road.played() > 200000); }));
             road.stop();
             EXPECT_EQ(road.played(), 0);
+        }
+    }
+}
+
+// A stop that was waiting in the event queue when a player began to start its sound (from
+// silence, or again elsewhere while it plays) is the last call: nothing is left playing, whether
+// the stop ran inside the start or after it. The output here serves the event loop while it
+// starts, as some sound systems do; Qt's own does while a sink is destroyed. A sound left playing
+// shows beside a witness, a player started afterwards on the same output: once the witness has
+// played a while, so has it.
+TEST(SoundPlayers, AStopArrivingWhileTheSoundStartsLeavesNothingPlaying)
+{
+    QTemporaryDir dir;
+    const QString tone = makeTone(dir.filePath("tone.wav"), 6);
+    AudioPlayback audio, witness;
+    audio.setFile(tone);
+    witness.setFile(tone);
+    VoicePlayer voice;
+    ASSERT_EQ(voice.OpenFile(tone), 0);
+    const bool output = !audioOutputNames().isEmpty();
+    const EventsWhileSinksStart eventsWhileSinksStart;
+
+    const SoundRoad roads[] = {
+        {"video sound", [&] { audio.start(0); }, {}, [&] { audio.stop(); }, [&] { return audio.soundPlayedUs(); },
+         [&] { audio.start(1000); }},
+        {"voice", [&] { voice.Play(); }, {}, [&] { voice.Pause(); }, [&] { return voice.soundPlayedUs(); },
+         [&] { voice.SeekToMs(1000); }},
+    };
+    for (const SoundRoad& road : roads) {
+        for (const bool playing : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (playing ? ", started again while playing" : ", started"));
+            if (playing)
+                road.play();
+            bool stopped = false;
+            QTimer::singleShot(0, [&] {
+                road.stop();
+                stopped = true;
+            });
+            playing ? road.startOver() : road.play();
+            ASSERT_TRUE(test::waitUntil([&] { return stopped; }));
+            witness.start(0);
+            EXPECT_TRUE(test::waitUntil([&] { return !output || witness.soundPlayedUs() > 300000; }));
+            EXPECT_EQ(road.played(), 0) << "a sound plays after its stop";
+            witness.stop();
+            road.stop();
         }
     }
 }

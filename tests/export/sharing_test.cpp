@@ -160,6 +160,12 @@ protected:
             texts << m.text;
         return texts;
     }
+    // The text of the last message; one that never came fails the comparison, not the test program.
+    QString lastMessage()
+    {
+        const QStringList texts = messageTexts();
+        return texts.isEmpty() ? QString("(no message came)") : texts.last();
+    }
     QTemporaryDir dir;
     QString staging, savedInfo;
     QByteArray savedPath;
@@ -226,7 +232,7 @@ TEST_F(Burning, BurnCopiesIntoStagingAndWritesTheDriveWithXorriso)
     EXPECT_EQ(readText(staging + "/" + kOddName + ".avi"), "from elsewhere");
     EXPECT_EQ(readText(staging + "/lesson.avi").left(6), "staged");
     EXPECT_EQ(readText(record).split('\n', Qt::SkipEmptyParts), burnToDriveArguments({staging + "/lesson.avi", staging + "/" + kOddName + ".avi"}, "/dev/sr0"));
-    EXPECT_EQ(messageTexts().last(), "The disc has been written.");
+    EXPECT_EQ(lastMessage(), "The disc has been written.");
     EXPECT_TRUE(window().DidBurn->isChecked());
     EXPECT_EQ(form->msgForm()->ProgressBar1->value(), 100);
 }
@@ -256,7 +262,7 @@ TEST_F(Burning, RemovedFilesStayOffTheDisc)
     window().List1->setCurrentRow(1);
     window().cmdDel->click();
     window().Command3->click();
-    ASSERT_EQ(messageTexts().last(), "The disc image has been saved as " + image + ".");
+    ASSERT_EQ(lastMessage(), "The disc image has been saved as " + image + ".");
     const QString listing = test::runAndRead("xorriso", {"-indev", image, "-find", "/", "-type", "f"});
     EXPECT_TRUE(listing.contains("a-LESSON.avi")) << listing.toStdString();
     EXPECT_FALSE(listing.contains("b-LESSON.avi")) << listing.toStdString();
@@ -324,7 +330,7 @@ TEST_F(Burning, WithoutADriveTheDiscBecomesARealIsoImage)
     hooks->fileAnswers << image;
     window().Form_Activate();
     window().Command3->click();
-    ASSERT_EQ(messageTexts().last(), "The disc image has been saved as " + image + ".") << messageTexts().join('\n').toStdString();
+    ASSERT_EQ(lastMessage(), "The disc image has been saved as " + image + ".") << messageTexts().join('\n').toStdString();
     QString listing = test::runAndRead("xorriso", {"-indev", image, "-find", "/", "-type", "f"});
     QStringList files;
     for (QString line : listing.split('\n', Qt::SkipEmptyParts)) {
@@ -353,7 +359,7 @@ TEST_F(Burning, AnEmptyListSaysThereIsNothingToBurn)
         window().Form_Activate();
         ASSERT_EQ(window().List1->count(), 0);
         window().Command3->click();
-        EXPECT_EQ(messageTexts().last(), "There is nothing to burn. Add the lesson files to the list first.");
+        EXPECT_EQ(lastMessage(), "There is nothing to burn. Add the lesson files to the list first.");
         EXPECT_FALSE(QFile::exists(record));
         EXPECT_FALSE(QFile::exists(image));
         EXPECT_FALSE(window().DidBurn->isChecked());
@@ -489,7 +495,7 @@ TEST_F(Burning, AFailedConversionKeepsTheEarlierCopies)
     window().Form_Activate();
     window().List1->setCurrentRow(0);
     window().Email_Upload->click();
-    EXPECT_EQ(messageTexts().last(), "Your Video could not be converted to MP4 and WEBM.");
+    EXPECT_EQ(lastMessage(), "Your Video could not be converted to MP4 and WEBM.");
     EXPECT_EQ(readText(folder + "/lesson.mp4"), "good mp4");
     EXPECT_EQ(readText(folder + "/lesson.webm"), "good webm");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"lesson.mp4", "lesson.webm"}));

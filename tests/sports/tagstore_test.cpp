@@ -319,6 +319,29 @@ StoreCalls readAndWrite(const QString& file)
     return calls;
 }
 
+// The watch on the temporary folder that the next test relies on: a file there made and removed
+// at once shows, as does one only read in a sub-folder; the excepted folder is left out.
+TEST_F(TagStoreFile, TheTemporaryFolderWatchSeesAFileOpenForAMoment)
+{
+    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    QTemporaryDir sub;
+    ASSERT_TRUE(sub.isValid());
+    const QString read = QFileInfo(sub.path()).canonicalFilePath() + "/read.txt";
+    const auto touch = [](const QString& file, QIODevice::OpenMode mode) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(mode)) << file.toStdString();
+    };
+    touch(read, QIODevice::WriteOnly);
+
+    test::TemporaryFilesHeld temporaryFiles(temporary, dir.path());
+    const QString made = temporary + "/made-and-removed.tmp";
+    touch(made, QIODevice::WriteOnly);
+    QFile::remove(made);
+    touch(read, QIODevice::ReadOnly);
+    touch(path("excepted.txt"), QIODevice::WriteOnly);
+    EXPECT_EQ(temporaryFiles.stop(), (QStringList{made, read}));
+}
+
 // A file whose tag table is a view or carries triggers runs statements of its own: an endless
 // one kept the window waiting while SQLite filled the temporary folder. Such a file is refused
 // as damaged at once, for reading and for writing, and left as it is; SQLite holds no file in the

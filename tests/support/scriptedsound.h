@@ -16,9 +16,10 @@
 
 namespace kestrova::test {
 
-// How long a stop may take with the device held in a read: the reader's own patience, and two
-// seconds more for a loaded machine. A stop that waits on the device much longer fails.
-constexpr qint64 kStalledStopBoundMs = (SoundInputReader::kStopPatience + std::chrono::seconds(2)).count();
+// How long a stop may take with the device held in a read. The promise is about a second; three
+// leave room for a loaded two-core machine, and a stop that waits on the device for several
+// seconds still fails. A figure of its own, so that it does not move with the reader's patience.
+constexpr qint64 kStalledStopBoundMs = 3000;
 
 class ScriptedMicrophone {
 public:
