@@ -245,13 +245,21 @@ void CameraRecorder::Private::countDropped()
 // recording while there is room for its index, so that what it holds plays everywhere.
 bool CameraRecorder::Private::roomFor(qint64 bytes)
 {
+    const auto roomLeft = [this] {
+        return roomToGrow(partName, avio_tell(format->pb), format->pb->buf_ptr - format->pb->buffer);
+    };
     qint64 closing = kClosingBytes + kIndexBytesPerFrame * (framesWritten + 1);
-    if (audioTrack) {   // a second of each stream may wait in the muxer to be interleaved
-        largestVideoPacket = std::max(largestVideoPacket, bytes);
-        closing += qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + qint64(audioRate) * audioChannels * 2;
-    }
-    const qint64 buffered = format->pb->buf_ptr - format->pb->buffer;
-    return roomToGrow(partName, avio_tell(format->pb), buffered) >= bytes + closing;
+    if (!audioTrack)
+        return roomLeft() >= bytes + closing;
+    const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;
+    closing += soundSecond;   // the sound of the pictures written, added before the next look
+    largestVideoPacket = std::max(largestVideoPacket, bytes);
+    // Up to a second of both may wait in the muxer to be interleaved, not yet in the file; near
+    // a full disk what waits is written first, so that the room left is known exactly.
+    const qint64 waiting = qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + soundSecond;
+    if (roomLeft() >= bytes + closing + waiting)
+        return true;
+    return av_interleaved_write_frame(format.get(), nullptr) >= 0 && roomLeft() >= bytes + closing;
 }
 
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
