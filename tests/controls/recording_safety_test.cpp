@@ -86,27 +86,33 @@ QStringList aviChunks(const QString& file)
 
 } // namespace
 
-// The disk fills during the recording: the coach's earlier video under that name stays as it
-// was, and what was recorded is kept under a name of its own that the message gives.
+// The disk fills during the recording, with sound or without: the coach's earlier video under
+// that name stays as it was, and what was recorded is kept under a name of its own that the
+// message gives, completed with its index.
 TEST_F(RecordingSafety, AFailedRecordingNeverReplacesTheFileItWasAimedAt)
 {
-    const QString old = path("old.avi");
-    ASSERT_TRUE(putFile(old, "the coach's earlier video"));
-    ToolRun run;
-    {
-        const FileSizeLimit diskFull(256 * 1024);   // the tool inherits it
-        run = capture({"--video", cameraA(), "--seconds", "30", "--out", old});
+    const QStringList sounds[] = {{}, {"--audio", QString::number(test::microphoneNumber("Test Tone"))}};
+    for (const QStringList& sound : sounds) {
+        SCOPED_TRACE(sound.isEmpty() ? "without sound" : "with sound");
+        QTemporaryDir folder;
+        const QString old = folder.filePath("old.avi");
+        ASSERT_TRUE(putFile(old, "the coach's earlier video"));
+        ToolRun run;
+        {
+            const FileSizeLimit diskFull(256 * 1024);   // the tool inherits it
+            run = capture(QStringList{"--video", cameraA(), "--seconds", "30", "--out", old} + sound);
+        }
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_EQ(fileBytes(old), "the coach's earlier video");
+        const QRegularExpressionMatch kept = QRegularExpression("kept as (.+)$").match(run.err.trimmed());
+        ASSERT_TRUE(kept.hasMatch()) << run.err.toStdString();
+        const QString keptFile = kept.captured(1);
+        EXPECT_EQ(QFileInfo(keptFile).dir(), QDir(folder.path()));
+        EXPECT_TRUE(keptFile.endsWith(".avi"));
+        EXPECT_GT(framesIn(keptFile), 0);
+        EXPECT_EQ(aviChunks(keptFile).value(aviChunks(keptFile).size() - 1), "idx1") << "no index: players read no length";
+        EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
     }
-    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
-    EXPECT_EQ(fileBytes(old), "the coach's earlier video");
-    const QRegularExpressionMatch kept = QRegularExpression("kept as (.+)$").match(run.err.trimmed());
-    ASSERT_TRUE(kept.hasMatch()) << run.err.toStdString();
-    const QString keptFile = kept.captured(1);
-    EXPECT_EQ(QFileInfo(keptFile).dir(), QDir(folder.path()));
-    EXPECT_TRUE(keptFile.endsWith(".avi"));
-    EXPECT_GT(framesIn(keptFile), 0);
-    EXPECT_EQ(aviChunks(keptFile).value(aviChunks(keptFile).size() - 1), "idx1") << "no index: players read no length";
-    EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
 }
 
 // A disk with no room at all: the message says that nothing could be recorded, and no empty file
