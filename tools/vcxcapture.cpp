@@ -14,6 +14,7 @@
 // message on stderr and exit code 2.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/temporaryfile.h"
 #include "controls/videocapxplayer.h"
 
 #include <QApplication>
@@ -94,6 +95,9 @@ int recordAudio(const QStringList& args)
     recorder->SetFileType(0);
     recorder->SetFormat(15);
     recorder->SetFileName(*file);
+    // A recording that stops taking sound by itself (a full disk, the microphone gone) ends at once.
+    bool failed = false;
+    recorder->setFailureHandler([&failed](const QString&) { failed = true; });
     if (!recorder->Start(2, 17640)) {
         err << "cannot record: " << recorder->lastError() << '\n';
         return kFailure;
@@ -101,13 +105,14 @@ int recordAudio(const QStringList& args)
     long highest = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < qint64(duration * 1000)) {
+    while (!failed && clock.elapsed() < qint64(duration * 1000)) {
+        QCoreApplication::processEvents();
         long level = 0;
         recorder->GetPeakLevel(level);
         highest = std::max(highest, level);
         QThread::msleep(5);
     }
-    if (!recorder->Stop()) {
+    if (!recorder->Stop() || failed) {
         err << recorder->lastError() << '\n';
         return kFailure;
     }
@@ -297,6 +302,15 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args == QStringList{"--list"})
         return listDevices();
+    // Read as text, a name that is not UTF-8 would be written under another name.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) != "--out")
+            continue;
+        if (const QString why = whyNameIsNotText(argv[i + 1]); !why.isEmpty()) {
+            QTextStream(stderr) << "--out: " << why << '\n';
+            return kFailure;
+        }
+    }
     if (args.contains("--audio") && !args.contains("--video"))
         return recordAudio(args);
     if (args.contains("--video")) {

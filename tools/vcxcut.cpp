@@ -3,6 +3,7 @@
 //   vcxcut FILE START_MS END_MS OUT   writes frames START_MS <= i x D / N < END_MS; prints frames=N
 //   (OUT ends in .avi, or .wmv for ASF)
 // Exit 2 with a message on standard error on any failure.
+#include "controls/temporaryfile.h"
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return fail("usage: vcxcut FILE START_MS END_MS OUT");
+    if (const QString why = whyNameIsNotText(argv[4]); !why.isEmpty())
+        return fail("OUT: " + why);
     const std::optional<double> start = readMs(args[2]);
     const std::optional<double> end = readMs(args[3]);
     if (!start || !end)

@@ -3,6 +3,7 @@
 #include "controls/audiotrack_p.h"
 #include "controls/capturecodecs.h"
 #include "controls/encoderparts_p.h"
+#include "controls/firstpicture_p.h"
 #include "controls/mediainput_p.h"
 #include "controls/replacefile_p.h"
 #include "controls/temporaryfile.h"
@@ -43,6 +44,11 @@ struct QueuedFrame {
     Clock::time_point captured;
     double deviceSeconds;
 };
+
+// Room the file keeps for what completes it after the last picture: its index (an entry for each
+// picture and for the sound that goes with it) and the container's closing records.
+constexpr qint64 kClosingBytes = 4 * 1024;
+constexpr qint64 kIndexBytesPerFrame = 64;
 
 // A source that stops delivering (or lags this far behind) still ends a timed recording this
 // long after its limit.
@@ -91,6 +97,7 @@ struct CameraRecorder::Private {
     int64_t lastPts = -1;                 // the place of the last frame written
     int64_t framesWritten = 0;
     av::PacketPtr lastPacket;             // the last packet copied, for the places that repeat it
+    qint64 largestVideoPacket = 0;
     std::unique_ptr<AudioTrack> audioTrack; // none without a sound input
     int audioRate = 0;
     int audioChannels = 0;
@@ -109,6 +116,7 @@ struct CameraRecorder::Private {
     bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
     bool repeatLastFrame(int64_t pts, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
+    bool roomFor(qint64 bytes);
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
     int64_t audioSamplesOfVideo() const;
@@ -139,6 +147,8 @@ bool CameraRecorder::Private::setUp(QString* error)
     int result = avio_open(&format->pb, url.constData(), AVIO_FLAG_WRITE);
     if (result < 0)
         return fail(error, ffmpegError(QString("cannot create %1").arg(plan.fileName), result));
+    // Sound and pictures wait at most a second to be interleaved, as the room kept counts.
+    format->max_interleave_delta = AV_TIME_BASE;
     result = avformat_write_header(format.get(), nullptr);
     if (result < 0)
         return fail(error, ffmpegError(QString("cannot write the header of %1").arg(plan.fileName), result));
@@ -232,8 +242,31 @@ void CameraRecorder::Private::countDropped()
     --accepted;
 }
 
+// Whether the file can take `bytes` more and still be completed: a disk that fills ends the
+// recording while there is room for its index, so that what it holds plays everywhere.
+bool CameraRecorder::Private::roomFor(qint64 bytes)
+{
+    const auto roomLeft = [this] {
+        return roomToGrow(partName, avio_tell(format->pb), format->pb->buf_ptr - format->pb->buffer);
+    };
+    qint64 closing = kClosingBytes + kIndexBytesPerFrame * (framesWritten + 1);
+    if (!audioTrack)
+        return roomLeft() >= bytes + closing;
+    const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;
+    closing += soundSecond;   // the sound of the pictures written, added before the next look
+    largestVideoPacket = std::max(largestVideoPacket, bytes);
+    // Up to a second of both may wait in the muxer to be interleaved, not yet in the file; near
+    // a full disk what waits is written first, so that the room left is known exactly.
+    const qint64 waiting = qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + soundSecond;
+    if (roomLeft() >= bytes + closing + waiting)
+        return true;
+    return av_interleaved_write_frame(format.get(), nullptr) >= 0 && roomLeft() >= bytes + closing;
+}
+
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
 {
+    if (!roomFor(out.size))
+        return fail(error, QString("cannot write %1: the disk is full").arg(plan.fileName));
     av_packet_rescale_ts(&out, timeBase, stream->time_base);
     out.stream_index = stream->index;
     const int result = av_interleaved_write_frame(format.get(), &out);
@@ -375,9 +408,10 @@ bool CameraRecorder::Private::finish(bool ok, QString* error)
     if (ok && closed < 0)
         ok = fail(error, ffmpegError(QString("cannot close %1").arg(plan.fileName), closed));
     format.reset();
-    if (framesWritten == 0) {
+    // A file that holds no picture (the disk took nothing) is no recording: none is kept.
+    if (framesWritten == 0 || (!ok && (QFileInfo(partName).size() == 0 || av::firstPicture(partName, {}).isNull()))) {
         removeTemporary(partName);
-        return ok ? fail(error, "no pictures were recorded") : false;
+        return fail(error, ok ? QString("no pictures were recorded") : *error + "; nothing could be recorded");
     }
     if (!ok || !replaceFile(partName, plan.fileName, error))
         return keepFailedRecording(error);

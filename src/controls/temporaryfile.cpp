@@ -16,9 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
@@ -128,12 +131,31 @@ bool renameNoReplace(const QString& from, const QString& to)
     return true;
 }
 
+// Why `target` could never be put in place by a rename, though a file beside it can be
+// written: a folder stands there, or its name is longer than its folder takes. Empty when neither.
+QString whyTargetCannotBeWritten(const QFileInfo& target)
+{
+    if (target.isDir())
+        return QString("%1 is a folder: give the file another name").arg(target.filePath());
+    const qsizetype nameBytes = QFile::encodeName(target.fileName()).size();
+    const long longest = ::pathconf(QFile::encodeName(target.path()).constData(), _PC_NAME_MAX);
+    if (longest > 0 && nameBytes > longest)
+        return QString("cannot write %1: its name is %2 bytes long, and the folder takes names of at most %3 bytes: "
+                       "give a shorter name")
+            .arg(target.filePath()).arg(nameBytes).arg(longest);
+    return {};
+}
+
 } // namespace
 
 QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use)
 {
     const QFileInfo info(target);
     const QString folder = info.path();
+    if (const QString why = whyTargetCannotBeWritten(info); !why.isEmpty()) {
+        *error = why;
+        return {};
+    }
     const QString mark = use == TemporaryUse::Recording ? kRecordingMark : QString();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const QString name =
@@ -214,6 +236,29 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
             return {};
     }
     return {};
+}
+
+qint64 roomToGrow(const QString& path, qint64 fileBytes, qint64 unwritten)
+{
+    qint64 room = std::numeric_limits<qint64>::max();
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) == 0)   // the superuser may use the reserved blocks
+        room = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * qint64(disk.f_frsize) - unwritten;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        room = std::min(room, qint64(limit.rlim_cur) - fileBytes);
+    return room;
+}
+
+QString whyNameIsNotText(const QByteArray& name)
+{
+    if (QFile::encodeName(QFile::decodeName(name)) == name)
+        return {};
+    QString shown;
+    for (const char byte : name)
+        shown += uchar(byte) < 0x80 ? QString(QChar(byte)) : QString("\\x%1").arg(uchar(byte), 2, 16, QChar('0'));
+    return QString("the name %1 is not valid UTF-8, so it cannot be written as given: give the file a name in UTF-8")
+        .arg(shown);
 }
 
 namespace {

@@ -17,7 +17,9 @@ enum class TemporaryUse { Replacement, Recording };
 // ".recording.part" for a recording; the base name is shortened where the whole would pass the
 // 255-byte limit of a name. This process holds the file locked, so that no clean-up takes it from
 // a writer that runs, until the writer lets it go (releaseTemporary, removeTemporary, a rename by
-// keepUnderOwnName) or creates another. Empty with *error set when the folder refuses it.
+// keepUnderOwnName) or creates another. Empty with *error set when the folder refuses it, or
+// when the target could never take the finished file (a folder stands there, or its name is
+// longer than the folder takes), so that a writer fails before it writes rather than after.
 QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use = TemporaryUse::Replacement);
 
 // The writer is done with `temporary` (a name createTemporaryBeside gave): its lock is released
@@ -37,6 +39,14 @@ bool removeTemporary(const QString& temporary);
 // Renames `from` to a name that no file has beside `target`: "<base>-<word>.<extension>", else
 // "<base>-<word>-2.<extension>" and so on, and releases it. The name taken; empty when the rename failed.
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word);
+
+// Why a file name given as bytes (a program's argument) would not name that file once read as
+// text: it is not valid UTF-8, so a writer would create another name. Empty when it would.
+QString whyNameIsNotText(const QByteArray& name);
+
+// The bytes a file `fileBytes` long, `unwritten` of them not on the disk yet, can still grow by:
+// what its disk has free for this user, within this process's file size limit (ulimit -f).
+qint64 roomToGrow(const QString& path, qint64 fileBytes, qint64 unwritten);
 
 struct Leftovers {
     QStringList kept;      // recordings, under their new names

@@ -2,6 +2,7 @@
 
 #include "controls/replacefile_p.h"
 #include "controls/temporaryfile.h"
+#include "controls/wavlayout_p.h"
 
 #include <QtEndian>
 
@@ -100,9 +101,13 @@ bool WavWriter::fail()
     return false;
 }
 
-// The sound recorded so far is a valid WAV: it stays under a name of its own beside the target.
+// The sound recorded so far is a valid WAV: it stays under a name of its own beside the target,
+// its header counting the sound the disk took (a refused write leaves it behind), as the
+// start-up's recovery sets it.
 void WavWriter::keepFailedFile()
 {
+    if (QFile written(file_.fileName()); written.open(QIODevice::ReadWrite))
+        mendWavSizes(written);
     const QString kept = keepUnderOwnName(file_.fileName(), target_, "unfinished");
     error_ += QString("; what was recorded is kept as %1").arg(kept.isEmpty() ? file_.fileName() : kept);
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -323,6 +324,31 @@ TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)
     EXPECT_EQ(wav.lengthMs(), figures.captured(1).toLongLong());
 }
 
+// The disk fills: the tool ends the recording at the first write the disk refuses, not at the
+// end of the ten minutes asked for, and says where the sound it took is kept, in a WAV whose
+// header counts all of it.
+TEST_F(AudioRecorderTest, CaptureToolEndsAVoiceAtTheFirstWriteTheDiskRefuses)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTROVA_TEST_DEVICES", "1");
+    tool.setProcessEnvironment(environment);
+    {
+        const FileSizeLimit diskFull(64 * 1024);   // the tool inherits it
+        tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", QString::number(test::microphoneNumber("Test Tone")),
+                                                         "--seconds", "600", "--out", path("voice.wav")});
+        ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
+    }
+    ASSERT_TRUE(tool.waitForFinished(kPatienceMs)) << "the recording went on after the disk refused a write";
+    EXPECT_EQ(tool.exitCode(), 2);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    const QRegularExpressionMatch kept = QRegularExpression("what was recorded is kept as (.+)$").match(said.trimmed());
+    ASSERT_TRUE(kept.hasMatch()) << said.toStdString();
+    const WavInfo wav = readWav(kept.captured(1));
+    EXPECT_TRUE(wav.valid) << "the header does not count the sound the file holds";
+    EXPECT_GT(wav.dataBytes, 0);
+}
+
 // --- The WAV file itself -----------------------------------------------------------------------
 
 namespace {
@@ -420,5 +446,7 @@ TEST_F(WavFile, AFullDiskSaysWhyAndKeepsBothFiles)
     ASSERT_TRUE(kept.hasMatch()) << wav.errorString().toStdString();
     EXPECT_EQ(kept.captured(1), QString::fromLocal8Bit(strerror(EFBIG)));
     EXPECT_GT(countedDataBytes(kept.captured(2)), 0);
+    // The header counts all the sound the disk took, not only what its last update counted.
+    EXPECT_EQ(countedDataBytes(kept.captured(2)), QFileInfo(kept.captured(2)).size() - 44);
     EXPECT_EQ(files().size(), 2);
 }

@@ -43,6 +43,16 @@ QImage grey()
     return picture;
 }
 
+// A picture that compresses to several kilobytes: a few of them fill the small disk.
+QImage detailed()
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x / 4 + y / 4) % 2 ? 0xffffff : 0);
+    return picture;
+}
+
 // A disk that takes a file up to this size, then refuses: enough for a header, not for a video.
 constexpr rlim_t kSmallDisk = 48 * 1024;
 
@@ -86,13 +96,14 @@ void record(const QString& target)
 {
     RecordingPlan plan;
     plan.fileName = target;
+    plan.compressorIndex = codecIndex("MJPEG Compressor");   // a picture the small disk takes
     plan.size = {320, 240};
     QString error;
     std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
     ASSERT_TRUE(recorder) << error.toStdString();
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i)
-        recorder->offerPicture(grey(), started + std::chrono::milliseconds(i * 33), i / 30.0);
+        recorder->offerPicture(detailed(), started + std::chrono::milliseconds(i * 33), i / 30.0);
     recorder->stop();
 }
 
@@ -147,9 +158,9 @@ TEST(FinishedFiles, NoWriterThatEndedHoldsItsTargetOrARemovedFileOpen)
     }
 }
 
-// A finished recording whose name the folder refuses (one byte longer than a name may be) is
-// kept beside it as "<name>-unfinished", shortened to fit, and the error says where; nothing
-// stays under a temporary name.
+// A finished recording that cannot take its name (a folder was made there while it recorded) is
+// kept beside it as "<name>-unfinished", shortened to fit when the name is as long as a name may
+// be, and the error says where; nothing stays under a temporary name.
 TEST(FinishedFiles, ARecordingThatCannotTakeItsNameIsKeptAsUnfinished)
 {
     struct Case {
@@ -170,6 +181,7 @@ TEST(FinishedFiles, ARecordingThatCannotTakeItsNameIsKeptAsUnfinished)
              const auto started = std::chrono::steady_clock::now();
              for (int i = 0; i < 10; ++i)
                  recorder->offerPicture(grey(), started + std::chrono::milliseconds(i * 33), i / 30.0);
+             QDir().mkdir(target);
              return recorder->stop() ? QString() : recorder->error();
          }},
         {"voice", ".wav",
@@ -179,13 +191,14 @@ TEST(FinishedFiles, ARecordingThatCannotTakeItsNameIsKeptAsUnfinished)
                  return "not opened: " + voice.errorString();
              const std::vector<char> second(44100 * 4, 0);
              voice.append(second.data(), qint64(second.size()));
+             QDir().mkdir(target);
              return voice.close() ? QString() : voice.errorString();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        const QString base(256 - c.extension.size(), QChar('x'));
+        const QString base(255 - c.extension.size(), QChar('x'));
         const QString error = c.write(folder.filePath(base + c.extension));
         const QStringList left = QDir(folder.path()).entryList(QDir::Files);
         ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();

@@ -3,6 +3,7 @@
 // refused before anything is recorded.
 #include "controls/cameradevices.h"
 #include "controls/framesource.h"
+#include "support/bytearguments.h"
 #include "support/devicenames.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
@@ -12,8 +13,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -34,10 +38,14 @@ protected:
 
     static QString cameraA() { return QString::number(test::cameraNumber("Test Camera A")); }
 
-    static ToolRun capture(const QStringList& args)
+    // `out`, when given, follows the arguments as "--out" and its bytes.
+    static ToolRun capture(const QStringList& args, const std::optional<QByteArray>& out = std::nullopt)
     {
         QProcess tool;
-        tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
+        if (out)
+            startWithBytes(tool, QStringLiteral(KESTROVA_VCXCAPTURE), args + QStringList{"--out"}, *out);
+        else
+            tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
         ToolRun run;
         if (!tool.waitForFinished(60000)) {
             tool.kill();
@@ -59,28 +67,96 @@ qint64 framesIn(const QString& file)
     return source ? source->info().frameCount : -1;
 }
 
+// The chunks at the top of an AVI file, as its sizes lead from one to the next: a completed file
+// ends in its index, "idx1"; the sizes of one cut off were never set, so they lead astray.
+QStringList aviChunks(const QString& file)
+{
+    const QByteArray bytes = fileBytes(file);
+    QStringList chunks;
+    if (!bytes.startsWith("RIFF") || bytes.mid(8, 4) != "AVI "
+        || qFromLittleEndian<quint32>(bytes.constData() + 4) != quint32(bytes.size() - 8))
+        return chunks;
+    for (qint64 at = 12; at + 8 <= bytes.size();) {
+        chunks << QString::fromLatin1(bytes.mid(at, 4));
+        const qint64 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        at += 8 + size + (size & 1);
+    }
+    return chunks;
+}
+
 } // namespace
 
-// The disk fills during the recording: the coach's earlier video under that name stays as it
-// was, and what was recorded is kept under a name of its own that the message gives.
+// The disk fills during the recording, with sound or without: the coach's earlier video under
+// that name stays as it was, and what was recorded is kept under a name of its own that the
+// message gives, completed with its index.
 TEST_F(RecordingSafety, AFailedRecordingNeverReplacesTheFileItWasAimedAt)
 {
-    const QString old = path("old.avi");
-    ASSERT_TRUE(putFile(old, "the coach's earlier video"));
+    const QStringList sounds[] = {{}, {"--audio", QString::number(test::microphoneNumber("Test Tone"))}};
+    for (const QStringList& sound : sounds) {
+        SCOPED_TRACE(sound.isEmpty() ? "without sound" : "with sound");
+        QTemporaryDir folder;
+        const QString old = folder.filePath("old.avi");
+        ASSERT_TRUE(putFile(old, "the coach's earlier video"));
+        ToolRun run;
+        {
+            const FileSizeLimit diskFull(256 * 1024);   // the tool inherits it
+            run = capture(QStringList{"--video", cameraA(), "--seconds", "30", "--out", old} + sound);
+        }
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_EQ(fileBytes(old), "the coach's earlier video");
+        const QRegularExpressionMatch kept = QRegularExpression("kept as (.+)$").match(run.err.trimmed());
+        ASSERT_TRUE(kept.hasMatch()) << run.err.toStdString();
+        const QString keptFile = kept.captured(1);
+        EXPECT_EQ(QFileInfo(keptFile).dir(), QDir(folder.path()));
+        EXPECT_TRUE(keptFile.endsWith(".avi"));
+        EXPECT_GT(framesIn(keptFile), 0);
+        EXPECT_EQ(aviChunks(keptFile).value(aviChunks(keptFile).size() - 1), "idx1") << "no index: players read no length";
+        EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
+    }
+}
+
+// A disk with no room at all: the message says that nothing could be recorded, and no empty file
+// is left.
+TEST_F(RecordingSafety, ADiskWithNoRoomKeepsNothingAndSaysSo)
+{
     ToolRun run;
     {
-        const FileSizeLimit diskFull(256 * 1024);   // the tool inherits it
-        run = capture({"--video", cameraA(), "--seconds", "30", "--out", old});
+        const FileSizeLimit noRoom(0);
+        run = capture({"--video", cameraA(), "--seconds", "600", "--out", path("swing.avi")});
     }
-    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
-    EXPECT_EQ(fileBytes(old), "the coach's earlier video");
-    const QRegularExpressionMatch kept = QRegularExpression("kept as (.+)$").match(run.err.trimmed());
-    ASSERT_TRUE(kept.hasMatch()) << run.err.toStdString();
-    const QString keptFile = kept.captured(1);
-    EXPECT_EQ(QFileInfo(keptFile).dir(), QDir(folder.path()));
-    EXPECT_TRUE(keptFile.endsWith(".avi"));
-    EXPECT_GT(QFileInfo(keptFile).size(), 0);
-    EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("nothing could be recorded")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("kept")) << run.err.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{});
+}
+
+// A file name the recording could never take is refused before anything is recorded: a folder
+// in its place, a name longer than a name may be, a name that is not UTF-8 (which would be
+// written under another). The recordings last ten minutes, should they start.
+TEST_F(RecordingSafety, ATargetThatCannotBeWrittenIsRefusedBeforeRecording)
+{
+    ASSERT_TRUE(QDir().mkpath(path("a folder.avi")));
+    ASSERT_TRUE(QDir().mkpath(path("a folder.wav")));
+    const QString tone = QString::number(test::microphoneNumber("Test Tone"));
+    const struct {
+        QStringList recording;
+        QByteArray name;
+        QString says;
+    } cases[] = {
+        {{"--video", cameraA()}, "a folder.avi", "a folder.avi is a folder"},
+        {{"--video", cameraA()}, QByteArray(252, 'x') + ".avi", "its name is 256 bytes long"},
+        {{"--video", cameraA()}, "swing\xff.avi", "swing\\xff.avi is not valid UTF-8"},
+        {{"--audio", tone}, "a folder.wav", "a folder.wav is a folder"},
+        {{"--audio", tone}, QByteArray(252, 'x') + ".wav", "its name is 256 bytes long"},
+        {{"--audio", tone}, "voice\xff.wav", "voice\\xff.wav is not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        const ToolRun run = capture(c.recording + QStringList{"--seconds", "600"}, QFile::encodeName(folder.path()) + "/" + c.name);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{});
 }
 
 // The frames the tool reports are the frames the file holds: a picture that arrives after the
@@ -99,7 +175,6 @@ TEST_F(RecordingSafety, ReportedFramesAreTheFramesInTheFile)
 // with a message that says what is wrong.
 TEST_F(RecordingSafety, ArgumentsThatCannotBeRecordedAreRefusedAtOnce)
 {
-    QDir().mkpath(path("a folder.avi"));
     struct Case {
         QStringList args;
         QString says;
@@ -107,7 +182,6 @@ TEST_F(RecordingSafety, ArgumentsThatCannotBeRecordedAreRefusedAtOnce)
     const Case cases[] = {
         {{"--video2", "-1"}, "no video device -1"},
         {{"--size", "100x100"}, "not 100x100"},
-        {{"--out", path("a folder.avi")}, "a folder.avi is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

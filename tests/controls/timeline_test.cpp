@@ -7,6 +7,7 @@
 #include "controls/videowriter.h"
 #include "readerclips.h"
 #include "soundrateclips.h"
+#include "support/bytearguments.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
@@ -252,6 +253,44 @@ TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
         EXPECT_TRUE(result.error.contains("not numbers")) << result.error.toStdString();
     }
     EXPECT_FALSE(QFile::exists(target("g.avi")));
+}
+
+// A target that could never take the cut (a folder stands there, or its name is longer than a
+// name may be) is refused before a frame is cut, and so is a name vcxcut would have to write
+// under another (not UTF-8).
+TEST_F(Timeline, ATargetThatCannotBeWrittenIsRefusedBeforeTheCut)
+{
+    preferCodec("MJPEG Compressor");
+    const QString clip = barClip();
+    ASSERT_TRUE(QDir().mkpath(target("folder.avi")));
+    const struct {
+        QByteArray name;
+        QString says;
+    } cases[] = {
+        {"folder.avi", "folder.avi is a folder"},
+        {QByteArray(252, 'x') + ".avi", "its name is 256 bytes long, and the folder takes names of at most 255 bytes"},
+        {"swing\xff\xfe.avi", "swing\\xff\\xfe.avi is not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        const QString out = QFile::decodeName(QFile::encodeName(dir.path()) + "/" + c.name);
+        if (!c.says.contains("UTF-8")) {   // the timeline is given text
+            int progressTold = 0;
+            const TimelineResult result = writeTimeline({{{clip, 0, 4000}}, out, codecIndex("MJPEG Compressor")}, cancel,
+                                                        [&](int) { ++progressTold; });
+            EXPECT_EQ(result.outcome, TimelineOutcome::Failed);
+            EXPECT_TRUE(result.error.contains(c.says)) << result.error.toStdString();
+            EXPECT_EQ(progressTold, 0) << "the cut ran before it failed";
+        }
+        QProcess tool;
+        startWithBytes(tool, QStringLiteral(KESTROVA_VCXCUT), {clip, "0", "4000"}, QFile::encodeName(dir.path()) + "/" + c.name);
+        ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
+        EXPECT_EQ(tool.exitCode(), 2);
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"folder.avi"});
 }
 
 // A full disk is told with the name of the file asked for, not of the temporary one that is
