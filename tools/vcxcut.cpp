@@ -4,12 +4,14 @@
 //   (OUT ends in .avi, or .wmv for ASF)
 // Exit 2 with a message on standard error on any failure.
 #include "controls/temporaryfile.h"
+#include "controls/regularfile.h"
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cmath>
@@ -32,10 +34,16 @@ std::optional<double> readMs(const QString& text)
     return ok && std::isfinite(ms) && ms >= 0 ? std::optional(ms) : std::nullopt;
 }
 
+// The codec the program's settings prefer. A pipe or a device in the settings file's place is
+// never opened (it would hold the cut for good): the default codec then.
 QString preferredCodec()
 {
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
-    return store.value("settings/preferredcodec", "DV Video Encoder").toString();
+    const QString fallback = "DV Video Encoder";
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kestrova/Kestrova.ini";
+    if (fileKindOf(file) == FileKind::Other)
+        return fallback;
+    const QSettings store(file, QSettings::IniFormat);
+    return store.value("settings/preferredcodec", fallback).toString();
 }
 
 } // namespace

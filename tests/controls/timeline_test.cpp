@@ -15,12 +15,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -218,6 +222,21 @@ TEST_F(Timeline, VcxcutCutsExactFramesFromReorderedSources)
         EXPECT_EQ(framesOf(out), run(25, 49)) << source.name.toStdString();
         EXPECT_EQ(probeVideo(out).codec, "mjpeg");
     }
+}
+
+// A pipe where the settings file belongs holds no cut: the cut takes the default codec.
+TEST_F(Timeline, VcxcutCutsWithTheDefaultCodecWhenTheSettingsFileIsAPipe)
+{
+    const QString settings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kestrova/Kestrova.ini";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    QFile::remove(settings);
+    ASSERT_EQ(mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    const auto removePipe = qScopeGuard([&] { QFile::remove(settings); });
+    const QString out = target("pipe_settings.avi");
+    const CutRun cut = runCut({barClip(), "0", "1000", out});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_EQ(probeVideo(out).codec, "dvvideo");
 }
 
 TEST_F(Timeline, VcxcutFailsWithAMessageAndExitTwo)
