@@ -226,8 +226,14 @@ void videocllpping::loadTags()
         return;
     TagCombo->show();
     TagStore store(main->tagfile);
-    for (const TagRow& row : store.readAll().value_or(QList<TagRow>{}))
-        TagCombo->addItem(tagListEntry(row));
+    if (const std::optional<FirstTags> read = store.readFirst(kTagListLength)) {
+        QStringList entries;
+        entries.reserve(read->tags.size());
+        for (const TagRow& row : read->tags)
+            entries << tagListEntry(row);
+        TagCombo->addItems(entries);
+        main->reportShortTagList(*read);
+    }
     TagCombo->setEditText("Select Tag to Load");
 }
 

@@ -23,11 +23,6 @@ namespace kestrova {
 
 namespace {
 
-// The tag list shows at most the first 10000 tags of a database, more than a day of recording
-// gets: a list far longer is of no use to pick from, and the window measures every entry each
-// time the list shows.
-constexpr qsizetype kTagListLength = 10000;
-
 TagListModel& tagEntries(QComboBox* list)
 {
     auto* entries = qobject_cast<TagListModel*>(list->model());

@@ -26,6 +26,11 @@ struct TagRow {
     bool operator==(const TagRow&) const = default;
 };
 
+// The tag lists show at most the first 10000 tags of a database, more than a day of recording
+// gets: a list far longer is of no use to pick from, and the window measures every entry each
+// time the list shows.
+constexpr qsizetype kTagListLength = 10000;
+
 // The first tags of a database in stored order, and how many it holds in all.
 struct FirstTags {
     QList<TagRow> tags;

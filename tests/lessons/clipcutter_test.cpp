@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -295,6 +297,34 @@ TEST_F(ClipCutter, TagSearchSeeksToTheTagLessTheLead)
     form->tagmode->setChecked(false);
     w.Form_Load();
     EXPECT_TRUE(w.TagCombo->isHidden());
+}
+
+// A database of more tags than a list shows fills the cutter's list with the first of them
+// only, and says so once.
+TEST_F(ClipCutter, ATagListOfVeryManyTagsShowsTheFirstAndSaysSo)
+{
+    const QString video = dir.filePath("league.avi");
+    ASSERT_TRUE(QFile::copy(barClip(), video));
+    const QString database = tagDatabasePath(video);
+    TagStore store(database);
+    ASSERT_TRUE(store.create());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cutter-many-tags");
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("INSERT INTO Table1 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM c LIMIT 10001) SELECT x, 0, x * 1000 FROM c"));
+    }
+    QSqlDatabase::removeDatabase("cutter-many-tags");
+    form->lastVideoFile = video;
+    form->tagmode->setChecked(true);
+
+    videocllpping& w = cutter();
+    w.Form_Load();
+    EXPECT_EQ(w.TagCombo->count(), 10000);
+    ASSERT_EQ(hooks->messages.size(), 1);
+    EXPECT_EQ(hooks->messages.first().text, "The tag database " + database + " holds 10001 tags, more than the "
+                                              "tag list can show. The list shows the first 10000 of them.");
 }
 
 // While a movie is written, previews are refused and the movie is completed, not cancelled.
