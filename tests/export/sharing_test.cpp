@@ -404,7 +404,7 @@ TEST_F(Burning, EmailShortcutPointsAtTheStagingFolder)
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
     }
-    EXPECT_EQ(hooks->openedAddresses,
+    ASSERT_EQ(hooks->openedAddresses,
               QStringList(2, "http://" + kPublisherWebHost + "/cgi-bin/emailvideo/emailvideo.cgi"));
     form->emailrequest_Click();
     EXPECT_EQ(hooks->openedAddresses.last(), "http://" + kPublisherWebHost + "/cgi-bin/sendvideorequest/sendvideorequest.cgi");
