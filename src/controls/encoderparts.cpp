@@ -172,7 +172,9 @@ AVStream* openEncoderStream(AVFormatContext& format, AVCodecContext& codec, cons
 bool roomToComplete(AVFormatContext& format, const QString& fileName, qint64 bytes, int64_t frames, qint64 kept,
                     qint64 waiting)
 {
-    const auto roomLeft = [&] { return roomToGrow(fileName, avio_tell(format.pb), format.pb->buf_ptr - format.pb->buffer); };
+    const auto roomLeft = [&] {
+        return roomToGrow(fileName, avio_tell(format.pb), format.pb->buf_ptr - format.pb->buffer);
+    };
     const qint64 needed = bytes + kClosingBytes + kIndexBytesPerFrame * (frames + 1) + kept;
     if (roomLeft() >= needed + waiting)
         return true;

@@ -103,7 +103,7 @@ void VideoWriter::Private::keepWritten()
     const MediaCheck written = checkMedia(partName);
     if (!written.opens || written.frames <= 0) {
         discard();
-        error = failure;
+        error = recording ? failure + "; nothing could be recorded" : failure;
         return;
     }
     QString kept = !QFileInfo::exists(target) && QFile::rename(partName, target) ? target
