@@ -45,11 +45,6 @@ struct QueuedFrame {
     double deviceSeconds;
 };
 
-// Room the file keeps for what completes it after the last picture: its index (an entry for each
-// picture and for the sound that goes with it) and the container's closing records.
-constexpr qint64 kClosingBytes = 4 * 1024;
-constexpr qint64 kIndexBytesPerFrame = 64;
-
 // A source that stops delivering (or lags this far behind) still ends a timed recording this
 // long after its limit.
 constexpr double kLimitGraceSeconds = 2;
@@ -246,21 +241,13 @@ void CameraRecorder::Private::countDropped()
 // recording while there is room for its index, so that what it holds plays everywhere.
 bool CameraRecorder::Private::roomFor(qint64 bytes)
 {
-    const auto roomLeft = [this] {
-        return roomToGrow(partName, avio_tell(format->pb), format->pb->buf_ptr - format->pb->buffer);
-    };
-    qint64 closing = kClosingBytes + kIndexBytesPerFrame * (framesWritten + 1);
     if (!audioTrack)
-        return roomLeft() >= bytes + closing;
-    const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;
-    closing += soundSecond;   // the sound of the pictures written, added before the next look
+        return av::roomToComplete(*format, partName, bytes, framesWritten);
+    const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;   // the sound of the pictures written
     largestVideoPacket = std::max(largestVideoPacket, bytes);
-    // Up to a second of both may wait in the muxer to be interleaved, not yet in the file; near
-    // a full disk what waits is written first, so that the room left is known exactly.
+    // Up to a second of both may wait in the muxer to be interleaved.
     const qint64 waiting = qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + soundSecond;
-    if (roomLeft() >= bytes + closing + waiting)
-        return true;
-    return av_interleaved_write_frame(format.get(), nullptr) >= 0 && roomLeft() >= bytes + closing;
+    return av::roomToComplete(*format, partName, bytes, framesWritten, soundSecond, waiting);
 }
 
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)

@@ -1,6 +1,7 @@
 #include "controls/encoderparts_p.h"
 
 #include "controls/mediainput_p.h"
+#include "controls/temporaryfile.h"
 
 #include <array>
 
@@ -12,6 +13,10 @@ extern "C" {
 namespace kestrova::av {
 
 namespace {
+
+// Room a file keeps for what completes it after the last picture.
+constexpr qint64 kClosingBytes = 4 * 1024;
+constexpr qint64 kIndexBytesPerFrame = 64;
 
 // The frame's planes from `origin` on, for scaling into part of the frame. The origin must lie
 // on whole chroma samples.
@@ -162,6 +167,18 @@ AVStream* openEncoderStream(AVFormatContext& format, AVCodecContext& codec, cons
         stream->sample_aspect_ratio = codec.sample_aspect_ratio;
     }
     return stream;
+}
+
+bool roomToComplete(AVFormatContext& format, const QString& fileName, qint64 bytes, int64_t frames, qint64 kept,
+                    qint64 waiting)
+{
+    const auto roomLeft = [&] {
+        return roomToGrow(fileName, avio_tell(format.pb), format.pb->buf_ptr - format.pb->buffer);
+    };
+    const qint64 needed = bytes + kClosingBytes + kIndexBytesPerFrame * (frames + 1) + kept;
+    if (roomLeft() >= needed + waiting)
+        return true;
+    return waiting > 0 && av_interleaved_write_frame(&format, nullptr) >= 0 && roomLeft() >= needed;
 }
 
 } // namespace kestrova::av

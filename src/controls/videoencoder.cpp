@@ -38,6 +38,9 @@ struct VideoEncoder::Private {
     av::ImageConverter toPicture; // decoded frames that do
     QImage picture;               // their picture, written over for each frame
     QString shownName;            // the file messages name: what the written file becomes
+    QString fileName;             // the file written
+    bool keepsRoom = false;       // pictures the file could not complete itself after are refused
+    int64_t packetsWritten = 0;
 
     bool setUp(const OutputPlan& plan, const AudioPlan& audioPlan, const QString& fileName, QString* error);
     bool failOnFile(QString* error, const char* what, int result) const;
@@ -111,9 +114,16 @@ bool VideoEncoder::Private::encode(const AVFrame* input, QString* error)
     while ((result = avcodec_receive_packet(codec.get(), packet.get())) >= 0) {
         av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
+        if (keepsRoom && !av::roomToComplete(*format, fileName, packet->size, packetsWritten)) {
+            if (input)
+                return fail(error, QString("cannot write %1: the disk is full").arg(shownName));
+            av_packet_unref(packet.get());   // the last pictures give way to the index
+            continue;
+        }
         result = av_interleaved_write_frame(format.get(), packet.get());
         if (result < 0)
             return failOnFile(error, "cannot write", result);
+        ++packetsWritten;
     }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         return fail(error, ffmpegError("encoder failed", result));
@@ -128,6 +138,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const OutputPlan& plan, const A
 {
     auto d = std::make_unique<Private>();
     d->shownName = shownName;
+    d->fileName = fileName;
     if (!d->setUp(plan, audio, fileName, error))
         return nullptr;
     return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(d)));
@@ -163,6 +174,8 @@ bool VideoEncoder::writeAudio(const qint16* samples, int sampleFrames, QString* 
         return fail(error, "the file has no sound track");
     return d->audio->add(samples, sampleFrames, *d->format, error);
 }
+
+void VideoEncoder::keepRoomToComplete() { d->keepsRoom = true; }
 
 bool VideoEncoder::finish(QString* error)
 {

@@ -33,6 +33,9 @@ public:
     bool write(const DecodedFrame& frame, QString* error);
     // Appends interleaved signed 16-bit samples to the sound track (the plan's channel count).
     bool writeAudio(const qint16* samples, int sampleFrames, QString* error);
+    // From now on a picture is refused (a full disk) once the file could not take it and still be
+    // completed with its index, so that a recording cut short by the disk plays with its length.
+    void keepRoomToComplete();
     // Flushes the encoders, writes the trailer and closes the file.
     bool finish(QString* error);
 

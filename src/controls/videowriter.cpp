@@ -54,6 +54,8 @@ bool VideoWriter::Private::open(QSize firstFrame)
         return false;
     const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
     encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, target, &error);
+    if (encoder && recording)   // a recording the disk cuts short is kept, and plays with its length
+        encoder->keepRoomToComplete();
     if (encoder && !earlySamples.empty()
         && !encoder->writeAudio(earlySamples.data(), int(earlySamples.size() / size_t(channels)), &error))
         encoder.reset();
@@ -101,7 +103,7 @@ void VideoWriter::Private::keepWritten()
     const MediaCheck written = checkMedia(partName);
     if (!written.opens || written.frames <= 0) {
         discard();
-        error = failure;
+        error = recording ? failure + "; nothing could be recorded" : failure;
         return;
     }
     QString kept = !QFileInfo::exists(target) && QFile::rename(partName, target) ? target

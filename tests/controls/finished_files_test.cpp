@@ -74,8 +74,8 @@ void exportPieces(const QString& target, bool cancelled)
     writeTimeline({{{sourceClip(), 0, 800}, {sourceClip(), 400, 1200}}, target, codecIndex("MJPEG Compressor")}, cancel);
 }
 
-// Frames until the disk (48 KB when `smallDisk`) refuses one; the file is closed on a disk
-// with room again, so what was written is kept.
+// A recording's frames until the disk (48 KB when `smallDisk`) refuses one; the room left for
+// its index completes it, on a disk with room again or not.
 void writeVideo(const QString& target, bool smallDisk)
 {
     VideoWriter writer;
@@ -137,7 +137,7 @@ TEST(FinishedFiles, NoWriterThatEndedHoldsItsTargetOrARemovedFileOpen)
         {"export on a full disk", [](const QString& t) { exportPieces(t, false); }, true, none},
         {"written video", [](const QString& t) { writeVideo(t, false); }, false, target},
         {"video refused by a full disk, kept", [](const QString& t) { writeVideo(t, true); }, false, target},
-        {"video refused by a full disk, closed on it", [](const QString& t) { writeVideo(t, true); }, true, none},
+        {"video refused by a full disk, closed on it", [](const QString& t) { writeVideo(t, true); }, true, target},
         {"recording", record, false, target},
         {"recording on a full disk", record, true, unfinished},
         {"voice", recordVoice, false, target},

@@ -3,6 +3,7 @@
 // refused before anything is recorded.
 #include "controls/cameradevices.h"
 #include "controls/framesource.h"
+#include "controls/videowriter.h"
 #include "support/bytearguments.h"
 #include "support/devicenames.h"
 #include "support/files.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -112,6 +114,51 @@ TEST_F(RecordingSafety, AFailedRecordingNeverReplacesTheFileItWasAimedAt)
         EXPECT_GT(framesIn(keptFile), 0);
         EXPECT_EQ(aviChunks(keptFile).value(aviChunks(keptFile).size() - 1), "idx1") << "no index: players read no length";
         EXPECT_TRUE(QDir(folder.path()).entryList({"*.part*"}).isEmpty());
+    }
+}
+
+// A lesson's video, written frame by frame, on a disk that fills and stays full when the lesson
+// closes it: the earlier video stays, and what was recorded is kept beside it with its index; a
+// disk that took no picture keeps nothing and says so.
+TEST_F(RecordingSafety, ALessonRecordingOnAFullDiskIsKeptWithItsIndex)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);   // a few kilobytes a frame
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x / 4 + y / 4) % 2 ? 0xffffff : 0);
+    const struct {
+        rlim_t disk;
+        QString says;
+        QStringList left;
+    } cases[] = {
+        {256 * 1024, "kept in " + path("lesson-unfinished.avi"), {"lesson-unfinished.avi", "lesson.avi"}},
+        {16 * 1024, "the disk is full; nothing could be recorded", {"lesson.avi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        const QString old = path("lesson.avi");
+        ASSERT_TRUE(putFile(old, "the coach's earlier lesson"));
+        VideoWriter writer;
+        writer.setOutputFileName(old);
+        writer.setCompressorIndex(int(videoCompressorNames().indexOf("MJPEG Compressor")));
+        writer.setWritesRecording(true);
+        {
+            const FileSizeLimit diskFull(c.disk);
+            int written = 0;
+            while (written < 2000 && writer.addFrame(picture))
+                ++written;
+            ASSERT_LT(written, 2000) << "the disk never filled";
+            EXPECT_FALSE(writer.close());
+        }
+        EXPECT_EQ(fileBytes(old), "the coach's earlier lesson");
+        EXPECT_TRUE(writer.lastError().endsWith(c.says)) << writer.lastError().toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), c.left);
+        if (c.left.size() > 1) {
+            const QString kept = path(c.left[0]);
+            EXPECT_GT(framesIn(kept), 0);
+            EXPECT_EQ(aviChunks(kept).value(aviChunks(kept).size() - 1), "idx1") << "no index: players read no length";
+            QFile::remove(kept);
+        }
     }
 }
 
