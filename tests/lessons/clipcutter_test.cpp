@@ -10,6 +10,7 @@
 #include "lessons/saveclips.h"
 #include "lessons/videocllpping.h"
 #include "sports/tagstore.h"
+#include "support/tagrows.h"
 #include "support/testvideo.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -308,14 +307,7 @@ TEST_F(ClipCutter, ATagListOfVeryManyTagsShowsTheFirstAndSaysSo)
     const QString database = tagDatabasePath(video);
     TagStore store(database);
     ASSERT_TRUE(store.create());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cutter-many-tags");
-        db.setDatabaseName(database);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec("INSERT INTO Table1 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                       "FROM c LIMIT 10001) SELECT x, 0, x * 1000 FROM c"));
-    }
-    QSqlDatabase::removeDatabase("cutter-many-tags");
+    ASSERT_TRUE(test::appendNumberedTags(database, 10001));
     form->lastVideoFile = video;
     form->tagmode->setChecked(true);
 

@@ -6,6 +6,7 @@
 #include "lessons/videocllpping.h"
 #include "sports/tagstore.h"
 #include "sports/tagtime.h"
+#include "support/tagrows.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -235,14 +234,7 @@ TEST_F(GameTags, AListOfVeryManyTagsShowsTheFirstAndSaysSo)
     const QString video = placeClip(driveRoot() + "/Many");
     const QString database = tagDatabasePath(video);
     writeTags(database, {});
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "many-tags");
-        db.setDatabaseName(database);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec("INSERT INTO Table1 WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                       "FROM c LIMIT 100000) SELECT x, x * 25, x * 1000 FROM c"));
-    }
-    QSqlDatabase::removeDatabase("many-tags");
+    ASSERT_TRUE(test::appendNumberedTags(database, 100000));
 
     openFromDialog(video);
     w.tagmode->trigger();
