@@ -69,14 +69,16 @@ CaptureStats statsOf(const VideoCapX& view)
 
 // What holds of a finished recording on any machine, busy or not: the file's frames are the
 // pictures written and the places none filled (dropped, repeating the picture before), every
-// reader counts them alike, and the sound is as long as the video within a frame.
+// reader counts them alike, and the sound is as long as the video within a frame. The file
+// ends at most two frames past the time recorded: the last picture takes the place nearest its
+// arrival, or one up to a frame ahead where its device's stamp puts it, and is shown for a frame.
 void expectRecordingHolds(const QString& file, const CaptureStats& stats, const QList<StreamInfo>& streams,
                           double rate = kRate)
 {
     ASSERT_GE(streams.size(), 1);
     EXPECT_GT(stats.frames, 0);
     EXPECT_EQ(stats.frames + stats.dropped, streams[0].frames) << stats.frames << " written, " << stats.dropped << " dropped";
-    EXPECT_LE(streams[0].frames, rate * stats.elapsedMs / 1000 + 1);
+    EXPECT_LE(streams[0].frames, rate * stats.elapsedMs / 1000 + 2);
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
     EXPECT_EQ(player.FrameCount(), stats.frames + stats.dropped);
