@@ -122,6 +122,9 @@ public:
     // Entering the capture panel in AutoRecord Mode waits a second, serving events, before it
     // records; the automation timer must not act on "capture panel, not capturing" meanwhile.
     bool recordingStarting = false;
+    // Camera 1 recorded and the end of its recording has not been handled yet: between the
+    // camera's stop and its CaptureFinished the timer must not take the capture file as kept.
+    bool recordingEndPending = false;
     // When the last recording began: only a capture file written since then was kept by it (a
     // start that fails leaves the file of an earlier recording in place).
     FileIdentity fileBeforeRecording; // camera 1's capture file as the recording started

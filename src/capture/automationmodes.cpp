@@ -99,8 +99,8 @@ void form1::AutoCoachTimer_Timer()
         return;
     }
     if (SStab->Tab() == kCapturePanel) {
-        if (recordingStarting || VideoCapX2[0]->Capturing())
-            return;   // the recording starts, or ends by its time limit, the toggle or the audio trigger
+        if (recordingStarting || recordingEndPending || VideoCapX2[0]->Capturing())
+            return;   // the recording starts, ends (by its time limit, the toggle or the audio trigger) or is being kept
         if (isMonitoring && AudioTrigger->isChecked())
             Direction_Click();   // the audio trigger ends this one
         else if (AutoCoach->isChecked() && !recordingKept())

@@ -162,8 +162,11 @@ void form1::startCamera(int c)
     if (start.processingMode)
         camera->setProcessingMode(*start.processingMode);
     const bool started = start.raw ? camera->StartCaptureRaw() : camera->StartCapture();
-    if (started)
+    if (started) {
+        if (c == 0)
+            recordingEndPending = true;
         return;
+    }
     if (AutoCoach->isChecked() || AutoRecord->isChecked())
         Beep();
     else

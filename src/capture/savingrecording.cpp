@@ -23,6 +23,8 @@ namespace kestrova {
 
 void form1::VideoCapX2_CaptureFinished(int index)
 {
+    if (index == 0)
+        recordingEndPending = false;
     resetTape();
     showFinalCaptureStats();
     // A recording cut short (full disk, failing encoder, lost camera) still holds what it

@@ -201,6 +201,32 @@ TEST_F(AutomationCycle, AutoCoachRecordsReplaysAndRecordsAgainUntilAKey)
     EXPECT_EQ(w.windowTitle(), w.aboutForm()->lblTitle->text() + " : " + w.currentStudent);
 }
 
+// The timer may step after the camera ended and before its CaptureFinished kept the recording:
+// it waits, then replays the new recording, not the video open before, and records no other.
+TEST_F(AutomationCycle, ATimerStepBeforeTheRecordingIsKeptWaitsForIt)
+{
+    for (const char* mode : {"AutoRecord", "AutoCoach"}) {
+        SCOPED_TRACE(mode);
+        form.reset();
+        test::clearSettings();
+        form1& w = startWithVideo();
+        menu(mode);
+        if (w.AutoRecord->isChecked())
+            w.GoRecorder->click();
+        ASSERT_TRUE(camera(0).Capturing());
+        const int starts = captureStarts();
+        camera(0).endCapture();
+        w.AutoCoachTimer_Timer();
+        EXPECT_EQ(w.SStab->Tab(), 2);
+        EXPECT_EQ(captureStarts(), starts);
+        QTest::qWait(0);
+        w.AutoCoachTimer_Timer();
+        EXPECT_EQ(w.SStab->Tab(), 1);
+        EXPECT_EQ(left().fileName(), captureFile());
+        EXPECT_TRUE(w.playing);
+    }
+}
+
 // File times come from the system's coarse clock, which may lag the start's: the recording's file
 // counts as kept whatever its time says.
 TEST_F(AutomationCycle, ARecordingCountsAsKeptWhateverItsFileTimeSays)
