@@ -3,15 +3,13 @@
 //   vcxcut FILE START_MS END_MS OUT   writes frames START_MS <= i x D / N < END_MS; prints frames=N
 //   (OUT ends in .avi, or .wmv for ASF)
 // Exit 2 with a message on standard error on any failure.
+#include "app/settings.h"
 #include "controls/temporaryfile.h"
-#include "controls/regularfile.h"
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cmath>
@@ -38,12 +36,7 @@ std::optional<double> readMs(const QString& text)
 // never opened (it would hold the cut for good): the default codec then.
 QString preferredCodec()
 {
-    const QString fallback = "DV Video Encoder";
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kestrova/Kestrova.ini";
-    if (fileKindOf(file) == FileKind::Other)
-        return fallback;
-    const QSettings store(file, QSettings::IniFormat);
-    return store.value("settings/preferredcodec", fallback).toString();
+    return readSetting("preferredcodec", "DV Video Encoder");
 }
 
 } // namespace
