@@ -4,6 +4,7 @@
 #include "controls/decodedframe_p.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kestrova::av {
@@ -53,6 +54,19 @@ int64_t runningBackBudgetFor(const AVCodecParameters& par, const FrameIndex& ind
     if (frameRate <= kSlowMotionRate)
         return 0;
     return std::min(twoGroupsBytes(par, index, fieldsPerFrame), 2 * FrameCache::kDefaultBudget);
+}
+
+// The stream's average rate, else its base rate, times the pictures a frame gives, when `frames`
+// at that rate last `durationMs` to the millisecond (its rounding); {0, 0} otherwise.
+AVRational statedRate(const AVStream& stream, int64_t frames, int64_t durationMs, int fieldsPerFrame)
+{
+    const AVRational stated = stream.avg_frame_rate.num > 0 && stream.avg_frame_rate.den > 0 ? stream.avg_frame_rate
+                                                                                              : stream.r_frame_rate;
+    if (stated.num <= 0 || stated.den <= 0 || frames <= 0)
+        return {0, 0};
+    const AVRational rate = av_mul_q(stated, AVRational{fieldsPerFrame, 1});
+    const double lastsMs = double(frames) * 1000.0 * rate.den / rate.num;
+    return std::abs(lastsMs - double(durationMs)) <= 1.0 ? rate : AVRational{0, 0};
 }
 
 } // namespace
@@ -131,6 +145,9 @@ bool FfmpegFrameSource::openStream(const QString& path, const FrameSourceOptions
     info_.height = par->height;
     cache_.setPictureSize(displaySize_);
     info_.frameRate = double(info_.frameCount) * 1000.0 / double(info_.durationMs);
+    const AVRational rate = statedRate(*format_->streams[stream], info_.frameCount, info_.durationMs, fieldsPerFrame_);
+    info_.rateNum = rate.num;
+    info_.rateDen = rate.den;
     const std::optional<int64_t> groupBudget = groupBudgetFor(*par, *index_, fieldsPerFrame_);
     keepsGroups_ = groupBudget.has_value();
     budget_ = groupBudget.value_or(FrameCache::kDefaultBudget);

@@ -138,10 +138,12 @@ void readStretches(const std::vector<FrameStretch>& stretches, const FrameTouch&
     queue.finish();
 }
 
-double writerRate(double frameRate)
+double writerRate(const FrameSourceInfo& info)
 {
-    const double whole = std::round(frameRate);
-    return std::abs(frameRate - whole) < 0.01 ? whole : frameRate;
+    if (info.rateNum > 0 && info.rateDen > 0)
+        return double(info.rateNum) / double(info.rateDen);
+    const double whole = std::round(info.frameRate);
+    return std::abs(info.frameRate - whole) < 0.01 ? whole : info.frameRate;
 }
 
 bool readableVideo(const QString& path)

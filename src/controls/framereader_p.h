@@ -71,9 +71,10 @@ using FrameTouch = std::function<void(QImage&)>;
 void readStretches(const std::vector<FrameStretch>& stretches, const FrameTouch& touch,
                    const std::atomic<bool>& cancel, FrameQueue& queue, QString* error);
 
-// The rate to hand a writer: whole rates read from a duration in whole milliseconds come out a
-// hair off (25.0006) and are rounded; the writer turns 29.97 and its kin into NTSC fractions.
-double writerRate(double frameRate);
+// The rate to hand a writer: the stream's own where it states one that fits its frames; else the
+// rate read from a duration in whole milliseconds, rounded where it comes out a hair off a whole
+// rate (25.0006). The writer turns 29.97 and its kin into NTSC fractions.
+double writerRate(const FrameSourceInfo& info);
 
 // True when `path` opens as a video with at least one frame.
 bool readableVideo(const QString& path);

@@ -20,6 +20,11 @@ struct FrameSourceInfo {
     int width = 0;            // native picture size, pixels
     int height = 0;
     double frameRate = 0;     // N / D x 1000
+    // The stream's own rate, num / den frames a second, when N frames at it last D (D being whole
+    // milliseconds, N / D alone misses a rate such as 30000/1001); 0 / 0 when the stream states
+    // none or another.
+    int rateNum = 0;
+    int rateDen = 0;
     bool hasAudio = false;
 };
 

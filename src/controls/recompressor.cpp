@@ -182,7 +182,7 @@ QString Run::openSound()
 QString Run::write()
 {
     const FrameSourceInfo& info = source.info();
-    const double rate = writerRate(info.frameRate);
+    const double rate = writerRate(info);
     VideoWriter writer;
     writer.setOutputFileName(temporary);
     writer.setKeepsWhatWasWritten(false);   // a failure removes the temporary file whole

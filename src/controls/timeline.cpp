@@ -64,7 +64,7 @@ struct Plan {
     std::vector<QString> paths;       // the source of each stretch
     std::vector<double> startMs;      // where each stretch starts in its source
     qint64 total = 0;
-    double frameRate = 0;   // of the first source: the rate the file is written at
+    double frameRate = 0;   // of the first source: the rate the file is written at (writerRate)
 };
 
 bool planStretches(const TimelineRequest& request, OpenSources& sources, Plan* plan, QString* error)
@@ -82,7 +82,7 @@ bool planStretches(const TimelineRequest& request, OpenSources& sources, Plan* p
         }
         const FrameSourceInfo& info = source->info();
         if (plan->frameRate <= 0)
-            plan->frameRate = info.frameRate;
+            plan->frameRate = writerRate(info);
         const FrameSpan span = piece.frames ? framesByIndex(*piece.frames, info.frameCount)
                                             : framesInRange(piece.startMs, piece.endMs, info.frameCount, info.durationMs);
         if (span.count > 0) {
@@ -218,7 +218,7 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     VideoWriter writer;
     writer.setOutputFileName(temporary);
     writer.setKeepsWhatWasWritten(false);   // a failure removes the temporary file whole
-    const double rate = writerRate(plan.frameRate);
+    const double rate = plan.frameRate;
     const int codec = codecIndexHoldingRate(request.target, request.compressorIndex, rate);
     writer.setFrameRate(rate);
     writer.setCompressorIndex(codec);

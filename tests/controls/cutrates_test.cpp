@@ -109,6 +109,35 @@ TEST_F(CutRates, DefaultCodecKeepsTheSourcesRateFramesAndSound)
     }
 }
 
+// DV clips cut whole with the default codec stay DV at the source's own rate, whatever their
+// length: 31 and 45 frames at 30000/1001 last 1034.3 and 1501.5 ms, a rate of 29.98 and 29.97
+// when read from whole milliseconds.
+TEST_F(CutRates, DvClipsOfAnyLengthKeepTheirStreamsOwnRate)
+{
+    struct Case {
+        const char* rate;
+        int frames;
+        int width, height;
+    };
+    const Case cases[] = {{"30000/1001", 31, 720, 480}, {"30000/1001", 45, 720, 480}, {"25", 31, 720, 576}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 frames at %2").arg(c.frames).arg(c.rate).toStdString());
+        const QString source = makeTestClip({QString("dv_%1_%2").arg(QString(c.rate).remove('/')).arg(c.frames), "avi",
+                                             c.width, c.height, c.rate, c.frames,
+                                             {"-c:v", "dvvideo", "-pix_fmt", c.height == 480 ? "yuv411p" : "yuv420p"}});
+        const QString stated = QString(c.rate).contains('/') ? QString(c.rate) : QString(c.rate) + "/1";
+        ASSERT_EQ(probeVideo(source).rate, stated);
+        const QString out = dir.filePath(QString("dv%1.avi").arg(c.frames));
+        const CutResult result = cut(source, 0, 99999, out);
+        ASSERT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, QString("frames=%1\n").arg(c.frames));
+        const VideoProbe video = probeVideo(out);
+        EXPECT_EQ(video.codec, "dvvideo");
+        EXPECT_EQ(video.rate, stated);
+        EXPECT_EQ(video.frames, c.frames);
+    }
+}
+
 // XVID-tagged MPEG-4 Part 2 with a B-frame between references, with and without sound.
 TEST_F(CutRates, MpegFourBFrameAvisCutToExactlyTheirFrames)
 {
