@@ -80,6 +80,7 @@ std::optional<QString> carriedOnColumns(const QList<QVariantList>& columns)
         computed |= column[1].toInt() != 0;
         constrained |= column[2].toBool();
     }
+    stored.sort();   // the three tag columns in any order: tags are written by column name
     if (stored != QStringList{"clipnum", "framenum", "time"})
         return QStringLiteral("columns of its own");
     if (computed)

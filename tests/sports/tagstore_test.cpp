@@ -458,6 +458,30 @@ TEST_F(TagStoreFile, ATagTableOfAnotherToolWithTheSameColumnsIsWritten)
     }
 }
 
+// The three tag columns in any order are the tag table's own: tags are written into the columns
+// of their names and read back from them.
+TEST_F(TagStoreFile, ATagTableWithItsColumnsInAnyOrderIsWritten)
+{
+    const char* const orders[] = {
+        "time INTEGER, ClipNum INTEGER, framenum INTEGER",
+        "framenum INTEGER, time INTEGER, ClipNum INTEGER",
+        "ClipNum INTEGER, time INTEGER, framenum INTEGER",
+        "Time integer, FrameNum integer, clipnum integer",
+    };
+    for (const char* columns : orders) {
+        SCOPED_TRACE(columns);
+        const QString file = path("hand-made.mdb");
+        QFile::remove(file);
+        runStatements(file, {QString("CREATE TABLE Table1 (%1)").arg(columns),
+                             "INSERT INTO Table1 (ClipNum, framenum, time) VALUES (1, 25, 1000)"});
+        TagStore store(file);
+        EXPECT_TRUE(store.append({2, 50, 2000})) << store.errorText().toStdString();
+        EXPECT_EQ(store.readAll(), (QList<TagRow>{{1, 25, 1000}, {2, 50, 2000}}));
+        EXPECT_TRUE(store.clearTags()) << store.errorText().toStdString();
+        EXPECT_EQ(store.readAll(), QList<TagRow>{});
+    }
+}
+
 // A tag database in WAL mode (another program's choice) is read with the tags its WAL holds, and
 // reading leaves nothing beside it: no "-shm" or "-wal" file appears, none is changed.
 TEST_F(TagStoreFile, AWalDatabaseIsReadWholeAndNothingIsLeftBesideIt)
