@@ -2,8 +2,10 @@
 // window stores it), frames exactly as the players show them.
 //   vcxcut FILE START_MS END_MS OUT   writes frames START_MS <= i x D / N < END_MS; prints frames=N
 //   (OUT ends in .avi, or .wmv for ASF)
-// Exit 2 with a message on standard error on any failure.
+// Exit 2 with a message on standard error on any failure. Sound left out because it is damaged
+// is said in one line on standard error.
 #include "app/settings.h"
+#include "controls/audiodecoder.h"
 #include "controls/temporaryfile.h"
 #include "controls/timeline.h"
 #include "controls/videowriter.h"
@@ -62,6 +64,10 @@ int main(int argc, char** argv)
     if (codecIndex < 0)
         return fail(QString("the preferred codec \"%1\" cannot be written here").arg(codec));
 
+    setDamagedSoundTeller([](const QString& path) {
+        QTextStream(stderr) << "vcxcut: the sound of " << path
+                            << " is damaged (its header states a sample rate no sound device makes) and is left out\n";
+    });
     const TimelineRequest request{{{args[1], *start, *end}}, args[4], codecIndex};
     const std::atomic<bool> cancel{false};
     const TimelineResult result = writeTimeline(request, cancel);

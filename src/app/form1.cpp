@@ -10,6 +10,7 @@
 #include "app/product.h"
 #include "app/namedwidgets.h"
 #include "app/vbcompat.h"
+#include "controls/audiodecoder.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "player/positionslider.h"
@@ -68,6 +69,7 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
 // The export options window outlives this one: what it asks of this window goes with it.
 form1::~form1()
 {
+    setDamagedSoundTeller({});   // first: a decoder's thread may be telling this window now
     bmporjpg::host() = {};
 }
 

@@ -450,6 +450,7 @@ public:
 
     // ===== Main window and frame ===============================================================
     void Form_Load();
+    void tellDamagedSoundHere();
     void enableAdvancedControls();
     void acquireInstanceLock(const QString& folder);
     void refreshCaption();            // caption := About title + " : " + currentStudent

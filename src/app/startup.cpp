@@ -17,6 +17,7 @@
 #include "capture/audioform.h"
 #include "capture/capturelogic.h"
 #include "capture/setautoseekform.h"
+#include "controls/audiodecoder.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "export/videoexplorer.h"
@@ -53,6 +54,20 @@ QIcon builtInIcon()
 }
 } // namespace
 
+// A video whose sound is left out because its header is damaged is said once per file, on the
+// window thread, whichever of playback, cuts and exports (some on their own threads) met it.
+void form1::tellDamagedSoundHere()
+{
+    setDamagedSoundTeller([this](const QString& path) {
+        QMetaObject::invokeMethod(this, [this, path] {
+            showNotice(QString("The sound of this video is damaged: its header states a sample rate that no sound "
+                               "device makes. Kestrova leaves the sound out, and plays, cuts and exports the video "
+                               "without it.\n%1").arg(path),
+                       vbOKOnly | vbExclamation, vendorProduct, this);
+        }, Qt::QueuedConnection);
+    });
+}
+
 void form1::Form_Load()
 {
     Hockeystart = 2.0;
@@ -70,6 +85,7 @@ void form1::Form_Load()
     if (unloading)
         return;
     execpath = ::kestrova::execpath();
+    tellDamagedSoundHere();
 
     showSplash();
 

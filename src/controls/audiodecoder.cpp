@@ -6,14 +6,50 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <QFileInfo>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace kestrova {
 
 namespace {
 constexpr std::chrono::seconds kOpenTime{10};
+
+// The teller and the files it was told of; decoders open on any thread.
+struct DamagedSoundTelling {
+    std::mutex mutex;
+    std::function<void(const QString&)> tell;
+    QSet<QString> told;
+};
+
+DamagedSoundTelling& damagedSoundTelling()
+{
+    static DamagedSoundTelling telling;
+    return telling;
+}
+
+void tellDamagedSound(const QString& path)
+{
+    DamagedSoundTelling& telling = damagedSoundTelling();
+    const std::lock_guard lock(telling.mutex);
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (telling.tell && !telling.told.contains(file)) {
+        telling.told.insert(file);
+        telling.tell(path);
+    }
+}
 } // namespace
+
+void setDamagedSoundTeller(std::function<void(const QString& path)> tell)
+{
+    DamagedSoundTelling& telling = damagedSoundTelling();
+    const std::lock_guard lock(telling.mutex);
+    telling.tell = std::move(tell);
+    telling.told.clear();
+}
 
 struct AudioDecoder::Private {
     av::Deadline deadline; // attached to format, so declared before it
@@ -62,7 +98,13 @@ bool AudioDecoder::open(const QString& path)
     }
     d->packet = av::newPacket();
     d->frame = av::newFrame();
-    return d->packet && d->frame && d->openCodec() && d->openResampler();
+    if (!d->packet || !d->frame || !d->openCodec())
+        return false;
+    if (!isDeviceSampleRate(d->codec->sample_rate)) {
+        tellDamagedSound(path);
+        return false;
+    }
+    return d->openResampler();
 }
 
 bool AudioDecoder::Private::openCodec()
@@ -73,7 +115,7 @@ bool AudioDecoder::Private::openCodec()
         return false;
     codec.reset(avcodec_alloc_context3(decoder));
     return codec && avcodec_parameters_to_context(codec.get(), parameters) >= 0
-        && avcodec_open2(codec.get(), decoder, nullptr) >= 0 && isDeviceSampleRate(codec->sample_rate);
+        && avcodec_open2(codec.get(), decoder, nullptr) >= 0;
 }
 
 bool AudioDecoder::Private::openResampler()

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kestrova {
@@ -17,6 +18,12 @@ constexpr bool isDeviceSampleRate(long long hz)
 {
     return hz >= kLeastDeviceSampleRate && hz <= kMostDeviceSampleRate;
 }
+
+// Whom to tell that a file's sound is damaged and left out (its header states a rate no device
+// makes), once per file however often cuts, exports and playback open it: `tell` receives the
+// file's path, on the thread that opened the sound. Setting it starts the count of files told
+// anew; an empty one tells no one.
+void setDamagedSoundTeller(std::function<void(const QString& path)> tell);
 
 class AudioDecoder {
 public:

@@ -4,6 +4,7 @@
 #include "support/testvideo.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,10 +93,14 @@ TEST(AudioDecoder, RefusesFilesWithoutSound)
 
 // A header stating a rate no sound device makes is damaged sound: the file opens as one without
 // sound instead of decoding to hours of it (at 1 Hz each sample would become a second at the
-// output rate). Rates devices make still decode, to as long as the header says.
+// output rate). Rates devices make still decode, to as long as the header says. Damaged sound is
+// told once per file, however often it is opened.
 TEST(AudioDecoder, ARateNoDeviceMakesIsDamagedSound)
 {
     QTemporaryDir dir;
+    QStringList told;
+    setDamagedSoundTeller([&told](const QString& path) { told << path; });
+    const auto tellNoOne = qScopeGuard([] { setDamagedSoundTeller({}); });
     constexpr double kMadeMs = 2000; // two seconds made at 48 kHz
     struct Case {
         quint32 statedHz;
@@ -115,6 +120,9 @@ TEST(AudioDecoder, ARateNoDeviceMakesIsDamagedSound)
         const double firstMs = first.size() / double(AudioDecoder::kBytesPerFrame) * 1000.0 / decoder.sampleRate();
         const double expectedMs = c.opens ? kMadeMs * 48000 / c.statedHz : 0;
         EXPECT_NEAR(firstMs + decodeAll(decoder).ms, expectedMs, expectedMs * 0.05 + 1);
+        EXPECT_EQ(AudioDecoder().open(path), c.opens);
+        EXPECT_EQ(told, c.opens ? QStringList() : QStringList{path});
+        told.clear();
     }
 }
 

@@ -1,6 +1,7 @@
 // Cutting and joining on the frame model: which frames a time range holds, the frames written
 // read back by their bar codes, failures and cancel leaving the target alone, and the vcxcut tool
 // on sources whose decode order differs from their display order.
+#include "controls/audiodecoder.h"
 #include "controls/framesource.h"
 #include "support/waiting.h"
 #include "controls/timeline.h"
@@ -362,17 +363,30 @@ TEST_F(Timeline, SoundFollowsThePiecesAndLastsAsLongAsThePictures)
 }
 
 // A sound header stating a rate no device makes (1 Hz: each sample would last a second) is
-// damaged sound: the cut keeps every picture and leaves the sound out.
+// damaged sound: the cut keeps every picture and leaves the sound out, and says so once, as
+// vcxcut does in one line.
 TEST_F(Timeline, SoundOfARateNoDeviceMakesIsLeftOut)
 {
     const QString clip = clipStatingSoundRate(target("one_hz.avi"), 1);
     ASSERT_FALSE(clip.isEmpty());
-    const TimelineRequest request{{TimelinePiece(clip, 0, 2000)}, target("cut.avi"), codecIndex("MJPEG Compressor")};
+    QStringList told;
+    setDamagedSoundTeller([&told](const QString& path) { told << path; });
+    const auto tellNoOne = qScopeGuard([] { setDamagedSoundTeller({}); });
+    const TimelineRequest request{{TimelinePiece(clip, 0, 2000), TimelinePiece(clip, 400, 800)}, target("cut.avi"),
+                                  codecIndex("MJPEG Compressor")};
     const TimelineResult result = writeTimeline(request, cancel);
     ASSERT_EQ(result.outcome, TimelineOutcome::Completed) << result.error.toStdString();
     EXPECT_FALSE(result.withSound);
-    EXPECT_EQ(framesOf(request.target), run(0, 49));
+    EXPECT_EQ(framesOf(request.target), run(0, 49) + run(10, 19));
     EXPECT_TRUE(probeStream(request.target, "a:0").codec.isEmpty());
+    EXPECT_EQ(told, QStringList{clip});
+
+    preferCodec("MJPEG Compressor");
+    const CutRun tool = runCut({clip, "0", "2000", target("tool.avi")});
+    EXPECT_EQ(tool.exitCode, 0);
+    EXPECT_EQ(tool.out, "frames=50\n");
+    EXPECT_EQ(tool.err, "vcxcut: the sound of " + clip +
+                            " is damaged (its header states a sample rate no sound device makes) and is left out\n");
 }
 
 namespace {

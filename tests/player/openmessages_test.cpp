@@ -2,7 +2,9 @@
 // file is (a pipe, a device, an empty file), and the codec message stays for a video whose codec
 // is missing.
 #include "app/formfixture.h"
+#include "controls/soundrateclips.h"
 #include "support/pipes.h"
+#include "support/waiting.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -100,6 +102,30 @@ TEST_F(OpeningWhatIsNoVideo, AVideoWhoseCodecIsMissingKeepsTheCodecMessage)
     ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
     EXPECT_TRUE(said[0].startsWith(kCodecMessage)) << said[0].toStdString();
     EXPECT_EQ(hooks->beeps, 1);
+}
+
+// Sound left out because its header states a rate no device makes is said once per file, on the
+// window thread, whichever roads meet it: opening and playing the video, and exporting it twice
+// with the window's own control (its decoder runs on the export's thread).
+TEST_F(OpeningWhatIsNoVideo, DamagedSoundIsSaidOncePerFile)
+{
+    const QString clip = clipStatingSoundRate(folder.filePath("one hz.avi"), 1);
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_TRUE(openThroughTheMenu(clip).isEmpty());
+    ASSERT_EQ(form->lastVideoFile, clip);
+    form->VideoCapX1->Play();
+    form->VideoCapX1->Pause();
+    for (const char* name : {"export1.avi", "export2.avi"}) {
+        ASSERT_EQ(form->VideoCapX1->RecompressFile(clip, folder.filePath(name)), 1);
+        ASSERT_TRUE(waitUntil([&] { return !form->VideoCapX1->Recompressing(); }));
+        EXPECT_EQ(form->VideoCapX1->RecompressResultCode(), 1) << form->VideoCapX1->RecompressError().toStdString();
+    }
+    QStringList said;
+    for (const ServiceHooks::Message& m : hooks->messages)
+        said << m.text;
+    EXPECT_EQ(said, QStringList{"The sound of this video is damaged: its header states a sample rate that no sound "
+                                "device makes. Kestrova leaves the sound out, and plays, cuts and exports the video "
+                                "without it.\n" + clip});
 }
 
 } // namespace
