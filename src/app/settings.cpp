@@ -75,6 +75,8 @@ public:
         QCoreApplication::removePostedEvents(store_.get(), QEvent::UpdateRequest);
     }
 
+    int keyWalks() const { return keyWalks_; }
+
 private:
     // Whether the file may be used, with what the store holds brought up to date with the disk.
     bool inStep()
@@ -98,6 +100,7 @@ private:
     // not on every read of a key that is not stored.
     void indexSpellings()
     {
+        ++keyWalks_;
         otherSpellings_.clear();
         for (const QString& stored : store_->allKeys())
             if (const QString folded = stored.toLower(); folded != stored)
@@ -116,6 +119,7 @@ private:
     FileStamp parsed_;
     QHash<QString, QStringList> otherSpellings_;
     bool warned_ = false;
+    int keyWalks_ = 0;
 };
 
 // The settings files of this process, by application, and the lock that guards them.
@@ -146,6 +150,12 @@ QString settingsFilePath(const QString& application)
 QString settingsFileRefusal(const QString& application)
 {
     return refusalOf(settingsFilePath(application));
+}
+
+int settingsKeyWalks(const QString& application)
+{
+    const QMutexLocker locked(&filesLock);
+    return settingsFile(application).keyWalks();
 }
 
 QString readSetting(const QString& application, const QString& section, const QString& key,

@@ -18,6 +18,9 @@ QString settingsFilePath(const QString& application = "Kestrova");
 // What to tell the coach when something other than a regular file is where the settings of
 // `application` are kept; empty when the settings are in order.
 QString settingsFileRefusal(const QString& application = "Kestrova");
+// How many times this process walked the keys of `application`'s settings file to index their
+// letter cases: once per parse, never per read (a walk of a large file takes seconds).
+int settingsKeyWalks(const QString& application = "Kestrova");
 
 // The program's own section.
 inline QString readSetting(const QString& key, const QString& defaultValue = QString())

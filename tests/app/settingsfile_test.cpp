@@ -164,6 +164,7 @@ TEST_F(SettingsFilePlace, IsParsedOnceAndAgainOnlyWhenAnotherProcessChangedIt)
         contents += "junk" + QByteArray::number(i) + "=" + QByteArray(20, 'x') + "\n";
     ASSERT_TRUE(putFile(path, contents));
     OpensOf opens(QFileInfo(path).path(), QFileInfo(path).fileName());
+    int walks = settingsKeyWalks();
 
     for (int run = 0; run < 3; ++run) {
         const StartSettings s = readStartSettings();
@@ -172,12 +173,15 @@ TEST_F(SettingsFilePlace, IsParsedOnceAndAgainOnlyWhenAnotherProcessChangedIt)
         EXPECT_EQ(s.AutoSeekTime, 6);
     }
     EXPECT_EQ(opens.take(), 1) << "every read parsed the file anew";
+    EXPECT_EQ(settingsKeyWalks() - walks, 1) << "reads walked the keys again";
 
     QProcess other;
     other.start(KESTROVA_TEST_CHILD, {"write", "AutoSeek", "9"});
     ASSERT_TRUE(other.waitForFinished(kPatienceMs));
     opens.take();
+    walks = settingsKeyWalks();
     EXPECT_EQ(readStartSettings().AutoSeekTime, 9);
     EXPECT_EQ(readSetting("autorecord"), "True");
     EXPECT_EQ(opens.take(), 1) << "the other process's change was read once";
+    EXPECT_EQ(settingsKeyWalks() - walks, 1) << "reads walked the keys again";
 }
