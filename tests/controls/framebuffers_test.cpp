@@ -26,11 +26,19 @@ using Buffer = std::unique_ptr<AVBufferRef, BufferUnref>;
 
 constexpr size_t kFrameBytes = 3133440; // a 1080p 4:2:0 picture with the decoder's rims
 
+// No memory of an earlier test's pools is left: a pool's tasks that fault memory in ahead hold
+// it until they end, and its blocks then wait as spares for the next pool.
+void startWithNoSpareMemory()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    releaseSpareFrameMemory();
+}
+
 // A pool's memory comes back: a buffer given back is lent again, one still lent when its pool
 // goes keeps its memory, and the next pool carves its buffers from the blocks of the one before.
 TEST(FrameBuffers, MemoryIsUsedAgainWithinAPoolAndByTheNext)
 {
-    releaseSpareFrameMemory(); // none left from other tests
+    startWithNoSpareMemory();
     uint8_t* first = nullptr;
     Buffer outliving;
     {
@@ -93,30 +101,39 @@ bool within(const Ranges& ranges, const void* data, size_t bytes)
 }
 
 // Memory reserved for a cache about to grow is faulted in at once, before any buffer is asked
-// for, and the buffers asked for next are carved from it: writing them takes no fresh memory.
+// for, and the buffers asked for next are carved from it: all of it is lent before any buffer
+// of memory mapped later.
 TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
 {
-    releaseSpareFrameMemory();
+    startWithNoSpareMemory();
     constexpr size_t kReserved = 20 * kFrameBytes;
     FrameBufferPool pool;
     Buffer first(pool.get(kFrameBytes)); // the size to reserve for
     ASSERT_TRUE(first);
     QThreadPool::globalInstance()->waitForDone();
+    const Ranges beforeReserving = mappedRanges();
     const size_t before = residentBytes();
     pool.reserve(kReserved);
     QThreadPool::globalInstance()->waitForDone();
     const size_t reserved = residentBytes();
     EXPECT_GE(reserved, before + kReserved) << "the reserved memory was not faulted in";
-    // Every buffer lent next lies in the first buffer's block or in the reserved memory: none in
-    // memory mapped while they are lent.
-    const Ranges mapped = mappedRanges();
+    // Buffers are lent until one lies in memory mapped after the reservation; those lent from
+    // the reserved memory (mapped by the reservation, not before it) hold all of it.
+    const Ranges afterReserving = mappedRanges();
     std::vector<Buffer> lent;
-    for (int k = 0; k < 20; ++k) {
+    size_t fromReserved = 0;
+    for (int k = 0; k < 60; ++k) {
         lent.emplace_back(pool.get(kFrameBytes));
         ASSERT_TRUE(lent.back());
-        EXPECT_TRUE(within(mapped, lent.back()->data, kFrameBytes)) << "buffer " << k << " is in fresh memory";
+        const uint8_t* data = lent.back()->data;
+        if (!within(afterReserving, data, kFrameBytes))
+            break;
+        if (!within(beforeReserving, data, kFrameBytes))
+            fromReserved += kFrameBytes;
         std::memset(lent.back()->data, k, kFrameBytes);
     }
+    EXPECT_GE(fromReserved, kReserved) << lent.size() << " buffers lent, " << fromReserved / kFrameBytes
+                                       << " of them from the reserved memory";
 }
 
 } // namespace
