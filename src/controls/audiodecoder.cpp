@@ -121,7 +121,7 @@ bool AudioDecoder::Private::openCodec()
 bool AudioDecoder::Private::openResampler()
 {
     outRate = 44100 % codec->sample_rate == 0 ? 44100 : 48000;
-    AVChannelLayout in;
+    AVChannelLayout in{};   // empty: copying into it frees what it holds
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, codec->ch_layout.nb_channels);
     else
