@@ -97,6 +97,15 @@ QRectF fittedInto(QSizeF picture, const QRectF& box)
                   size.width(), size.height());
 }
 
+QRect pictureRectIn(QSize picture, QSize box)
+{
+    const QRectF place = fittedInto(QSizeF(picture), QRectF(QPointF(), QSizeF(box)));
+    // Whole pixels, each edge to its nearest, so the bars either side differ by a pixel at most.
+    const QPoint topLeft(int(std::lround(place.left())), int(std::lround(place.top())));
+    const QPoint end(int(std::lround(place.right())), int(std::lround(place.bottom())));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
 QRgb rgbOfColourNumber(long colour)
 {
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));

@@ -43,6 +43,11 @@ int fontPixelsOnVideo(double points, double videoPixelsPerScreenPixel);
 // within 1 %, else the largest rectangle of the picture's shape centred in it.
 QRectF fittedInto(QSizeF picture, const QRectF& box);
 
+// Where a player shows a picture of `picture` size (its display size, square pixels) in a
+// control of `box` size, in the control's pixels: centred at the picture's shape, or the whole
+// box when there is no picture or the shapes agree within 1 %.
+QRect pictureRectIn(QSize picture, QSize box);
+
 // A colour number 0xBBGGRR as an opaque QRgb.
 QRgb rgbOfColourNumber(long colour);
 

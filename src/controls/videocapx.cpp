@@ -128,11 +128,18 @@ void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)
     emit Recompresscompleted();
 }
 
-double VideoCapX::videoPixelsPerScreenPixel() const
+QSize VideoCapX::videoSize() const
 {
     long videoWidth = 0, videoHeight = 0;
     GetVideoSize(videoWidth, videoHeight);
-    return videoPixelsPerScreenPixelOf(QSize(int(videoWidth), int(videoHeight)), size());
+    return QSize(int(videoWidth), int(videoHeight));
+}
+
+QRect VideoCapX::pictureRect() const { return pictureRectIn(videoSize(), size()); }
+
+double VideoCapX::videoPixelsPerScreenPixel() const
+{
+    return videoPixelsPerScreenPixelOf(videoSize(), pictureRect().size());
 }
 
 long VideoCapX::Left() const { return toTwips(x()); }
@@ -158,10 +165,17 @@ void VideoCapX::showPicture(const QImage& picture)
 void VideoCapX::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (shown_.isNull())
+    if (shown_.isNull()) {
         painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(rect(), shown_);
+        return;
+    }
+    const QRect picture = pictureRect();
+    if (picture != rect()) {
+        painter.setClipRegion(QRegion(rect()) - picture);
+        painter.fillRect(rect(), Qt::black);
+        painter.setClipping(false);
+    }
+    painter.drawImage(picture, shown_);
 }
 
 void VideoCapX::mousePressEvent(QMouseEvent* event)

@@ -74,6 +74,10 @@ public:
     // only what that needs of its frame cache. 0 ends it.
     virtual void setReadStride(int) {}
 
+    // Where the picture is shown in the control, in its pixels: the video's display aspect
+    // centred in the control (the whole control without a video, or when the shapes agree).
+    QRect pictureRect() const;
+
     // How many of the video's own pixels one pixel of the control on the screen spans (its
     // native height over its shown height; 1 with no video or no size). Overlays are placed in
     // video pixels; texts meant to read at a size on the screen are drawn this much larger.
@@ -250,7 +254,7 @@ signals:
 
 protected:
     // Implementations hand the picture to show (already at the display size or not: it is
-    // drawn scaled to the control).
+    // drawn scaled to pictureRect, black around it).
     void showPicture(const QImage& picture);
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -260,6 +264,7 @@ protected:
 
 private:
     void finishRecompression(quint64 job, const RecompressResult& result);
+    QSize videoSize() const;    // GetVideoSize as a size
 
     QImage shown_;
     long volume_ = 100;

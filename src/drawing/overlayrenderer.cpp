@@ -1,6 +1,7 @@
 #include "drawing/overlayrenderer.h"
 
 #include "app/vbcompat.h"
+#include "controls/picturecomposer.h"
 #include "controls/videocapx.h"
 #include "drawing/overlaytext.h"
 
@@ -268,6 +269,22 @@ QImage leftVideoOverlay(const QImage& canvas, QSize video)
     return part;
 }
 
+QImage rightVideoOverlay(const QImage& canvas, long offsetX3, QSize leftVideo, QSize rightVideo)
+{
+    if (canvas.isNull() || leftVideo.isEmpty() || rightVideo.isEmpty())
+        return QImage();
+    const QRect picture = pictureRectIn(rightVideo, leftVideo).translated(int(offsetX3), 0);
+    QImage part(picture.size(), QImage::Format_RGB32);
+    part.fill(Qt::white);
+    {
+        QPainter painter(&part);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(-picture.topLeft(), canvas);
+    }
+    // Nearest pixels: the drawing's colours stay exact, and so does the see-through white.
+    return part.size() == rightVideo ? part : part.scaled(rightVideo, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn, int panelIndex, const OverlayViews& v)
 {
     const bool capturePanel = panelIndex == 2;
@@ -282,8 +299,15 @@ void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn,
         if (v.VideoCapX1)
             give(v.VideoCapX1, 0);
         const bool sameSize = v.origVidWidth == v.origVid3Width && v.origVidHeight == v.origVid3Height;
-        if (v.VideoCapX3 && v.VideoCapX3Visible && sameSize)
+        if (v.VideoCapX3 && v.VideoCapX3Visible && sameSize) {
             give(v.VideoCapX3, -v.offsetX3);
+        } else if (v.VideoCapX3 && v.VideoCapX3Visible) {
+            // Another size: what is drawn over its picture, brought to its own pixels.
+            const QSize left(int(v.origVidWidth), int(v.origVidHeight));
+            const QSize right(int(v.origVid3Width), int(v.origVid3Height));
+            v.VideoCapX3->SetOverlayBitmap(rightVideoOverlay(canvas, v.offsetX3, left, right), 0, 0, key);
+            v.VideoCapX3->setOverlayDrawnArea(QRegion());
+        }
         return;
     }
     if (v.VideoCapX1)

@@ -60,6 +60,12 @@ QSize overlayFrameSize(const VideoCapX& leftPlayer);
 // smaller): what a writer lays over the left video's frames, as the left player does.
 QImage leftVideoOverlay(const QImage& canvas, QSize video);
 
+// The canvas's part over the right player's picture, at the right video's own size: the right
+// player is laid out as the left one, so its part of the canvas is the left video's size from
+// `offsetX3`, and the right video's picture is centred in it at its own shape. White where the
+// canvas ends. Null when a size is empty.
+QImage rightVideoOverlay(const QImage& canvas, long offsetX3, QSize leftVideo, QSize rightVideo);
+
 // Gives the canvas to the views (panel index 2 = capture) with the part of it drawn on, or clears
 // their overlays when nothing is drawn.
 void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn, int panelIndex, const OverlayViews& views);

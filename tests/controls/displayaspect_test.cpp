@@ -106,6 +106,44 @@ TEST(DisplayAspect, ADiscStaysRoundShownAndWrittenAgain)
     }
 }
 
+// A player shows its picture at the display aspect, square or not, centred in a box of any
+// shape: a disc round at that aspect is round on the screen, in the middle of the box.
+TEST(DisplayAspect, APlayerShowsADiscRoundInAnyBox)
+{
+    const struct {
+        const char* name;
+        QString clip;
+        QSize display;
+    } clips[] = {
+        {"720x480 at 8:9 (4:3)", makeDiscClip({720, 480}, 8, 9), {640, 480}},
+        {"720x480 at 32:27 (16:9)", makeDiscClip({720, 480}, 32, 27), {854, 480}},
+        {"320x240 square", makeDiscClip({320, 240}), {320, 240}},
+    };
+    for (const auto& c : clips) {
+        ASSERT_FALSE(c.clip.isEmpty());
+        VideoCapXPlayer player;
+        ASSERT_EQ(player.OpenFile(c.clip), 0);
+        long width = 0, height = 0;
+        player.GetVideoSize(width, height);
+        EXPECT_EQ(QSize(int(width), int(height)), c.display) << c.name;
+        player.show();
+        player.SeekToMs(0);
+        for (const QSize box : {QSize(400, 400), QSize(900, 300), QSize(500, 450)}) {
+            SCOPED_TRACE(QString("%1 in %2x%3").arg(c.name).arg(box.width()).arg(box.height()).toStdString());
+            player.resize(box);
+            const QImage screen = player.grab().toImage();
+            ASSERT_EQ(screen.size(), box);
+            const QRect disc = brightBounds(screen);
+            EXPECT_NEAR(disc.width(), disc.height(), 2) << disc.width() << "x" << disc.height();
+            EXPECT_NEAR(disc.center().x(), box.width() / 2, 2);
+            EXPECT_NEAR(disc.center().y(), box.height() / 2, 2);
+            const QRect picture = player.pictureRect();
+            EXPECT_NEAR(shapeOf(picture), shapeOf(c.display), 0.01);
+            EXPECT_NEAR(disc.height(), picture.height() / 2, 2);
+        }
+    }
+}
+
 // The clip cutter and the overlay player place a layer at 720x480: a 16:9 video keeps its shape
 // in it.
 TEST(DisplayAspect, AMixerLayerKeepsTheVideosShape)

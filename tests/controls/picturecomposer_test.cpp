@@ -59,6 +59,27 @@ TEST(PictureComposer, ColourNumbersAreBlueGreenRed)
     EXPECT_EQ(rgbOfColourNumber(0x123456), qRgb(0x56, 0x34, 0x12));
 }
 
+// A player's picture keeps its shape in any box, centred; a box of its shape (give or take a
+// pixel's rounding) is filled exactly, as is a box without a picture.
+TEST(PictureComposer, PictureRectKeepsThePicturesShapeCentredInTheBox)
+{
+    const struct {
+        const char* name;
+        QSize picture, box;
+        QRect shown;
+    } cases[] = {
+        {"4:3 in a wider box", {320, 240}, {640, 240}, {160, 0, 320, 240}},
+        {"16:9 in a taller box", {640, 360}, {320, 240}, {0, 30, 320, 180}},
+        {"display size of 720x480 at 32:27 in a 4:3 box", {854, 480}, {640, 480}, {0, 60, 640, 360}},
+        {"same shape, larger", {320, 240}, {640, 480}, {0, 0, 640, 480}},
+        {"same shape but for rounding", {854, 480}, {853, 480}, {0, 0, 853, 480}},
+        {"zero-sized box", {320, 240}, {0, 0}, {0, 0, 0, 0}},
+        {"no video", {0, 0}, {640, 480}, {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureRectIn(c.picture, c.box), c.shown) << c.name;
+}
+
 // The display scaler keeps the picture's content in place: left half red, right half blue.
 TEST(DisplayScaler, ScalesToTheShownSize)
 {

@@ -253,6 +253,33 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     kestrova::removeServiceHooks();
 }
 
+// A 16:9 lesson keeps its shape in the window at the lesson's size and in windows of other
+// shapes (maximised): its disc is round, in the middle of the view.
+TEST(LessonPlayerWithRealVideo, TheLessonKeepsItsShapeInAnyWindow)
+{
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+    QTemporaryDir dir;
+    const QString lesson = dir.filePath("Disc-LESSON.avi");
+    ASSERT_TRUE(QFile::copy(kestrova::test::makeDiscClip({640, 360}), lesson));
+
+    Form1 window;
+    window.show();
+    hooks.fileAnswers = {lesson};
+    window.Open_Click();
+    window.stop_Click();
+    for (const QSize size : {QSize(), QSize(1200, 1000), QSize(1800, 700)}) {
+        if (size.isValid())
+            window.resize(size);
+        SCOPED_TRACE(QString("window %1x%2").arg(window.width()).arg(window.height()).toStdString());
+        const QRect disc = kestrova::test::brightBounds(window.VideoCapX1->grab().toImage());
+        ASSERT_FALSE(disc.isEmpty());
+        EXPECT_NEAR(disc.width(), disc.height(), 2) << disc.width() << "x" << disc.height();
+        EXPECT_NEAR(disc.center().x(), window.VideoCapX1->width() / 2, 2);
+        EXPECT_NEAR(disc.center().y(), window.VideoCapX1->height() / 2, 2);
+    }
+    kestrova::removeServiceHooks();
+}
+
 // After a lesson that plays, one whose video cannot be read: the coach is told what the file is,
 // and neither the previous lesson's title nor its voice stays.
 TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)

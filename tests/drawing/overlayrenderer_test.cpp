@@ -268,7 +268,7 @@ TEST(OverlayRenderer, HandOverByPanelAndFrameSize)
     const QString full = "SetOverlayBitmap(0,0,16777215)";
     const Case cases[] = {
         {1, true, 320, full, "SetOverlayBitmap(-320,0,16777215)", ""},
-        {1, true, 640, full, "", ""},   // another frame size: no overlay while drawn
+        {1, true, 640, full, full, ""},   // another frame size: its part, brought to its pixels
         {1, false, 320, full, "", ""},
         {2, false, 320, full, "", full},
     };
@@ -289,6 +289,23 @@ TEST(OverlayRenderer, HandOverByPanelAndFrameSize)
     bench.rightWidth = 640;
     bench.overlay.refreshPicturebox();
     EXPECT_EQ(lastOverlayCall(bench.right), "SetOverlayBitmap(0,0,0)");
+}
+
+// The right player of another frame size gets the canvas part over its picture (letterboxed in
+// the left player's box) at its own size: a point drawn there lands on the same point of its
+// video; where the nudge bar moved the player past the canvas, the part is see-through white.
+TEST(OverlayRenderer, TheRightVideosPartIsBroughtToItsOwnPixels)
+{
+    QImage canvas(640, 240, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    canvas.setPixel(320 + 160, 30 + 90, qRgb(255, 0, 0));   // the middle of the 16:9 picture beside
+    const QImage part = rightVideoOverlay(canvas, 320, {320, 240}, {640, 360});
+    ASSERT_EQ(part.size(), QSize(640, 360));
+    EXPECT_EQ(part.pixel(320, 180), qRgb(255, 0, 0));
+    EXPECT_EQ(part.pixel(316, 176), qRgb(255, 255, 255));
+
+    const QImage moved = rightVideoOverlay(canvas, 480, {320, 240}, {640, 360});
+    EXPECT_EQ(moved.pixel(639, 359), qRgb(255, 255, 255));
 }
 
 TEST(OverlayRenderer, VendorLinkIsWrittenNearTheFootWhenSomethingIsDrawn)

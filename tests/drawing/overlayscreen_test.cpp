@@ -9,7 +9,9 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace kestrova;
 
@@ -72,6 +74,64 @@ TEST_F(OverlayOnScreen, FreeHandReachesTheFarCornerAfterAComparisonCloses)
     for (double f : {0.1, 0.5, 0.9}) {
         EXPECT_TRUE(greenNear(picture, QPoint(int(f * 1920), int(f * 1080)), 12)) << f;
         EXPECT_TRUE(greenNear(screen, QPoint(int(f * shown.width()), int(f * shown.height())), 4)) << f;
+    }
+}
+
+// The centres of the bright marks in the left and the right half of a picture.
+std::pair<QPoint, QPoint> marksOn(const QImage& picture)
+{
+    const QRect left = test::brightBounds(picture.copy(0, 0, picture.width() / 2, picture.height()));
+    const QRect right = test::brightBounds(picture.copy(picture.width() / 2, 0, picture.width() / 2, picture.height()));
+    return {left.center(), right.center() + QPoint(picture.width() / 2, 0)};
+}
+
+// The bounding box of the green pixels of a picture.
+QRect greenBounds(const QImage& picture)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (greenish(picture.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// A line drawn with the mouse between the two marks of a 16:9 clip, shown letterboxed in the
+// right player beside a 4:3 clip, ends on those marks in the right video's own pixels, at the
+// videos' size and zoomed in.
+TEST_F(OverlayOnScreen, ALineBetweenTwoMarksOfTheRightPictureEndsOnThem)
+{
+    const QSize right(640, 360);
+    for (int zoomSteps : {0, 2}) {
+        SCOPED_TRACE(zoomSteps);
+        form1& w = openVideo(test::smallClip(), {1600, 1000}, false);
+        w.show();
+        hooks->fileAnswers << test::makeMarksClip(right);
+        w.compare->setChecked(true);
+        ASSERT_TRUE(w.VideoCapX3->Visible());
+        for (int i = 0; i < zoomSteps; ++i)
+            w.ZoomIn_Click();
+        w.LineWidth->setValue(10);   // the thinnest pen
+        w.LineOpt->click();
+
+        const auto [from, to] = marksOn(onScreen(w.VideoCapX3));
+        QTest::mousePress(w.VideoCapX3, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w.VideoCapX3, (from + to) / 2);
+        QTest::mouseMove(w.VideoCapX3, to);
+        QTest::mouseRelease(w.VideoCapX3, Qt::LeftButton, {}, to);
+
+        const QImage picture = w.VideoCapX3->CurrentPicture();
+        ASSERT_EQ(picture.size(), right);
+        const QPoint a = test::clipMark(right, 0), b = test::clipMark(right, 1);
+        EXPECT_TRUE(greenNear(picture, a, 3));
+        EXPECT_TRUE(greenNear(picture, b, 3));
+        // The thin line from mark to mark: its ends within a pixel or two of theirs, where a
+        // screen pixel spans two of the video's.
+        const QRect line = greenBounds(picture);
+        EXPECT_NEAR(line.left(), a.x(), 4) << line.left();
+        EXPECT_NEAR(line.right(), b.x(), 4) << line.right();
+        EXPECT_NEAR(line.center().y(), a.y(), 3) << line.center().y();
+        EXPECT_LE(line.height(), 4);
     }
 }
 

@@ -190,6 +190,32 @@ QString makeWideWhiteClip()
                                                   "-c:v", "mjpeg", "-q:v", "2"});
 }
 
+QString makeDiscClip(QSize size, int sarNum, int sarDen)
+{
+    const int w = size.width(), h = size.height();
+    // Round in display pixels: x stretched by the pixels' shape, as the file is shown.
+    const QString disc = QString("format=gray,geq=lum='if(lt(hypot(X*%1/%2-%3\\,Y-%4)\\,%5)\\,235\\,16)',"
+                                 "format=yuvj420p,setsar=%1/%2")
+                             .arg(sarNum).arg(sarDen).arg(double(w) * sarNum / sarDen / 2).arg(h / 2).arg(h / 4);
+    return cachedClip(QString("disc_%1x%2_sar%3-%4").arg(w).arg(h).arg(sarNum).arg(sarDen), "avi",
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", QString("color=c=black:s=%1x%2:r=25").arg(w).arg(h),
+                                                  "-vf", disc, "-frames:v", "3", "-c:v", "mjpeg", "-q:v", "2"});
+}
+
+QPoint clipMark(QSize size, int which) { return {size.width() * (which == 0 ? 1 : 3) / 4, size.height() / 2}; }
+
+QString makeMarksClip(QSize size)
+{
+    const QPoint a = clipMark(size, 0), b = clipMark(size, 1);
+    const QString marks = QString("format=gray,geq=lum='if(lt(abs(Y-%1)\\,5)*(lt(abs(X-%2)\\,5)+lt(abs(X-%3)\\,5))"
+                                  "\\,235\\,16)',format=yuvj420p")
+                              .arg(a.y()).arg(a.x()).arg(b.x());
+    return cachedClip(QString("marks_%1x%2").arg(size.width()).arg(size.height()), "avi",
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i",
+                                                  QString("color=c=black:s=%1x%2:r=25").arg(size.width()).arg(size.height()),
+                                                  "-vf", marks, "-frames:v", "3", "-c:v", "mjpeg", "-q:v", "2"});
+}
+
 QRect brightBounds(const QImage& picture, int above)
 {
     QRect bounds;

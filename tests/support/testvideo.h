@@ -40,6 +40,15 @@ constexpr int kWideDiscDiameter = 300;
 // A 16:9 clip of white frames (640x360, MJPEG): its picture is the bright part of a view.
 QString makeWideWhiteClip();
 
+// A clip of `size` pixels of shape sarNum:sarDen (MJPEG, 3 frames) showing a white disc on
+// black, round at its display aspect, its diameter half the picture's height.
+QString makeDiscClip(QSize size, int sarNum = 1, int sarDen = 1);
+
+// A clip of `size` square pixels (MJPEG, 3 frames) showing two white 9x9 marks on black, centred
+// at clipMark(size, 0) and clipMark(size, 1): a quarter and three quarters across, half-way down.
+QString makeMarksClip(QSize size);
+QPoint clipMark(QSize size, int which);
+
 // The bounding box of the picture's bright pixels (grey above `above`); empty when there are none.
 QRect brightBounds(const QImage& picture, int above = 128);
 
