@@ -2,6 +2,7 @@
 
 #include "controls/audiotrack_p.h"
 #include "controls/capturecodecs.h"
+#include "controls/diskroom_p.h"
 #include "controls/encoderparts_p.h"
 #include "controls/firstpicture_p.h"
 #include "controls/mediainput_p.h"
@@ -77,6 +78,7 @@ struct CameraRecorder::Private {
 
     // The encoder thread's alone once started.
     av::OutputFormatPtr format;
+    std::unique_ptr<DiskRoomClaim> room;  // what completing the file needs, kept on its disk
     AVStream* videoStream = nullptr;
     av::CodecPtr videoCodec;              // null when packets are copied
     av::FramePtr videoFrame;
@@ -144,6 +146,7 @@ bool CameraRecorder::Private::setUp(QString* error)
         return fail(error, ffmpegError(QString("cannot create %1").arg(plan.fileName), result));
     // Sound and pictures wait at most a second to be interleaved, as the room kept counts.
     format->max_interleave_delta = AV_TIME_BASE;
+    room = std::make_unique<DiskRoomClaim>(partName);
     result = avformat_write_header(format.get(), nullptr);
     if (result < 0)
         return fail(error, ffmpegError(QString("cannot write the header of %1").arg(plan.fileName), result));
@@ -238,16 +241,17 @@ void CameraRecorder::Private::countDropped()
 }
 
 // Whether the file can take `bytes` more and still be completed: a disk that fills ends the
-// recording while there is room for its index, so that what it holds plays everywhere.
+// recording while there is room for its index, and for every other recording's on that disk, so
+// that what each holds plays everywhere.
 bool CameraRecorder::Private::roomFor(qint64 bytes)
 {
     if (!audioTrack)
-        return av::roomToComplete(*format, partName, bytes, framesWritten);
+        return av::roomToComplete(*format, *room, bytes, framesWritten);
     const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;   // the sound of the pictures written
     largestVideoPacket = std::max(largestVideoPacket, bytes);
     // Up to a second of both may wait in the muxer to be interleaved.
     const qint64 waiting = qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + soundSecond;
-    return av::roomToComplete(*format, partName, bytes, framesWritten, soundSecond, waiting);
+    return av::roomToComplete(*format, *room, bytes, framesWritten, soundSecond, waiting);
 }
 
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
@@ -395,6 +399,7 @@ bool CameraRecorder::Private::finish(bool ok, QString* error)
     if (ok && closed < 0)
         ok = fail(error, ffmpegError(QString("cannot close %1").arg(plan.fileName), closed));
     format.reset();
+    room.reset();
     // A file that holds no picture (the disk took nothing) is no recording: none is kept.
     if (framesWritten == 0 || (!ok && (QFileInfo(partName).size() == 0 || av::firstPicture(partName, {}).isNull()))) {
         removeTemporary(partName);

@@ -1,7 +1,7 @@
 #include "controls/encoderparts_p.h"
 
+#include "controls/diskroom_p.h"
 #include "controls/mediainput_p.h"
-#include "controls/temporaryfile.h"
 
 #include <array>
 
@@ -169,16 +169,16 @@ AVStream* openEncoderStream(AVFormatContext& format, AVCodecContext& codec, cons
     return stream;
 }
 
-bool roomToComplete(AVFormatContext& format, const QString& fileName, qint64 bytes, int64_t frames, qint64 kept,
+bool roomToComplete(AVFormatContext& format, DiskRoomClaim& room, qint64 bytes, int64_t frames, qint64 kept,
                     qint64 waiting)
 {
-    const auto roomLeft = [&] {
-        return roomToGrow(fileName, avio_tell(format.pb), format.pb->buf_ptr - format.pb->buffer);
+    const qint64 completion = kClosingBytes + kIndexBytesPerFrame * (frames + 1) + kept;
+    const auto fits = [&](qint64 keep) {
+        return room.take(avio_tell(format.pb), format.pb->buf_ptr - format.pb->buffer, bytes, keep);
     };
-    const qint64 needed = bytes + kClosingBytes + kIndexBytesPerFrame * (frames + 1) + kept;
-    if (roomLeft() >= needed + waiting)
+    if (fits(completion + waiting))
         return true;
-    return waiting > 0 && av_interleaved_write_frame(&format, nullptr) >= 0 && roomLeft() >= needed;
+    return waiting > 0 && av_interleaved_write_frame(&format, nullptr) >= 0 && fits(completion);
 }
 
 } // namespace kestrova::av

@@ -8,6 +8,10 @@
 #include <QRect>
 #include <QString>
 
+namespace kestrova {
+class DiskRoomClaim;
+}
+
 namespace kestrova::av {
 
 // Sets *error to `message` and returns false, so that failures read as one line.
@@ -41,13 +45,14 @@ CodecPtr makeSoundCodecContext(const AVCodec& encoder, int sampleRate, int chann
 // time base and (for pictures) frame rate and pixel shape; null with *error set on failure.
 AVStream* openEncoderStream(AVFormatContext& format, AVCodecContext& codec, const AVCodec& encoder, QString* error);
 
-// Whether the file `format` writes under `fileName`, `frames` pictures into it, can take `bytes`
-// more and still be completed: room stays for its index (an entry for each picture and the sound
-// that goes with it), its closing records and `kept` bytes more. `waiting` is what may wait in
-// the muxer to be interleaved, not yet in the file; near a full disk that is written first, so
-// that the room left is known exactly. A recording ends when this is false, so that what it
-// holds plays everywhere.
-bool roomToComplete(AVFormatContext& format, const QString& fileName, qint64 bytes, int64_t frames, qint64 kept = 0,
+// Whether the file `format` writes, `frames` pictures into it, can take `bytes` more and still be
+// completed: room stays for its index (an entry for each picture and the sound that goes with
+// it), its closing records and `kept` bytes more, beside the room the other files on its disk
+// keep (`room` is the file's claim on its disk, and keeps what this file needs). `waiting` is
+// what may wait in the muxer to be interleaved, not yet in the file; near a full disk that is
+// written first, so that the room left is known exactly. A recording ends when this is false, so
+// that what it holds plays everywhere.
+bool roomToComplete(AVFormatContext& format, DiskRoomClaim& room, qint64 bytes, int64_t frames, qint64 kept = 0,
                     qint64 waiting = 0);
 
 // The sample format to feed a sound encoder: s16 when it takes it (no conversion), else its first.

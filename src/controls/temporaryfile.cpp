@@ -238,12 +238,12 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
     return {};
 }
 
-qint64 roomToGrow(const QString& path, qint64 fileBytes, qint64 unwritten)
+qint64 roomToGrow(const QString& path, qint64 fileBytes, qint64 unwritten, qint64 keptForOthers)
 {
     qint64 room = std::numeric_limits<qint64>::max();
     struct statvfs disk {};
     if (::statvfs(QFile::encodeName(path).constData(), &disk) == 0)   // the superuser may use the reserved blocks
-        room = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * qint64(disk.f_frsize) - unwritten;
+        room = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * qint64(disk.f_frsize) - unwritten - keptForOthers;
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         room = std::min(room, qint64(limit.rlim_cur) - fileBytes);

@@ -45,8 +45,9 @@ QString keepUnderOwnName(const QString& from, const QString& target, const QStri
 QString whyNameIsNotText(const QByteArray& name);
 
 // The bytes a file `fileBytes` long, `unwritten` of them not on the disk yet, can still grow by:
-// what its disk has free for this user, within this process's file size limit (ulimit -f).
-qint64 roomToGrow(const QString& path, qint64 fileBytes, qint64 unwritten);
+// what its disk has free for this user less `keptForOthers` (room other files on it still need),
+// within this process's file size limit (ulimit -f).
+qint64 roomToGrow(const QString& path, qint64 fileBytes, qint64 unwritten, qint64 keptForOthers = 0);
 
 struct Leftovers {
     QStringList kept;      // recordings, under their new names

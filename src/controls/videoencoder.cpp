@@ -2,6 +2,7 @@
 
 #include "controls/audiotrack_p.h"
 #include "controls/decodedframe_p.h"
+#include "controls/diskroom_p.h"
 #include "controls/encoderparts_p.h"
 #include "controls/imageconvert_p.h"
 #include "controls/mediainput_p.h"
@@ -39,7 +40,9 @@ struct VideoEncoder::Private {
     QImage picture;               // their picture, written over for each frame
     QString shownName;            // the file messages name: what the written file becomes
     QString fileName;             // the file written
-    bool keepsRoom = false;       // pictures the file could not complete itself after are refused
+    // Set when pictures the file could not complete itself after are refused: what completing
+    // it needs, kept on its disk.
+    std::unique_ptr<DiskRoomClaim> room;
     int64_t packetsWritten = 0;
 
     bool setUp(const OutputPlan& plan, const AudioPlan& audioPlan, const QString& fileName, QString* error);
@@ -114,7 +117,7 @@ bool VideoEncoder::Private::encode(const AVFrame* input, QString* error)
     while ((result = avcodec_receive_packet(codec.get(), packet.get())) >= 0) {
         av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
-        if (keepsRoom && !av::roomToComplete(*format, fileName, packet->size, packetsWritten)) {
+        if (room && !av::roomToComplete(*format, *room, packet->size, packetsWritten)) {
             if (input)
                 return fail(error, QString("cannot write %1: the disk is full").arg(shownName));
             av_packet_unref(packet.get());   // the last pictures give way to the index
@@ -175,7 +178,7 @@ bool VideoEncoder::writeAudio(const qint16* samples, int sampleFrames, QString* 
     return d->audio->add(samples, sampleFrames, *d->format, error);
 }
 
-void VideoEncoder::keepRoomToComplete() { d->keepsRoom = true; }
+void VideoEncoder::keepRoomToComplete() { d->room = std::make_unique<DiskRoomClaim>(d->fileName); }
 
 bool VideoEncoder::finish(QString* error)
 {
@@ -183,12 +186,13 @@ bool VideoEncoder::finish(QString* error)
         return false;
     if (d->audio && !d->audio->finish(*d->format, error))
         return false;
-    int result = av_write_trailer(d->format.get());
-    if (result < 0)
-        return d->failOnFile(error, "cannot finish", result);
-    result = avio_closep(&d->format->pb);
-    if (result < 0)
-        return d->failOnFile(error, "cannot close", result);
+    const int trailer = av_write_trailer(d->format.get());
+    const int closed = trailer < 0 ? 0 : avio_closep(&d->format->pb);
+    d->room.reset();   // complete, or given up
+    if (trailer < 0)
+        return d->failOnFile(error, "cannot finish", trailer);
+    if (closed < 0)
+        return d->failOnFile(error, "cannot close", closed);
     return true;
 }
 

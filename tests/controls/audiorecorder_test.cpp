@@ -324,29 +324,38 @@ TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)
     EXPECT_EQ(wav.lengthMs(), figures.captured(1).toLongLong());
 }
 
-// The disk fills: the tool ends the recording at the first write the disk refuses, not at the
-// end of the ten minutes asked for, and says where the sound it took is kept, in a WAV whose
-// header counts all of it.
+// The disk fills: the tool ends the recording at the first write the disk refuses. It is asked
+// for a year, so it ends by itself only on the refusal; the voice it keeps ends where the disk
+// refused (every byte the disk took, none after), in a WAV whose header counts all of it, and
+// the message gives the refusal's own reason.
 TEST_F(AudioRecorderTest, CaptureToolEndsAVoiceAtTheFirstWriteTheDiskRefuses)
 {
+    constexpr qint64 kDiskBytes = 64 * 1024;
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KESTROVA_TEST_DEVICES", "1");
     tool.setProcessEnvironment(environment);
     {
-        const FileSizeLimit diskFull(64 * 1024);   // the tool inherits it
+        const FileSizeLimit diskFull(kDiskBytes);   // the tool inherits it
         tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", QString::number(test::microphoneNumber("Test Tone")),
-                                                         "--seconds", "600", "--out", path("voice.wav")});
+                                                         "--seconds", "31536000", "--out", path("voice.wav")});
         ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
     }
-    ASSERT_TRUE(tool.waitForFinished(kPatienceMs)) << "the recording went on after the disk refused a write";
+    const bool ended = tool.waitForFinished(kPatienceMs);
+    if (!ended) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the recording went on after the disk refused a write";
     EXPECT_EQ(tool.exitCode(), 2);
     const QString said = QString::fromUtf8(tool.readAllStandardError());
-    const QRegularExpressionMatch kept = QRegularExpression("what was recorded is kept as (.+)$").match(said.trimmed());
+    const QRegularExpressionMatch kept =
+        QRegularExpression("cannot write [^\\n]*voice\\.wav: ([^;\\n]+); what was recorded is kept as (.+)$").match(said.trimmed());
     ASSERT_TRUE(kept.hasMatch()) << said.toStdString();
-    const WavInfo wav = readWav(kept.captured(1));
+    EXPECT_EQ(kept.captured(1), QString::fromLocal8Bit(strerror(EFBIG)));
+    const WavInfo wav = readWav(kept.captured(2));
     EXPECT_TRUE(wav.valid) << "the header does not count the sound the file holds";
-    EXPECT_GT(wav.dataBytes, 0);
+    EXPECT_EQ(QFileInfo(kept.captured(2)).size(), kDiskBytes) << "the voice does not end where the disk refused";
 }
 
 // --- The WAV file itself -----------------------------------------------------------------------

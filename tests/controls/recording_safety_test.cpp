@@ -3,11 +3,13 @@
 // refused before anything is recorded.
 #include "controls/cameradevices.h"
 #include "controls/framesource.h"
+#include "controls/mediacheck.h"
 #include "controls/videowriter.h"
 #include "support/bytearguments.h"
 #include "support/devicenames.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +41,7 @@ protected:
     QString path(const QString& name) const { return folder.filePath(name); }
 
     static QString cameraA() { return QString::number(test::cameraNumber("Test Camera A")); }
+    static QString cameraB() { return QString::number(test::cameraNumber("Test Camera B")); }
 
     // `out`, when given, follows the arguments as "--out" and its bytes.
     static ToolRun capture(const QStringList& args, const std::optional<QByteArray>& out = std::nullopt)
@@ -117,25 +120,59 @@ TEST_F(RecordingSafety, AFailedRecordingNeverReplacesTheFileItWasAimedAt)
     }
 }
 
+// Two cameras fill one disk, with sound or without: each recording ends while the disk still has
+// room for its own index and for the other's, so both files kept play with their length. The
+// disk holds a few hundred pictures of the two.
+TEST_F(RecordingSafety, TwoCamerasFillingOneDiskBothKeepTheirIndex)
+{
+    const QStringList sounds[] = {{}, {"--audio", QString::number(test::microphoneNumber("Test Tone"))}};
+    for (const QStringList& sound : sounds) {
+        SCOPED_TRACE(sound.isEmpty() ? "without sound" : "with sound");
+        QTemporaryDir folder;
+        const QString disk = folder.filePath("disk"), kept = folder.filePath("kept");
+        ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(kept));
+        const QStringList recording{"--video", cameraA(), "--video2", cameraB(), "--seconds", "600", "--out", disk + "/cam.avi"};
+        const SmallDiskRun run = runOnSmallDisk(8 << 20, disk, kept, QStringLiteral(KESTROVA_VCXCAPTURE), recording + sound);
+        if (!run.mounted)
+            GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        for (const QString name : {"cam-unfinished.avi", "cam-CAM2-unfinished.avi"}) {
+            SCOPED_TRACE(name.toStdString());
+            const QString file = QDir(kept).filePath(name);
+            const QStringList chunks = aviChunks(file);
+            EXPECT_EQ(chunks.value(chunks.size() - 1), "idx1") << "no index: players read no length";
+            const MediaCheck held = checkMedia(file);
+            EXPECT_GT(held.frames, 0);
+            EXPECT_GT(held.durationMs, 0);
+        }
+    }
+}
+
 // A lesson's video, written frame by frame, on a disk that fills and stays full when the lesson
-// closes it: the earlier video stays, and what was recorded is kept beside it with its index; a
+// closes it: the earlier video stays, and what was recorded is kept beside it with its index
+// (that of hundreds of small pictures too, larger than the room a file keeps for its closing); a
 // disk that took no picture keeps nothing and says so.
 TEST_F(RecordingSafety, ALessonRecordingOnAFullDiskIsKeptWithItsIndex)
 {
-    QImage picture(320, 240, QImage::Format_RGB32);   // a few kilobytes a frame
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, (x / 4 + y / 4) % 2 ? 0xffffff : 0);
+    QImage checks(320, 240, QImage::Format_RGB32);   // a few kilobytes a frame
+    for (int y = 0; y < checks.height(); ++y)
+        for (int x = 0; x < checks.width(); ++x)
+            checks.setPixel(x, y, (x / 4 + y / 4) % 2 ? 0xffffff : 0);
+    QImage small(32, 24, QImage::Format_RGB32);      // under a kilobyte a frame
+    small.fill(Qt::gray);
     const struct {
+        QImage picture;
         rlim_t disk;
         QString says;
         QStringList left;
     } cases[] = {
-        {256 * 1024, "kept in " + path("lesson-unfinished.avi"), {"lesson-unfinished.avi", "lesson.avi"}},
-        {16 * 1024, "the disk is full; nothing could be recorded", {"lesson.avi"}},
+        {checks, 256 * 1024, "kept in " + path("lesson-unfinished.avi"), {"lesson-unfinished.avi", "lesson.avi"}},
+        {small, 512 * 1024, "kept in " + path("lesson-unfinished.avi"), {"lesson-unfinished.avi", "lesson.avi"}},
+        {checks, 16 * 1024, "the disk is full; nothing could be recorded", {"lesson.avi"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.says.toStdString());
+        SCOPED_TRACE(c.says.toStdString() + QString(" (%1 bytes)").arg(c.disk).toStdString());
+        const QImage& picture = c.picture;
         const QString old = path("lesson.avi");
         ASSERT_TRUE(putFile(old, "the coach's earlier lesson"));
         VideoWriter writer;
@@ -145,9 +182,9 @@ TEST_F(RecordingSafety, ALessonRecordingOnAFullDiskIsKeptWithItsIndex)
         {
             const FileSizeLimit diskFull(c.disk);
             int written = 0;
-            while (written < 2000 && writer.addFrame(picture))
+            while (written < 5000 && writer.addFrame(picture))
                 ++written;
-            ASSERT_LT(written, 2000) << "the disk never filled";
+            ASSERT_LT(written, 5000) << "the disk never filled";
             EXPECT_FALSE(writer.close());
         }
         EXPECT_EQ(fileBytes(old), "the coach's earlier lesson");

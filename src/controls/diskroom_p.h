@@ -1,0 +1,36 @@
+#pragma once
+// Room that the recordings writing to one file system keep for each other. Each file that must
+// still be completed after its last picture (its index, its closing records, what waits in its
+// buffers) holds a claim on its disk for those bytes; a write is taken only when the disk, less
+// every other file's claim on it, still has room for the write and the file's own completion. So
+// two cameras, or a camera and a lesson, filling one disk all end with room for their indexes.
+// Private to the media layer; one claim is used by one thread at a time.
+#include <QString>
+
+#include <sys/types.h>
+
+namespace kestrova {
+
+class DiskRoomClaim {
+public:
+    // A claim, empty for now, on the file system that holds `file` (an existing file).
+    explicit DiskRoomClaim(const QString& file);
+    ~DiskRoomClaim();
+    DiskRoomClaim(const DiskRoomClaim&) = delete;
+    DiskRoomClaim& operator=(const DiskRoomClaim&) = delete;
+
+    // Whether the file, `fileBytes` long with `unwritten` of them not on the disk yet, can take
+    // `bytes` more and still keep `keep` bytes for its completion beside what the other files on
+    // its disk keep. The claim becomes what the file may still add to the disk: its unwritten
+    // bytes and `keep`, and `bytes` when they were taken.
+    bool take(qint64 fileBytes, qint64 unwritten, qint64 bytes, qint64 keep);
+
+    // The file is complete (or given up): it keeps nothing more.
+    void release();
+
+private:
+    QString file_;
+    dev_t disk_ = 0;
+};
+
+} // namespace kestrova
