@@ -148,11 +148,32 @@ QString whyTargetCannotBeWritten(const QFileInfo& target)
 
 } // namespace
 
-QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use)
+QString whyTargetIsASource(const QString& target, const QStringList& sources)
+{
+    struct stat written {};
+    if (::stat(QFile::encodeName(target).constData(), &written) != 0)
+        return {};
+    for (const QString& source : sources) {
+        struct stat read {};
+        if (source.isEmpty() || ::stat(QFile::encodeName(source).constData(), &read) != 0)
+            continue;
+        if (read.st_dev == written.st_dev && read.st_ino == written.st_ino) {
+            const QString also = source == target ? QString() : QString(" (%1)").arg(source);
+            return QString("cannot write %1: it is the file it is made from%2: give the new file another name")
+                .arg(target, also);
+        }
+    }
+    return {};
+}
+
+QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use, const QStringList& sources)
 {
     const QFileInfo info(target);
     const QString folder = info.path();
-    if (const QString why = whyTargetCannotBeWritten(info); !why.isEmpty()) {
+    QString why = whyTargetCannotBeWritten(info);
+    if (why.isEmpty())
+        why = whyTargetIsASource(target, sources);
+    if (!why.isEmpty()) {
         *error = why;
         return {};
     }
