@@ -71,8 +71,9 @@ using RecoveryProgress = std::function<bool(const QString& recording, int percen
 // `folder`: a recording's is kept as "<base>-recovered.<extension>" (a video rewritten with an
 // index where it can be read, a voice's WAV header set to count the sound it holds), an empty one
 // or any other writer's is removed. A file that a running writer still holds is left alone, and
-// so is every file not named exactly as these temporary names and a recording's that holds
-// neither a picture nor sound.
+// so is every file not named exactly as these temporary names, with an extension a writer gives
+// them (a recording's: avi, wmv, wav; any other writer's: those and mp4, m4v, mov, mdb, exe, inf,
+// in any letter case), and a recording's that holds neither a picture nor sound.
 // A recording named as earlier versions named them ("<base>.<8 hex digits>.recording.part.<ext>",
 // without "kestrova-") is recovered the same way, but no other file of such a name is touched:
 // it may be a coach's own. Nothing is touched on a file system whose locks are not reliable
