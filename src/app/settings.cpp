@@ -1,16 +1,19 @@
 #include "app/settings.h"
 
+#include "app/services.h"
 #include "controls/regularfile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <memory>
+#include <utility>
 
 namespace kestrova {
 
@@ -46,9 +49,34 @@ QString refusalOf(const QString& path)
         .arg(path);
 }
 
+QString saveFailureOf(const QString& path)
+{
+    return QString("The settings cannot be saved in \"%1\": the file or its folder cannot be written. The options "
+                   "changed keep their new values until the program ends, and are saved once the file can be "
+                   "written again.")
+        .arg(path);
+}
+
+// Says `notice` in a message that waits for no answer where a window can show one; a tool says
+// it on its error output.
+void tell(const QString& notice)
+{
+    qWarning("%s", qPrintable(notice));
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    const auto show = [notice] { showNotice(notice, vbOKOnly | vbExclamation); };
+    if (QThread::currentThread() == app->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+}
+
 // One application's settings file, parsed once per process. A pipe, a device or a folder in its
 // place is neither opened nor replaced: reads give their defaults and writes are dropped. A link
-// to a regular file is followed, and its target is what a write replaces.
+// to a regular file is followed, and its target is what a write replaces. A write that cannot be
+// saved (the file or its folder read-only, or a link into a missing folder) is kept here for the
+// rest of the run and saved with the next save that succeeds.
 class SettingsFile {
 public:
     explicit SettingsFile(const QString& path) : path_(path) {}
@@ -57,27 +85,53 @@ public:
     {
         if (!inStep())
             return defaultValue;
+        if (const auto kept = unsaved_.constFind(folded); kept != unsaved_.cend())
+            return *kept;
         const QStringList spellings = store_->contains(folded) ? QStringList{folded} : otherSpellings_.value(folded);
         const QVariant value = spellings.isEmpty() ? QVariant() : store_->value(spellings.first());
         return value.isValid() ? value.toString() : defaultValue;
     }
 
-    void write(const QString& folded, const QString& value)
+    // What to tell the coach: the first write that could not be saved since the last that was.
+    QString write(const QString& folded, const QString& value)
     {
         if (!inStep())
-            return;
+            return {};
         for (const QString& other : otherSpellings_.take(folded))
             store_->remove(other);   // one value per key, whatever its letter case
         store_->setValue(folded, value);
         store_->sync();
         parsed_ = stampOf(path_);   // what this write saved is indexed already
-        // The write is saved; the later save QSettings queued would open the file unchecked.
+        // The write is done with; the later save QSettings queued would open the file unchecked.
         QCoreApplication::removePostedEvents(store_.get(), QEvent::UpdateRequest);
+        return keepIfUnsaved(folded, value);
     }
 
     int keyWalks() const { return keyWalks_; }
 
 private:
+    QString keepIfUnsaved(const QString& folded, const QString& value)
+    {
+        if (store_->status() == QSettings::NoError) {
+            unsaved_.clear();   // saved with this write
+            saveFailureTold_ = false;
+            return {};
+        }
+        unsaved_.insert(folded, value);
+        if (std::exchange(saveFailureTold_, true))
+            return {};
+        return saveFailureOf(path_);
+    }
+
+    // A store keeps the first error it met for good: a fresh one, given what is still unsaved,
+    // tells whether the next save succeeds.
+    void renewStore()
+    {
+        store_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+        for (auto kept = unsaved_.cbegin(); kept != unsaved_.cend(); ++kept)
+            store_->setValue(kept.key(), kept.value());
+    }
+
     // Whether the file may be used, with what the store holds brought up to date with the disk.
     bool inStep()
     {
@@ -85,8 +139,8 @@ private:
             warnOnce();
             return false;
         }
-        if (!store_)
-            store_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+        if (!store_ || store_->status() != QSettings::NoError)
+            renewStore();
         const FileStamp now = stampOf(path_);   // before the parse: a later change is seen next time
         store_->sync();
         if (!(now == parsed_)) {
@@ -118,8 +172,10 @@ private:
     std::unique_ptr<QSettings> store_;   // made once the file is known to be no pipe or device
     FileStamp parsed_;
     QHash<QString, QStringList> otherSpellings_;
+    QHash<QString, QString> unsaved_;   // written while the file could not be saved
     bool warned_ = false;
     int keyWalks_ = 0;
+    bool saveFailureTold_ = false;
 };
 
 // The settings files of this process, by application, and the lock that guards them.
@@ -168,8 +224,13 @@ QString readSetting(const QString& application, const QString& section, const QS
 void writeSetting(const QString& application, const QString& section, const QString& key,
                   const QString& value)
 {
-    const QMutexLocker locked(&filesLock);
-    settingsFile(application).write(storeKey(section, key), value);
+    QString notice;
+    {
+        const QMutexLocker locked(&filesLock);
+        notice = settingsFile(application).write(storeKey(section, key), value);
+    }
+    if (!notice.isEmpty())
+        tell(notice);
 }
 
 } // namespace kestrova

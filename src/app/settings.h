@@ -4,6 +4,8 @@
 // parsed once per process, and again only when another process changed it. Only a regular file
 // (also through a link) is read, and a write replaces only a regular file or creates a missing
 // one: a pipe, a device or a folder in its place gives the defaults and is never replaced.
+// A write that cannot be saved (the file or its folder read-only, a link into a missing folder)
+// is said once, in a notice naming the file, and its value is kept for the rest of the run.
 #include <QString>
 
 namespace kestrova {

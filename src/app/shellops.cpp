@@ -95,7 +95,7 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress)
     if (openRegularFile(in, from) != FileKind::Regular)
         return Outcome::failed;
     QString error;
-    const QString partial = createTemporaryBeside(to, &error);
+    const QString partial = createTemporaryBeside(to, &error, TemporaryUse::Replacement, {from});
     if (partial.isEmpty())
         return Outcome::failed;
     QFile out(partial);

@@ -245,7 +245,8 @@ RecompressResult recompress(const RecompressRequest& request, const std::atomic<
     if (!soundError.isEmpty())
         return failed(soundError);
 
-    run.temporary = createTemporaryBeside(request.target, &error);
+    run.temporary =
+        createTemporaryBeside(request.target, &error, TemporaryUse::Replacement, {request.source, request.audioFile});
     if (run.temporary.isEmpty())
         return failed(error);
     const QString problem = run.write();

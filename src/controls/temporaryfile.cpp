@@ -36,10 +36,29 @@ const QString kRecordingMark = ".recording";
 // Sets our temporary names apart from names people give: "Smith.20240312.part.avi" is a coach's.
 const QString kOwnMark = "kestrova-";
 
-// "<base>.kestrova-<8 hex digits>[.recording].part[.<extension>]", as createTemporaryBeside names them.
-const QRegularExpression& temporaryPattern()
+// The extensions writers give their temporary files, in any letter case (a target keeps its own):
+// videos of cuts, trims, exports and merges, and what copies and moves write besides (voices, tag
+// databases, a disc's start files). A name with any other extension, or none, is not ours.
+const QString kWrittenExtensions = "avi|wmv|mp4|m4v|mov|wav|mdb|exe|inf";
+// Recordings are camera videos and voices.
+const QString kRecordedExtensions = "avi|wmv|wav";
+
+QRegularExpression namePattern(const QString& mark, const QString& extensions)
 {
-    static const QRegularExpression pattern("^(.+)\\.kestrova-[0-9a-f]{8}(\\.recording)?\\.part(\\.[^.]+)?$");
+    return QRegularExpression("^(.+)\\." + mark + "\\.part(\\.(?i:" + extensions + "))$");
+}
+
+// "<base>.kestrova-<8 hex digits>.part.<extension>", as createTemporaryBeside names a writer's file.
+const QRegularExpression& replacementPattern()
+{
+    static const QRegularExpression pattern = namePattern("kestrova-[0-9a-f]{8}", kWrittenExtensions);
+    return pattern;
+}
+
+// "<base>.kestrova-<8 hex digits>.recording.part.<extension>", a recording's.
+const QRegularExpression& recordingPattern()
+{
+    static const QRegularExpression pattern = namePattern("kestrova-[0-9a-f]{8}\\.recording", kRecordedExtensions);
     return pattern;
 }
 
@@ -47,7 +66,7 @@ const QRegularExpression& temporaryPattern()
 // a coach's own, so it is only ever recovered (kept whole under another name), never removed.
 const QRegularExpression& unmarkedRecordingPattern()
 {
-    static const QRegularExpression pattern("^(.+)\\.[0-9a-f]{8}(\\.recording)\\.part(\\.[^.]+)?$");
+    static const QRegularExpression pattern = namePattern("[0-9a-f]{8}\\.recording", kRecordedExtensions);
     return pattern;
 }
 
@@ -148,11 +167,32 @@ QString whyTargetCannotBeWritten(const QFileInfo& target)
 
 } // namespace
 
-QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use)
+QString whyTargetIsASource(const QString& target, const QStringList& sources)
+{
+    struct stat written {};
+    if (::stat(QFile::encodeName(target).constData(), &written) != 0)
+        return {};
+    for (const QString& source : sources) {
+        struct stat read {};
+        if (source.isEmpty() || ::stat(QFile::encodeName(source).constData(), &read) != 0)
+            continue;
+        if (read.st_dev == written.st_dev && read.st_ino == written.st_ino) {
+            const QString also = source == target ? QString() : QString(" (%1)").arg(source);
+            return QString("cannot write %1: it is the file it is made from%2: give the new file another name")
+                .arg(target, also);
+        }
+    }
+    return {};
+}
+
+QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use, const QStringList& sources)
 {
     const QFileInfo info(target);
     const QString folder = info.path();
-    if (const QString why = whyTargetCannotBeWritten(info); !why.isEmpty()) {
+    QString why = whyTargetCannotBeWritten(info);
+    if (why.isEmpty())
+        why = whyTargetIsASource(target, sources);
+    if (!why.isEmpty()) {
         *error = why;
         return {};
     }
@@ -322,30 +362,35 @@ enum class LeftoverKind { Unknown, Removable, Recording };
 
 LeftoverKind kindOf(const QString& name, qint64 size)
 {
-    if (const QRegularExpressionMatch own = temporaryPattern().match(name); own.hasMatch())
-        return !own.captured(2).isEmpty() && size > 0 ? LeftoverKind::Recording : LeftoverKind::Removable;
+    if (replacementPattern().match(name).hasMatch())
+        return LeftoverKind::Removable;
+    if (recordingPattern().match(name).hasMatch())
+        return size > 0 ? LeftoverKind::Recording : LeftoverKind::Removable;
     if (unmarkedRecordingPattern().match(name).hasMatch() && size > 0)
         return LeftoverKind::Recording;
     return LeftoverKind::Unknown;
 }
 
-bool namedAsLeftover(const QString& name)
+// The match of `name` against the names our writers give temporary files; none matches for any other name.
+QRegularExpressionMatch leftoverMatch(const QString& name)
 {
-    return temporaryPattern().match(name).hasMatch() || unmarkedRecordingPattern().match(name).hasMatch();
+    QRegularExpressionMatch match;
+    for (const QRegularExpression* pattern : {&replacementPattern(), &recordingPattern(), &unmarkedRecordingPattern()})
+        if ((match = pattern->match(name)).hasMatch())
+            break;
+    return match;
 }
 
 // The file `name` was meant to become: its folder, base name and extension.
 QString intendedTarget(const QString& folder, const QString& name)
 {
-    QRegularExpressionMatch match = temporaryPattern().match(name);
-    if (!match.hasMatch())
-        match = unmarkedRecordingPattern().match(name);
-    return QDir(folder).filePath(match.captured(1) + match.captured(3));
+    const QRegularExpressionMatch match = leftoverMatch(name);
+    return QDir(folder).filePath(match.captured(1) + match.captured(2));
 }
 
 void clearLeftover(const QString& folder, const QString& name, const RecoveryProgress& progress, Leftovers& result)
 {
-    if (!namedAsLeftover(name))
+    if (!leftoverMatch(name).hasMatch())
         return;
     const QString path = QDir(folder).filePath(name);
     const int fd = lockAbandoned(path);

@@ -20,7 +20,16 @@ enum class TemporaryUse { Replacement, Recording };
 // keepUnderOwnName) or creates another. Empty with *error set when the folder refuses it, or
 // when the target could never take the finished file (a folder stands there, or its name is
 // longer than the folder takes), so that a writer fails before it writes rather than after.
-QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use = TemporaryUse::Replacement);
+// `sources` are the files the writer reads to make the target: a target that is one of them
+// (see whyTargetIsASource) is refused too, as the finished file would take its source's place.
+QString createTemporaryBeside(const QString& target, QString* error, TemporaryUse use = TemporaryUse::Replacement,
+                              const QStringList& sources = {});
+
+// Why `target` may not be written by a writer that reads `sources`: it is one of them, the same
+// file however it is reached (another spelling of its path, a symbolic or a hard link), told
+// by the device and inode of what the names lead to. Empty when it is none of them, or when
+// no file stands at `target` yet.
+QString whyTargetIsASource(const QString& target, const QStringList& sources);
 
 // The writer is done with `temporary` (a name createTemporaryBeside gave): its lock is released
 // and this process's descriptor on it closed, so that once renamed nothing here holds the target
@@ -63,8 +72,9 @@ using RecoveryProgress = std::function<bool(const QString& recording, int percen
 // `folder`: a recording's is kept as "<base>-recovered.<extension>" (a video rewritten with an
 // index where it can be read, a voice's WAV header set to count the sound it holds), an empty one
 // or any other writer's is removed. A file that a running writer still holds is left alone, and
-// so is every file not named exactly as these temporary names and a recording's that holds
-// neither a picture nor sound.
+// so is every file not named exactly as these temporary names, with an extension a writer gives
+// them (a recording's: avi, wmv, wav; any other writer's: those and mp4, m4v, mov, mdb, exe, inf,
+// in any letter case), and a recording's that holds neither a picture nor sound.
 // A recording named as earlier versions named them ("<base>.<8 hex digits>.recording.part.<ext>",
 // without "kestrova-") is recovered the same way, but no other file of such a name is touched:
 // it may be a coach's own. Nothing is touched on a file system whose locks are not reliable

@@ -177,6 +177,16 @@ qint64 framesIn(const QString& path)
     return written ? written->info().frameCount : 0;
 }
 
+// The files a write reads, which its target may not be unless it replaces its source.
+QStringList readFiles(const TimelineRequest& request)
+{
+    QStringList files;
+    if (!request.replacesSource)
+        for (const TimelinePiece& piece : request.pieces)
+            files << piece.source;
+    return files;
+}
+
 TimelineResult ended(TimelineOutcome outcome, const QString& temporary, const QString& error = {},
                      qint64 written = 0)
 {
@@ -212,7 +222,8 @@ TimelineResult writeTimeline(const TimelineRequest& request, const std::atomic<b
     if (!planStretches(request, sources, &plan, &error))
         return {TimelineOutcome::Failed, error, 0, false};
 
-    const QString temporary = createTemporaryBeside(request.target, &error);
+    const QString temporary =
+        createTemporaryBeside(request.target, &error, TemporaryUse::Replacement, readFiles(request));
     if (temporary.isEmpty())
         return {TimelineOutcome::Failed, error, 0, false};
     VideoWriter writer;

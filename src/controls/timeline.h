@@ -53,6 +53,9 @@ struct TimelineRequest {
     // Position in videoCompressorNames(); -1 uncompressed. A codec that cannot hold the first
     // source's frame rate (DV) is replaced by one that can, so no frame changes its time.
     int compressorIndex = -1;
+    // A trim writes over the video it shortens: the target may then be a source. Any other
+    // write refuses a target that is one of its sources before it starts.
+    bool replacesSource = false;
 };
 
 enum class TimelineOutcome { Completed, Cancelled, Failed };

@@ -81,7 +81,8 @@ bool VideoEditX::Begin(const QString& Output)
     }
     if (preview_)
         Stop();
-    const TimelineRequest request{std::exchange(pieces_, {}), Output, int(codecIndex_)};
+    const TimelineRequest request{std::exchange(pieces_, {}), Output, int(codecIndex_),
+                                  std::exchange(replacesSource_, false)};
     writing_ = std::make_unique<Writing>();
     Writing* w = writing_.get();
     w->thread = std::thread([this, w, request] {

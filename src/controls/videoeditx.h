@@ -35,6 +35,10 @@ public:
     long GetVideoCodecCount() const;
     QString GetVideoCodecName(long index) const;
 
+    // The next write may replace its source (a trim writes over the video it shortens); any other
+    // write refuses a target that is one of its sources.
+    void setReplacesSource(bool replaces) { replacesSource_ = replaces; }
+
     // With a file name: writes the timeline into it and returns when the file is complete or the
     // write was stopped; true only when the file was written. With an empty name: starts a
     // preview of the timeline in the control and returns at once (true when it has frames).
@@ -66,6 +70,7 @@ private:
 
     QList<TimelinePiece> pieces_;
     long codecIndex_ = -1;
+    bool replacesSource_ = false;
     TimelineResult lastResult_;
     struct Writing;
     std::unique_ptr<Writing> writing_;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app/pathhelpers.h"
+#include "controls/temporaryfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ QString twoDecimals(double rate)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && !b.isEmpty() && resolvedName(a) == resolvedName(b);
+    return !a.isEmpty() && !b.isEmpty() && (resolvedName(a) == resolvedName(b) || !whyTargetIsASource(a, {b}).isEmpty());
 }
 
 bool isAviName(const QString& fileName)

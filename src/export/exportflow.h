@@ -7,7 +7,7 @@
 namespace kestrova {
 
 // True when both texts name the same file however they are spelt ("./x.avi", "a//x.avi",
-// a symbolic link to it); a file that does not exist yet is compared by its resolved folder.
+// a symbolic or a hard link to it); a file that does not exist yet is compared by its resolved folder.
 bool sameFile(const QString& a, const QString& b);
 
 // The target is written with the segment recompression when its extension is "avi" in any

@@ -95,6 +95,7 @@ void form1::trim_Click()
                                             qint64(VideoCapX1->DurationMs()));
     writer.AddVideoFrames(lastVideoFile, first, end);
     writer.setVideoCodecIndex(trimCodecIndex(UserCodec, lastVideoFile));
+    writer.setReplacesSource(true);
     MsgForm* msg = msgForm();
     msg->Label1->setText("Trim in progress...\r\nPlease wait.");
     msg->ProgressBar1->setValue(0);

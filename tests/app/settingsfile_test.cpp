@@ -11,7 +11,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -27,6 +33,21 @@ QString placeAt(const QString& path)
     const bool found = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     const QString kind = !found ? "nothing" : S_ISFIFO(st.st_mode) ? "pipe" : S_ISDIR(st.st_mode) ? "folder" : "file";
     return info.isSymLink() ? "link to " + kind : kind;
+}
+
+// Makes a file or a folder immutable, or writable again: nothing, not even the superuser the
+// tests run as, may then change it or what a folder holds.
+bool setImmutable(const QString& path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
 }
 
 // Counts the opens of the files named `name` in `folder`, as the system reports them.
@@ -184,4 +205,62 @@ TEST_F(SettingsFilePlace, IsParsedOnceAndAgainOnlyWhenAnotherProcessChangedIt)
     EXPECT_EQ(readSetting("autorecord"), "True");
     EXPECT_EQ(opens.take(), 1) << "the other process's change was read once";
     EXPECT_EQ(settingsKeyWalks() - walks, 1) << "reads walked the keys again";
+}
+
+// Options changed in the window while the settings cannot be saved keep their new values for the
+// run; the coach is told once, by a notice naming the file, and the values are saved once the
+// file can be written again.
+TEST_F(SettingsFilePlace, OptionsThatCannotBeSavedAreSaidOnceAndKeptForTheRun)
+{
+    const QString folder = QFileInfo(path).path();
+    const struct {
+        const char* place;
+        QString locked;   // made immutable; none for a link into a missing folder
+    } table[] = {
+        {"read-only file", path},
+        {"read-only folder", folder},
+        {"link into a missing folder", {}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.place);
+        emptyPlace();
+        ASSERT_TRUE(putFile(path, "[settings]\nusebrowser=True\nautoseekonoff=False\n"));
+        start();
+        hooks->messages.clear();
+        if (row.locked.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(path) && QFile::link(elsewhere.filePath("missing/Kestrova.ini"), path));
+        } else {
+            ASSERT_TRUE(setImmutable(row.locked, true)) << "the test folder's file system takes no immutable flag";
+        }
+        auto unlock = qScopeGuard([&] {
+            if (!row.locked.isEmpty())
+                setImmutable(row.locked, false);
+        });
+
+        form->BrowseOrNot->trigger();
+        ASSERT_EQ(hooks->messages.size(), 1);
+        EXPECT_TRUE(hooks->messages[0].text.startsWith("The settings cannot be saved in \"" + path + "\""))
+            << hooks->messages[0].text.toStdString();
+        EXPECT_FALSE(form->BrowseOrNot->isChecked());
+        EXPECT_EQ(readSetting("usebrowser"), "False");
+
+        form->AutoSeekMenu->trigger();
+        form->BrowseOrNot->trigger();
+        form->BrowseOrNot->trigger();
+        EXPECT_EQ(hooks->messages.size(), 1) << "said again";
+        EXPECT_EQ(readSetting("UseBrowser"), "False");
+        EXPECT_EQ(readSetting("autoseekonoff"), "True");
+
+        // Writable again: the next save takes what could not be saved before.
+        unlock.dismiss();
+        if (row.locked.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("missing")));
+        else
+            ASSERT_TRUE(setImmutable(row.locked, false));
+        writeSetting("AutoSeek", "7");
+        const QByteArray saved = fileBytes(path);
+        EXPECT_TRUE(saved.contains("usebrowser=False") && saved.contains("autoseekonoff=True")) << saved.toStdString();
+        EXPECT_EQ(hooks->messages.size(), 1);
+        form.reset();
+    }
 }

@@ -222,7 +222,7 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
         ASSERT_TRUE(putFile(path(name), name.toUtf8()));
     ASSERT_TRUE(putFile(path("old.89abcdef.recording.part.avi"), ""));   // an empty file of such a name stays
     const QStringList cuts = {"clip.kestrova-0a1b2c3d.part.avi", "export.kestrova-ffffffff.part.wmv",
-                              "voice.kestrova-00000000.part"};
+                              "voice.kestrova-00000000.part.wav"};
     for (const QString& name : cuts)
         ASSERT_TRUE(putFile(path(name), "half a cut"));
     ASSERT_TRUE(putFile(path("swing.kestrova-89abcdef.recording.part.avi"), "half a recording"));
@@ -244,7 +244,7 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
     QStringList removed = cleared.removed;
     removed.sort();
     EXPECT_EQ(removed, (QStringList{path("clip.kestrova-0a1b2c3d.part.avi"), path("empty.kestrova-89abcdef.recording.part.avi"),
-                                    path("export.kestrova-ffffffff.part.wmv"), path("voice.kestrova-00000000.part")}));
+                                    path("export.kestrova-ffffffff.part.wmv"), path("voice.kestrova-00000000.part.wav")}));
     for (const QString& name : bystanders)
         EXPECT_EQ(fileBytes(path(name)), name.toUtf8()) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path("old.89abcdef.recording.part.avi")));
@@ -252,6 +252,51 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
     EXPECT_TRUE(QFileInfo::exists(path("pipe.kestrova-12345678.part.avi")));
     EXPECT_TRUE(QFileInfo::exists(runningCut));
     EXPECT_TRUE(QFileInfo::exists(runningRecording));
+}
+
+// A start touches only the exact names its writers give, with an extension they write (in any
+// letter case): a name that merely looks like one, whatever it holds, is the coach's and stays,
+// and so does a playable video named as a recording with an extension no recording has.
+TEST_F(Leftover, NamesThatOnlyLookLikeOursAreLeftAlone)
+{
+    const QString clip = makeTestClip({"leftover_recording", "avi", 160, 120, "25", 50, {"-c:v", "mjpeg"}});
+    const QStringList lookAlikes = {
+        "A.kestrova-1a2b3c4d.part.avi~",   "A.kestrova-1a2b3c4d.part.txt",   "A.kestrova-1a2b3c4d.part.docx",
+        "A.kestrova-1a2b3c4d.part.bak",    "A.kestrova-1a2b3c4d.part.avi#1", "A.kestrova-1a2b3c4d.part",
+        "A.kestrova-1a2b3c4d.part.mkv",    "B.kestrova-1a2b3c4d.recording.part.mkv",
+        "C.1a2b3c4d.recording.part.mkv",
+    };
+    for (const QString& name : lookAlikes)
+        ASSERT_TRUE(QFile::copy(clip, path(name)));
+    const QStringList removable = {"A.kestrova-1a2b3c4d.part.avi", "A.kestrova-1a2b3c4d.part.AVI",
+                                   "A.kestrova-1a2b3c4d.part.wmv", "A.kestrova-1a2b3c4d.part.mp4",
+                                   "A.kestrova-1a2b3c4d.part.m4v", "A.kestrova-1a2b3c4d.part.mov",
+                                   "A.kestrova-1a2b3c4d.part.wav", "A.kestrova-1a2b3c4d.part.mdb",
+                                   "Orlinsk.kestrova-1a2b3c4d.part.exe", "autorun.kestrova-1a2b3c4d.part.inf"};
+    for (const QString& name : removable)
+        ASSERT_TRUE(QFile::copy(clip, path(name)));
+    for (const char* name : {"D.kestrova-1a2b3c4d.recording.part.avi", "E.kestrova-1a2b3c4d.recording.part.WMV",
+                                "F.1a2b3c4d.recording.part.avi"})
+        ASSERT_TRUE(QFile::copy(clip, path(name)));
+
+    const Leftovers cleared = clearLeftovers(folder.path());
+
+    QStringList kept = cleared.kept, removed = cleared.removed, expectedRemoved;
+    kept.sort();
+    removed.sort();
+    for (const QString& name : removable)
+        expectedRemoved << path(name);
+    expectedRemoved.sort();
+    EXPECT_EQ(removed, expectedRemoved);
+    EXPECT_EQ(kept, (QStringList{path("D-recovered.avi"), path("E-recovered.WMV"), path("F-recovered.avi")}));
+    QStringList left = lookAlikes + QStringList{"D-recovered.avi", "E-recovered.WMV", "F-recovered.avi"};
+    left.sort();
+    QStringList found = files();
+    found.sort();
+    EXPECT_EQ(found, left);
+    const QByteArray original = fileBytes(clip);
+    for (const QString& name : lookAlikes)
+        EXPECT_TRUE(fileBytes(path(name)) == original) << name.toStdString();
 }
 
 // A recovery says how far it is, by the name the recording was made for; a stop (the program

@@ -26,6 +26,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -182,9 +183,10 @@ struct CutRun {
     QString out, err;
 };
 
-CutRun runCut(const QStringList& arguments)
+CutRun runCut(const QStringList& arguments, const QString& workingFolder = {})
 {
     QProcess cut;
+    cut.setWorkingDirectory(workingFolder);
     cut.start(QStringLiteral(KESTROVA_VCXCUT), arguments);
     CutRun result;
     if (!cut.waitForFinished(2 * kestrova::test::kPatienceMs))
@@ -332,6 +334,47 @@ TEST_F(Timeline, AFullDiskNamesTheFileAskedFor)
     EXPECT_EQ(tool.exitCode, 2);
     EXPECT_TRUE(tool.err.startsWith("vcxcut: cannot write " + cut + ": ")) << tool.err.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// An OUT that is the video being cut, however it is named, is refused before the cut and the
+// video stays as it was, byte for byte; a copy of it is another file and is cut.
+TEST_F(Timeline, VcxcutRefusesToWriteOverTheVideoItCuts)
+{
+    preferCodec("MJPEG Compressor");
+    const QString source = target("src.avi");
+    ASSERT_TRUE(QFile::copy(barClip(), source));
+    const QByteArray original = fileBytes(source);
+    ASSERT_TRUE(QDir().mkpath(target("a")));
+    ASSERT_TRUE(QFile::link("src.avi", target("link.avi")));
+    ASSERT_TRUE(QFile::link("link.avi", target("chain.avi")));
+    ASSERT_TRUE(QFile::link(dir.path(), target("here")));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(target("hard.avi")).constData()), 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    const struct {
+        QString in, out;
+    } spellings[] = {
+        {"src.avi", "src.avi"},          {"src.avi", "./src.avi"},     {"src.avi", "a/../src.avi"},
+        {"src.avi", ".//src.avi"},       {"src.avi", source},          {source, "src.avi"},
+        {"src.avi", "link.avi"},         {"src.avi", "chain.avi"},     {"src.avi", "hard.avi"},
+        {"src.avi", "here/src.avi"},     {"link.avi", "src.avi"},      {"hard.avi", "here/link.avi"},
+    };
+    for (const auto& s : spellings) {
+        SCOPED_TRACE((s.in + " -> " + s.out).toStdString());
+        const CutRun cut = runCut({s.in, "0", "1000", s.out}, dir.path());
+        EXPECT_EQ(cut.exitCode, 2);
+        EXPECT_TRUE(cut.err.startsWith("vcxcut: cannot write " + s.out + ": it is the file it is made from"))
+            << cut.err.toStdString();
+        EXPECT_TRUE(cut.out.isEmpty());
+        EXPECT_TRUE(fileBytes(source) == original);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+
+    ASSERT_TRUE(QFile::copy(source, target("copy.avi")));
+    const CutRun cut = runCut({"src.avi", "0", "1000", "copy.avi"}, dir.path());
+    EXPECT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    EXPECT_EQ(framesOf(target("copy.avi")), run(0, 24));
+    EXPECT_TRUE(fileBytes(source) == original);
 }
 
 // Sound goes along piece by piece and lasts as long as the pictures; a silent source gives a

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace kestrova;
 
 TEST(ExportFlow, SameFileSeesThroughSpellingsAndLinks)
@@ -16,12 +18,14 @@ TEST(ExportFlow, SameFileSeesThroughSpellingsAndLinks)
     const QString video = dir.filePath("swing.avi");
     QFile(video).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(video, dir.filePath("link.avi")));
+    ASSERT_EQ(::link(QFile::encodeName(video).constData(), QFile::encodeName(dir.filePath("hard.avi")).constData()), 0);
     const QString keep = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
 
     EXPECT_TRUE(sameFile("./swing.avi", video));
     EXPECT_TRUE(sameFile(dir.path() + "//swing.avi", video));
     EXPECT_TRUE(sameFile(dir.filePath("link.avi"), video));
+    EXPECT_TRUE(sameFile("hard.avi", video));
     EXPECT_TRUE(sameFile("./new.avi", dir.filePath("new.avi")));   // not written yet
     EXPECT_FALSE(sameFile("./Swing.avi", video));                   // letter case differs
     EXPECT_FALSE(sameFile("./other.avi", video));

@@ -10,6 +10,7 @@
 #include "lessons/saveclips.h"
 #include "lessons/videocllpping.h"
 #include "sports/tagstore.h"
+#include "support/files.h"
 #include "support/tagrows.h"
 #include "support/testvideo.h"
 
@@ -235,6 +236,40 @@ TEST_F(ClipCutter, SaveSelectedWritesThatClipAndReportsAFailedWrite)
     ASSERT_EQ(hooks->messages.size(), 1);
     EXPECT_TRUE(hooks->messages[0].text.startsWith("The clip could not be written"));
     EXPECT_FALSE(w.savinglabel->isVisible());
+}
+
+// A clip or a movie named as the video it is cut from (another spelling, a link to it) is refused
+// with the reason, and the video stays as it was.
+TEST_F(ClipCutter, AClipIsNeverWrittenOverTheVideoItIsCutFrom)
+{
+    const QString video = dir.filePath("lesson.avi");
+    ASSERT_TRUE(QFile::copy(barClip(), video));
+    ASSERT_TRUE(QFile::link(video, dir.filePath("link.avi")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("a")));
+    const QByteArray original = fileBytes(video);
+    form->lastVideoFile = video;
+    videocllpping& w = cutter();
+    w.Form_Load();
+    markClip("swing", 1000, 2000);
+    saveclips& movie = saveclips::instance();
+    movie.numclips = w.List2->count();
+    movie.Initialize_cliplist();
+
+    for (const QString& name : {dir.filePath("a/../lesson.avi"), dir.filePath("link.avi")}) {
+        SCOPED_TRACE(name.toStdString());
+        hooks->messages.clear();
+        w.List2->item(0)->setSelected(true);
+        hooks->fileAnswers = {name};
+        w.saveclip->click();
+        hooks->fileAnswers = {name};
+        movie.createmovie->click();
+        ASSERT_EQ(hooks->messages.size(), 2);
+        EXPECT_TRUE(hooks->messages[0].text.startsWith("The clip could not be written"));
+        EXPECT_TRUE(hooks->messages[1].text.startsWith("The movie could not be written"));
+        for (const auto& message : hooks->messages)
+            EXPECT_TRUE(message.text.contains("it is the file it is made from")) << message.text.toStdString();
+        EXPECT_TRUE(fileBytes(video) == original);
+    }
 }
 
 // The movie holds the listed clips in list order; a removed entry drops out; a cancelled dialog
