@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -220,6 +221,44 @@ TEST(CaptionFit, GrowsOnlyIntoWhatShowsOfItsFrame)
         const QRect place(b->mapTo(&window, QPoint(0, 0)), b->size());
         EXPECT_TRUE(window.rect().contains(place)) << b->text().toStdString();
     }
+}
+
+// Two frames share their window's width. A caption that grows with no room left in its row
+// moves the group of controls after it along and makes the window wider; the window gives its
+// frame only half of that, so the group now reaches past what shows of the frame: its controls
+// are fitted again there, and show whole.
+TEST(CaptionFit, ControlsMovedAlongAreFittedAgainWhereTheyLand)
+{
+    QWidget window;
+    auto* halves = new QHBoxLayout(&window);
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(0);
+    auto* left = new QFrame;
+    auto* right = new QFrame;
+    halves->addWidget(left, 1);
+    halves->addWidget(right, 1);
+    window.resize(400, 50);
+    auto* first = new QPushButton("Film", left);
+    first->setGeometry(10, 10, 50, 24);
+    auto* group = new QFrame(left);
+    group->setGeometry(60, 0, 130, 44);
+    auto* last = new QPushButton("OK", group);
+    last->setGeometry(90, 10, 40, 24);
+    fitCaptionsEverywhere(qApp);
+    window.show();
+    QApplication::processEvents();
+    QApplication::processEvents();   // the buttons' polish asks the frames to lay out again: done
+
+    // A longer caption: the frame refits its own controls, not those of the group it moves.
+    first->setText("Browse the Camera");
+    QApplication::processEvents();
+
+    ASSERT_GT(window.width(), 400);   // no room in the row: the window grew
+    ASSERT_GT(group->x(), 60);        // and the group moved along
+    const QRect place(last->mapTo(left, QPoint(0, 0)), last->size());
+    EXPECT_TRUE(captionRoom(first).fits());
+    EXPECT_TRUE(captionRoom(last).fits());
+    EXPECT_TRUE(left->rect().contains(place)) << place.x() << "+" << place.width() << " in " << left->width();
 }
 
 } // namespace
