@@ -6,6 +6,8 @@
 #include "app/services.h"
 #include "app/namedwidgets.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -94,18 +96,33 @@ void frmAbout::StartSysInfo()
         MsgBox("System Information Is Unavailable At This Time", vbOKOnly, productCaption(), this);
 }
 
-QString helpMessageText(const QString& vendorProduct)
+QString documentationFile(const QString& programFolder)
 {
-    return "You will find the documentation for this program under Start/All Programs/" + vendorProduct
-        + ". If you purchased the Download Version you need to download and install the User Guide "
-          "from our download page.";
+    for (const char* place : {"README.md", "../README.md", "../share/doc/kestrova/README.md"}) {
+        const QFileInfo file(QDir(programFolder).filePath(place));
+        if (file.isFile())
+            return QDir::cleanPath(file.absoluteFilePath());
+    }
+    return QString();
+}
+
+QString helpMessageText(const QString& documentation, const QString& programFolder)
+{
+    const QString where = documentation.isEmpty()
+        ? "No documentation for this program (README.md) was found beside it in " + programFolder + "."
+        : "You will find the documentation for this program in " + documentation + ".";
+    return where + " If you purchased the Download Version you need to download and install the User Guide "
+                   "from our download page.";
 }
 
 // ----- The Help menu of the main window --------------------------------------------------------
 
 void form1::About_Click() { aboutForm()->exec(); }
 
-void form1::visit_Click() { MsgBox(helpMessageText(vendorProduct), vbOKOnly, "Kestrova!", this); }
+void form1::visit_Click()
+{
+    MsgBox(helpMessageText(documentationFile(execpath), execpath), vbOKOnly, "Kestrova!", this);
+}
 
 void form1::visitwebsite_Click() { OpenWebpage("http://" + kPublisherWebHost); }
 

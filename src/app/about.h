@@ -36,7 +36,11 @@ private:
 // program folder or on PATH; empty when none is installed.
 QString systemInformationProgram();
 
-// Help > Help's text.
-QString helpMessageText(const QString& vendorProduct);
+// The program's documentation: the README beside the program, the repository's when the
+// program runs from its build folder, or the one installed with it; empty when none is there.
+QString documentationFile(const QString& programFolder);
+
+// Help > Help's text, naming the documentation file (or, when there is none, the folder looked in).
+QString helpMessageText(const QString& documentation, const QString& programFolder);
 
 } // namespace kestrova

@@ -633,8 +633,14 @@ public:
     CommonDialog dlg;
     CommonDialog CommonDialog1;
 
-    // Opening a video and clip lists.
-    void Start(QString& fileName);
+    // Opening a video and clip lists. A new video ends the speed display and the calibration of
+    // the one before; the same video opened again (after a trim, in another display mode, back
+    // from the capture panel without a recording) keeps them.
+    enum class VideoOpening { NewVideo, SameVideo };
+    void Start(QString& fileName, VideoOpening opening);
+    void endMeasuresOfLastVideo();
+    void clearSpeedTexts();
+    FileIdentity openedVideo;   // the left player's file as it was last opened
     void loadNewFile();
     void clearClipList();
     void nextClip();

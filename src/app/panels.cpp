@@ -222,10 +222,13 @@ void form1::enterAnalysisTab(int previousTab)
     foldername->setText(fileNameOf(lastVideoFile));
     foldername->adjustSize();
     if (previousTab == 2) {
-        // Back from a capture: open the recording (and camera 2's) afresh.
+        // Back from a capture: open the recording (and camera 2's) afresh. A recording kept, even
+        // under the name of the one before, is another file than the one the player showed.
         imagereset_Click();
+        const VideoOpening opening = fileIdentity(lastVideoFile) == openedVideo ? VideoOpening::SameVideo
+                                                                                 : VideoOpening::NewVideo;
         VideoCapX1->CloseFile();
-        Start(lastVideoFile);
+        Start(lastVideoFile, opening);
         VideoCapX1->show();
         if (DualCam->isChecked()) {
             VideoCapX3->CloseFile();

@@ -102,7 +102,7 @@ void form1::kitetailspeed_Click()
     if (kitetailspeed->isChecked()) {
         kitetailspeed->setChecked(false);
         Option1[1]->setChecked(true);
-        writeTextSlots(VideoCapX1, swingSpeedClearWrites(cal));
+        clearSpeedTexts();
         if (!playing)
             refreshPlayer();
         Option1[1]->setChecked(true);
@@ -114,6 +114,24 @@ void form1::kitetailspeed_Click()
     kitetailspeed->setChecked(true);
     currentspeedcolor = kKiteSpeedOrange;
     Speed_Calculation();
+}
+
+void form1::clearSpeedTexts()
+{
+    writeTextSlots(VideoCapX1, swingSpeedClearWrites(calibrationForm()->cal));
+}
+
+// Speeds and the calibration were measured on the video shown before: whichever road brings a
+// new video (File > Open, a recent file, a drop, a recording, an export), their numbers leave
+// the player, so none is shown or written over the new video, and the calibration is asked for
+// again.
+void form1::endMeasuresOfLastVideo()
+{
+    if (kitetailspeed->isChecked()) {
+        kitetailspeed->setChecked(false);
+        clearSpeedTexts();
+    }
+    calibrationForm()->cal.calibrationSet = false;
 }
 
 // Measures the tail on the Video Analysis panel, then replays it slowly on the canister.

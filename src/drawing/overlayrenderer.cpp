@@ -125,21 +125,25 @@ bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t, do
     CanvasTextWriter pen(p.painter, scale);
     pen.setFontSize(t.fontsz);
     const QString angleAndTimer = t.AngleText + QLatin1Char(' ') + t.TimerText;
+    // A kept first angle's text takes the top lines; the other texts and their shadow start on
+    // the line below it, so that neither is written over the other at any font size.
+    long colour = m.toolColor;
+    float left = 0, top = 0;   // twips
+    if (m.Angle2Present) {
+        pen.setColour(m.Angle1Color);
+        pen.write(m.Angle1String);
+        left = float(20 * scale);
+        top = pen.currentY + left;
+        colour = m.angle1.BorderColor;
+    }
     if (t.textColour != 0) {
         const float shadow = float(1.5 * t.fontsz * scale);
-        pen.moveTo(shadow, shadow);
+        pen.moveTo(shadow, top - left + shadow);
         pen.setColour(0);
         pen.write(t.PictureText);
         pen.write(angleAndTimer);
     }
-    long colour = m.toolColor;
-    pen.moveTo(0, 0);
-    if (m.Angle2Present) {
-        pen.setColour(m.Angle1Color);
-        pen.write(m.Angle1String);
-        pen.moveTo(float(20 * scale), float(20 * scale));
-        colour = m.angle1.BorderColor;
-    }
+    pen.moveTo(left, top);
     pen.setColour(colour);
     pen.write(t.PictureText);
     pen.write(angleAndTimer);

@@ -252,7 +252,7 @@ void form1::offerNewVideo(const QString& target)
     eraseAllDrawings();
     Slider1->setSelectRange(false);
     QString name = target;
-    Start(name);
+    Start(name, VideoOpening::NewVideo);
 }
 
 void form1::endExport()
@@ -261,7 +261,7 @@ void form1::endExport()
         // Reopened as the plain video it is, not under the 60 fps rules.
         converting60 = false;
         QString source = sixtyFpsSource;
-        Start(source);
+        Start(source, VideoOpening::SameVideo);
     }
     unsetCursor();
 }
@@ -278,7 +278,7 @@ void form1::openDeinterlacedScript()
     converting60 = true;
     Slider1->setSelectRange(false);
     QString name = script;
-    Start(name);
+    Start(name, VideoOpening::SameVideo);
 }
 
 } // namespace kestrova

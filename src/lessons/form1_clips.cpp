@@ -121,7 +121,7 @@ void form1::trim_Click()
     VideoCapX1->CloseFile();
     Slider1->setSelectRange(false);
     QString reopened = lastVideoFile;
-    Start(reopened);
+    Start(reopened, VideoOpening::SameVideo);
 }
 
 } // namespace kestrova

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,6 +262,16 @@ void videocllpping::closeEvent(QCloseEvent* event)
 {
     VideoEditX1->Stop();
     QDialog::closeEvent(event);
+}
+
+// Escape leaves as "EXIT" does, through its question: closing the window loses the clip list.
+void videocllpping::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        Exit_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 double videocllpping::position() { return VideoMixerX1->VLSeek(mixerlayer, -1); }

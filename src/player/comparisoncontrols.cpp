@@ -126,7 +126,7 @@ void form1::SwapCompare_Click()
     const SideState right = keep(lastVideoFile3, markin3, markout3, Slider3);
 
     QString rightFile = right.file;
-    Start(rightFile);
+    Start(rightFile, VideoOpening::NewVideo);   // the left player's speeds were measured on the other video
     markin = right.markin;
     markout = right.markout;
     restore(Slider1, right);

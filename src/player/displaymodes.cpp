@@ -103,7 +103,7 @@ void form1::reloadVideos()
     if (rightShown)
         openRightVideo(lastVideoFile3);
     QString fileName = lastVideoFile;
-    Start(fileName);
+    Start(fileName, VideoOpening::SameVideo);
     markin = keptMarkin;
     markout = keptMarkout;
     const SliderSelection leftSelection = selectionOf(markin, markout);

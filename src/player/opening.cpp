@@ -56,8 +56,10 @@ QString openFailureText(VideoFileProblem problem, const QString& fileName)
 
 } // namespace
 
-void form1::Start(QString& fileName)
+void form1::Start(QString& fileName, VideoOpening opening)
 {
+    if (opening == VideoOpening::NewVideo)
+        endMeasuresOfLastVideo();
     clearClipList();
     ClipList->hide();
     const bool clipList = isClipListName(fileName);
@@ -110,6 +112,7 @@ void form1::Start(QString& fileName)
     bmporjpg::instance()->newframeratetxt->setText(QString::number(video_framerate));
 
     lastVideoFile = fileName;
+    openedVideo = fileIdentity(fileName);
     foldername->setText(fileNameOf(fileName));
     foldername->adjustSize();
     ex_timer->setInterval(openTimerInterval(frameLenMS));
@@ -216,7 +219,7 @@ void form1::loadNewFile()
     clearKiteTail();
     clearFilmCanister();
     QString fileName = dlg.FileName;
-    Start(fileName);
+    Start(fileName, VideoOpening::NewVideo);
     addRecentFile(dlg.FileName);
     if (VideoCapX3->Visible()) {
         Slider3->setValue(0);

@@ -5,6 +5,9 @@
 #include "formfixture.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,17 +39,41 @@ TEST_F(HelpAbout, AboutBoxShowsTitleVersionAndAddresses)
     EXPECT_EQ(about->lblVersion->text(), "Version 8.5.1");
 }
 
-TEST_F(HelpAbout, HelpMessageNamesTheProduct)
+// Help > Help names the documentation that is there: the README beside the program, the
+// repository's for a program in its build folder, or the one installed with it.
+TEST_F(HelpAbout, HelpMessageNamesTheDocumentationThatExists)
 {
-    writeSetting("vendorProduct", "Acme Golf");
+    const QString download = " If you purchased the Download Version you need to download and install the User "
+                             "Guide from our download page.";
+    QTemporaryDir root;
+    const struct { const char* program; const char* readme; } cases[] = {
+        {"beside/bin", "beside/bin/README.md"},
+        {"repository/build", "repository/README.md"},
+        {"usr/bin", "usr/share/doc/kestrova/README.md"},
+    };
     form1& w = start();
+    for (const auto& c : cases) {
+        const QString program = root.filePath(c.program), readme = root.filePath(c.readme);
+        ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(QFileInfo(readme).path()));
+        QFile file(readme);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        w.execpath = program;
+        hooks->messages.clear();
+        w.visit->trigger();
+        ASSERT_EQ(hooks->messages.size(), 1) << c.program;
+        EXPECT_EQ(hooks->messages[0].title, "Kestrova!");
+        EXPECT_EQ(hooks->messages[0].text, "You will find the documentation for this program in " + readme + "." + download)
+            << c.program;
+    }
+    const QString bare = root.filePath("bare/bin");
+    ASSERT_TRUE(QDir().mkpath(bare));
+    w.execpath = bare;
+    hooks->messages.clear();
     w.visit->trigger();
     ASSERT_EQ(hooks->messages.size(), 1);
-    EXPECT_EQ(hooks->messages[0].title, "Kestrova!");
     EXPECT_EQ(hooks->messages[0].text,
-              "You will find the documentation for this program under Start/All Programs/Acme Golf. "
-              "If you purchased the Download Version you need to download and install the User "
-              "Guide from our download page.");
+              "No documentation for this program (README.md) was found beside it in " + bare + "." + download);
 }
 
 TEST_F(HelpAbout, WebLinksOpenOnlyHttpAddresses)

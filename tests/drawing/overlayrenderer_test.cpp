@@ -7,9 +7,11 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kestrova;
@@ -196,6 +198,68 @@ TEST(OverlayRenderer, FrozenAngleTextKeepsItsColour)
     bench.texts.PictureText = "X";
     bench.overlay.refreshPicturebox();
     EXPECT_EQ(inkColours(bench.left.overlay()), (QSet<QRgb>{rgbOf(0xFF0000), rgbOf(0x0000FF)}));
+}
+
+// The rows of `picture` that hold the colour `bgr`.
+static QSet<int> rowsOf(const QImage& picture, long bgr)
+{
+    QSet<int> rows;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) == rgbOf(bgr))
+                rows << y;
+    return rows;
+}
+
+// A kept first angle's text and the picture text never share a row, at any font size and on a
+// canvas of more pixels than the screen shows: not in the overlay, nor in the player's picture
+// (what snapshots and exports take), nor on the screen.
+TEST(OverlayRenderer, KeptAngleTextAndPictureTextAreWrittenOnLinesOfTheirOwn)
+{
+    constexpr long kAngleColour = 0xFF0000, kTextColour = 0x0000FF, kShadow = 0;
+    const struct { int fontsz; double scale; } cases[] = {{8, 1}, {12, 1}, {24, 1}, {36, 2}, {100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "font " << c.fontsz << ", scale " << c.scale);
+        DrawingModel model;
+        model.resizeCanvas(960, 720);
+        model.Angle2Present = true;
+        model.Angle1String = "135 degrees";
+        model.Angle1Color = kAngleColour;
+        model.angle1.BorderColor = kTextColour;
+        OverlayTexts texts{"Keep head still", QString(), QString(), c.fontsz, 0x00FFFF};
+        OverlayStyle style;
+        style.videoPixelsPerScreenPixel = c.scale;
+        ASSERT_TRUE(paintOverlay(model, texts, style));
+
+        FrameSourceInfo info{10, 400, 960, 720, 25, false};
+        VideoCapXPlayer player(nullptr, [&](const QString&, QString*) -> std::unique_ptr<FrameSource> {
+            return std::make_unique<SyntheticFrameSource>(info, std::make_shared<SyntheticStats>());
+        });
+        ASSERT_EQ(player.OpenFile("clip.avi"), 0);
+        player.resize(960, 720);
+        player.show();
+        OverlayViews views{&player, nullptr, false, nullptr, 960, 720};
+        handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, views);
+        QImage screen;   // the picture reaches the screen through the player's event queue
+        QTest::qWaitFor([&] {
+            screen = player.grab().toImage();
+            return !rowsOf(screen, kAngleColour).isEmpty();
+        });
+        const struct { const char* where; QImage picture; } shown[] = {
+            {"overlay", model.Picture1},
+            {"player's picture", player.CurrentPicture()},
+            {"screen", screen},
+        };
+        for (const auto& s : shown) {
+            const QSet<int> angle = rowsOf(s.picture, kAngleColour), text = rowsOf(s.picture, kTextColour);
+            ASSERT_FALSE(angle.isEmpty()) << s.where;
+            ASSERT_FALSE(text.isEmpty()) << s.where;
+            EXPECT_LT(*std::max_element(angle.begin(), angle.end()), *std::min_element(text.begin(), text.end()))
+                << s.where << ": the picture text starts below the angle text";
+        }
+        EXPECT_FALSE(rowsOf(model.Picture1, kShadow).intersects(rowsOf(model.Picture1, kAngleColour)))
+            << "the shadow follows the picture text";
+    }
 }
 
 TEST(OverlayRenderer, AngleTextFollowsTheReadoutWhileTheAngleIsDrawn)

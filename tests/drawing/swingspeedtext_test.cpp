@@ -1,14 +1,22 @@
 // The swing speed numbers show beside their segments on an HD video fitted to the window, at
-// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen.
+// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen; and
+// they end, with the calibration, whichever road brings another video.
 #include "drawing/hdform.h"
 
+#include "app/panelholder.h"
+#include "app/vbcompat.h"
+#include "controls/videocapxplayer.h"
 #include "drawing/calibrationform.h"
+#include "export/videoexplorer.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace kestrova;
 
@@ -103,5 +111,83 @@ TEST_F(SwingSpeedText, NumbersSitBesideTheirSegmentsAtAnyZoom)
         EXPECT_NEAR(text.left(), middle.x() + 60, 5) << "segment middle " << middle.x();
         EXPECT_NEAR(text.top(), middle.y() + 30, 9) << "segment middle " << middle.y();
         EXPECT_LT(text.width(), 60) << "one number";
+    }
+}
+
+// Speeds and the calibration belong to the video they were measured on. Every road that puts
+// another video in the left player unticks Show Speed, takes the numbers off its picture (which
+// snapshots, exports and Nine Points take) and asks for a new calibration.
+TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
+{
+    // Another HD video, so numbers left over would lie inside its picture.
+    const QString other = test::makeTestClip({"speeds_other_1920x1080", "avi", 1920, 1080, "25", 10, {"-c:v", "mjpeg"}});
+    const QString saved = driveRoot() + "/handed over.avi";
+    using Road = std::function<QString(form1&)>;   // opens `other`; returns the file then shown
+    const struct { const char* name; Road open; } roads[] = {
+        {"File > Open", [&](form1& w) {
+             writeSetting("useBrowser", "False");   // the open dialog, not the library
+             w.BrowseOrNot->setChecked(false);
+             hooks->fileAnswers = {other};
+             menu(w, "MnuOpen");
+             return other;
+         }},
+        {"the video library", [&](form1& w) {
+             writeSetting("useBrowser", "True");
+             w.BrowseOrNot->setChecked(true);
+             QTimer::singleShot(0, &w, [&] {
+                 VideoExplorer& library = VideoExplorer::instance();
+                 library.filename = other;   // as the library's Open leaves it
+                 library.window(&w)->hide();
+             });
+             menu(w, "MnuOpen");
+             return other;
+         }},
+        {"Open Recent", [&](form1& w) {
+             w.addRecentFile(other);
+             w.LastFile[0]->trigger();
+             return other;
+         }},
+        {"a file dropped on the player", [&](form1& w) {
+             w.videoFrame_OLEDragDrop({other});
+             return other;
+         }},
+        {"a recording kept and handed over", [&](form1& w) {
+             w.Option1[2]->click();
+             w.Direction->click();   // records; the camera writes camera 1's capture file
+             const QString captured = w.VideoCapX2[0]->OutputFileName();
+             EXPECT_TRUE(QFile::remove(captured) && QFile::copy(other, captured));
+             hooks->messageAnswers = {vbYes};
+             hooks->fileAnswers = {saved};
+             w.Direction->click();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == saved && w.SStab->Tab() == 1; }));
+             return saved;
+         }},
+        {"an export's new video opened", [&](form1& w) {
+             hooks->messageAnswers = {vbYes};   // "Open the new video file now?"
+             w.offerNewVideo(other);
+             return other;
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        form1& w = openVideo(test::hdClip(), {1400, 1000}, false);
+        w.show();
+        enterTailAndCalibrate(w);
+        menu(w, "kitetailspeed");
+        ASSERT_TRUE(w.kitetailspeed->isChecked());
+
+        const QString shown = road.open(w);
+        ASSERT_EQ(w.lastVideoFile, shown);
+        EXPECT_FALSE(w.kitetailspeed->isChecked());
+        EXPECT_FALSE(w.calibrationForm()->cal.calibrationSet);
+        // The same frame of the new video as a bare player shows it: no number was added.
+        VideoCapXPlayer bare;
+        ASSERT_EQ(bare.OpenFile(shown), 0);
+        bare.SeekToMs(w.VideoCapX1->PositionMs());
+        const QImage plain = bare.CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), plain.size());
+        EXPECT_TRUE(newOrange(picture, plain).isEmpty()) << "speed numbers at " << newOrange(picture, plain).topLeft().x();
+        QFile::remove(saved);
     }
 }

@@ -14,6 +14,7 @@
 #include "support/tagrows.h"
 #include "support/testvideo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,7 +26,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <vector>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -117,6 +121,54 @@ TEST_F(ClipCutter, MarkedClipsAreStoredAndDeletedByPosition)
     EXPECT_EQ(w.List2->item(1)->text(), "three");
     EXPECT_EQ(w.clipInMs[1], 2400);
     EXPECT_TRUE(hooks->messages.isEmpty());
+}
+
+// Escape never closes the window without the EXIT question, so marked clips are not lost by a
+// key: neither on the window, nor after an Escape that closed the naming window. Keys are
+// pressed where a coach's press lands, on the widget that has the focus.
+TEST_F(ClipCutter, EscapeAsksBeforeTheClipListIsLost)
+{
+    const QString question = "Your Clip list will be lost if you exit, Make sure you saved. Are you sure you want to Exit";
+    struct Seen { bool shown = false; int clips = 0; QStringList asked; };
+    std::vector<std::pair<const char*, Seen>> seen;
+    const auto pressEscape = [](QWidget* window) {
+        QWidget* focus = window->focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
+    };
+    const auto look = [&](const char* when) {
+        videocllpping& w = cutter();
+        QStringList asked;
+        for (const auto& m : hooks->messages)
+            asked << m.text;
+        hooks->messages.clear();
+        seen.push_back({when, {w.isVisible(), int(w.List2->count()), asked}});
+    };
+    QTimer::singleShot(0, [&] {
+        videocllpping& w = cutter();
+        markClip("one", 400, 800);
+        markClip("two", 1000, 2000);
+        hooks->messageAnswers = {vbNo};
+        pressEscape(&w);
+        look("Escape on the window");
+
+        QTimer::singleShot(0, [&] { pressEscape(QApplication::activeModalWidget()); });
+        w.markbegin->click();   // the naming window, left with Escape
+        hooks->messageAnswers = {vbNo};
+        pressEscape(&w);
+        look("Escape after the naming window's");
+
+        hooks->messageAnswers = {vbYes};
+        w.exit->click();
+    });
+    form->findChild<QAction*>("AdvancedMenu(2)")->trigger();
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& [when, s] : seen) {
+        EXPECT_TRUE(s.shown) << when;
+        EXPECT_EQ(s.clips, 2) << when;
+        EXPECT_EQ(s.asked, QStringList{question}) << when;
+    }
+    EXPECT_FALSE(cutter().isVisible()) << "EXIT with Yes leaves";
 }
 
 // An end marked before the beginning is refused when it is marked, in words a coach acts on, and

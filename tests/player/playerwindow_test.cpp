@@ -347,7 +347,7 @@ TEST_F(PlayerWindow, ShorterFileOpenedWithTheRangeOnKeepsMarksInside)
     form->markout = 250;
     left().script = {50, 1668, 320, 240};
     QString name = "/clips/short.avi";
-    form->Start(name);
+    form->Start(name, form1::VideoOpening::NewVideo);
     EXPECT_EQ(form->Slider1->maximum(), 50);
     EXPECT_EQ(form->markin, 50);
     EXPECT_EQ(form->markout, 50);
