@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     form1 w;
     w.Form_Load();
     QString left = clip;
-    w.Start(left);
+    w.Start(left, form1::VideoOpening::NewVideo);
     w.openRightVideo(clip);
     for (VideoCapX* player : {w.VideoCapX1, w.VideoCapX3})
         player->SetOverlayBitmap(drawings(QSize(720, 480)), 0, 0, 0xFFFFFF);

@@ -241,10 +241,10 @@ TEST(OverlayRenderer, KeptAngleTextAndPictureTextAreWrittenOnLinesOfTheirOwn)
         OverlayViews views{&player, nullptr, false, nullptr, 960, 720};
         handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, views);
         QImage screen;   // the picture reaches the screen through the player's event queue
-        QTest::qWaitFor([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
             screen = player.grab().toImage();
             return !rowsOf(screen, kAngleColour).isEmpty();
-        });
+        }));
         const struct { const char* where; QImage picture; } shown[] = {
             {"overlay", model.Picture1},
             {"player's picture", player.CurrentPicture()},
