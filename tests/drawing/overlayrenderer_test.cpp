@@ -4,6 +4,7 @@
 #include "controls/videocapxplayer.h"
 #include "drawing/overlaytext.h"
 #include "drawingbench.h"
+#include "support/waiting.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -244,7 +245,7 @@ TEST(OverlayRenderer, KeptAngleTextAndPictureTextAreWrittenOnLinesOfTheirOwn)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             screen = player.grab().toImage();
             return !rowsOf(screen, kAngleColour).isEmpty();
-        }));
+        }, kestrova::test::kPatienceMs));
         const struct { const char* where; QImage picture; } shown[] = {
             {"overlay", model.Picture1},
             {"player's picture", player.CurrentPicture()},

@@ -8,6 +8,7 @@
 #include "controls/videocapxplayer.h"
 #include "drawing/calibrationform.h"
 #include "export/videoexplorer.h"
+#include "support/waiting.h"
 
 #include <QFile>
 #include <QLabel>
@@ -159,7 +160,7 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
              hooks->messageAnswers = {vbYes};
              hooks->fileAnswers = {saved};
              w.Direction->click();
-             EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == saved && w.SStab->Tab() == 1; }));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == saved && w.SStab->Tab() == 1; }, kestrova::test::kPatienceMs));
              return saved;
          }},
         {"an export's new video opened", [&](form1& w) {
