@@ -299,11 +299,18 @@ TEST_F(AudioRecorderTest, AVoiceThatFailsSaysWhyWhileItRecords)
 TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
 {
     kestrova::test::ScriptedMicrophone microphone("Stalling Microphone");
+    using Clock = std::chrono::steady_clock;
     const QString file = path("stalled.wav");
+    const Clock::time_point opened = Clock::now();   // the device opens, and begins capturing, after it
     ASSERT_TRUE(startOn("Stalling Microphone", file));
+    const Clock::time_point started = Clock::now();  // the recording began before it
     ASSERT_TRUE(waitFor([&] { return microphone.blocksRead() >= 30; }, kPatienceMs));
     microphone.stall();
     ASSERT_TRUE(waitFor([&] { return microphone.stalled(); }, kPatienceMs));
+    // The blocks read were captured up to here at least, each 10 ms long.
+    const Clock::time_point readThrough = opened + std::chrono::milliseconds(
+        microphone.blocksRead() * 1000 * kestrova::test::ScriptedMicrophone::kBlockFrames
+        / kestrova::test::ScriptedMicrophone::kRate);
 
     bool stopped = true;
     const kestrova::test::TimedCall stop =
@@ -314,7 +321,8 @@ TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
     EXPECT_EQ(recorder->lastError(), "the microphone stopped answering");
     const WavInfo wav = readWav(file);
     EXPECT_TRUE(wav.valid);
-    EXPECT_GE(wav.lengthMs(), 250);
+    // What was read from the recording's start on; a busy machine may take long to start it.
+    EXPECT_GE(wav.lengthMs(), std::chrono::duration_cast<std::chrono::milliseconds>(readThrough - started).count() - 10);
 }
 
 // A device whose reads fell behind (held while it goes on capturing, as on a busy machine):
