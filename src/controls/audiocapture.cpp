@@ -63,9 +63,30 @@ void AudioCaptureSession::pauseAt(Clock::time_point at)
         stretches_.back().until = std::max(at, stretches_.back().from);
 }
 
+void AudioCaptureSession::endAt(Clock::time_point at)
+{
+    pauseAt(at);
+    Clock::time_point end = at;
+    {
+        std::lock_guard lock(stretchesMutex_);
+        if (!stretches_.empty())
+            end = std::min(at, stretches_.back().until);
+    }
+    ending_ = true;
+    if (input_)
+        input_->endAfter(end);
+}
+
+bool AudioCaptureSession::drained() const
+{
+    return !input_ || input_->ended() || Clock::now() - input_->lastDelivery() >= SoundInputReader::kStopPatience;
+}
+
 bool AudioCaptureSession::finish()
 {
-    if (input_ && !input_->stop())
+    // Once drained, a device that did not end by itself has already had its patience.
+    const auto patience = ending_ ? std::chrono::milliseconds(0) : SoundInputReader::kStopPatience;
+    if (input_ && !input_->stop(patience))
         deviceAnswered_ = false;
     const bool closed = wav_.close();
     return closed && !writeFailed_ && deviceAnswered_;

@@ -44,6 +44,12 @@ public:
     void pauseAt(Clock::time_point at);
     void setVolume(int percent) { volume_ = percent; }   // 0 .. 100, applied to the samples
     long peak() const { return peak_; }                   // 0 .. 32767, of the latest block
+    // The recording ends at `at` (or at the pause before it): the device's sound up to that
+    // instant is still taken as it arrives, which drained() tells.
+    void endAt(Clock::time_point at);
+    // Whether the sound up to the end has been taken, or the device ended, or delivered nothing
+    // for SoundInputReader::kStopPatience meanwhile. A finish() after it waits on nothing more.
+    bool drained() const;
     // Stops reading, then writes the file's sizes; false when the file could not be completed or
     // the device stopped answering (the file then holds the sound read before).
     bool finish();
@@ -65,6 +71,7 @@ private:
     WavWriter wav_;                    // the worker's while it runs, the owner's after
     bool writeFailed_ = false;         // the worker's while it runs
     bool deviceAnswered_ = true;       // the owner's: whether the reading ended when asked
+    bool ending_ = false;              // the owner's: endAt() was called
     std::vector<uint8_t> bytes8_;      // the worker's: the 8-bit form of a block, for 8-bit files
     std::function<void(const QString&)> failed_;
     std::atomic<bool> failureTold_{false};

@@ -6,11 +6,15 @@
 #include "controls/audiocapture_p.h"
 #include "controls/cameradevices.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 
 namespace kestrova {
 
@@ -42,6 +46,27 @@ QString formatName(const WaveFormat& format)
     const QString rate = QString::number(format.sampleRate);
     const QString grouped = rate.size() > 3 ? rate.left(rate.size() - 3) + ',' + rate.right(3) : rate;
     return QString("%1 Hz, %2 bit, %3").arg(grouped).arg(format.bitsPerSample).arg(format.channels == 1 ? "mono" : "stereo");
+}
+
+// Serves events until `done` holds, looking every few milliseconds; user input waits meanwhile.
+// Without an application object it only waits.
+void serveEventsUntil(const std::function<bool()>& done)
+{
+    if (done())
+        return;
+    if (!QCoreApplication::instance()) {
+        while (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return;
+    }
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(2);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 class DeviceAudioRecorder final : public AudioRecorder {
@@ -86,6 +111,10 @@ public:
     // appended as they come, about a hundredth of a second each.
     bool Start(long, long) override
     {
+        if (ending_) {
+            error_ = "the previous recording is still being completed";
+            return false;
+        }
         Stop();
         const QList<AudioInputDevice> devices = audioInputDevices();
         if (devices.isEmpty()) {
@@ -109,8 +138,15 @@ public:
     bool Stop() override
     {
         paused_ = false;
-        if (!session_)
-            return true;
+        if (!session_ || ending_)
+            return true;   // nothing records, or an earlier Stop is still taking the last sound
+        // The device may still hold sound captured before this instant (the reader falls behind on
+        // a busy machine): it is taken into the file before the file is completed.
+        session_->endAt(Clock::now());
+        ++recordingSerial_;   // a notice of the device's end while it drains is no failure
+        ending_ = true;
+        serveEventsUntil([this] { return session_->drained(); });
+        ending_ = false;
         const bool complete = session_->finish();
         if (!complete) {
             const QString why = session_->error();
@@ -171,6 +207,7 @@ private:
     long silenceLevel_ = 0;
     bool detectSilence_ = false;
     bool paused_ = false;
+    bool ending_ = false;  // a Stop waits for the last sound
     QString error_;
     std::function<void(const QString&)> failureHandler_;
     quint64 recordingSerial_ = 0;  // tells a late notice of an earlier recording apart

@@ -34,10 +34,12 @@ public:
     // Starts a recording of the current device and line into the file set. False when the
     // device cannot be opened or the file cannot be written.
     virtual bool Start(long mode, long bufferSize) = 0;
-    // Ends the recording; the file is then complete. Harmless when nothing records. False (with
-    // lastError()) when the file could not be completed or the microphone stopped answering;
-    // a stop never waits on a silent device for longer than about a second, and the file keeps
-    // the sound read before.
+    // Ends the recording; the file is then complete. Harmless when nothing records. The sound
+    // the device captured up to the call (or the pause before it) is taken into the file first,
+    // however far the reading fell behind; events other than user input are served meanwhile.
+    // False (with lastError()) when the file could not be completed or the microphone stopped
+    // answering; a stop never waits on a silent device for longer than about a second, and the
+    // file keeps the sound read before.
     virtual bool Stop() = 0;
     // Pause and Resume take effect at the instant of the call, to the sample, so that pictures
     // taken at the same instants stay in step with the sound.

@@ -538,6 +538,11 @@ RecordingStats CameraRecorder::stats() const
             long(d->frames.size())};
 }
 
+Clock::time_point CameraRecorder::startedAt() const
+{
+    return d->start;
+}
+
 QString CameraRecorder::error() const
 {
     std::lock_guard lock(d->mutex);

@@ -64,6 +64,9 @@ public:
     // Laid over every picture from now on; none records the bare pictures.
     void setComposition(std::optional<Composition> composition);
     RecordingStats stats() const;
+    // The instant the recording started, by the steady clock: its time limit counts from it, and
+    // a picture captured before it is left out.
+    std::chrono::steady_clock::time_point startedAt() const;
     // Writes what is queued, completes and closes the file and puts it under its name; returns
     // when that is done. False when the file could not be completed (error() says why; the
     // frames written so far are kept). Later calls return the first one's result.

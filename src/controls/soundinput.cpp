@@ -13,6 +13,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 
 namespace kestrova {
 
@@ -25,6 +26,9 @@ constexpr auto kOpenBudget = std::chrono::seconds(5);
 constexpr auto kRetryPause = std::chrono::milliseconds(2);
 // Server inputs deliver blocks of about this length, so levels follow the sound closely.
 constexpr int kBlocksPerSecond = 100;
+// The capture times are worked out from the reads of this long a past: long enough to reach past
+// any lag of a busy machine, short enough that the device's clock cannot drift from ours in it.
+constexpr auto kCaptureWindow = std::chrono::seconds(10);
 
 const char* demuxerOf(AudioKind kind)
 {
@@ -75,6 +79,15 @@ struct SoundInputReader::Shared {
     int channels = 0;            // of the blocks delivered
     std::atomic<Clock::time_point> openUntil{Clock::time_point::max()};  // FFmpeg's waits end here
     std::atomic<bool> stop{false};
+    std::atomic<Clock::time_point> endAfter{Clock::time_point::max()};   // the reading ends past this sound
+    std::atomic<Clock::time_point> lastDelivery{Clock::time_point::min()};
+
+    // The worker's: where the device's samples were captured. A sample is never read before it
+    // was captured, so each read bounds the instant the first sample was captured from above;
+    // the lowest bound of the recent reads is taken (a block read late does not move it).
+    int inputRate = 0;
+    int64_t samplesRead = 0;
+    std::deque<std::pair<Clock::time_point, Clock::time_point>> firstSampleBounds;  // (read at, bound)
 
     // The calls out: none starts once `closed` is set.
     std::mutex calls;
@@ -93,7 +106,8 @@ struct SoundInputReader::Shared {
     void run();
     void readDevice();
     void readScripted();
-    void deliver(const uint8_t* const* data, int samples, Clock::time_point captured);
+    void deliver(const uint8_t* const* data, int samples, Clock::time_point readAt);
+    Clock::time_point capturedThrough(int samples, Clock::time_point readAt);
     void tellEnded(const QString& why);
 };
 
@@ -119,6 +133,7 @@ std::unique_ptr<SoundInputReader> SoundInputReader::open(const AudioInputDevice&
     reader->sampleRate_ = format.sampleRate > 0 ? format.sampleRate : sound.sampleRate;
     reader->channels_ = format.channels > 0 ? std::clamp(format.channels, 1, 2) : (inputChannels >= 2 ? 2 : 1);
     shared.channels = reader->channels_;
+    shared.inputRate = sound.sampleRate;
     if (!shared.openConverter(sound, reader->sampleRate_)) {
         av::fail(error, QString("cannot convert the sound of %1").arg(input.name));
         return nullptr;
@@ -208,6 +223,7 @@ void SoundInputReader::start(std::function<void(AudioBlock)> block, std::functio
         return;
     shared.block = std::move(block);
     shared.ended = std::move(ended);
+    shared.lastDelivery = Clock::now();
     worker_ = std::thread([held = shared_] {
         held->run();
         std::lock_guard lock(held->doneMutex);
@@ -216,7 +232,26 @@ void SoundInputReader::start(std::function<void(AudioBlock)> block, std::functio
     });
 }
 
-bool SoundInputReader::stop()
+void SoundInputReader::endAfter(Clock::time_point instant)
+{
+    Shared& shared = *shared_;
+    shared.endAfter = instant;
+    // A device silent for a while before gets its full patience from now.
+    shared.lastDelivery = std::max(shared.lastDelivery.load(), Clock::now());
+}
+
+bool SoundInputReader::ended() const
+{
+    std::lock_guard lock(shared_->doneMutex);
+    return shared_->done || !worker_.joinable();
+}
+
+Clock::time_point SoundInputReader::lastDelivery() const
+{
+    return shared_->lastDelivery;
+}
+
+bool SoundInputReader::stop(std::chrono::milliseconds patience)
 {
     Shared& shared = *shared_;
     shared.stop = true;
@@ -228,7 +263,7 @@ bool SoundInputReader::stop()
     if (!worker_.joinable())
         return answered_;
     std::unique_lock waiting(shared.doneMutex);
-    answered_ = shared.doneSignal.wait_for(waiting, kStopPatience, [&shared] { return shared.done; });
+    answered_ = shared.doneSignal.wait_for(waiting, patience, [&shared] { return shared.done; });
     waiting.unlock();
     if (answered_)
         worker_.join();
@@ -259,10 +294,10 @@ void SoundInputReader::Shared::readDevice()
             tellEnded(rc == AVERROR_EOF ? QString("the sound ended") : av::errorText(rc));
             return;
         }
-        const Clock::time_point captured = Clock::now();
+        const Clock::time_point readAt = Clock::now();
         if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
             while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
-                deliver(frame->extended_data, frame->nb_samples, captured);
+                deliver(frame->extended_data, frame->nb_samples, readAt);
                 av_frame_unref(frame.get());
             }
         }
@@ -291,9 +326,29 @@ void SoundInputReader::Shared::tellEnded(const QString& why)
         ended(why);
 }
 
-// Converts one piece of the device's sound to the reader's format and hands it on.
-void SoundInputReader::Shared::deliver(const uint8_t* const* data, int samples, Clock::time_point captured)
+// When the last of `samples` more samples, read at `readAt`, was captured.
+Clock::time_point SoundInputReader::Shared::capturedThrough(int samples, Clock::time_point readAt)
 {
+    samplesRead += samples;
+    const auto sinceFirst = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(samplesRead) / std::max(1, inputRate)));
+    const Clock::time_point bound = readAt - sinceFirst;
+    while (!firstSampleBounds.empty() && firstSampleBounds.back().second >= bound)
+        firstSampleBounds.pop_back();
+    firstSampleBounds.emplace_back(readAt, bound);
+    while (firstSampleBounds.front().first < readAt - kCaptureWindow)
+        firstSampleBounds.pop_front();
+    return firstSampleBounds.front().second + sinceFirst;
+}
+
+// Converts one piece of the device's sound to the reader's format and hands it on. Once the
+// sound reaches the instant the reading is to end after, the reading ends.
+void SoundInputReader::Shared::deliver(const uint8_t* const* data, int samples, Clock::time_point readAt)
+{
+    const Clock::time_point captured = capturedThrough(samples, readAt);
+    lastDelivery = readAt;
+    if (captured >= endAfter.load())
+        stop = true;
     SwrContext* converter = resampler.get();
     const int capacity = swr_get_out_samples(converter, samples);
     if (capacity <= 0)

@@ -18,7 +18,9 @@ namespace kestrova {
 
 struct AudioBlock {
     std::vector<qint16> samples;                     // interleaved, `channels` per sample frame
-    std::chrono::steady_clock::time_point captured;  // when the block's last sample arrived
+    // When the device captured the block's last sample: a block read late (the reader fell
+    // behind on a busy machine) keeps the time its sound was made, not the time it was read.
+    std::chrono::steady_clock::time_point captured;
 };
 
 // The form of the samples read. Both set: a real device is asked for them and any device's
@@ -43,12 +45,19 @@ public:
     // with the reason when the device stops delivering before stop().
     void start(std::function<void(AudioBlock)> block, std::function<void(const QString&)> ended = {});
     // Ends the reading: no call comes after it returns. Any thread, any number of times. A worker
-    // that does not end within about a second is held in the device (some inputs wait in a read
+    // that does not end within `patience` is held in the device (some inputs wait in a read
     // whatever they are told); it is left to end by itself with what it owns, and this returns
     // false. True when the reading ended.
-    bool stop();
+    bool stop(std::chrono::milliseconds patience = kStopPatience);
     // How long a stop waits for a worker held in the device before leaving it behind.
     static constexpr std::chrono::milliseconds kStopPatience{1000};
+
+    // The reading goes on until the device has delivered the sound it captured up to `instant`,
+    // then ends by itself (ended() turns true), as it does when the device ends or fails.
+    void endAfter(std::chrono::steady_clock::time_point instant);
+    bool ended() const;
+    // When the device last delivered a block (or the reading began).
+    std::chrono::steady_clock::time_point lastDelivery() const;
 
 private:
     struct Shared;

@@ -17,10 +17,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -64,6 +66,19 @@ WavInfo readWav(const QString& path)
     info.valid = u32(4) == file.size() - 8 && info.dataBytes == file.size() - 44 && u16(20) == 1
                  && u32(28) == qint64(info.sampleRate) * info.channels * info.bits / 8;
     return info;
+}
+
+// The loudest sample of a 16-bit WAV file.
+int peakIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(44))
+        return -1;
+    const QByteArray data = file.readAll();
+    int peak = 0;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
+        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(data.constData() + i))));
+    return peak;
 }
 
 // Serves events until `done` holds or `timeoutMs` passed; whether it held.
@@ -284,11 +299,18 @@ TEST_F(AudioRecorderTest, AVoiceThatFailsSaysWhyWhileItRecords)
 TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
 {
     kestrova::test::ScriptedMicrophone microphone("Stalling Microphone");
+    using Clock = std::chrono::steady_clock;
     const QString file = path("stalled.wav");
+    const Clock::time_point opened = Clock::now();   // the device opens, and begins capturing, after it
     ASSERT_TRUE(startOn("Stalling Microphone", file));
+    const Clock::time_point started = Clock::now();  // the recording began before it
     ASSERT_TRUE(waitFor([&] { return microphone.blocksRead() >= 30; }, kPatienceMs));
     microphone.stall();
     ASSERT_TRUE(waitFor([&] { return microphone.stalled(); }, kPatienceMs));
+    // The blocks read were captured up to here at least, each 10 ms long.
+    const Clock::time_point readThrough = opened + std::chrono::milliseconds(
+        microphone.blocksRead() * 1000 * kestrova::test::ScriptedMicrophone::kBlockFrames
+        / kestrova::test::ScriptedMicrophone::kRate);
 
     bool stopped = true;
     const kestrova::test::TimedCall stop =
@@ -299,7 +321,44 @@ TEST_F(AudioRecorderTest, AStopNeverWaitsOnAMicrophoneThatStoppedAnswering)
     EXPECT_EQ(recorder->lastError(), "the microphone stopped answering");
     const WavInfo wav = readWav(file);
     EXPECT_TRUE(wav.valid);
-    EXPECT_GE(wav.lengthMs(), 250);
+    // What was read from the recording's start on; a busy machine may take long to start it.
+    EXPECT_GE(wav.lengthMs(), std::chrono::duration_cast<std::chrono::milliseconds>(readThrough - started).count() - 10);
+}
+
+// A device whose reads fell behind (held while it goes on capturing, as on a busy machine):
+// the sound it captured before a Stop, or before a Pause and then a Stop, is in the file however
+// late it is read. The stop takes it as the device delivers it, serving events meanwhile: here
+// the device is let go by an event served during the stop.
+TEST_F(AudioRecorderTest, SoundCapturedBeforeTheEndIsKeptHoweverLateItIsRead)
+{
+    using Clock = std::chrono::steady_clock;
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused, then stopped" : "stopped");
+        kestrova::test::ScriptedMicrophone microphone("Lagging Microphone");
+        const QString file = path(paused ? "paused.wav" : "stopped.wav");
+        ASSERT_TRUE(startOn("Lagging Microphone", file));
+        const Clock::time_point started = Clock::now();
+        ASSERT_TRUE(waitFor([&] { return microphone.blocksRead() >= 30; }, kPatienceMs));
+        microphone.holdReads();
+        ASSERT_TRUE(waitFor([&] { return microphone.readHeldSince().has_value(); }, kPatienceMs));
+        // A burst captured while the reads are held: none of it has been read at the end.
+        const Clock::time_point burst = *microphone.readHeldSince();
+        microphone.mark(burst);
+        const Clock::time_point end = burst + std::chrono::milliseconds(100);
+        ASSERT_TRUE(waitFor([&] { return Clock::now() >= end; }, kPatienceMs));
+        if (paused)
+            ASSERT_TRUE(recorder->Pause());
+        QObject served;
+        QTimer::singleShot(0, &served, [&] { microphone.letReadsGo(); });
+        EXPECT_TRUE(recorder->Stop()) << recorder->lastError().toStdString();
+        microphone.letReadsGo();
+
+        const WavInfo wav = readWav(file);
+        EXPECT_TRUE(wav.valid);
+        EXPECT_GE(wav.lengthMs(), std::chrono::duration_cast<std::chrono::milliseconds>(end - started).count() - 10)
+            << "the file reaches the end";
+        EXPECT_GT(peakIn(file), 0.9 * kestrova::test::ScriptedMicrophone::kBurstLevel) << "the burst read late is kept";
+    }
 }
 
 TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)

@@ -229,7 +229,9 @@ TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
         QString error;
         std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
         ASSERT_TRUE(recorder) << error.toStdString();
-        const auto started = std::chrono::steady_clock::now();
+        // Arrivals count from the recorder's own start: a test thread that ran late after it
+        // would otherwise put every picture later, and fewer in the limit.
+        const auto started = recorder->startedAt();
         for (int i = 0; i < kOffered; ++i) {
             const Picture p = source.picture(i);
             const auto arrival = std::chrono::duration_cast<std::chrono::steady_clock::duration>(

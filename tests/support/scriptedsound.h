@@ -3,7 +3,9 @@
 // stereo silence in blocks of 10 ms, each given when its last sample is due by the steady clock
 // as a real device gives it. The test marks instants (a 20 ms burst of a loud 1 kHz square wave
 // starts at each), unplugs the device (its reads end) or stalls it (a read that never returns
-// until the test lets it go, as a server input that stopped answering).
+// until the test lets it go, as a server input that stopped answering) or holds its reads for
+// a while (the reader falls behind, as on a busy machine: the device goes on capturing, and the
+// held sound comes at once when the test lets the reads go).
 #include "controls/scriptedsound_p.h"
 #include "controls/soundinput_p.h"
 
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -33,6 +36,8 @@ private:
         std::vector<Clock::time_point> marks;
         bool opens = true, unplugged = false, stall = false, released = false;
         bool inStalledRead = false, stalledReadReturned = false;
+        bool hold = false;
+        std::optional<Clock::time_point> heldSince;   // a read is being held since
         int opened = 0;
         long blocks = 0;
     };
@@ -76,6 +81,14 @@ public:
         state_->wake.notify_all();
     }
     bool stalled() const { return locked([](State& s) { return s.inStalledRead; }); }
+    void holdReads() { locked([](State& s) { s.hold = true; }); }
+    void letReadsGo()
+    {
+        locked([](State& s) { s.hold = false; });
+        state_->wake.notify_all();
+    }
+    // Since when a read is being held: the sound from then on has not been delivered.
+    std::optional<Clock::time_point> readHeldSince() const { return locked([](State& s) { return s.heldSince; }); }
     // Whether a read held in the stalled device has returned since release().
     bool stalledReadReturned() const { return locked([](State& s) { return s.stalledReadReturned; }); }
     int opened() const { return locked([](State& s) { return s.opened; }); }
@@ -91,6 +104,7 @@ private:
         {
             if (!waitWhileStalled())
                 return false;
+            waitWhileHeld();
             std::this_thread::sleep_until(start_ + std::chrono::milliseconds(10 * (block_ + 1)));
             samples.assign(size_t(kBlockFrames) * 2, 0);
             std::vector<Clock::time_point> marks;
@@ -127,6 +141,16 @@ private:
             state_->wake.wait(lock, [this] { return state_->released; });
             state_->stalledReadReturned = true;
             return false;
+        }
+
+        void waitWhileHeld()
+        {
+            std::unique_lock lock(state_->mutex);
+            if (!state_->hold)
+                return;
+            state_->heldSince = Clock::now();
+            state_->wake.wait(lock, [this] { return !state_->hold; });
+            state_->heldSince.reset();
         }
 
         std::shared_ptr<State> state_;
