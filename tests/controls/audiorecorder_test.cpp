@@ -346,8 +346,9 @@ TEST_F(AudioRecorderTest, SoundCapturedBeforeTheEndIsKeptHoweverLateItIsRead)
         microphone.mark(burst);
         const Clock::time_point end = burst + std::chrono::milliseconds(100);
         ASSERT_TRUE(waitFor([&] { return Clock::now() >= end; }, kPatienceMs));
-        if (paused)
+        if (paused) {
             ASSERT_TRUE(recorder->Pause());
+        }
         QObject served;
         QTimer::singleShot(0, &served, [&] { microphone.letReadsGo(); });
         EXPECT_TRUE(recorder->Stop()) << recorder->lastError().toStdString();
