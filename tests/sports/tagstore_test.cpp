@@ -436,7 +436,8 @@ TEST_F(TagStoreFile, AWriteRunsOnlyOnTheTagTableThisProgramMakes)
     }
 }
 
-// Another tool's tag table with the same columns is written, however its statement is spelt.
+// Another tool's tag table with the same columns is written, however its statement is spelt and
+// in whatever order it holds the three columns: tags go into the columns of their names.
 TEST_F(TagStoreFile, ATagTableOfAnotherToolWithTheSameColumnsIsWritten)
 {
     const char* const tables[] = {
@@ -444,36 +445,16 @@ TEST_F(TagStoreFile, ATagTableOfAnotherToolWithTheSameColumnsIsWritten)
         "create table TABLE1 (clipnum integer, FrameNum integer, Time integer)",
         "CREATE TABLE [Table1] ([ClipNum] INTEGER, `framenum` INTEGER, 'time' INTEGER)",
         "CREATE TABLE \"Table1\" (\n  ClipNum  INTEGER ,\n  framenum INTEGER,\n  time INTEGER\n)",
+        "CREATE TABLE Table1 (time INTEGER, ClipNum INTEGER, framenum INTEGER)",
+        "CREATE TABLE Table1 (framenum INTEGER, time INTEGER, ClipNum INTEGER)",
+        "CREATE TABLE Table1 (ClipNum INTEGER, time INTEGER, framenum INTEGER)",
+        "CREATE TABLE Table1 (Time integer, FrameNum integer, clipnum integer)",
     };
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const QString file = path("other-tool.mdb");
         QFile::remove(file);
-        runStatements(file, {table, "INSERT INTO Table1 VALUES (1, 25, 1000)"});
-        TagStore store(file);
-        EXPECT_TRUE(store.append({2, 50, 2000})) << store.errorText().toStdString();
-        EXPECT_EQ(store.readAll(), (QList<TagRow>{{1, 25, 1000}, {2, 50, 2000}}));
-        EXPECT_TRUE(store.clearTags()) << store.errorText().toStdString();
-        EXPECT_EQ(store.readAll(), QList<TagRow>{});
-    }
-}
-
-// The three tag columns in any order are the tag table's own: tags are written into the columns
-// of their names and read back from them.
-TEST_F(TagStoreFile, ATagTableWithItsColumnsInAnyOrderIsWritten)
-{
-    const char* const orders[] = {
-        "time INTEGER, ClipNum INTEGER, framenum INTEGER",
-        "framenum INTEGER, time INTEGER, ClipNum INTEGER",
-        "ClipNum INTEGER, time INTEGER, framenum INTEGER",
-        "Time integer, FrameNum integer, clipnum integer",
-    };
-    for (const char* columns : orders) {
-        SCOPED_TRACE(columns);
-        const QString file = path("hand-made.mdb");
-        QFile::remove(file);
-        runStatements(file, {QString("CREATE TABLE Table1 (%1)").arg(columns),
-                             "INSERT INTO Table1 (ClipNum, framenum, time) VALUES (1, 25, 1000)"});
+        runStatements(file, {table, "INSERT INTO Table1 (ClipNum, framenum, time) VALUES (1, 25, 1000)"});
         TagStore store(file);
         EXPECT_TRUE(store.append({2, 50, 2000})) << store.errorText().toStdString();
         EXPECT_EQ(store.readAll(), (QList<TagRow>{{1, 25, 1000}, {2, 50, 2000}}));
