@@ -113,7 +113,7 @@ struct CameraRecorder::Private {
     bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
     bool repeatLastFrame(int64_t pts, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
-    bool roomFor(qint64 bytes);
+    bool roomFor(qint64 bytes, bool picture = true);
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
     int64_t audioSamplesOfVideo() const;
@@ -243,12 +243,13 @@ void CameraRecorder::Private::countDropped()
 // Whether the file can take `bytes` more and still be completed: a disk that fills ends the
 // recording while there is room for its index, and for every other recording's on that disk, so
 // that what each holds plays everywhere.
-bool CameraRecorder::Private::roomFor(qint64 bytes)
+bool CameraRecorder::Private::roomFor(qint64 bytes, bool picture)
 {
     if (!audioTrack)
         return av::roomToComplete(*format, *room, bytes, framesWritten);
     const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;   // the sound of the pictures written
-    largestVideoPacket = std::max(largestVideoPacket, bytes);
+    if (picture)
+        largestVideoPacket = std::max(largestVideoPacket, bytes);
     // Up to a second of both may wait in the muxer to be interleaved.
     const qint64 waiting = qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + soundSecond;
     return av::roomToComplete(*format, *room, bytes, framesWritten, soundSecond, waiting);
@@ -373,6 +374,10 @@ bool CameraRecorder::Private::feedAudio(QString* error)
     const int64_t count = std::min<int64_t>(allowed, int64_t(audioPending.size()) / audioChannels);
     if (count == 0)
         return true;
+    // Sound read late (a busy machine) or the silence that ends it can come by the second: it is
+    // taken only where the file still has room to be completed, as pictures are.
+    if (!roomFor(count * audioChannels * qint64(sizeof(qint16)), false))
+        return fail(error, QString("cannot write %1: the disk is full").arg(plan.fileName));
     if (!audioTrack->add(audioPending.data(), int(count), *format, error))
         return false;
     audioSamplesGiven += count;
