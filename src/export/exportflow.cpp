@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "app/pathhelpers.h"
-#include "controls/temporaryfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +43,10 @@ QString twoDecimals(double rate)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && !b.isEmpty() && (resolvedName(a) == resolvedName(b) || !whyTargetIsASource(a, {b}).isEmpty());
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const FileIdentity existing = fileIdentity(a);   // a hard link has a name of its own
+    return resolvedName(a) == resolvedName(b) || (existing != FileIdentity{} && existing == fileIdentity(b));
 }
 
 bool isAviName(const QString& fileName)
