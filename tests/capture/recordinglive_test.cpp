@@ -423,10 +423,10 @@ TEST_F(LiveRecording, ARecordingStopsAtTheLimitTheBoxShows)
     ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
     ASSERT_TRUE(waitForQuestion()) << "the recording did not end by itself";
     // The monitor ends it at a tick past the limit; the file holds that time but for the frames
-    // still on their way from the camera.
+    // still on their way from the camera. A tick a few milliseconds past the limit shows "3.00".
     const QRegularExpressionMatch figures = QRegularExpression(R"( - (\d+\.\d\d) sec\.$)").match(w.caplabel->text());
     ASSERT_TRUE(figures.hasMatch()) << w.caplabel->text().toStdString();
-    EXPECT_GT(figures.captured(1).toDouble(), 3.0);
+    EXPECT_GE(figures.captured(1).toDouble(), 3.0) << w.caplabel->text().toStdString();
     EXPECT_GT(durationSeconds(driveRoot() + "/capture.avi"), 2.0);
 }
 
