@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -25,14 +26,24 @@ class PcmQueue {
 public:
     static constexpr qint64 kCapacity = 256 * 1024; // about 1.4 s at 48 kHz stereo 16-bit
 
+    // Runs on the pushing thread whenever sound comes into a queue that had run dry.
+    void setRefilled(std::function<void()> refilled) { refilled_ = std::move(refilled); }
+
     bool push(QByteArray pcm)
     {
-        std::unique_lock lock(mutex_);
-        space_.wait(lock, [&] { return closed_ || bytes_ < kCapacity; });
-        if (closed_)
-            return false;
-        bytes_ += pcm.size();
-        chunks_.push_back(std::move(pcm));
+        runSoundFeedHookForTests();
+        bool wasDry = false;
+        {
+            std::unique_lock lock(mutex_);
+            space_.wait(lock, [&] { return closed_ || bytes_ < kCapacity; });
+            if (closed_)
+                return false;
+            wasDry = bytes_ == 0;
+            bytes_ += pcm.size();
+            chunks_.push_back(std::move(pcm));
+        }
+        if (wasDry && refilled_)
+            refilled_();
         return true;
     }
 
@@ -80,13 +91,20 @@ private:
     qint64 offset_ = 0; // bytes of the front chunk already taken
     qint64 bytes_ = 0;  // not yet taken
     bool closed_ = false;
+    std::function<void()> refilled_;
 };
 
-// The sink's side of the queue: a sequential device that never blocks; when the decoder falls
-// behind the sink gets less and plays on.
+// The sink's side of the queue: a sequential device that never blocks. A sink that found it
+// empty (the decoder fell behind, as on a busy machine) stops asking until the device says
+// readyRead, so it does whenever sound comes again. The queue is filled only while the device
+// lives: the feeder is joined before the sink and its device are retired.
 class PcmDevice : public QIODevice {
 public:
-    explicit PcmDevice(std::shared_ptr<PcmQueue> queue) : queue_(std::move(queue)) { open(ReadOnly); }
+    explicit PcmDevice(std::shared_ptr<PcmQueue> queue) : queue_(std::move(queue))
+    {
+        open(ReadOnly);
+        queue_->setRefilled([this] { QMetaObject::invokeMethod(this, [this] { emit readyRead(); }, Qt::QueuedConnection); });
+    }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return queue_->available() + QIODevice::bytesAvailable(); }
 
@@ -196,13 +214,14 @@ void AudioPlayback::start(double fromMs)
         return;
     auto stream = std::make_unique<Stream>();
     stream->queue = std::make_shared<PcmQueue>();
+    auto* source = new PcmDevice(stream->queue);   // before the feeder, which tells it of sound
     stream->feeder = std::thread([decoder = decoder_, queue = stream->queue, fromMs] {
         if (!decoder->seek(fromMs))
             return;
         for (QByteArray pcm = decoder->next(); !pcm.isEmpty() && queue->push(pcm); pcm = decoder->next()) {
         }
     });
-    stream->sink = startedSink(device, format, new PcmDevice(stream->queue), muted_ ? 0.0 : volume_);
+    stream->sink = startedSink(device, format, source, muted_ ? 0.0 : volume_);
     // A start or stop called while the sink started (its events ran) overtook this one.
     if (command == commands_)
         stream_ = std::move(stream);

@@ -15,6 +15,12 @@ std::function<void()>& sinkStartHook()
     return hook;
 }
 
+std::function<void()>& soundFeedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, QIODevice* source, double volume)
@@ -37,6 +43,17 @@ void retireSink(QAudioSink* sink)
 void setSinkStartHookForTests(std::function<void()> hook)
 {
     sinkStartHook() = std::move(hook);
+}
+
+void setSoundFeedHookForTests(std::function<void()> hook)
+{
+    soundFeedHook() = std::move(hook);
+}
+
+void runSoundFeedHookForTests()
+{
+    if (soundFeedHook())
+        soundFeedHook()();
 }
 
 } // namespace kestrova

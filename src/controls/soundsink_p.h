@@ -24,4 +24,9 @@ void retireSink(QAudioSink* sink);
 // that serves the event loop while it opens an output; empty runs nothing.
 void setSinkStartHookForTests(std::function<void()> hook);
 
+// Tests: `hook` runs on a player's decoding thread before each block of sound it hands to its
+// sink, where a busy machine may hold that thread; empty runs nothing. Set while nothing plays.
+void setSoundFeedHookForTests(std::function<void()> hook);
+void runSoundFeedHookForTests();
+
 } // namespace kestrova

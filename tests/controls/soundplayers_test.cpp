@@ -10,11 +10,14 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 using namespace kestrova;
@@ -41,7 +44,61 @@ struct EventsWhileSinksStart {
     ~EventsWhileSinksStart() { setSinkStartHookForTests({}); }
 };
 
+// While it lives, a player's decoding thread waits before the blocks from `firstHeld` on until
+// released, as a busy machine may hold it.
+class HeldDecoder {
+public:
+    explicit HeldDecoder(int firstHeld)
+    {
+        setSoundFeedHookForTests([this, firstHeld] {
+            std::unique_lock lock(mutex_);
+            if (blocks_++ >= firstHeld)
+                released_.wait(lock, [this] { return !held_; });
+        });
+    }
+    ~HeldDecoder()
+    {
+        release();
+        setSoundFeedHookForTests({});
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    int blocks_ = 0;
+    bool held_ = true;
+};
+
 } // namespace
+
+// The decoder falls behind the output, before the first sound or after it: the output finds
+// nothing for a while, and plays on once sound comes.
+TEST(SoundPlayers, SoundTheDecoderDeliversLateStillPlays)
+{
+    if (audioOutputNames().isEmpty())
+        GTEST_SKIP() << "no sound output answers here";
+    QTemporaryDir dir;
+    const QString tone = makeTone(dir.filePath("tone.wav"), 6);
+    for (const int firstHeld : {0, 1}) {
+        SCOPED_TRACE(firstHeld == 0 ? "before the first sound" : "after the first sound");
+        AudioPlayback audio;
+        audio.setFile(tone);
+        HeldDecoder held(firstHeld);
+        audio.start(0);
+        QTest::qWait(300);   // the output asks for sound every 20 ms and finds none
+        held.release();
+        EXPECT_TRUE(test::waitUntil([&] { return audio.soundPlayedUs() > 300000; })) << audio.soundPlayedUs();
+        audio.stop();
+    }
+}
 
 TEST(SoundPlayers, ACallArrivingDuringAStopLeavesTheSoundItStartedPlaying)
 {
