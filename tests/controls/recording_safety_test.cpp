@@ -1,6 +1,7 @@
 // What the recording tool leaves when things go wrong: a failed recording beside the file it was
 // aimed at, never over it; the frames it reports are the frames the file holds; bad arguments
 // refused before anything is recorded.
+#include "controls/camerarecorder_p.h"
 #include "controls/cameradevices.h"
 #include "controls/framesource.h"
 #include "controls/mediacheck.h"
@@ -9,6 +10,7 @@
 #include "support/devicenames.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
+#include "support/scriptedsound.h"
 #include "support/smalldisk.h"
 
 #include <QDir>
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -197,6 +201,61 @@ TEST_F(RecordingSafety, ALessonRecordingOnAFullDiskIsKeptWithItsIndex)
             QFile::remove(kept);
         }
     }
+}
+
+// A camera recording whose sound fell seconds behind its pictures, as on a busy machine (here
+// the microphone's reads are held the whole time): at the stop its missing sound is made up with
+// silence, more than a nearly full disk can take beside the index. The file keeps its index in
+// the room kept for it, and the message says the disk is full.
+TEST_F(RecordingSafety, SoundFarBehindItsPicturesNeverTakesTheRoomOfTheIndex)
+{
+    constexpr char kMicrophone[] = "Held Microphone";
+    test::ScriptedMicrophone microphone(kMicrophone);
+    microphone.holdReads();
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    constexpr int kRate = 30, kFrames = 6 * kRate;
+    struct Recorded {
+        bool completed = false;
+        QString error, file;
+    };
+    const auto record = [&](const QString& file, std::optional<rlim_t> disk) {
+        RecordingPlan plan;
+        plan.fileName = file;
+        plan.size = picture.size();
+        plan.audio = AudioInputDevice{kMicrophone, AudioKind::Scripted, kMicrophone};
+        std::optional<FileSizeLimit> limit;
+        if (disk)
+            limit.emplace(*disk);
+        Recorded recorded;
+        std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &recorded.error);
+        if (!recorder)
+            return recorded;
+        for (int i = 0; i < kFrames; ++i) {
+            const auto arrival = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(double(i) / kRate));
+            recorder->offerPicture(picture, recorder->startedAt() + arrival, double(i) / kRate);
+            while (recorder->stats().queued > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        recorded.completed = recorder->stop();
+        recorded.error = recorder->error();
+        recorded.file = recorder->file();
+        return recorded;
+    };
+    // The same recording on a disk with room: six seconds of pictures, and of silence.
+    const Recorded roomy = record(path("roomy.avi"), std::nullopt);
+    ASSERT_TRUE(roomy.completed) << roomy.error.toStdString();
+    const qint64 soundSecond = 44100 * 2 * 2;
+    const qint64 whole = QFileInfo(roomy.file).size();
+    ASSERT_GT(whole, 5 * soundSecond);
+    // A disk that takes all the pictures, but three seconds less of sound.
+    const Recorded full = record(path("full.avi"), rlim_t(whole - 3 * soundSecond));
+    EXPECT_FALSE(full.completed);
+    EXPECT_TRUE(full.error.contains("the disk is full")) << full.error.toStdString();
+    const QStringList chunks = aviChunks(full.file);
+    EXPECT_EQ(chunks.value(chunks.size() - 1), "idx1") << "no index: players read no length";
+    EXPECT_GT(framesIn(full.file), 0);
 }
 
 // A disk with no room at all: the message says that nothing could be recorded, and no empty file
