@@ -159,9 +159,15 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     record(3100);   // pause again, then End
     qint64 framesBeforeEnd = 0;
     QStringList marked;   // a recording's temporary files, which a start after a crash keeps
+    QString seen;         // what the folder held then, should the check fail
     at(3140, [&] {
         framesBeforeEnd = w.LessonFrames;
-        marked = QDir(QFileInfo(w.lessonfilename).path()).entryList({"*.recording.part.*"}, QDir::Files);
+        const QDir folder = QFileInfo(w.lessonfilename).path();
+        marked = folder.entryList({"*.recording.part.*"}, QDir::Files);
+        seen = QString("%1 holds [%2]; lesson active %3, %4 clicks")
+                   .arg(folder.path(), folder.entryList(QDir::Files).join(", "))
+                   .arg(w.lessonActive)
+                   .arg(marks.size());
     });
     end(3150);
     hooks->messageAnswers = {vbYes, vbNo, vbOK};   // end, no merge, final message
@@ -187,7 +193,7 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     EXPECT_EQ(recorder->calls.count("Start"), 1);   // the first Record starts the voice, later ones resume
     EXPECT_TRUE(recorder->calls.contains("Resume"));
     if (framesBeforeEnd > 0) {   // the video file is open once it has a frame
-        EXPECT_EQ(marked.size(), 1) << marked.join(", ").toStdString();
+        EXPECT_EQ(marked.size(), 1) << seen.toStdString();
     }
 }
 
