@@ -1,14 +1,14 @@
 #include "app/services.h"
 
+#include "controls/servingevents.h"
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -83,26 +83,12 @@ ServiceHooks* serviceHooks() { return hooks().get(); }
 namespace {
 QString shownTitleOf(const QString& title) { return title.isEmpty() ? QStringLiteral("Kestrova!") : title; }
 
-// Serves events until `answered` holds, as a shown box does while it waits for a person.
-void waitForAnswer(const std::function<bool()>& answered)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (answered())
-            loop.quit();
-    });
-    poll.start(5);
-    if (!answered())
-        loop.exec();
-}
-
 int hookedAnswer(const QString& prompt, int style, const QString& title)
 {
     ServiceHooks* h = serviceHooks();
     h->messages.append({title, prompt, style});
     if (const std::function<bool()> answered = h->answeredWhen) {
-        waitForAnswer(answered);
+        serveEventsUntil(answered);   // as a shown box does while it waits for a person
         h = serviceHooks();   // a test may have put in fresh hooks meanwhile
         if (!h)
             return firstButtonAnswer(style);

@@ -5,16 +5,13 @@
 
 #include "controls/audiocapture_p.h"
 #include "controls/cameradevices.h"
+#include "controls/servingevents.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QObject>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <thread>
 
 namespace kestrova {
 
@@ -46,27 +43,6 @@ QString formatName(const WaveFormat& format)
     const QString rate = QString::number(format.sampleRate);
     const QString grouped = rate.size() > 3 ? rate.left(rate.size() - 3) + ',' + rate.right(3) : rate;
     return QString("%1 Hz, %2 bit, %3").arg(grouped).arg(format.bitsPerSample).arg(format.channels == 1 ? "mono" : "stereo");
-}
-
-// Serves events until `done` holds, looking every few milliseconds; user input waits meanwhile.
-// Without an application object it only waits.
-void serveEventsUntil(const std::function<bool()>& done)
-{
-    if (done())
-        return;
-    if (!QCoreApplication::instance()) {
-        while (!done())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return;
-    }
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    look.start(2);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 class DeviceAudioRecorder final : public AudioRecorder {
@@ -145,7 +121,7 @@ public:
         session_->endAt(Clock::now());
         ++recordingSerial_;   // a notice of the device's end while it drains is no failure
         ending_ = true;
-        serveEventsUntil([this] { return session_->drained(); });
+        serveEventsUntil([this] { return session_->drained(); }, QEventLoop::ExcludeUserInputEvents);
         ending_ = false;
         const bool complete = session_->finish();
         if (!complete) {
