@@ -67,8 +67,12 @@ protected:
 
     form1& ready(long fps = 16) { return readyForLesson(startWithVideo(), fps); }
 
-    // Clicks a button of the window at `ms` after the lesson starts.
-    void at(int ms, std::function<void()> act) { QTimer::singleShot(ms, form.get(), std::move(act)); }
+    // Clicks a button of the window at `ms` after the lesson starts. Precise, so that acts fire in
+    // the order they fall due: a coarse timer past 2 s may be moved by up to 5 % of its time.
+    void at(int ms, std::function<void()> act)
+    {
+        QTimer::singleShot(ms, Qt::PreciseTimer, form.get(), std::move(act));
+    }
     void record(int ms) { at(ms, [this] { form->PauseLesson->click(); marks.push_back(form->lessonNow()); }); }
     void end(int ms) { at(ms, [this] { form->StopLesson->click(); }); }
 
