@@ -109,7 +109,13 @@ public:
     qint64 bytesAvailable() const override { return queue_->available() + QIODevice::bytesAvailable(); }
 
 protected:
-    qint64 readData(char* data, qint64 max) override { return queue_->take(data, max); }
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 taken = queue_->take(data, max);
+        if (taken == 0)
+            countDrySoundReadForTests();
+        return taken;
+    }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:

@@ -3,6 +3,7 @@
 #include <QAudioSink>
 #include <QIODevice>
 
+#include <atomic>
 #include <utility>
 
 namespace kestrova {
@@ -20,6 +21,8 @@ std::function<void()>& soundFeedHook()
     static std::function<void()> hook;
     return hook;
 }
+
+std::atomic<long> drySoundReads{0};
 
 } // namespace
 
@@ -54,6 +57,16 @@ void runSoundFeedHookForTests()
 {
     if (soundFeedHook())
         soundFeedHook()();
+}
+
+void countDrySoundReadForTests()
+{
+    ++drySoundReads;
+}
+
+long drySoundReadsForTests()
+{
+    return drySoundReads;
 }
 
 } // namespace kestrova

@@ -29,4 +29,8 @@ void setSinkStartHookForTests(std::function<void()> hook);
 void setSoundFeedHookForTests(std::function<void()> hook);
 void runSoundFeedHookForTests();
 
+// Tests: how many times a sink asked a player for sound and found none, since the program started.
+void countDrySoundReadForTests();
+long drySoundReadsForTests();
+
 } // namespace kestrova

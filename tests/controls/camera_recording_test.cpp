@@ -4,6 +4,7 @@
 #include "controls/cameraview.h"
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
+#include "support/offeredpictures.h"
 #include "support/waiting.h"
 
 #include <QDir>
@@ -20,9 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <thread>
 
 using namespace kestrova;
+using kestrova::test::offerAndWaitTaken;
 using kestrova::test::kPatienceMs;
 using kestrova::test::waitUntil;
 
@@ -229,17 +230,9 @@ TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
         QString error;
         std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
         ASSERT_TRUE(recorder) << error.toStdString();
-        // Arrivals count from the recorder's own start: a test thread that ran late after it
-        // would otherwise put every picture later, and fewer in the limit.
-        const auto started = recorder->startedAt();
         for (int i = 0; i < kOffered; ++i) {
             const Picture p = source.picture(i);
-            const auto arrival = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(p.arrival));
-            recorder->offerPicture(picture, started + arrival, p.stamp);
-            // The queue is not what is tested: each picture is taken before the next comes.
-            while (recorder->stats().queued > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(offerAndWaitTaken(*recorder, picture, p.arrival, p.stamp));
         }
         ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
         EXPECT_EQ(recorder->stats().dropped > 0, source.drops) << recorder->stats().dropped;

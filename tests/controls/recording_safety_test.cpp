@@ -10,6 +10,7 @@
 #include "support/devicenames.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
+#include "support/offeredpictures.h"
 #include "support/scriptedsound.h"
 #include "support/smalldisk.h"
 
@@ -23,9 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 using namespace kestrova;
 using namespace kestrova::test;
@@ -219,7 +218,7 @@ TEST_F(RecordingSafety, SoundFarBehindItsPicturesNeverTakesTheRoomOfTheIndex)
         bool completed = false;
         QString error, file;
     };
-    const auto record = [&](const QString& file, std::optional<rlim_t> disk) {
+    const auto record = [&](const QString& file, std::optional<rlim_t> disk, Recorded& recorded) {
         RecordingPlan plan;
         plan.fileName = file;
         plan.size = picture.size();
@@ -227,30 +226,24 @@ TEST_F(RecordingSafety, SoundFarBehindItsPicturesNeverTakesTheRoomOfTheIndex)
         std::optional<FileSizeLimit> limit;
         if (disk)
             limit.emplace(*disk);
-        Recorded recorded;
         std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &recorded.error);
-        if (!recorder)
-            return recorded;
-        for (int i = 0; i < kFrames; ++i) {
-            const auto arrival = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(double(i) / kRate));
-            recorder->offerPicture(picture, recorder->startedAt() + arrival, double(i) / kRate);
-            while (recorder->stats().queued > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(recorder) << recorded.error.toStdString();
+        for (int i = 0; i < kFrames; ++i)
+            ASSERT_TRUE(offerAndWaitTaken(*recorder, picture, double(i) / kRate, double(i) / kRate));
         recorded.completed = recorder->stop();
         recorded.error = recorder->error();
         recorded.file = recorder->file();
-        return recorded;
     };
     // The same recording on a disk with room: six seconds of pictures, and of silence.
-    const Recorded roomy = record(path("roomy.avi"), std::nullopt);
+    Recorded roomy;
+    ASSERT_NO_FATAL_FAILURE(record(path("roomy.avi"), std::nullopt, roomy));
     ASSERT_TRUE(roomy.completed) << roomy.error.toStdString();
     const qint64 soundSecond = 44100 * 2 * 2;
     const qint64 whole = QFileInfo(roomy.file).size();
     ASSERT_GT(whole, 5 * soundSecond);
     // A disk that takes all the pictures, but three seconds less of sound.
-    const Recorded full = record(path("full.avi"), rlim_t(whole - 3 * soundSecond));
+    Recorded full;
+    ASSERT_NO_FATAL_FAILURE(record(path("full.avi"), rlim_t(whole - 3 * soundSecond), full));
     EXPECT_FALSE(full.completed);
     EXPECT_TRUE(full.error.contains("the disk is full")) << full.error.toStdString();
     const QStringList chunks = aviChunks(full.file);

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -92,8 +91,10 @@ TEST(SoundPlayers, SoundTheDecoderDeliversLateStillPlays)
         AudioPlayback audio;
         audio.setFile(tone);
         HeldDecoder held(firstHeld);
+        const long dryBefore = drySoundReadsForTests();
         audio.start(0);
-        QTest::qWait(300);   // the output asks for sound every 20 ms and finds none
+        // The decoder is held until the output has asked for sound and found none.
+        ASSERT_TRUE(test::waitUntil([&] { return drySoundReadsForTests() > dryBefore; }));
         held.release();
         EXPECT_TRUE(test::waitUntil([&] { return audio.soundPlayedUs() > 300000; })) << audio.soundPlayedUs();
         audio.stop();
