@@ -479,6 +479,7 @@ TEST_F(Recording, AGivenUpSaveKeepsTheRecordingFromTheNextOne)
     const auto record = [&] {
         if (w.SStab->Tab() != 2)
             w.Option1[2]->click();
+        w.RecFilename->setText(r + "/giveup.avi");
         hooks->messages.clear();
         w.Direction->click();
         camera(0).setCaptureState(true, 30, 0, 1000);
@@ -489,10 +490,10 @@ TEST_F(Recording, AGivenUpSaveKeepsTheRecordingFromTheNextOne)
     hooks->messageAnswers = {vbYes, vbOK, vbOK};
     hooks->fileAnswers = {r + "/Sub/serve.avi"};   // then the save offered again is cancelled
     stopAndFinish();
-    const QString kept1 = r + "/capture-unsaved.avi", kept2 = r + "/capture-CAM2-unsaved.avi";
+    const QString kept1 = r + "/giveup-unsaved.avi", kept2 = r + "/giveup-CAM2-unsaved.avi";
     EXPECT_EQ(contents(kept1), "recorded by VideoCapX2(0)");
     EXPECT_EQ(contents(kept2), "recorded by VideoCapX2(1)");
-    EXPECT_EQ(TagStore(r + "/capture-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    EXPECT_EQ(TagStore(r + "/giveup-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
     ASSERT_EQ(hooks->messages.size(), 3);
     EXPECT_TRUE(hooks->messages[1].text.contains("No such file or directory")) << hooks->messages[1].text.toStdString();
     EXPECT_EQ(hooks->messages[2].text, "The recording was not saved. It is kept as \"" + kept1 + "\" and \"" + kept2 + "\".");
@@ -511,10 +512,10 @@ TEST_F(Recording, AGivenUpSaveKeepsTheRecordingFromTheNextOne)
     hooks->messageAnswers = {vbYes, vbNo, vbOK, vbOK};
     hooks->fileAnswers = {r + "/serve.avi"};
     stopAndFinish();
-    const QString kept2Again = r + "/capture-CAM2-unsaved-2.avi";
+    const QString kept2Again = r + "/giveup-CAM2-unsaved-2.avi";
     EXPECT_EQ(contents(kept1), "take 1");
     EXPECT_EQ(contents(kept2), "take 1, camera 2");
-    EXPECT_EQ(TagStore(r + "/capture-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    EXPECT_EQ(TagStore(r + "/giveup-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
     EXPECT_EQ(contents(r + "/serve.avi"), "recorded by VideoCapX2(0)");
     EXPECT_EQ(contents(kept2Again), "recorded by VideoCapX2(1)");
     EXPECT_EQ(contents(coachs), "the coach's own video");

@@ -456,6 +456,7 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     ASSERT_TRUE(onCapturePanel(true));
     form1& w = *form;
     w.tagmode->trigger();
+    w.RecFilename->setText(driveRoot() + "/take.avi");
     int dialogsShown = 0;
     hooks->fileDialogDriver = [&](QFileDialog& dialog) {
         if (dialogsShown++ == 0)
@@ -463,8 +464,8 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
         else
             dialog.reject();
     };
-    const QString kept1 = driveRoot() + "/capture-unsaved.avi", kept2 = driveRoot() + "/capture-CAM2-unsaved.avi";
-    const QString keptTags = driveRoot() + "/capture-unsaved.mdb";
+    const QString kept1 = driveRoot() + "/take-unsaved.avi", kept2 = driveRoot() + "/take-CAM2-unsaved.avi";
+    const QString keptTags = driveRoot() + "/take-unsaved.mdb";
     hooks->messageAnswers = {vbYes};   // then every box takes its first button, OK
     w.Direction->click();
     waitForFrames(10);
@@ -484,6 +485,7 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     EXPECT_GT(test::probeVideo(kept2).frames, 0);
 
     w.Option1[2]->click();
+    w.RecFilename->setText(driveRoot() + "/take.avi");
     hooks->messages.clear();
     hooks->messageAnswers = {vbNo};
     w.Direction->click();
@@ -493,8 +495,8 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     ASSERT_TRUE(waitForQuestion());
     EXPECT_TRUE(test::fileBytes(kept1) == first1) << "camera 1's kept recording changed";
     EXPECT_TRUE(test::fileBytes(kept2) == first2) << "camera 2's kept recording changed";
-    EXPECT_GT(test::probeVideo(driveRoot() + "/capture.avi").frames, 0);
-    EXPECT_GT(test::probeVideo(driveRoot() + "/capture-CAM2.avi").frames, 0);
+    EXPECT_GT(test::probeVideo(driveRoot() + "/take.avi").frames, 0);
+    EXPECT_GT(test::probeVideo(driveRoot() + "/take-CAM2.avi").frames, 0);
     const std::optional<QList<TagRow>> tags = TagStore(keptTags).readAll();
     ASSERT_TRUE(tags);
     EXPECT_EQ(tags->size(), 1);
