@@ -490,7 +490,7 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     hooks->messageAnswers = {vbNo};
     w.Direction->click();
     ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
-    waitForFrames(10);
+    waitForFrames(30);   // longer than the first, so that its files differ
     w.Direction->click();
     ASSERT_TRUE(waitForQuestion());
     EXPECT_TRUE(test::fileBytes(kept1) == first1) << "camera 1's kept recording changed";
