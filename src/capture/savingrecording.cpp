@@ -138,7 +138,8 @@ bool form1::moveRecording(QString& camera1File, QString& camera2File, const QStr
 void form1::keepUnsavedRecording(QString& camera1File, QString& camera2File)
 {
     bool ownNames = true;
-    const std::pair<QString*, const VideoCapX*> files[] = {{&camera1File, VideoCapX2[0]}, {&camera2File, VideoCapX2[1]}};
+    const std::pair<QString*, const VideoCapX*> files[] = {{&camera1File, VideoCapX2[0]},
+                                                           {&camera2File, VideoCapX2[1]}};
     for (const auto& [file, camera] : files) {
         if (file->isEmpty() || *file != camera->OutputFileName())
             continue;
@@ -148,10 +149,10 @@ void form1::keepUnsavedRecording(QString& camera1File, QString& camera2File)
             *file = kept;
     }
     keepRecordingAt(camera1File, camera2File);
-    QStringList kept{camera1File};
+    QStringList where{camera1File};
     if (!camera2File.isEmpty())
-        kept << camera2File;
-    MsgBox(unsavedRecordingText(kept, ownNames), vbOKOnly | vbExclamation, vendorProduct, this);
+        where << camera2File;
+    MsgBox(unsavedRecordingText(where, ownNames), vbOKOnly | vbExclamation, vendorProduct, this);
 }
 
 void form1::keepRecordingAt(const QString& camera1File, const QString& camera2File)

@@ -456,8 +456,9 @@ TEST_F(Recording, AFailedSaveSaysWhyAndIsOfferedAgain)
     stopAndFinish();
 
     ASSERT_EQ(hooks->messages.size(), 2);
-    EXPECT_EQ(hooks->messages[1].text, "Cannot move \"" + capture + "\" to \"" + failing + "\": cannot create a file in "
-                                           + driveRoot() + "/Sub: No such file or directory.");
+    EXPECT_EQ(hooks->messages[1].text, "Cannot move \"" + capture + "\" to \"" + failing
+                                           + "\": cannot create a file in " + driveRoot()
+                                           + "/Sub: No such file or directory.");
     ASSERT_EQ(hooks->dialogs.size(), 2);
     EXPECT_EQ(hooks->dialogs[1].folder, failing);
     EXPECT_EQ(contents(chosen), "recorded by VideoCapX2(0)");
@@ -496,7 +497,8 @@ TEST_F(Recording, AGivenUpSaveKeepsTheRecordingFromTheNextOne)
     EXPECT_EQ(TagStore(r + "/giveup-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
     ASSERT_EQ(hooks->messages.size(), 3);
     EXPECT_TRUE(hooks->messages[1].text.contains("No such file or directory")) << hooks->messages[1].text.toStdString();
-    EXPECT_EQ(hooks->messages[2].text, "The recording was not saved. It is kept as \"" + kept1 + "\" and \"" + kept2 + "\".");
+    EXPECT_EQ(hooks->messages[2].text,
+              "The recording was not saved. It is kept as \"" + kept1 + "\" and \"" + kept2 + "\".");
     EXPECT_EQ(w.lastVideoFile, kept1);
     EXPECT_EQ(w.lastVideoFile3, kept2);
     EXPECT_EQ(w.SStab->Tab(), 1);
