@@ -1015,6 +1015,8 @@ private:
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled
     void saveRecording();
+    bool moveRecording(QString& camera1File, QString& camera2File, const QString& chosen, const QString& extension);
+    void keepUnsavedRecording(QString& camera1File, QString& camera2File);
     void keepRecordingAt(const QString& camera1File, const QString& camera2File);
     void moveTagsBeside(const QString& videoFile);
     void enterCaptureTab(int serial);

@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QProgressDialog>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace kestrova {
@@ -89,35 +91,44 @@ bool sameFile(const QString& a, const QString& b)
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-Outcome copyOne(const QString& from, const QString& to, Progress& progress)
+// A failed copy or move sets *why to the system's reason.
+Outcome copyOne(const QString& from, const QString& to, Progress& progress, QString* why)
 {
     QFile in;
-    if (openRegularFile(in, from) != FileKind::Regular)
+    if (openRegularFile(in, from, QIODevice::ReadOnly, why) != FileKind::Regular)
         return Outcome::failed;
-    QString error;
-    const QString partial = createTemporaryBeside(to, &error, TemporaryUse::Replacement, {from});
+    const QString partial = createTemporaryBeside(to, why, TemporaryUse::Replacement, {from});
     if (partial.isEmpty())
         return Outcome::failed;
     QFile out(partial);
     if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
         removeTemporary(partial);
         return Outcome::failed;
     }
-    auto abandon = [&](Outcome why) { out.close(); removeTemporary(partial); return why; };
+    auto abandon = [&](Outcome outcome, const QString& reason) {
+        *why = reason;
+        out.close();
+        removeTemporary(partial);
+        return outcome;
+    };
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return abandon(Outcome::failed);
+            return abandon(Outcome::failed, in.errorString());
         if (out.write(chunk) != chunk.size())
-            return abandon(Outcome::failed);
+            return abandon(Outcome::failed, out.errorString());
         if (!progress.advance(chunk.size()))
-            return abandon(Outcome::aborted);
+            return abandon(Outcome::aborted, {});
     }
-    if (!out.flush() || in.error() != QFileDevice::NoError)
-        return abandon(Outcome::failed);
+    if (!out.flush())
+        return abandon(Outcome::failed, out.errorString());
+    if (in.error() != QFileDevice::NoError)
+        return abandon(Outcome::failed, in.errorString());
     out.close();
     // rename replaces an earlier file in one step: the target is never missing.
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
         removeTemporary(partial);
         return Outcome::failed;
     }
@@ -125,10 +136,12 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress)
     return Outcome::done;
 }
 
-Outcome transferOne(int operation, const QString& from, const QString& to, Progress& progress)
+Outcome transferOne(int operation, const QString& from, const QString& to, Progress& progress, QString* why)
 {
-    if (sameFile(from, to))
+    if (sameFile(from, to)) {
+        *why = "it is the same file";
         return Outcome::failed;
+    }
     if (QFileInfo::exists(to)) {
         const QString question = "The file \"" + to + "\" already exists.\nDo you want to replace it?";
         if (MsgBox(question, vbYesNo | vbQuestion, productCaption()) != vbYes)
@@ -139,9 +152,14 @@ Outcome transferOne(int operation, const QString& from, const QString& to, Progr
         if (QFile::rename(from, to)) // same file system: instant, nothing to cancel
             return Outcome::done;
     }
-    const Outcome copied = copyOne(from, to, progress);
-    if (copied == Outcome::done && operation == shellMove && !QFile::remove(from))
-        return Outcome::failed;
+    const Outcome copied = copyOne(from, to, progress, why);
+    if (copied == Outcome::done && operation == shellMove) {
+        QFile source(from);
+        if (!source.remove()) {
+            *why = source.errorString();
+            return Outcome::failed;
+        }
+    }
     return copied;
 }
 
@@ -154,12 +172,13 @@ bool shellFileOperation(int operation, const QString& source, const QString& des
         return false;
     Progress progress(job.totalBytes);
     for (int i = 0; i < job.sources.size(); ++i) {
-        const Outcome outcome = transferOne(operation, job.sources[i], job.targets[i], progress);
+        QString why;
+        const Outcome outcome = transferOne(operation, job.sources[i], job.targets[i], progress, &why);
         if (outcome == Outcome::aborted)
             MsgBox("The copy operation did not complete!", vbOKOnly, productCaption());
         else if (outcome == Outcome::failed)
             MsgBox("Cannot " + QString(operation == shellMove ? "move" : "copy") + " \""
-                       + job.sources[i] + "\" to \"" + job.targets[i] + "\".",
+                       + job.sources[i] + "\" to \"" + job.targets[i] + "\": " + why + ".",
                    vbOKOnly | vbCritical, productCaption());
         if (outcome != Outcome::done)
             return false;

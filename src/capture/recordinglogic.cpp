@@ -89,6 +89,18 @@ QString savedCamera2Name(const QString& chosen, const QString& extension)
     return folderOrDriveRoot(chosen) + "/" + baseNameOf(chosen) + "-CAM2" + extension;
 }
 
+QString unsavedRecordingText(const QStringList& files, bool ownNames)
+{
+    QStringList quoted;
+    for (const QString& file : files)
+        quoted << "\"" + file + "\"";
+    const QString where = quoted.join(" and ");
+    if (!ownNames)
+        return "The recording was not saved, and it could not be given a name of its own: it stays as " + where
+            + ", which the next recording replaces.";
+    return "The recording was not saved. It is kept as " + where + ".";
+}
+
 QString startFailureText(int camera, const QString& reason)
 {
     const QString text = QString("Camera %1 could not start recording").arg(camera + 1);

@@ -4,6 +4,7 @@
 // recording takes.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -72,5 +73,8 @@ QString proposedSaveName(const QString& student, const QDateTime& when, const QS
 // Camera 2's saved file beside camera 1's chosen one: its folder and base name, "-CAM2" and the
 // extension.
 QString savedCamera2Name(const QString& chosen, const QString& extension);
+// What a recording whose save failed and was given up tells the coach: where its files are kept,
+// and whether they could take names of their own (otherwise the next recording replaces them).
+QString unsavedRecordingText(const QStringList& files, bool ownNames);
 
 } // namespace kestrova

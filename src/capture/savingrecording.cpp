@@ -1,6 +1,7 @@
 // The end of a recording: the files are kept under their capture names in the automation
 // modes, otherwise the coach is asked whether to save them. A saved recording is moved to the
-// chosen name with its tag database beside it and opened on the Video Analysis panel.
+// chosen name with its tag database beside it and opened on the Video Analysis panel; one whose
+// save failed and was given up keeps a name of its own, never replaced by the next recording.
 #include "app/form1.h"
 
 #include "app/panelholder.h"
@@ -9,6 +10,7 @@
 #include "app/services.h"
 #include "app/shellops.h"
 #include "capture/recordinglogic.h"
+#include "controls/temporaryfile.h"
 #include "controls/videocapx.h"
 #include "sports/tagstore.h"
 
@@ -67,34 +69,40 @@ void form1::VideoCapX2_CaptureFinished(int index)
 
 void form1::saveRecording()
 {
-    // Only files this recording wrote are saved: camera 2's only when it recorded too.
-    const QString camera1File = VideoCapX2[0]->RecordedFile();
-    const QString camera2File = DualCam->isChecked() ? VideoCapX2[1]->RecordedFile() : QString();
-    const bool completed = camera1File == VideoCapX2[0]->OutputFileName();
+    // Only files this recording wrote are saved: camera 2's only when it recorded too. The two
+    // names follow the files through the moves below.
+    const QString recorded1 = VideoCapX2[0]->RecordedFile();
+    QString camera1File = recorded1;
+    QString camera2File = DualCam->isChecked() ? VideoCapX2[1]->RecordedFile() : QString();
+    const bool completed = recorded1 == VideoCapX2[0]->OutputFileName();
     const QString extension = savedExtension(VideoCapX2[0]->OutputFileName());
     CommonDialog1.FileName = proposedSaveName(currentStudent, QDateTime::currentDateTime(), extension);
     if (CommonDialog1.InitDir.isEmpty())
         CommonDialog1.InitDir = currentStudentDir;
-    const std::optional<QString> chosen = chooseCaptureFile();
-    if (!chosen) {
-        // A cancelled save keeps nothing and opens nothing: the next recording replaces it.
-        emptyTempTags();
-        LabelGen[0]->setText(" ");
-        return;
-    }
-    if (*chosen == camera1File || (completed && *chosen == RecFilename->text())) {
-        keepRecordingAt(camera1File, camera2File);
-    } else {
-        // A move that fails has been reported by the move; the recording then stays where it is.
-        const QString target1 = moveFiles(camera1File, *chosen) ? *chosen : camera1File;
-        QString target2 = camera2File;
-        if (!camera2File.isEmpty()) {
-            const QString saved2 = savedCamera2Name(*chosen, extension);
-            if (moveFiles(camera2File, saved2))
-                target2 = saved2;
+    // A move that fails has said why; the dialog then comes again with the name that failed,
+    // until the recording is saved or the coach gives the save up.
+    for (bool failed = false;; failed = true) {
+        const std::optional<QString> chosen = chooseCaptureFile();
+        if (!chosen && !failed) {
+            // A cancelled save keeps nothing and opens nothing: the next recording replaces it.
+            emptyTempTags();
+            LabelGen[0]->setText(" ");
+            return;
         }
-        keepRecordingAt(target1, target2);
-        CommonDialog1.InitDir = folderOf(*chosen);
+        if (!chosen) {
+            keepUnsavedRecording(camera1File, camera2File);
+            break;
+        }
+        const bool unmoved = camera1File == recorded1;
+        if (unmoved && (*chosen == recorded1 || (completed && *chosen == RecFilename->text()))) {
+            keepRecordingAt(camera1File, camera2File);
+            break;
+        }
+        if (moveRecording(camera1File, camera2File, *chosen, extension)) {
+            keepRecordingAt(camera1File, camera2File);
+            CommonDialog1.InitDir = folderOf(*chosen);
+            break;
+        }
     }
     // Video Analysis opens the recording. A recording stopped by switching to that panel finds
     // it open already, showing what the players held before: they open the recording afresh.
@@ -102,6 +110,49 @@ void form1::saveRecording()
         enterAnalysisTab(2);
     else
         Option1[1]->click();
+}
+
+// Moves camera 1's file to `chosen` and camera 2's beside it, each name following its file, so
+// that after a failure the next try moves each file from where it lies. False when a move
+// failed; the move has said why.
+bool form1::moveRecording(QString& camera1File, QString& camera2File, const QString& chosen,
+                          const QString& extension)
+{
+    if (camera1File != chosen) {
+        if (!moveFiles(camera1File, chosen))
+            return false;
+        camera1File = chosen;
+    }
+    const QString saved2 = savedCamera2Name(chosen, extension);
+    if (camera2File.isEmpty() || camera2File == saved2)
+        return true;
+    if (!moveFiles(camera2File, saved2))
+        return false;
+    camera2File = saved2;
+    return true;
+}
+
+// The coach gave up a save that failed: a file still under its capture name, which the next
+// recording would replace, takes a name of its own beside it, and the coach is told where the
+// recording is.
+void form1::keepUnsavedRecording(QString& camera1File, QString& camera2File)
+{
+    bool ownNames = true;
+    const std::pair<QString*, const VideoCapX*> files[] = {{&camera1File, VideoCapX2[0]},
+                                                           {&camera2File, VideoCapX2[1]}};
+    for (const auto& [file, camera] : files) {
+        if (file->isEmpty() || *file != camera->OutputFileName())
+            continue;
+        const QString kept = keepUnderOwnName(*file, *file, "unsaved");
+        ownNames = ownNames && !kept.isEmpty();
+        if (!kept.isEmpty())
+            *file = kept;
+    }
+    keepRecordingAt(camera1File, camera2File);
+    QStringList where{camera1File};
+    if (!camera2File.isEmpty())
+        where << camera2File;
+    MsgBox(unsavedRecordingText(where, ownNames), vbOKOnly | vbExclamation, vendorProduct, this);
 }
 
 void form1::keepRecordingAt(const QString& camera1File, const QString& camera2File)

@@ -103,11 +103,22 @@ TEST_F(ShellOps, FailuresAreReported)
     EXPECT_FALSE(copyFiles(dir.filePath("missing.avi"), dir.filePath("x.avi")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.avi")));
 
-    // A target whose folder is a file cannot be written, even by root.
+    // A target whose folder is a file or missing cannot be written, even by root; the message
+    // gives the system's reason.
     write("plain.txt", "x");
-    EXPECT_FALSE(moveFiles(a, dir.filePath("plain.txt/a.avi")));
-    EXPECT_TRUE(QFileInfo::exists(a)) << "a failed move keeps its source";
-    EXPECT_EQ(hooks->messages.size(), 1);
+    const struct { const char* target; const char* reason; } cases[] = {
+        {"plain.txt/a.avi", "Not a directory"},
+        {"no folder/a.avi", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        hooks->messages.clear();
+        EXPECT_FALSE(moveFiles(a, dir.filePath(c.target)));
+        EXPECT_TRUE(QFileInfo::exists(a)) << "a failed move keeps its source";
+        ASSERT_EQ(hooks->messages.size(), 1);
+        const QString text = hooks->messages[0].text;
+        EXPECT_TRUE(text.startsWith("Cannot move \"" + a + "\" to \"" + dir.filePath(c.target) + "\": "));
+        EXPECT_TRUE(text.endsWith(QString(c.reason) + ".")) << text.toStdString();
+    }
 }
 
 TEST_F(ShellOps, ReplaceQuestionAndCancelAbortTheCopy)

@@ -439,19 +439,92 @@ TEST_F(Recording, ACancelledSaveKeepsNothingAndOpensNothing)
     EXPECT_EQ(w.LabelGen[0]->text(), " ");
 }
 
-TEST_F(Recording, AFailedMoveIsReportedAndTheRecordingKeptWhereItIs)
+// A save into a folder that does not exist says why and comes again with the name that failed;
+// the next name saves the recording and its tags as a first save would.
+TEST_F(Recording, AFailedSaveSaysWhyAndIsOfferedAgain)
 {
     form1& w = onCapturePanel();
+    w.tagmode->trigger();
     w.Direction->click();
-    hooks->messageAnswers = {vbYes};
-    hooks->fileAnswers = {driveRoot() + "/no such folder/swing.avi"};
+    camera(0).setCaptureState(true, 30, 0, 1000);
+    w.settagcapture->click();
+    const QString capture = driveRoot() + "/capture.avi";
+    const QString failing = driveRoot() + "/Sub/drill.avi";
+    const QString chosen = driveRoot() + "/drill.avi";
+    hooks->messageAnswers = {vbYes, vbOK};
+    hooks->fileAnswers = {failing, chosen};
     stopAndFinish();
+
     ASSERT_EQ(hooks->messages.size(), 2);
-    EXPECT_TRUE(hooks->messages[1].text.startsWith("Cannot move")) << hooks->messages[1].text.toStdString();
-    EXPECT_EQ(contents(driveRoot() + "/capture.avi"), "recorded by VideoCapX2(0)");
-    EXPECT_EQ(w.lastVideoFile, driveRoot() + "/capture.avi");
+    EXPECT_EQ(hooks->messages[1].text, "Cannot move \"" + capture + "\" to \"" + failing
+                                           + "\": cannot create a file in " + driveRoot()
+                                           + "/Sub: No such file or directory.");
+    ASSERT_EQ(hooks->dialogs.size(), 2);
+    EXPECT_EQ(hooks->dialogs[1].folder, failing);
+    EXPECT_EQ(contents(chosen), "recorded by VideoCapX2(0)");
+    EXPECT_FALSE(QFile::exists(capture));
+    EXPECT_EQ(TagStore(driveRoot() + "/drill.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    EXPECT_EQ(w.lastVideoFile, chosen);
     EXPECT_EQ(w.SStab->Tab(), 1);
-    EXPECT_EQ(left().fileName(), driveRoot() + "/capture.avi");
+    EXPECT_EQ(left().fileName(), chosen);
+}
+
+// A coach who gives up a save that failed still has the recording, both cameras' files and its
+// tags, under names of their own that no later recording takes; what one camera's move already
+// saved stays saved.
+TEST_F(Recording, AGivenUpSaveKeepsTheRecordingFromTheNextOne)
+{
+    form1& w = onCapturePanel(true);
+    w.tagmode->trigger();
+    const QString r = driveRoot();
+    const auto record = [&] {
+        if (w.SStab->Tab() != 2)
+            w.Option1[2]->click();
+        w.RecFilename->setText(r + "/giveup.avi");
+        hooks->messages.clear();
+        w.Direction->click();
+        camera(0).setCaptureState(true, 30, 0, 1000);
+        w.settagcapture->click();
+    };
+
+    record();
+    hooks->messageAnswers = {vbYes, vbOK, vbOK};
+    hooks->fileAnswers = {r + "/Sub/serve.avi"};   // then the save offered again is cancelled
+    stopAndFinish();
+    const QString kept1 = r + "/giveup-unsaved.avi", kept2 = r + "/giveup-CAM2-unsaved.avi";
+    EXPECT_EQ(contents(kept1), "recorded by VideoCapX2(0)");
+    EXPECT_EQ(contents(kept2), "recorded by VideoCapX2(1)");
+    EXPECT_EQ(TagStore(r + "/giveup-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    ASSERT_EQ(hooks->messages.size(), 3);
+    EXPECT_TRUE(hooks->messages[1].text.contains("No such file or directory")) << hooks->messages[1].text.toStdString();
+    EXPECT_EQ(hooks->messages[2].text,
+              "The recording was not saved. It is kept as \"" + kept1 + "\" and \"" + kept2 + "\".");
+    EXPECT_EQ(w.lastVideoFile, kept1);
+    EXPECT_EQ(w.lastVideoFile3, kept2);
+    EXPECT_EQ(w.SStab->Tab(), 1);
+    EXPECT_EQ(left().fileName(), kept1);
+    writeFile(kept1, "take 1");
+    writeFile(kept2, "take 1, camera 2");
+
+    // The next recording: camera 1 saves, camera 2's name holds a file the coach will not have
+    // replaced, and the save offered again is given up.
+    record();
+    const QString coachs = r + "/serve-CAM2.avi";
+    writeFile(coachs, "the coach's own video");
+    hooks->messageAnswers = {vbYes, vbNo, vbOK, vbOK};
+    hooks->fileAnswers = {r + "/serve.avi"};
+    stopAndFinish();
+    const QString kept2Again = r + "/giveup-CAM2-unsaved-2.avi";
+    EXPECT_EQ(contents(kept1), "take 1");
+    EXPECT_EQ(contents(kept2), "take 1, camera 2");
+    EXPECT_EQ(TagStore(r + "/giveup-unsaved.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    EXPECT_EQ(contents(r + "/serve.avi"), "recorded by VideoCapX2(0)");
+    EXPECT_EQ(contents(kept2Again), "recorded by VideoCapX2(1)");
+    EXPECT_EQ(contents(coachs), "the coach's own video");
+    EXPECT_EQ(TagStore(r + "/serve.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
+    ASSERT_EQ(hooks->messages.size(), 4);
+    EXPECT_EQ(hooks->messages[3].text,
+              "The recording was not saved. It is kept as \"" + r + "/serve.avi\" and \"" + kept2Again + "\".");
 }
 
 TEST_F(Recording, OnlyCameraOneAsksAndTheAutomationModesKeepTheFilesWithoutAsking)

@@ -10,6 +10,8 @@
 #include "app/settings.h"
 #include "capture/capturelogic.h"
 #include "sports/tagstore.h"
+#include "support/filedialogs.h"
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -444,6 +447,59 @@ TEST_F(LiveRecording, ACancelledSaveLeavesThePanelAndTheCaptureFile)
     EXPECT_EQ(w.SStab->Tab(), 2);
     EXPECT_TRUE(w.lastVideoFile.isEmpty());
     EXPECT_GT(test::probeVideo(driveRoot() + "/capture.avi").frames, 0);
+}
+
+// A save typed into a folder that does not exist says why and comes again; given up, both cameras'
+// recordings and their tags keep names of their own, which the next recording leaves as they were.
+TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
+{
+    ASSERT_TRUE(onCapturePanel(true));
+    form1& w = *form;
+    w.tagmode->trigger();
+    w.RecFilename->setText(driveRoot() + "/take.avi");
+    int dialogsShown = 0;
+    hooks->fileDialogDriver = [&](QFileDialog& dialog) {
+        if (dialogsShown++ == 0)
+            test::typeAndAccept(dialog, "Sub/take.avi");
+        else
+            dialog.reject();
+    };
+    const QString kept1 = driveRoot() + "/take-unsaved.avi", kept2 = driveRoot() + "/take-CAM2-unsaved.avi";
+    const QString keptTags = driveRoot() + "/take-unsaved.mdb";
+    hooks->messageAnswers = {vbYes};   // then every box takes its first button, OK
+    w.Direction->click();
+    waitForFrames(10);
+    w.settagcapture->click();
+    w.Direction->click();
+    ASSERT_TRUE(test::waitUntil([&] { return asked() && w.SStab->Tab() == 1; }));   // the save is over
+    EXPECT_EQ(w.lastVideoFile, kept1);
+    EXPECT_EQ(dialogsShown, 2);
+    const QStringList said = test::saidBesideSound(*hooks);
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_TRUE(said[1].contains("/Sub/take.avi\": ") && said[1].endsWith("No such file or directory."))
+        << said[1].toStdString();
+    EXPECT_TRUE(said[2].contains(kept1) && said[2].contains(kept2)) << said[2].toStdString();
+    EXPECT_EQ(w.lastVideoFile3, kept2);
+    const QByteArray first1 = test::fileBytes(kept1), first2 = test::fileBytes(kept2);
+    EXPECT_GT(test::probeVideo(kept1).frames, 0);
+    EXPECT_GT(test::probeVideo(kept2).frames, 0);
+
+    w.Option1[2]->click();
+    w.RecFilename->setText(driveRoot() + "/take.avi");
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
+    waitForFrames(30);   // longer than the first, so that its files differ
+    w.Direction->click();
+    ASSERT_TRUE(waitForQuestion());
+    EXPECT_TRUE(test::fileBytes(kept1) == first1) << "camera 1's kept recording changed";
+    EXPECT_TRUE(test::fileBytes(kept2) == first2) << "camera 2's kept recording changed";
+    EXPECT_GT(test::probeVideo(driveRoot() + "/take.avi").frames, 0);
+    EXPECT_GT(test::probeVideo(driveRoot() + "/take-CAM2.avi").frames, 0);
+    const std::optional<QList<TagRow>> tags = TagStore(keptTags).readAll();
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(tags->size(), 1);
 }
 
 // Stopping two 1080p cameras completes their files on the window thread, one after the other:
