@@ -11,6 +11,7 @@
 #include "app/twips.h"
 #include "controls/videocapx.h"
 #include "drawing/overlayrenderer.h"
+#include "drawing/stopwatch.h"
 #include "export/bmporjpg.h"
 #include "export/deinterlacescript.h"
 #include "export/exportflow.h"
@@ -191,8 +192,14 @@ form1::ExportNext form1::directExport(const QString& target)
     // The target is replaced only by a finished video: a failed run leaves it as it was.
     maker->recompressionComplete = false;
     writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1);
-    // The drawings as they stand now go over every frame; ones added meanwhile do not.
-    writer->SetWriterOverlay(leftVideoOverlay(drawing.Picture1, QSize(int(origVidWidth), int(origVidHeight))), 0xFFFFFF);
+    // The drawings as they stand now go over every frame; ones added meanwhile do not. A
+    // stopwatch that shows reads each frame's own time, so the overlay is then drawn per frame.
+    const QSize video{int(origVidWidth), int(origVidHeight)};
+    writer->SetWriterOverlay(leftVideoOverlay(drawing.Picture1, video), 0xFFFFFF);
+    writer->SetWriterFrameOverlay(StopWatch->isChecked()
+                                      ? stopwatchOverlays(drawing, drawingHosts.overlayTexts(),
+                                                          drawingHosts.redrawState().style, video, markin, frameLenMS)
+                                      : nullptr);
 
     const bool whole = !isAviName(target);
     if (whole && (markin != 0 || markout != Slider1->maximum())) {
