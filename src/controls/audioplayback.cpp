@@ -209,8 +209,11 @@ void AudioPlayback::start(double fromMs)
 {
     stop();
     const quint64 command = commands_;
+    // The sound is opened with or without a device, so a damaged one is told of either way.
+    if (!ensureDecoder())
+        return;
     const QAudioDevice device = outputDevice(deviceIndex_);
-    if (device.isNull() || !ensureDecoder())
+    if (device.isNull())
         return;
     QAudioFormat format;
     format.setSampleRate(decoder_->sampleRate());

@@ -82,7 +82,7 @@ public:
         frame.decoded = {};
         if (frame.picture.isNull())
             return std::nullopt;
-        touch_(frame.picture);
+        touch_(frame.picture, index);
         if (slot)
             *slot = frame.picture;
         return frame;
@@ -96,7 +96,7 @@ private:
         if (frame.picture.isNull())
             return std::nullopt;
         if (touch_)
-            touch_(frame.picture);
+            touch_(frame.picture, index);
         return frame;
     }
     // A kept picture no queued frame shares any more.

@@ -63,8 +63,9 @@ struct FrameStretch {
 // faulted in) for every frame while a large cache fills.
 void keepFewFrames(FrameSource& source);
 
-// Changes a frame before it is queued (an overlay laid over it); may be empty.
-using FrameTouch = std::function<void(QImage&)>;
+// Changes a frame before it is queued (an overlay laid over it), given the frame's number in its
+// source; may be empty.
+using FrameTouch = std::function<void(QImage&, qint64 index)>;
 
 // Reads every stretch in order and queues its frames, then finishes the queue; sets *error
 // when a frame cannot be read. Runs on the reading thread.

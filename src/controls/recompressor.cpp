@@ -132,6 +132,27 @@ bool writtenAsExpected(const QString& path, qint64 frames, bool sound)
     return written && written->info().frameCount == frames && written->info().hasAudio == sound;
 }
 
+void lay(const PreparedOverlay& overlay, QImage& frame)
+{
+    if (!overlay.picture.isNull())
+        QPainter(&frame).drawImage(overlay.at, overlay.picture);
+}
+
+// What lays the request's overlay over each frame: one picture made ready once, or each frame's
+// own made ready as it comes. Empty when there is nothing to lay.
+FrameTouch overlayLayer(const RecompressRequest& request, QSize frameSize)
+{
+    if (request.overlayOfFrame) {
+        return [&request, frameSize](QImage& frame, qint64 index) {
+            lay(prepareOverlay(request.overlayOfFrame(index), request.transparentColour, frameSize), frame);
+        };
+    }
+    PreparedOverlay overlay = prepareOverlay(request.overlay, request.transparentColour, frameSize);
+    if (overlay.picture.isNull())
+        return {};
+    return [overlay = std::move(overlay)](QImage& frame, qint64) { lay(overlay, frame); };
+}
+
 RecompressResult failed(const QString& error, qint64 written = 0)
 {
     return {RecompressOutcome::Failed, error, written};
@@ -195,14 +216,9 @@ QString Run::write()
         writer.setAudioFormat(sound->sampleRate(), AudioDecoder::kChannels);
         writer.setAudioCompressorIndex(request.audioCompressorIndex);
     }
-    const PreparedOverlay overlay = prepareOverlay(request.overlay, request.transparentColour,
-                                                   QSize(info.width, info.height));
-
     FrameQueue queue;
     QString readError;
-    FrameTouch layOverlay;
-    if (!overlay.picture.isNull())
-        layOverlay = [&overlay](QImage& frame) { QPainter(&frame).drawImage(overlay.at, overlay.picture); };
+    const FrameTouch layOverlay = overlayLayer(request, QSize(info.width, info.height));
     std::thread reader([&] { readStretches({{&source, first, last}}, layOverlay, cancel, queue, &readError); });
     const qint64 total = last - first + 1;
     int reported = -1;

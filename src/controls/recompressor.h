@@ -29,6 +29,9 @@ struct RecompressRequest {
     int audioCompressorIndex = -1;     // position in audioCompressorNames(); -1 the container's default
     QImage overlay;                    // null = none; stretched to the frame size
     long transparentColour = 0xFFFFFF; // 0xBBGGRR: overlay pixels of exactly this colour are see-through
+    // When set, the overlay of each frame in place of `overlay`, asked for with the frame's number
+    // in the source on the reading thread (a picture that changes from frame to frame).
+    std::function<QImage(qint64 frame)> overlayOfFrame;
 };
 
 enum class RecompressOutcome { Completed, Cancelled, Failed };

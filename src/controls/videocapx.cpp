@@ -81,6 +81,7 @@ long VideoCapX::RecompressSegment(const QString& source, const QString& audioFil
     request.audioCompressorIndex = int(audioCompressor_);
     request.overlay = writerOverlay_;
     request.transparentColour = writerOverlayKey_;
+    request.overlayOfFrame = writerFrameOverlay_;
     const quint64 job = ++recompressSerial_;
     // The job's reports are posted to this control, so they run on the window thread; a report
     // still queued when the control goes is dropped with it.
@@ -113,6 +114,11 @@ void VideoCapX::SetWriterOverlay(const QImage& bitmap, long transparentColour)
 {
     writerOverlay_ = bitmap;
     writerOverlayKey_ = transparentColour;
+}
+
+void VideoCapX::SetWriterFrameOverlay(std::function<QImage(qint64 frame)> overlayOfFrame)
+{
+    writerFrameOverlay_ = std::move(overlayOfFrame);
 }
 
 void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)

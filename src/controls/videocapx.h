@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace kestrova {
 
 class RecompressJob;
@@ -215,6 +217,9 @@ public:
     // The picture a recompression lays over every frame, stretched to the frame size; pixels of
     // exactly transparentColour (0xBBGGRR) are see-through. A null picture removes it.
     void SetWriterOverlay(const QImage& bitmap, long transparentColour);
+    // When set, each frame's own picture in place of SetWriterOverlay's, asked for with the
+    // frame's number in the source on the recompression's thread; empty removes it.
+    void SetWriterFrameOverlay(std::function<QImage(qint64 frame)> overlayOfFrame);
     bool Recompressing() const { return recompress_ != nullptr; }
     // How the last recompression ended: 1 completed, 0 cancelled, -1 failed (with the reason).
     long RecompressResultCode() const { return recompressCode_; }
@@ -276,6 +281,7 @@ private:
     long captureMs_ = 0;
     std::unique_ptr<VideoWriter> writer_;
     QImage writerOverlay_;
+    std::function<QImage(qint64)> writerFrameOverlay_;
     long writerOverlayKey_ = 0xFFFFFF;
     std::unique_ptr<RecompressJob> recompress_;  // the running job; window thread only
     quint64 recompressSerial_ = 0;               // tells a finished job's late events from a newer job's

@@ -1,5 +1,6 @@
 #include "controls/voiceplayer.h"
 
+#include "controls/audiodecoder.h"
 #include "controls/regularfile.h"
 #include "controls/soundsink_p.h"
 #include "controls/wavlayout_p.h"
@@ -78,6 +79,10 @@ long VoicePlayer::OpenFile(const QString& fileName)
     const std::optional<VoiceLayout> layout = readVoiceLayout(file);
     if (!layout) {
         error_ = QStringLiteral("not a 16-bit PCM WAV file");
+        return -1;
+    }
+    if (!isDeviceSampleRate(layout->format.sampleRate())) {
+        error_ = QStringLiteral("its header states a sample rate that no sound device makes");
         return -1;
     }
     fileName_ = fileName;

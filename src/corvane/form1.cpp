@@ -4,6 +4,7 @@
 #include "app/pathhelpers.h"
 #include "app/services.h"
 #include "app/twips.h"
+#include "controls/audiodecoder.h"
 #include "controls/videocapx.h"
 #include "controls/voiceplayer.h"
 
@@ -34,6 +35,13 @@ QString unplayableLessonText(const QString& lesson, kestrova::VideoFileProblem p
 {
     return QString("The lesson video %1 cannot be played: %2.\nChoose another lesson.")
         .arg(lesson, kestrova::videoFileProblemText(problem));
+}
+
+// Sound left out because its header states a rate no device makes: said once per file.
+QString damagedSoundText(const QString& path)
+{
+    return QString("The sound of this lesson is damaged: its header states a sample rate that no sound device "
+                   "makes. The lesson plays without it.\n%1").arg(path);
 }
 
 // A voice file is there but cannot be played (a pipe, a damaged file): the coach is told why.
@@ -115,6 +123,18 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
     if (!icon.isNull())
         setWindowIcon(icon);
     resize(toPixels(8400), toPixels(4695));
+
+    // Told on whichever thread opened the sound; said on the window thread.
+    kestrova::setDamagedSoundTeller([this](const QString& path) {
+        QMetaObject::invokeMethod(this, [this, path] {
+            kestrova::showNotice(damagedSoundText(path), kestrova::vbOKOnly | kestrova::vbExclamation, "Tallisk", this);
+        }, Qt::QueuedConnection);
+    });
+}
+
+Form1::~Form1()
+{
+    kestrova::setDamagedSoundTeller({});   // first: a sound being opened now may be telling this window
 }
 
 void Form1::buildMenus()

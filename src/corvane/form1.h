@@ -24,6 +24,7 @@ class Form1 : public QMainWindow {
 public:
     // The video player is made here unless one is handed over (tests hand a stand-in).
     explicit Form1(kestrova::VideoCapX* video = nullptr, QWidget* parent = nullptr);
+    ~Form1() override;
 
     // Start-up: the message about the lessons folder, then File > Open.
     void Form_Load();

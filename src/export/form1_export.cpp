@@ -11,6 +11,7 @@
 #include "app/twips.h"
 #include "controls/videocapx.h"
 #include "drawing/overlayrenderer.h"
+#include "drawing/stopwatch.h"
 #include "export/bmporjpg.h"
 #include "export/deinterlacescript.h"
 #include "export/exportflow.h"
@@ -192,7 +193,8 @@ form1::ExportNext form1::directExport(const QString& target)
     maker->recompressionComplete = false;
     writer->SetTextOverlay(0, " ", 0, 0, "Arial", 12, 255, -1);
     // The drawings as they stand now go over every frame; ones added meanwhile do not.
-    writer->SetWriterOverlay(leftVideoOverlay(drawing.Picture1, QSize(int(origVidWidth), int(origVidHeight))), 0xFFFFFF);
+    const QSize video{int(origVidWidth), int(origVidHeight)};
+    writer->SetWriterOverlay(leftVideoOverlay(drawing.Picture1, video), 0xFFFFFF);
 
     const bool whole = !isAviName(target);
     if (whole && (markin != 0 || markout != Slider1->maximum())) {
@@ -201,6 +203,11 @@ form1::ExportNext form1::directExport(const QString& target)
         if (answer == vbNo)
             return ExportNext::Leave;
     }
+    // A stopwatch that shows reads each frame's own time: the overlay is then drawn per frame,
+    // from the drawings and texts as they stand now.
+    if (StopWatch->isChecked())
+        writer->SetWriterFrameOverlay(stopwatchOverlays(drawing, drawingHosts.overlayTexts(),
+                                                        drawingHosts.redrawState().style, video, markin, frameLenMS));
 
     MsgForm* msg = msgForm();
     msg->Label1->setText("Export in progress...\r\nPlease wait.");
@@ -222,6 +229,7 @@ form1::ExportNext form1::directExport(const QString& target)
         }
         return ExportNext::OfferOpen;
     }
+    writer->SetWriterFrameOverlay(nullptr);   // its copy of the drawings goes with the run
     if (writer->RecompressResultCode() < 0) {
         MsgBox("The new video file could not be written.\n" + writer->RecompressError(), vbOKOnly | vbExclamation,
                vendorProduct, this);

@@ -185,6 +185,7 @@ void form1::Start(QString& fileName, VideoOpening opening)
         Sound_Click();
     }
     updatePosition();
+    updateStopwatchText();   // the time of this video's own first frame shown, not the last one's
     // Whichever road opened the video (File > Open, an export, a trim, a swap), the arrow keys
     // step it at once.
     focusPositionSlider();

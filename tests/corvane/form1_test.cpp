@@ -1,4 +1,5 @@
 #include "corvane/form1.h"
+#include "controls/soundrateclips.h"
 #include "controls/voiceplayer.h"
 #include "support/pipes.h"
 #include "support/waiting.h"
@@ -8,6 +9,7 @@
 #include "support/testvideo.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -42,6 +44,17 @@ QString makeShortLesson(const QTemporaryDir& dir)
         return {};
     makeTone(dir.filePath("Ann-LESSON.wav"), 0.8);
     return lesson;
+}
+
+// A copy of the voice at `path` whose header states `hz` samples a second.
+QString voiceStatingRate(const QString& voice, const QString& path, quint32 hz)
+{
+    QByteArray bytes = kestrova::test::fileBytes(voice);
+    const qsizetype format = bytes.indexOf("fmt ");   // then its size, the tag, the channels, the rate
+    if (format < 0 || format + 16 > bytes.size())
+        return {};
+    qToLittleEndian(hz, bytes.data() + format + 12);
+    return kestrova::test::putFile(path, bytes) ? path : QString();
 }
 
 void touch(const QString& path)
@@ -223,6 +236,8 @@ TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
     EXPECT_EQ(voice.errorString(), "not a regular file");
     EXPECT_EQ(voice.OpenFile(makeTone(dir.filePath("tone.wav"), 1.5)), 0);
     EXPECT_NEAR(voice.DurationMs(), 1500, 5);
+    EXPECT_EQ(voice.OpenFile(voiceStatingRate(dir.filePath("tone.wav"), dir.filePath("one hz.wav"), 1)), -1);
+    EXPECT_EQ(voice.errorString(), "its header states a sample rate that no sound device makes");
 }
 
 // A lesson made of a frame-index video and a tone of the same length, played by the real
@@ -315,5 +330,44 @@ TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
         EXPECT_FALSE(window.VideoCapX2->isOpen());
         EXPECT_EQ(window.Command1->text(), "Play");
     }
+    kestrova::removeServiceHooks();
+}
+
+// Sound left out because its header states a rate no device makes is said: a lesson video's own
+// once, however often it opens, plays and loops; a voice file's as the reason it does not play.
+TEST(LessonPlayerWithRealVideo, SoundOfARateNoDeviceMakesIsSaid)
+{
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+    QTemporaryDir dir;
+    // Bob's lesson: a short one whose voice states 1 Hz; Ann's: a video whose own sound does.
+    const QString voiced = makeShortLesson(dir);
+    ASSERT_FALSE(voiced.isEmpty());
+    ASSERT_TRUE(QFile::rename(voiced, dir.filePath("Bob-LESSON.avi")));
+    const QString voice = voiceStatingRate(dir.filePath("Ann-LESSON.wav"), dir.filePath("Bob-LESSON.wav"), 1);
+    ASSERT_FALSE(voice.isEmpty());
+    ASSERT_TRUE(QFile::remove(dir.filePath("Ann-LESSON.wav")));
+    const QString lesson = kestrova::test::clipStatingSoundRate(dir.filePath("Ann-LESSON.avi"), 1);
+    ASSERT_FALSE(lesson.isEmpty());
+
+    Form1 window;
+    hooks.fileAnswers = {lesson};
+    window.Open_Click();
+    ASSERT_EQ(window.windowTitle(), "Ann-LESSON.avi");
+    window.openLesson("Ann-LESSON.avi");   // again from the list
+    QSignalSpy ended(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded);
+    ASSERT_TRUE(ended.wait(kestrova::test::kPatienceMs));
+    QCoreApplication::sendPostedEvents();   // what the restarts told
+    QStringList said;
+    for (const kestrova::ServiceHooks::Message& m : hooks.messages)
+        said << m.text;
+    EXPECT_EQ(said, QStringList{"The sound of this lesson is damaged: its header states a sample rate that no sound "
+                                "device makes. The lesson plays without it.\n" + lesson});
+
+    hooks.messages.clear();
+    window.openLesson("Bob-LESSON.avi");
+    ASSERT_EQ(hooks.messages.size(), 1);
+    EXPECT_EQ(hooks.messages[0].text, "The lesson's voice " + voice + " cannot be played: its header states a sample "
+                                      "rate that no sound device makes.\nThe lesson plays without it.");
+    EXPECT_FALSE(window.VideoCapX2->isOpen());
     kestrova::removeServiceHooks();
 }

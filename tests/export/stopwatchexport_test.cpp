@@ -1,0 +1,129 @@
+// The stopwatch burnt into a video export reads each frame's own time on every road: the direct
+// recompression writes over each frame the stopwatch the frame-by-frame road writes over it, and
+// keeps the sound only it carries.
+#include "app/formfixture.h"
+
+#include "controls/videocapx.h"
+#include "drawing/textform.h"
+#include "export/bmporjpg.h"
+#include "support/files.h"
+#include "support/testvideo.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace kestrova;
+
+namespace {
+
+// The frames of a written video at these positions, as the player shows them.
+QList<QImage> framesAt(const QString& video, const QList<int>& positions)
+{
+    const std::unique_ptr<VideoCapX> probe(createVideoCapX());
+    QList<QImage> frames;
+    if (probe->OpenFile(video) < 0 || probe->FrameCount() <= 0)
+        return frames;
+    const double frameLenMS = double(probe->DurationMs()) / double(probe->FrameCount());
+    for (int position : positions) {
+        probe->SeekToMs(position * frameLenMS);
+        frames << probe->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+    }
+    return frames;
+}
+
+// The box round every pixel of the canvas that is not the see-through white.
+QRect drawnBox(const QImage& canvas)
+{
+    QRect box;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if ((canvas.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The share of the pixels of `area` where the two pictures differ plainly (a glyph against the
+// picture behind it), not by the fringes of compression.
+double shareDiffering(const QImage& a, const QImage& b, const QRect& area)
+{
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            differing += d > 96 ? 1 : 0;
+        }
+    return double(differing) / (area.width() * area.height());
+}
+
+class StopwatchExport : public test::StartedForm {
+protected:
+    // A 100-frame 25 fps clip with a tone under it, its stopwatch on, marks 30..90.
+    form1& startWithStopwatch()
+    {
+        form1& w = start();
+        if (w.AutoZoomMenu->isChecked())
+            w.AutoZoomMenu_Click();   // the canvas at the video's own size
+        w.UserCodec = "MJPEG Compressor";
+        w.dlg.FileName = test::makeTestClipWithTone({"stopwatch_320x240", "avi", 320, 240, "25", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+        w.loadNewFile();
+        EXPECT_EQ(w.numframes, 100);
+        w.markin = 30;
+        w.markout = 90;
+        w.StopWatch->setChecked(true);
+        return w;
+    }
+    // Exports the marks as a new AVI; the skip rate, at 1, writes every frame by the frame-by-frame road.
+    void exportVideo(const QString& target, bool frameByFrame)
+    {
+        form->FilmSkip->setText("1");
+        hooks->fileAnswers = {target};
+        hooks->messageAnswers = {vbNo};   // the source stays open
+        QTimer::singleShot(0, [frameByFrame] {
+            bmporjpg* options = bmporjpg::instance();
+            options->AVI->setChecked(true);
+            options->ExportWithSkip->setChecked(frameByFrame);
+            options->OKButton->click();
+        });
+        form->SaveVideo_Click();
+    }
+
+    test::CurrentFolderKept currentFolder;
+    QTemporaryDir out;
+};
+
+} // namespace
+
+TEST_F(StopwatchExport, TheDirectRoadWritesEachFramesOwnTime)
+{
+    form1& w = startWithStopwatch();
+    w.Slider1->setValue(30);
+    w.Slider1_Scroll();
+    ASSERT_EQ(w.textForm()->TimerText->text(), "0.000s");
+    // The stopwatch's place, with room for wider times.
+    const QRect drawn = drawnBox(w.drawing.Picture1);
+    ASSERT_FALSE(drawn.isEmpty());
+    const QRect text = QRect(0, 0, drawn.right() + drawn.width() / 2, drawn.bottom() + 3) & QRect(0, 0, 320, 240);
+
+    exportVideo(out.filePath("direct.avi"), false);
+    exportVideo(out.filePath("frames.avi"), true);
+    const QList<int> positions{0, 30, 60};   // 0.000s, 1.200s and 2.400s from Mark In
+    const QList<QImage> direct = framesAt(out.filePath("direct.avi"), positions);
+    const QList<QImage> frames = framesAt(out.filePath("frames.avi"), positions);
+    ASSERT_EQ(direct.size(), 3);
+    ASSERT_EQ(frames.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(shareDiffering(direct[i], frames[i], text), 0.005) << "frame " << positions[i];
+    // Drawn per frame, the direct road is still the one that keeps the sound.
+    EXPECT_FALSE(test::probeStream(out.filePath("direct.avi"), "a:0").codec.isEmpty());
+    EXPECT_EQ(test::probeVideo(out.filePath("direct.avi")).frames, 61);
+}
