@@ -340,7 +340,8 @@ TEST_F(RecordingSafety, TheSoundOfARecordingTheDiskEndedEndsWithItsPictures)
     plan.fileName = path("filled.avi");
     plan.size = picture.size();
     plan.audio = AudioInputDevice{kMicrophone, AudioKind::Scripted, kMicrophone};
-    constexpr int kRate = 30, kLagMs = 300, kBlockMs = 10;
+    constexpr int kPicturesPerSecond = 30, kLagMs = 300;
+    constexpr int kBlockMs = test::ScriptedMicrophone::kBlockFrames * 1000 / test::ScriptedMicrophone::kRate;
     std::atomic<bool> ended = false;
     QString error;
     std::unique_ptr<CameraRecorder> recorder;
@@ -348,9 +349,11 @@ TEST_F(RecordingSafety, TheSoundOfARecordingTheDiskEndedEndsWithItsPictures)
         const FileSizeLimit diskFull(512 * 1024);
         recorder = CameraRecorder::start(plan, [&ended](const QString&) { ended = true; }, &error);
         ASSERT_TRUE(recorder) << error.toStdString();
-        for (int i = 0; i < 10 * kRate && !ended; ++i) {
-            ASSERT_TRUE(waitUntil([&] { return ended || microphone.blocksRead() * kBlockMs >= i * 1000 / kRate - kLagMs; }));
-            ASSERT_TRUE(offerAndWaitTaken(*recorder, picture, double(i) / kRate, double(i) / kRate));
+        for (int i = 0; i < 10 * kPicturesPerSecond && !ended; ++i) {
+            const int pictureMs = i * 1000 / kPicturesPerSecond;
+            ASSERT_TRUE(waitUntil([&] { return ended || microphone.blocksRead() * kBlockMs >= pictureMs - kLagMs; }));
+            const double at = double(i) / kPicturesPerSecond;
+            ASSERT_TRUE(offerAndWaitTaken(*recorder, picture, at, at));
         }
         ASSERT_TRUE(waitUntil([&] { return ended.load(); })) << "the disk never filled";
     }
