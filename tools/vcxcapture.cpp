@@ -15,15 +15,14 @@
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
 #include "controls/temporaryfile.h"
+#include "controls/timedrecording.h"
 #include "controls/videocapxplayer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QtEndian>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -95,28 +94,16 @@ int recordAudio(const QStringList& args)
     recorder->SetFileType(0);
     recorder->SetFormat(15);
     recorder->SetFileName(*file);
-    // A recording that stops taking sound by itself (a full disk, the microphone gone) ends at once.
-    bool failed = false;
-    recorder->setFailureHandler([&failed](const QString&) { failed = true; });
-    if (!recorder->Start(2, 17640)) {
-        err << "cannot record: " << recorder->lastError() << '\n';
+    const TimedRecording recording = recordForSeconds(*recorder, duration);
+    if (!recording.started) {
+        err << "cannot record: " << recording.error << '\n';
         return kFailure;
     }
-    long highest = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (!failed && clock.elapsed() < qint64(duration * 1000)) {
-        QCoreApplication::processEvents();
-        long level = 0;
-        recorder->GetPeakLevel(level);
-        highest = std::max(highest, level);
-        QThread::msleep(5);
-    }
-    if (!recorder->Stop() || failed) {
-        err << recorder->lastError() << '\n';
+    if (!recording.complete) {
+        err << recording.error << '\n';
         return kFailure;
     }
-    out << "ms=" << wavLengthMs(*file) << " peak=" << highest << '\n';
+    out << "ms=" << wavLengthMs(*file) << " peak=" << recording.highestPeak << '\n';
     return 0;
 }
 

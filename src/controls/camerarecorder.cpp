@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -92,7 +93,12 @@ struct CameraRecorder::Private {
     double anchorPlace = 0;               // frames since the first picture
     double lastDeviceSeconds = std::nan("");
     int64_t lastPts = -1;                 // the place of the last frame written
-    int64_t framesWritten = 0;
+    int64_t framesWritten = 0;            // places given to the encoder (or copied)
+    // The places up to the last frame the muxer took: what the file holds. An encoder that works
+    // on several pictures at once holds the latest few back until it is flushed.
+    int64_t placesInFile = 0;
+    std::deque<int64_t> repeatsSent;      // places written as repeats, the latest not yet in the file
+    bool roomRefused = false;             // a write was refused to keep the room for completing the file
     av::PacketPtr lastPacket;             // the last packet copied, for the places that repeat it
     qint64 largestVideoPacket = 0;
     std::unique_ptr<AudioTrack> audioTrack; // none without a sound input
@@ -113,11 +119,16 @@ struct CameraRecorder::Private {
     bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
     bool repeatLastFrame(int64_t pts, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
-    bool roomFor(qint64 bytes, bool picture = true);
+    enum class Bytes { Picture, Sound, LastSound };
+    bool roomFor(qint64 bytes, Bytes what);
+    bool refuseForRoom(QString* error);
+    void tookPlace(int64_t place);
+    void countWhatTheFileHolds();
     bool encodeVideo(const AVFrame* frame, QString* error);
     void takeAudio(AudioBlock block);
     int64_t audioSamplesOfVideo() const;
-    bool feedAudio(QString* error);
+    bool feedAudio(QString* error, Bytes what = Bytes::Sound);
+    bool completeSound(QString* error);
     bool finish(bool ok, QString* error);
     bool keepFailedRecording(QString* error);
     void setFile(const QString& name);
@@ -242,27 +253,48 @@ void CameraRecorder::Private::countDropped()
 
 // Whether the file can take `bytes` more and still be completed: a disk that fills ends the
 // recording while there is room for its index, and for every other recording's on that disk, so
-// that what each holds plays everywhere.
-bool CameraRecorder::Private::roomFor(qint64 bytes, bool picture)
+// that what each holds plays everywhere. While it records, a second of sound stays kept for the
+// sound of the pictures written, which the sound that completes the file takes.
+bool CameraRecorder::Private::roomFor(qint64 bytes, Bytes what)
 {
     if (!audioTrack)
         return av::roomToComplete(*format, *room, bytes, framesWritten);
-    const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;   // the sound of the pictures written
-    if (picture)
+    const qint64 soundSecond = qint64(audioRate) * audioChannels * 2;
+    if (what == Bytes::Picture)
         largestVideoPacket = std::max(largestVideoPacket, bytes);
     // Up to a second of both may wait in the muxer to be interleaved.
     const qint64 waiting = qint64(std::ceil(av_q2d(rate))) * largestVideoPacket + soundSecond;
-    return av::roomToComplete(*format, *room, bytes, framesWritten, soundSecond, waiting);
+    const qint64 kept = what == Bytes::LastSound ? 0 : soundSecond;
+    return av::roomToComplete(*format, *room, bytes, framesWritten, kept, waiting);
 }
 
+bool CameraRecorder::Private::refuseForRoom(QString* error)
+{
+    roomRefused = true;
+    return fail(error, QString("cannot write %1: the disk is full").arg(plan.fileName));
+}
+
+// The muxer took the frame at `place`: the file holds every place up to it.
+void CameraRecorder::Private::tookPlace(int64_t place)
+{
+    placesInFile = place + 1;
+    while (!repeatsSent.empty() && repeatsSent.front() <= place)
+        repeatsSent.pop_front();
+}
+
+// Writes a frame's packet, stamped in `timeBase`.
 bool CameraRecorder::Private::writePacket(AVPacket& out, AVRational timeBase, AVStream* stream, QString* error)
 {
-    if (!roomFor(out.size))
-        return fail(error, QString("cannot write %1: the disk is full").arg(plan.fileName));
+    if (!roomFor(out.size, Bytes::Picture))
+        return refuseForRoom(error);
+    const int64_t place = av_rescale_q(out.pts, timeBase, av_inv_q(rate));
     av_packet_rescale_ts(&out, timeBase, stream->time_base);
     out.stream_index = stream->index;
     const int result = av_interleaved_write_frame(format.get(), &out);
-    return result >= 0 ? true : fail(error, ffmpegError(QString("cannot write %1").arg(plan.fileName), result));
+    if (result < 0)
+        return fail(error, ffmpegError(QString("cannot write %1").arg(plan.fileName), result));
+    tookPlace(place);
+    return true;
 }
 
 bool CameraRecorder::Private::encodeVideo(const AVFrame* frame, QString* error)
@@ -300,6 +332,7 @@ bool CameraRecorder::Private::repeatLastFrame(int64_t pts, QString* error)
             return false;
         lastPts = place;
         ++framesWritten;
+        repeatsSent.push_back(place);
         std::lock_guard lock(mutex);
         ++dropped;
     }
@@ -360,15 +393,15 @@ void CameraRecorder::Private::takeAudio(AudioBlock block)
     audioPending.insert(audioPending.end(), block.samples.begin(), block.samples.end());
 }
 
-// The sound samples the video's frames so far last.
+// The sound samples the video's frames in the file so far last.
 int64_t CameraRecorder::Private::audioSamplesOfVideo() const
 {
-    return av_rescale_q(lastPts + 1, av_inv_q(rate), AVRational{1, audioRate});
+    return av_rescale_q(placesInFile, av_inv_q(rate), AVRational{1, audioRate});
 }
 
 // Gives the track the pending sound, no further than the video, so that a video running late
 // never ends shorter than its sound.
-bool CameraRecorder::Private::feedAudio(QString* error)
+bool CameraRecorder::Private::feedAudio(QString* error, Bytes what)
 {
     const int64_t allowed = std::max<int64_t>(0, audioSamplesOfVideo() - audioSamplesGiven);
     const int64_t count = std::min<int64_t>(allowed, int64_t(audioPending.size()) / audioChannels);
@@ -376,8 +409,8 @@ bool CameraRecorder::Private::feedAudio(QString* error)
         return true;
     // Sound read late (a busy machine) or the silence that ends it can come by the second: it is
     // taken only where the file still has room to be completed, as pictures are.
-    if (!roomFor(count * audioChannels * qint64(sizeof(qint16)), false))
-        return fail(error, QString("cannot write %1: the disk is full").arg(plan.fileName));
+    if (!roomFor(count * audioChannels * qint64(sizeof(qint16)), what))
+        return refuseForRoom(error);
     if (!audioTrack->add(audioPending.data(), int(count), *format, error))
         return false;
     audioSamplesGiven += count;
@@ -385,17 +418,26 @@ bool CameraRecorder::Private::feedAudio(QString* error)
     return true;
 }
 
-// The sound is made as long as the video (silence after it, or cut), then both encoders are
-// flushed and the file is completed. `ok` false: writing failed before (*error says why), so the
-// file is only closed as well as it can be.
+// The sound is made as long as the video the file holds (silence after it, or cut), and its
+// encoder flushed.
+bool CameraRecorder::Private::completeSound(QString* error)
+{
+    const int64_t stillToGive = std::max<int64_t>(0, audioSamplesOfVideo() - audioSamplesGiven);
+    audioPending.resize(size_t(stillToGive) * audioChannels, 0);
+    return feedAudio(error, Bytes::LastSound) && audioTrack->finish(*format, error);
+}
+
+// Both encoders are flushed and the file is completed. `ok` false: writing failed before (*error
+// says why), so the file is only closed as well as it can be; a disk that filled refused only
+// what would have taken the room kept for completing the file, so its sound is still completed.
 bool CameraRecorder::Private::finish(bool ok, QString* error)
 {
     if (videoCodec && ok && framesWritten > 0)
         ok = encodeVideo(nullptr, error);
-    if (audioTrack && ok && framesWritten > 0) {
-        const int64_t stillToGive = std::max<int64_t>(0, audioSamplesOfVideo() - audioSamplesGiven);
-        audioPending.resize(size_t(stillToGive) * audioChannels, 0);
-        ok = feedAudio(error) && audioTrack->finish(*format, error);
+    if (audioTrack && placesInFile > 0 && (ok || roomRefused)) {
+        QString soundError;
+        if (!completeSound(&soundError) && ok)
+            ok = fail(error, soundError);
     }
     const int trailer = av_write_trailer(format.get());
     if (ok && trailer < 0)
@@ -431,6 +473,16 @@ bool CameraRecorder::Private::keepFailedRecording(QString* error)
     const QString where = kept.isEmpty() ? partName : kept;
     setFile(where);
     return fail(error, QString("%1; what was recorded is kept as %2").arg(*error, where));
+}
+
+// Once the file is completed, the counts are of the frames it holds: pictures queued past the
+// end (the time limit, a stop or a failure) are not in it, nor those an encoder still held when
+// a write failed.
+void CameraRecorder::Private::countWhatTheFileHolds()
+{
+    std::lock_guard lock(mutex);
+    dropped -= long(std::count_if(repeatsSent.begin(), repeatsSent.end(), [&](int64_t place) { return place >= placesInFile; }));
+    accepted = long(placesInFile) - dropped;
 }
 
 CameraRecorder::CameraRecorder(std::unique_ptr<Private> d) : d(std::move(d)) {}
@@ -660,8 +712,6 @@ void CameraRecorder::run()
         p.closed = true;
         p.frames.clear();
         p.audio.clear();
-        // Pictures queued past the end (the time limit, a stop or a failure) are not in the file.
-        p.accepted = long(p.framesWritten) - p.dropped;
         const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
         p.endedAt = overLimit ? limitEnd : Clock::now();
     }
@@ -669,6 +719,7 @@ void CameraRecorder::run()
         p.sound->stop();
     if (!p.finish(failure.isEmpty(), &failure) && failure.isEmpty())
         failure = "the recording could not be completed";
+    p.countWhatTheFileHolds();
     bool tell = false;
     {
         std::lock_guard lock(p.mutex);

@@ -2,6 +2,7 @@
 // the WAV writer when the recording is cut off.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/timedrecording.h"
 #include "controls/wavwriter_p.h"
 #include "support/devicenames.h"
 #include "support/files.h"
@@ -416,6 +417,83 @@ TEST_F(AudioRecorderTest, CaptureToolEndsAVoiceAtTheFirstWriteTheDiskRefuses)
     const WavInfo wav = readWav(kept.captured(2));
     EXPECT_TRUE(wav.valid) << "the header does not count the sound the file holds";
     EXPECT_EQ(QFileInfo(kept.captured(2)).size(), kDiskBytes) << "the voice does not end where the disk refused";
+}
+
+namespace {
+
+// The audio recorder, counting the peak levels asked of it after it said that it stopped taking
+// sound.
+class LevelsAfterFailure final : public AudioRecorder {
+public:
+    explicit LevelsAfterFailure(std::unique_ptr<AudioRecorder> recorder) : r_(std::move(recorder)) {}
+    bool failed() const { return failed_; }
+    int levelsAskedAfterFailure() const { return levelsAfterFailure_; }
+
+    void setFailureHandler(std::function<void(const QString&)> handler) override
+    {
+        if (!handler)
+            return r_->setFailureHandler(nullptr);
+        r_->setFailureHandler([this, handler](const QString& why) {
+            failed_ = true;
+            handler(why);
+        });
+    }
+    void GetPeakLevel(long& level) const override
+    {
+        levelsAfterFailure_ += failed_ ? 1 : 0;
+        r_->GetPeakLevel(level);
+    }
+    long GetDeviceCount() const override { return r_->GetDeviceCount(); }
+    QString GetDeviceName(long index) const override { return r_->GetDeviceName(index); }
+    long GetDevice() const override { return r_->GetDevice(); }
+    bool SetDevice(long index) override { return r_->SetDevice(index); }
+    long GetLineCount() const override { return r_->GetLineCount(); }
+    QString GetLineName(long index) const override { return r_->GetLineName(index); }
+    long GetLine() const override { return r_->GetLine(); }
+    bool SetLine(long index) override { return r_->SetLine(index); }
+    long GetFormatCount() const override { return r_->GetFormatCount(); }
+    bool SetFormat(long index) override { return r_->SetFormat(index); }
+    QString GetFormatName() const override { return r_->GetFormatName(); }
+    long GetFormat() const override { return r_->GetFormat(); }
+    void SetFileType(long type) override { r_->SetFileType(type); }
+    void SetFileName(const QString& fileName) override { r_->SetFileName(fileName); }
+    bool Start(long mode, long bufferSize) override { return r_->Start(mode, bufferSize); }
+    bool Stop() override { return r_->Stop(); }
+    bool Pause() override { return r_->Pause(); }
+    bool Resume() override { return r_->Resume(); }
+    void GetPaused(bool& paused) const override { r_->GetPaused(paused); }
+    void SetSilenceLevel(long level) override { r_->SetSilenceLevel(level); }
+    void SetDetectSilence(bool on) override { r_->SetDetectSilence(on); }
+    void SetVolume(long level) override { r_->SetVolume(level); }
+    QString lastError() const override { return r_->lastError(); }
+
+private:
+    std::unique_ptr<AudioRecorder> r_;
+    bool failed_ = false;
+    mutable int levelsAfterFailure_ = 0;
+};
+
+} // namespace
+
+// The disk fills while a voice of a set length records (the tool's recording): it ends at once.
+// Once the recorder says that it takes no more sound, the recording asks it for nothing more
+// before its Stop, as one that went on reading levels for a while would; the voice is kept and
+// the disk's refusal said.
+TEST_F(AudioRecorderTest, ATimedVoiceEndsAtOnceWhenTheDiskRefusesAWrite)
+{
+    LevelsAfterFailure counting(std::move(recorder));
+    ASSERT_TRUE(counting.SetDevice(test::microphoneNumber("Test Tone")));
+    counting.SetFileName(path("voice.wav"));
+    TimedRecording recording;
+    {
+        const FileSizeLimit diskFull(64 * 1024);
+        recording = recordForSeconds(counting, kPatienceMs / 1000.0);
+    }
+    EXPECT_TRUE(recording.started) << recording.error.toStdString();
+    ASSERT_TRUE(counting.failed()) << "the disk never refused a write";
+    EXPECT_EQ(counting.levelsAskedAfterFailure(), 0) << "the recording went on after the disk refused a write";
+    EXPECT_FALSE(recording.complete);
+    EXPECT_TRUE(recording.error.startsWith("cannot write " + path("voice.wav"))) << recording.error.toStdString();
 }
 
 // --- The WAV file itself -----------------------------------------------------------------------

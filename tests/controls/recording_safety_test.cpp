@@ -13,6 +13,8 @@
 #include "support/offeredpictures.h"
 #include "support/scriptedsound.h"
 #include "support/smalldisk.h"
+#include "support/testvideo.h"
+#include "support/waiting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 using namespace kestrova;
@@ -296,15 +299,71 @@ TEST_F(RecordingSafety, ATargetThatCannotBeWrittenIsRefusedBeforeRecording)
 }
 
 // The frames the tool reports are the frames the file holds: a picture that arrives after the
-// time limit is in neither.
+// time limit is in neither; on a disk that fills, with sound or without, neither is the picture
+// the disk refused, nor those the encoder still held.
 TEST_F(RecordingSafety, ReportedFramesAreTheFramesInTheFile)
 {
+    const auto printedFrames = [](const QString& out) {
+        const QRegularExpressionMatch printed = QRegularExpression("^frames=(\\d+) dropped=(\\d+) ").match(out);
+        return printed.hasMatch() ? printed.captured(1).toLongLong() + printed.captured(2).toLongLong() : -1;
+    };
     const QString file = path("counted.avi");
     const ToolRun run = capture({"--video", cameraA(), "--seconds", "1", "--out", file});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QRegularExpressionMatch printed = QRegularExpression("^frames=(\\d+) dropped=(\\d+) ").match(run.out);
-    ASSERT_TRUE(printed.hasMatch()) << run.out.toStdString();
-    EXPECT_EQ(printed.captured(1).toLongLong() + printed.captured(2).toLongLong(), framesIn(file));
+    EXPECT_EQ(printedFrames(run.out), framesIn(file)) << run.out.toStdString();
+
+    const QStringList sounds[] = {{}, {"--audio", QString::number(test::microphoneNumber("Test Tone"))}};
+    for (const QStringList& sound : sounds) {
+        SCOPED_TRACE(sound.isEmpty() ? "a disk that fills, without sound" : "a disk that fills, with sound");
+        QTemporaryDir folder;
+        const QString disk = folder.filePath("disk"), kept = folder.filePath("kept");
+        ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(kept));
+        const QStringList recording{"--video", cameraA(), "--seconds", "600", "--out", disk + "/cam.avi"};
+        const SmallDiskRun filled = runOnSmallDisk(2 << 20, disk, kept, QStringLiteral(KESTROVA_VCXCAPTURE), recording + sound);
+        if (!filled.mounted)
+            GTEST_SKIP() << "no disk of the test's own can be made here: " << filled.err.toStdString();
+        EXPECT_EQ(filled.exitCode, 2) << filled.err.toStdString();
+        EXPECT_EQ(printedFrames(filled.out), framesIn(QDir(kept).filePath("cam-unfinished.avi"))) << filled.out.toStdString();
+    }
+}
+
+// The disk fills while the sound lags a third of a second behind the pictures (each picture is
+// offered once the microphone has read the sound up to a third of a second before it): the file
+// kept ends its sound with its last picture, made up with silence.
+TEST_F(RecordingSafety, TheSoundOfARecordingTheDiskEndedEndsWithItsPictures)
+{
+    constexpr char kMicrophone[] = "Lagging Microphone";
+    test::ScriptedMicrophone microphone(kMicrophone);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    RecordingPlan plan;
+    plan.fileName = path("filled.avi");
+    plan.size = picture.size();
+    plan.audio = AudioInputDevice{kMicrophone, AudioKind::Scripted, kMicrophone};
+    constexpr int kPicturesPerSecond = 30, kLagMs = 300;
+    constexpr int kBlockMs = test::ScriptedMicrophone::kBlockFrames * 1000 / test::ScriptedMicrophone::kRate;
+    std::atomic<bool> ended = false;
+    QString error;
+    std::unique_ptr<CameraRecorder> recorder;
+    {
+        const FileSizeLimit diskFull(512 * 1024);
+        recorder = CameraRecorder::start(plan, [&ended](const QString&) { ended = true; }, &error);
+        ASSERT_TRUE(recorder) << error.toStdString();
+        for (int i = 0; i < 10 * kPicturesPerSecond && !ended; ++i) {
+            const int pictureMs = i * 1000 / kPicturesPerSecond;
+            ASSERT_TRUE(waitUntil([&] { return ended || microphone.blocksRead() * kBlockMs >= pictureMs - kLagMs; }));
+            const double at = double(i) / kPicturesPerSecond;
+            ASSERT_TRUE(offerAndWaitTaken(*recorder, picture, at, at));
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended.load(); })) << "the disk never filled";
+    }
+    EXPECT_FALSE(recorder->stop());
+    EXPECT_TRUE(recorder->error().contains("the disk is full")) << recorder->error().toStdString();
+    const StreamProbe video = probeStream(recorder->file(), "v:0");
+    const StreamProbe sound = probeStream(recorder->file(), "a:0");
+    ASSERT_GT(video.packets, 0);
+    EXPECT_NEAR(sound.endSeconds, video.endSeconds, 0.001) << "the sound does not end with the pictures ("
+                                                           << video.packets << " pictures)";
 }
 
 // Arguments that cannot give the recording asked for are refused before anything is recorded,
