@@ -124,7 +124,10 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
     const QString other = test::makeTestClip({"speeds_other_1920x1080", "avi", 1920, 1080, "25", 10, {"-c:v", "mjpeg"}});
     const QString saved = driveRoot() + "/handed over.avi";
     using Road = std::function<QString(form1&)>;   // opens `other`; returns the file then shown
-    const struct { const char* name; Road open; } roads[] = {
+    using Step = std::function<void(form1&)>;
+    // A road that needs `other` at hand (as the comparison video) sets it up before the speeds are
+    // measured: opening a comparison ends them by itself.
+    const struct { const char* name; Road open; Step before = {}; } roads[] = {
         {"File > Open", [&](form1& w) {
              writeSetting("useBrowser", "False");   // the open dialog, not the library
              w.BrowseOrNot->setChecked(false);
@@ -168,11 +171,23 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
              w.offerNewVideo(other);
              return other;
          }},
+        {"a swap of the comparison videos",
+         [&](form1& w) {
+             menu(w, "SwapCompare");
+             return other;
+         },
+         [&](form1& w) {
+             hooks->fileAnswers = {other};
+             w.compare->setChecked(true);
+             EXPECT_TRUE(w.VideoCapX3->Visible());
+         }},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         form1& w = openVideo(test::hdClip(), {1400, 1000}, false);
         w.show();
+        if (road.before)
+            road.before(w);
         enterTailAndCalibrate(w);
         menu(w, "kitetailspeed");
         ASSERT_TRUE(w.kitetailspeed->isChecked());
