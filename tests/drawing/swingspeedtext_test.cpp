@@ -1,6 +1,7 @@
 // The swing speed numbers show beside their segments on an HD video fitted to the window, at
-// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen; and
-// they end, with the calibration, whichever road brings another video.
+// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen; they
+// end, with the calibration, whichever road brings another video, and stay while the same video
+// is opened again.
 #include "drawing/hdform.h"
 
 #include "app/panelholder.h"
@@ -206,4 +207,56 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
         EXPECT_TRUE(newOrange(picture, plain).isEmpty()) << "speed numbers at " << newOrange(picture, plain).topLeft().x();
         QFile::remove(saved);
     }
+}
+
+// The same video opened again is still the video the speeds were measured on: Show Speed stays
+// ticked with its numbers on the picture, and the calibration holds.
+TEST_F(SwingSpeedText, TheSameVideoOpenedAgainKeepsItsSpeeds)
+{
+    const QString video = driveRoot() + "/kept speeds.avi";   // a copy: the trim replaces it
+    using Reopening = std::function<void(form1&)>;
+    const struct { const char* name; Reopening reopen; } reopenings[] = {
+        {"a trim", [&](form1& w) {
+             w.markout = 8;
+             hooks->messageAnswers = {vbOK};
+             w.trim->click();
+             EXPECT_EQ(w.numframes, 9) << "not trimmed";
+         }},
+        {"raw mode and back", [&](form1& w) {
+             w.dontusefilter->click();
+             w.dontusefilter->click();
+         }},
+        {"the 60 fps script of an export and the video after it", [&](form1& w) {
+             w.openDeinterlacedScript();
+             EXPECT_TRUE(w.converting60);
+             w.endExport();
+         }},
+        {"back from the capture panel without a recording", [&](form1& w) {
+             w.Option1[2]->click();
+             w.Option1[1]->click();
+         }},
+    };
+    for (const auto& reopening : reopenings) {
+        SCOPED_TRACE(reopening.name);
+        QFile::remove(video);
+        ASSERT_TRUE(QFile::copy(test::hdClip(), video));
+        form1& w = openVideo(video, {1400, 1000}, false);
+        w.show();
+        enterTailAndCalibrate(w);
+        menu(w, "kitetailspeed");
+        ASSERT_TRUE(w.kitetailspeed->isChecked());
+
+        w.Option1[1]->click();   // Show Speed replays the tail on the canister
+        reopening.reopen(w);
+        ASSERT_EQ(w.lastVideoFile, video);
+        EXPECT_TRUE(w.kitetailspeed->isChecked());
+        EXPECT_TRUE(w.calibrationForm()->cal.calibrationSet);
+        // The numbers are still on the picture: unticking Show Speed takes them off.
+        const QImage with = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        if (w.kitetailspeed->isChecked())
+            menu(w, "kitetailspeed");
+        const QImage without = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(newOrange(with, without).isEmpty()) << "no speed numbers";
+    }
+    QFile::remove(video);
 }
