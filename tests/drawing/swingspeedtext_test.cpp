@@ -124,10 +124,23 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
     // Another HD video, so numbers left over would lie inside its picture.
     const QString other = test::makeTestClip({"speeds_other_1920x1080", "avi", 1920, 1080, "25", 10, {"-c:v", "mjpeg"}});
     const QString saved = driveRoot() + "/handed over.avi";
+    const QString own = driveRoot() + "/own swing.avi";
+    // Records on the capture panel, puts `other` in the capture file and keeps it as `name`.
+    const auto keepRecordingAs = [&](form1& w, const QString& name) {
+        w.Option1[2]->click();
+        w.Direction->click();   // records; the camera writes camera 1's capture file
+        const QString captured = w.VideoCapX2[0]->OutputFileName();
+        EXPECT_TRUE(QFile::remove(captured) && QFile::copy(other, captured));
+        hooks->messageAnswers = {vbYes};
+        hooks->fileAnswers = {name};
+        w.Direction->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == name && w.SStab->Tab() == 1; }, kestrova::test::kPatienceMs));
+        return name;
+    };
     using Road = std::function<QString(form1&)>;   // opens `other`; returns the file then shown
     using Step = std::function<void(form1&)>;
-    // A road that needs `other` at hand (as the comparison video) sets it up before the speeds are
-    // measured: opening a comparison ends them by itself.
+    // A road that needs something at hand (the comparison video, the open video as a file of its
+    // own) sets it up before the speeds are measured: opening a comparison ends them by itself.
     const struct { const char* name; Road open; Step before = {}; } roads[] = {
         {"File > Open", [&](form1& w) {
              writeSetting("useBrowser", "False");   // the open dialog, not the library
@@ -156,16 +169,14 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
              w.videoFrame_OLEDragDrop({other});
              return other;
          }},
-        {"a recording kept and handed over", [&](form1& w) {
-             w.Option1[2]->click();
-             w.Direction->click();   // records; the camera writes camera 1's capture file
-             const QString captured = w.VideoCapX2[0]->OutputFileName();
-             EXPECT_TRUE(QFile::remove(captured) && QFile::copy(other, captured));
-             hooks->messageAnswers = {vbYes};
-             hooks->fileAnswers = {saved};
-             w.Direction->click();
-             EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == saved && w.SStab->Tab() == 1; }, kestrova::test::kPatienceMs));
-             return saved;
+        {"a recording kept and handed over", [&](form1& w) { return keepRecordingAs(w, saved); }},
+        {"a recording kept under the open video's own name",
+         [&](form1& w) { return keepRecordingAs(w, own); },
+         [&](form1& w) {
+             QFile::remove(own);
+             EXPECT_TRUE(QFile::copy(test::hdClip(), own));
+             w.dlg.FileName = own;
+             w.loadNewFile();
          }},
         {"an export's new video opened", [&](form1& w) {
              hooks->messageAnswers = {vbYes};   // "Open the new video file now?"
@@ -206,6 +217,7 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
         ASSERT_EQ(picture.size(), plain.size());
         EXPECT_TRUE(newOrange(picture, plain).isEmpty()) << "speed numbers at " << newOrange(picture, plain).topLeft().x();
         QFile::remove(saved);
+        QFile::remove(own);
     }
 }
 
