@@ -68,7 +68,7 @@ struct CameraRecorder::Private {
     std::optional<Composition> composition; // guarded by mutex
     bool stopRequested = false;           // guarded by mutex
     bool closed = false;                  // guarded by mutex: the encoder takes nothing more
-    long accepted = 0;                    // guarded by mutex: queued or written; once closed, written
+    long picturesWritten = 0;             // guarded by mutex: pictures with a place in the file
     long dropped = 0;                     // guarded by mutex: frame places no picture of their own filled
     std::optional<Clock::time_point> endedAt; // guarded by mutex
     QString error;                        // guarded by mutex once the encoder runs
@@ -135,7 +135,7 @@ struct CameraRecorder::Private {
     double stampPlaceOf(const QueuedFrame& frame, double clockPlace);
     std::optional<int64_t> placeOf(const QueuedFrame& frame);
     double secondsSinceStart(int64_t pts) const;
-    void countDropped();
+    void countWritten();
 };
 
 bool CameraRecorder::Private::setUp(QString* error)
@@ -244,11 +244,12 @@ double CameraRecorder::Private::secondsSinceStart(int64_t pts) const
     return secondsBetween(start, *firstFrameAt) + double(pts) / av_q2d(rate);
 }
 
-// A picture taken into the queue that is not written after all: it has no place in the recording.
-void CameraRecorder::Private::countDropped()
+// A picture is counted once it has its place in the file, not while it waits for one: a picture
+// that came in a burst may find none, and the count never promises what the file will not hold.
+void CameraRecorder::Private::countWritten()
 {
     std::lock_guard lock(mutex);
-    --accepted;
+    ++picturesWritten;
 }
 
 // Whether the file can take `bytes` more and still be completed: a disk that fills ends the
@@ -482,7 +483,7 @@ void CameraRecorder::Private::countWhatTheFileHolds()
 {
     std::lock_guard lock(mutex);
     dropped -= long(std::count_if(repeatsSent.begin(), repeatsSent.end(), [&](int64_t place) { return place >= placesInFile; }));
-    accepted = long(placesInFile) - dropped;
+    picturesWritten = long(placesInFile) - dropped;
 }
 
 CameraRecorder::CameraRecorder(std::unique_ptr<Private> d) : d(std::move(d)) {}
@@ -553,7 +554,6 @@ void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captu
         return;
     d->frames.push_back({picture, nullptr, captured, deviceSeconds});
     d->queuedBytes += bytes;
-    ++d->accepted;
     d->wake.notify_all();
 }
 
@@ -568,7 +568,6 @@ void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captu
     if (!copy)
         return;
     d->frames.push_back({QImage(), std::move(copy), captured, deviceSeconds});
-    ++d->accepted;
     d->wake.notify_all();
 }
 
@@ -591,7 +590,7 @@ RecordingStats CameraRecorder::stats() const
 {
     std::lock_guard lock(d->mutex);
     const Clock::time_point until = d->endedAt.value_or(Clock::now());
-    return {d->accepted, d->dropped, long(std::chrono::duration_cast<std::chrono::milliseconds>(until - d->start).count()),
+    return {d->picturesWritten, d->dropped, long(std::chrono::duration_cast<std::chrono::milliseconds>(until - d->start).count()),
             long(d->frames.size())};
 }
 
@@ -670,10 +669,8 @@ void CameraRecorder::run()
             p.takeAudio(std::move(block));
         for (QueuedFrame& frame : frames) {
             const std::optional<int64_t> pts = p.placeOf(frame);
-            if (!pts) {
-                p.countDropped();
-                continue;
-            }
+            if (!pts)
+                continue;   // no place of its own: not in the recording
             if (p.plan.timeLimitSeconds > 0 && p.secondsSinceStart(*pts) >= p.plan.timeLimitSeconds) {
                 overLimit = true;
                 break;
@@ -682,6 +679,7 @@ void CameraRecorder::run()
                 byItself = true;
                 break;
             }
+            p.countWritten();
             if (p.firstFrameAt && !p.audioBeforeFirstFrame.empty()) {
                 std::vector<AudioBlock> waiting;
                 waiting.swap(p.audioBeforeFirstFrame);

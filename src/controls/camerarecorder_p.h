@@ -37,7 +37,7 @@ struct RecordingPlan {
 
 struct RecordingStats {
     // Once the recording ended, frames + dropped are the frames of the file.
-    long frames = 0;      // pictures taken into the recording (queued or written); once ended, written
+    long frames = 0;      // pictures written into the recording so far (none waiting is counted)
     long dropped = 0;     // frame places no picture of their own filled (the camera or the machine fell
                           // behind): they repeat the picture before
     long elapsedMs = 0;   // since the start; frozen once the recording ended

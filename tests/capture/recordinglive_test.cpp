@@ -152,11 +152,10 @@ TEST_F(LiveRecording, TheButtonAndTheKeyStopARecording)
         const qint64 stoppedAfter = running.elapsed();
         ASSERT_TRUE(waitForQuestion());
         EXPECT_FALSE(w.VideoCapX2[0]->Capturing());
-        // The file follows the clock: pictures taken in a burst after a lag share the places of
-        // their time, so how long it is beside the pictures taken is the machine's.
-        const double seconds = durationSeconds(driveRoot() + "/capture.avi");
-        EXPECT_GT(seconds, 0);
-        EXPECT_LE(seconds, stoppedAfter / 1000.0 + 1 / 30.0);
+        // The ten pictures the monitor counted before the stop are in the file.
+        const QString file = driveRoot() + "/capture.avi";
+        EXPECT_GE(test::probeVideo(file).frames, 10);
+        EXPECT_LE(durationSeconds(file), stoppedAfter / 1000.0 + 1 / 30.0);
     }
 }
 

@@ -83,10 +83,9 @@ TEST_F(RecordingWithoutSound, TheCapturePanelSaysSoOnceAndRecordsThePictures)
         w.Direction->click();
         ASSERT_TRUE(test::waitUntil([&] { return !w.VideoCapX2[0]->Capturing() && !w.VideoCapX2[1]->Capturing(); }));
         EXPECT_EQ(soundNotices(), 1) << "the end of the recording does not say it again";
-        // The file keeps the pictures; how many of those taken found a place of their own is the
-        // machine's: pictures that came in a burst after a lag share the places of their time.
+        // The file keeps the pictures the monitor counted before the stop.
         const MediaCheck recorded = checkMedia(w.VideoCapX2[0]->RecordedFile());
-        EXPECT_GT(recorded.frames, 0);
+        EXPECT_GT(recorded.frames, 10);
         EXPECT_FALSE(recorded.hasAudio);
     }
 }

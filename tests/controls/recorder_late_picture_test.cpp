@@ -49,3 +49,30 @@ TEST(RecorderLatePicture, PlacesOfALatePictureRepeatThePictureBefore)
     EXPECT_EQ(decodedFrameCount(plan.fileName), 10);
     EXPECT_EQ(framesOf(plan.fileName), QList<int>({0, 1, 2, 3, 3, 3, 6, 7, 8, 9}));
 }
+
+// Pictures that come at once, stamped a frame apart, run ahead of the clock: those that find no
+// place are never counted, so the count shown while recording never exceeds what the file holds.
+TEST(RecorderLatePicture, PicturesAheadOfTheClockAreNeverCounted)
+{
+    QTemporaryDir folder;
+    RecordingPlan plan;
+    plan.fileName = folder.filePath("burst.avi");
+    plan.size = QSize(160, 48);
+    QString error;
+    std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
+    ASSERT_TRUE(recorder) << error.toStdString();
+    long mostCounted = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::chrono::duration<double> arrival(i / 1000.0);   // all within the first frame
+        recorder->offerPicture(barCoded(i),
+                               recorder->startedAt() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(arrival),
+                               i / 30.0);
+        mostCounted = std::max(mostCounted, recorder->stats().frames);
+    }
+    ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
+
+    const qint64 held = decodedFrameCount(plan.fileName);
+    EXPECT_LT(held, 6) << "the burst found places of its own";
+    EXPECT_EQ(recorder->stats().frames + recorder->stats().dropped, held);
+    EXPECT_LE(mostCounted, recorder->stats().frames);
+}

@@ -1,6 +1,7 @@
 // The swing speed numbers show beside their segments on an HD video fitted to the window, at
-// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen; and
-// they end, with the calibration, whichever road brings another video.
+// any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen; they
+// end, with the calibration, whichever road brings another video, and stay while the same video
+// is opened again.
 #include "drawing/hdform.h"
 
 #include "app/panelholder.h"
@@ -123,8 +124,24 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
     // Another HD video, so numbers left over would lie inside its picture.
     const QString other = test::makeTestClip({"speeds_other_1920x1080", "avi", 1920, 1080, "25", 10, {"-c:v", "mjpeg"}});
     const QString saved = driveRoot() + "/handed over.avi";
+    const QString own = driveRoot() + "/own swing.avi";
+    // Records on the capture panel, puts `other` in the capture file and keeps it as `name`.
+    const auto keepRecordingAs = [&](form1& w, const QString& name) {
+        w.Option1[2]->click();
+        w.Direction->click();   // records; the camera writes camera 1's capture file
+        const QString captured = w.VideoCapX2[0]->OutputFileName();
+        EXPECT_TRUE(QFile::remove(captured) && QFile::copy(other, captured));
+        hooks->messageAnswers = {vbYes};
+        hooks->fileAnswers = {name};
+        w.Direction->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == name && w.SStab->Tab() == 1; }, kestrova::test::kPatienceMs));
+        return name;
+    };
     using Road = std::function<QString(form1&)>;   // opens `other`; returns the file then shown
-    const struct { const char* name; Road open; } roads[] = {
+    using Step = std::function<void(form1&)>;
+    // A road that needs something at hand (the comparison video, the open video as a file of its
+    // own) sets it up before the speeds are measured: opening a comparison ends them by itself.
+    const struct { const char* name; Road open; Step before = {}; } roads[] = {
         {"File > Open", [&](form1& w) {
              writeSetting("useBrowser", "False");   // the open dialog, not the library
              w.BrowseOrNot->setChecked(false);
@@ -152,27 +169,37 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
              w.videoFrame_OLEDragDrop({other});
              return other;
          }},
-        {"a recording kept and handed over", [&](form1& w) {
-             w.Option1[2]->click();
-             w.Direction->click();   // records; the camera writes camera 1's capture file
-             const QString captured = w.VideoCapX2[0]->OutputFileName();
-             EXPECT_TRUE(QFile::remove(captured) && QFile::copy(other, captured));
-             hooks->messageAnswers = {vbYes};
-             hooks->fileAnswers = {saved};
-             w.Direction->click();
-             EXPECT_TRUE(QTest::qWaitFor([&] { return w.lastVideoFile == saved && w.SStab->Tab() == 1; }, kestrova::test::kPatienceMs));
-             return saved;
+        {"a recording kept and handed over", [&](form1& w) { return keepRecordingAs(w, saved); }},
+        {"a recording kept under the open video's own name",
+         [&](form1& w) { return keepRecordingAs(w, own); },
+         [&](form1& w) {
+             QFile::remove(own);
+             EXPECT_TRUE(QFile::copy(test::hdClip(), own));
+             w.dlg.FileName = own;
+             w.loadNewFile();
          }},
         {"an export's new video opened", [&](form1& w) {
              hooks->messageAnswers = {vbYes};   // "Open the new video file now?"
              w.offerNewVideo(other);
              return other;
          }},
+        {"a swap of the comparison videos",
+         [&](form1& w) {
+             menu(w, "SwapCompare");
+             return other;
+         },
+         [&](form1& w) {
+             hooks->fileAnswers = {other};
+             w.compare->setChecked(true);
+             EXPECT_TRUE(w.VideoCapX3->Visible());
+         }},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         form1& w = openVideo(test::hdClip(), {1400, 1000}, false);
         w.show();
+        if (road.before)
+            road.before(w);
         enterTailAndCalibrate(w);
         menu(w, "kitetailspeed");
         ASSERT_TRUE(w.kitetailspeed->isChecked());
@@ -190,5 +217,58 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
         ASSERT_EQ(picture.size(), plain.size());
         EXPECT_TRUE(newOrange(picture, plain).isEmpty()) << "speed numbers at " << newOrange(picture, plain).topLeft().x();
         QFile::remove(saved);
+        QFile::remove(own);
     }
+}
+
+// The same video opened again is still the video the speeds were measured on: Show Speed stays
+// ticked with its numbers on the picture, and the calibration holds.
+TEST_F(SwingSpeedText, TheSameVideoOpenedAgainKeepsItsSpeeds)
+{
+    const QString video = driveRoot() + "/kept speeds.avi";   // a copy: the trim replaces it
+    using Reopening = std::function<void(form1&)>;
+    const struct { const char* name; Reopening reopen; } reopenings[] = {
+        {"a trim", [&](form1& w) {
+             w.markout = 8;
+             hooks->messageAnswers = {vbOK};
+             w.trim->click();
+             EXPECT_EQ(w.numframes, 9) << "not trimmed";
+         }},
+        {"raw mode and back", [&](form1& w) {
+             w.dontusefilter->click();
+             w.dontusefilter->click();
+         }},
+        {"the 60 fps script of an export and the video after it", [&](form1& w) {
+             w.openDeinterlacedScript();
+             EXPECT_TRUE(w.converting60);
+             w.endExport();
+         }},
+        {"back from the capture panel without a recording", [&](form1& w) {
+             w.Option1[2]->click();
+             w.Option1[1]->click();
+         }},
+    };
+    for (const auto& reopening : reopenings) {
+        SCOPED_TRACE(reopening.name);
+        QFile::remove(video);
+        ASSERT_TRUE(QFile::copy(test::hdClip(), video));
+        form1& w = openVideo(video, {1400, 1000}, false);
+        w.show();
+        enterTailAndCalibrate(w);
+        menu(w, "kitetailspeed");
+        ASSERT_TRUE(w.kitetailspeed->isChecked());
+
+        w.Option1[1]->click();   // Show Speed replays the tail on the canister
+        reopening.reopen(w);
+        ASSERT_EQ(w.lastVideoFile, video);
+        EXPECT_TRUE(w.kitetailspeed->isChecked());
+        EXPECT_TRUE(w.calibrationForm()->cal.calibrationSet);
+        // The numbers are still on the picture: unticking Show Speed takes them off.
+        const QImage with = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        if (w.kitetailspeed->isChecked())
+            menu(w, "kitetailspeed");
+        const QImage without = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(newOrange(with, without).isEmpty()) << "no speed numbers";
+    }
+    QFile::remove(video);
 }
