@@ -84,7 +84,7 @@ struct PlayerRoad {
         OverlayStyle style;
         style.origVidHeight = size.height();
         const bool drawn = paintOverlay(drawing, texts, style);
-        const OverlayViews views{&player, nullptr, false, nullptr, size.width(), size.height(), 0, 0, 0};
+        const OverlayViews views{&player, nullptr, false, nullptr, size.width(), size.height(), 0, 0, 0, {}, {}};
         handOverOverlay(drawing.Picture1, drawing.Picture1Drawn, drawn, 1, views);
     }
 

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/namedwidgets.h"
+#include "app/panelholder.h"
 #include "app/vbcompat.h"
 #include "capture/capturelogic.h"
 #include "capture/recordinglogic.h"
@@ -161,6 +162,12 @@ void form1::buildCaptureControls()
     connect(ShowCamControls, &QCheckBox::toggled, this, [this] { ShowCamControls_Click(); });
     for (VideoCapX* camera : VideoCapX2)
         connect(camera, &VideoCapX::DeviceLost, this, [this](const QString& name) { cameraLost(name); });
+    // What is drawn over camera 1's picture is laid out by where the picture shows: it is drawn
+    // anew when the picture moves or takes another shape.
+    connect(VideoCapX2[0], &VideoCapX::PictureRectChanged, this, [this] {
+        if (SStab->Tab() == 2)
+            refreshPicturebox();
+    });
     connectRecording();
 }
 

@@ -94,10 +94,21 @@ bool openPacketEncoder(Device& device, const char* encoderName)
     encoder.width = decoder.width;
     encoder.height = decoder.height;
     encoder.pix_fmt = decoder.pix_fmt;
+    encoder.sample_aspect_ratio = decoder.sample_aspect_ratio; // the DV header states 4:3 or 16:9 from it
     encoder.time_base = av_inv_q(stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : AVRational{30, 1});
     encoder.framerate = av_inv_q(encoder.time_base);
     return avcodec_open2(&encoder, codec, nullptr) >= 0
         && avcodec_parameters_from_context(device.packetParameters.get(), &encoder) >= 0;
+}
+
+// The size a decoded picture shows at: a DV camcorder's pixels are narrow (4:3) or wide (16:9).
+template <typename Device>
+QSize displaySizeOf(const Device& device, AVFrame& frame)
+{
+    const AVRational sampleAspect =
+        av_guess_sample_aspect_ratio(device.format.get(), device.format->streams[device.stream], &frame);
+    const QSize shown = av::displaySizeOf(frame.width, frame.height, sampleAspect);
+    return shown.isEmpty() ? QSize(frame.width, frame.height) : shown;
 }
 
 } // namespace
@@ -325,8 +336,9 @@ void CaptureSession::run()
                 QImage picture = device.converter.toImage(*frame);
                 if (!picture.isNull())
                     offer(*frame, picture, captured);
+                const QSize shown = displaySizeOf(device, *frame);
                 av_frame_unref(frame.get());
-                if (!picture.isNull() && slot_.put({std::move(picture), captured}))
+                if (!picture.isNull() && slot_.put({std::move(picture), shown, captured}))
                     frameWaiting_();
             }
         }

@@ -21,6 +21,7 @@ namespace kestrova {
 
 struct CapturedFrame {
     QImage picture;                                  // Format_RGB32, native size
+    QSize displaySize;                               // the size it shows at, its pixels' shape applied
     std::chrono::steady_clock::time_point captured;  // when the device handed the picture over
 };
 

@@ -47,7 +47,8 @@ PcmGroup pcmGroup(const AudioInputDevice& pcm)
     return wrapperDescription().match(pcm.name).hasMatch() ? PcmGroup::Wrapper : PcmGroup::Other;
 }
 
-// The virtual sources are paced by realtime filters, so they deliver at the camera's rate.
+// The virtual sources are paced by realtime filters, so they deliver at the camera's rate. The
+// camcorder films in 16:9, as DV does: its 720x480 pixels are wide (32:27).
 const QList<CameraDevice>& builtInVirtualCameras()
 {
     static const QList<CameraDevice> cameras = {
@@ -59,7 +60,7 @@ const QList<CameraDevice>& builtInVirtualCameras()
          {{{720, 480, "30", "yuv420p"}, "smptebars=size=720x480:rate=30,realtime"}},
          {"Colour Bars"}, {}},
         {"Test DV Camcorder", CameraKind::Virtual, {},
-         {{{720, 480, "29.97", "yuv411p"}, "testsrc2=size=720x480:rate=30000/1001,format=yuv411p,realtime"}},
+         {{{720, 480, "29.97", "yuv411p"}, "testsrc2=size=720x480:rate=30000/1001,setsar=32/27,format=yuv411p,realtime"}},
          {"DV"}, {"NTSC"}, "dvvideo"},
     };
     return cameras;

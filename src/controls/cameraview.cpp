@@ -163,7 +163,7 @@ void CameraView::deliver(quint64 session)
         return;
     QElapsedTimer busy;
     busy.start();
-    emit pictureArrived(frame->picture);
+    emit pictureArrived(frame->picture, frame->displaySize);
     stats_.windowThreadMs += busy.nsecsElapsed() / 1e6;
     ++stats_.framesShown;
     if (stats_.latencyMs.size() < kMaxLatencySamples)

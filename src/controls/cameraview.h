@@ -116,7 +116,8 @@ public:
     static void setBusyPointerObserverForTests(std::function<void(bool busy)> observer);
 
 signals:
-    void pictureArrived(const QImage& picture);  // a live picture to show
+    // A live picture to show, and the size it shows at (its pixels' shape applied).
+    void pictureArrived(const QImage& picture, QSize displaySize);
     void disconnected();                         // the view left its device
     void deviceLost(const QString& deviceName);  // after disconnected(): the device stopped
     void recordingFinished();                    // a recording ended and its file is closed

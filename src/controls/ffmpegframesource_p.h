@@ -21,11 +21,6 @@
 
 namespace kestrova::av {
 
-// The size a picture of width x height pixels of the given shape shows at: the width stretched
-// or narrowed to the display aspect, the height kept. Empty for square pixels (or no shape
-// known), so such frames are converted exactly as they are.
-QSize displaySizeOf(int width, int height, AVRational sampleAspect);
-
 // The threads frame()'s pictures (the frame's own size, read one after another) are converted on
 // beside a decoder that does or does not decode ahead (0: as many as suit the size).
 int stepConversionThreads(bool decoderDecodesAhead, int width, int height);

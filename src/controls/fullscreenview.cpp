@@ -1,5 +1,7 @@
 #include "controls/fullscreenview.h"
 
+#include "controls/picturecomposer.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -13,9 +15,10 @@ FullScreenView::FullScreenView() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
     setCursor(Qt::BlankCursor);
 }
 
-void FullScreenView::setPicture(const QImage& picture)
+void FullScreenView::setPicture(const QImage& picture, QSize displaySize)
 {
     picture_ = picture;
+    displaySize_ = displaySize.isEmpty() ? picture.size() : displaySize;
     update();
 }
 
@@ -26,10 +29,8 @@ void FullScreenView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     if (picture_.isNull())
         return;
-    QRect target(QPoint(), picture_.size().scaled(size(), Qt::KeepAspectRatio));
-    target.moveCenter(rect().center());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture_);
+    painter.drawImage(pictureRectIn(displaySize_, size()), picture_);
 }
 
 void FullScreenView::mousePressEvent(QMouseEvent*)

@@ -9,7 +9,9 @@ class FullScreenView : public QWidget {
     Q_OBJECT
 public:
     FullScreenView(); // top-level; deletes itself when closed
-    void setPicture(const QImage& picture);
+    // `displaySize`: the shape the picture is seen at (a camera's pixels need not be square);
+    // empty: the picture's own.
+    void setPicture(const QImage& picture, QSize displaySize = QSize());
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -18,6 +20,7 @@ protected:
 
 private:
     QImage picture_;
+    QSize displaySize_;
 };
 
 } // namespace kestrova

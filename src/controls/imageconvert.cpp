@@ -53,6 +53,16 @@ int swsColourSpace(int space)
 }
 } // namespace
 
+QSize displaySizeOf(int width, int height, AVRational sampleAspect)
+{
+    if (sampleAspect.num <= 0 || sampleAspect.den <= 0 || sampleAspect.num == sampleAspect.den)
+        return QSize();
+    // The height stays; the width takes the pixels' shape, made even for the writers.
+    const int64_t shown = av_rescale(width, sampleAspect.num, sampleAspect.den);
+    const int even = int(std::clamp<int64_t>((shown + 1) / 2 * 2, 2, 16384));
+    return even == width ? QSize() : QSize(even, height);
+}
+
 void ImageConverter::setColours(const AVFrame& frame)
 {
     const int space = swsColourSpace(av::colourSpaceOf(frame));

@@ -9,6 +9,11 @@
 
 namespace kestrova::av {
 
+// The size a picture of width x height pixels of the given shape shows at: the width stretched
+// or narrowed to the display aspect, the height kept. Empty for square pixels (or no shape
+// known), so such frames are converted exactly as they are.
+QSize displaySizeOf(int width, int height, AVRational sampleAspect);
+
 class ImageConverter {
 public:
     // Large pictures convert in bands on several threads, at most `maxThreads` (0: up to 8).

@@ -134,18 +134,18 @@ void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)
     emit Recompresscompleted();
 }
 
-QSize VideoCapX::videoSize() const
+QSize VideoCapX::pictureDisplaySize() const
 {
     long videoWidth = 0, videoHeight = 0;
     GetVideoSize(videoWidth, videoHeight);
     return QSize(int(videoWidth), int(videoHeight));
 }
 
-QRect VideoCapX::pictureRect() const { return pictureRectIn(videoSize(), size()); }
+QRect VideoCapX::pictureRect() const { return pictureRectIn(pictureDisplaySize(), size()); }
 
 double VideoCapX::videoPixelsPerScreenPixel() const
 {
-    return videoPixelsPerScreenPixelOf(videoSize(), pictureRect().size());
+    return videoPixelsPerScreenPixelOf(pictureDisplaySize(), pictureRect().size());
 }
 
 long VideoCapX::Left() const { return toTwips(x()); }
@@ -182,6 +182,12 @@ void VideoCapX::paintEvent(QPaintEvent*)
         painter.setClipping(false);
     }
     painter.drawImage(picture, shown_);
+}
+
+void VideoCapX::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit PictureRectChanged();
 }
 
 void VideoCapX::mousePressEvent(QMouseEvent* event)

@@ -76,13 +76,17 @@ public:
     // only what that needs of its frame cache. 0 ends it.
     virtual void setReadStride(int) {}
 
-    // Where the picture is shown in the control, in its pixels: the video's display aspect
-    // centred in the control (the whole control without a video, or when the shapes agree).
+    // The size the shown picture is seen at, its pixels' shape applied: the open video's, or a
+    // camera view's live picture's; empty when neither is shown.
+    virtual QSize pictureDisplaySize() const;
+
+    // Where the picture is shown in the control, in its pixels: its display aspect centred in
+    // the control (the whole control without a picture, or when the shapes agree).
     QRect pictureRect() const;
 
-    // How many of the video's own pixels one pixel of the control on the screen spans (its
-    // native height over its shown height; 1 with no video or no size). Overlays are placed in
-    // video pixels; texts meant to read at a size on the screen are drawn this much larger.
+    // How many of the picture's own rows one row of the control on the screen spans (its
+    // height over its shown height; 1 with no picture or no size). Overlays are placed in
+    // picture pixels; texts meant to read at a size on the screen are drawn this much larger.
     double videoPixelsPerScreenPixel() const;
 
     // --- Overlays: white (transparentColour) pixels are see-through; x, y in video pixels.
@@ -256,12 +260,15 @@ signals:
     void DeviceLost(const QString& deviceName);
     // The view's full-screen window closed (a click, Esc, or FullScreen(0)).
     void FullScreenEnded();
+    // pictureRect may have changed: the control took another size, or its picture another shape.
+    void PictureRectChanged();
 
 protected:
     // Implementations hand the picture to show (already at the display size or not: it is
     // drawn scaled to pictureRect, black around it).
     void showPicture(const QImage& picture);
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -269,7 +276,6 @@ protected:
 
 private:
     void finishRecompression(quint64 job, const RecompressResult& result);
-    QSize videoSize() const;    // GetVideoSize as a size
 
     QImage shown_;
     long volume_ = 100;

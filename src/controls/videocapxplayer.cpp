@@ -204,7 +204,7 @@ void VideoCapXPlayer::refreshShown()
     }
     showPicture(shown);
     if (fullScreen_)
-        fullScreen_->setPicture(shown);
+        fullScreen_->setPicture(shown, pictureDisplaySize());
 }
 
 void VideoCapXPlayer::showEvent(QShowEvent* event)
@@ -240,6 +240,12 @@ void VideoCapXPlayer::GetVideoSize(long& width, long& height) const
 {
     width = info_.width;
     height = info_.height;
+}
+
+// A camera view shows its live picture at the camera's display aspect.
+QSize VideoCapXPlayer::pictureDisplaySize() const
+{
+    return isOpen() ? VideoCapX::pictureDisplaySize() : liveDisplaySize_;
 }
 
 void VideoCapXPlayer::SetDisplaySize(long& width, long& height)

@@ -40,6 +40,7 @@ public:
     double FrameCount() const override { return double(info_.frameCount); }
     long DurationMs() const override { return long(info_.durationMs); }
     void GetVideoSize(long& width, long& height) const override;
+    QSize pictureDisplaySize() const override;
     void SetDisplaySize(long& width, long& height) override;
     QImage CurrentPicture() const override;
     void SetMute(long mute) override;
@@ -131,7 +132,7 @@ private:
     void syncAudio();
     // Camera
     CameraView& camera();
-    void showLivePicture(const QImage& picture);
+    void showLivePicture(const QImage& picture, QSize displaySize = QSize());
     void showDeviceLost(const QString& deviceName);
     bool startRecording(bool copyPackets);
     void updateRecordingComposition();
@@ -176,6 +177,7 @@ private:
     double timeLimitSeconds_ = 0;
     bool timeLimitFlag_ = false;
     QString captureError_;                   // a recording that could not start
+    QSize liveDisplaySize_;                  // of the live picture shown (frame_); empty: none
     std::unique_ptr<CameraView> camera_;     // declared last: its worker stops first
 };
 

@@ -22,10 +22,14 @@ CameraView& VideoCapXPlayer::camera()
     return *camera_;
 }
 
-void VideoCapXPlayer::showLivePicture(const QImage& picture)
+void VideoCapXPlayer::showLivePicture(const QImage& picture, QSize displaySize)
 {
     frame_ = picture;
+    const QSize before = liveDisplaySize_;
+    liveDisplaySize_ = picture.isNull() || !displaySize.isEmpty() ? displaySize : picture.size();
     recompose();
+    if (liveDisplaySize_ != before)
+        emit PictureRectChanged();
 }
 
 // The view says why it went dark, then the window hears of it.

@@ -123,6 +123,9 @@ RedrawHost::State Form1DrawingHosts::redrawState() const
     s.views.origVid3Width = w_.origVid3Width;
     s.views.origVid3Height = w_.origVid3Height;
     s.views.offsetX3 = w_.offsetX3;
+    const VideoCapX* camera1 = w_.VideoCapX2[0];
+    s.views.camera1Picture = zoomCorrected(w_.zoomLevel, camera1->pictureRect());
+    s.views.camera1Pixels = QSize(int(camera1->VideoWidthPixels()), int(camera1->VideoHeightPixels()));
     return s;
 }
 

@@ -277,7 +277,13 @@ QImage rightVideoOverlay(const QImage& canvas, long offsetX3, QSize leftVideo, Q
 {
     if (canvas.isNull() || leftVideo.isEmpty() || rightVideo.isEmpty())
         return QImage();
-    const QRect picture = pictureRectIn(rightVideo, leftVideo).translated(int(offsetX3), 0);
+    return overlayUnder(canvas, pictureRectIn(rightVideo, leftVideo).translated(int(offsetX3), 0), rightVideo);
+}
+
+QImage overlayUnder(const QImage& canvas, const QRect& picture, QSize pixels)
+{
+    if (canvas.isNull() || picture.isEmpty() || pixels.isEmpty())
+        return QImage();
     QImage part(picture.size(), QImage::Format_RGB32);
     part.fill(Qt::white);
     {
@@ -285,9 +291,36 @@ QImage rightVideoOverlay(const QImage& canvas, long offsetX3, QSize leftVideo, Q
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(-picture.topLeft(), canvas);
     }
-    // Nearest pixels: the drawing's colours stay exact, and so does the see-through white.
-    return part.size() == rightVideo ? part : part.scaled(rightVideo, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return part.size() == pixels ? part : part.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
+
+namespace {
+// The drawn part of the canvas under `picture`, in the pixels of `pixels`, a pixel wider all
+// round for the nearest-pixel scaling; empty (all of it) stays empty.
+QRegion drawnAreaUnder(const QRegion& drawnArea, const QRect& picture, QSize pixels)
+{
+    if (drawnArea.isEmpty())
+        return QRegion();
+    const double sx = double(pixels.width()) / picture.width();
+    const double sy = double(pixels.height()) / picture.height();
+    const QRectF drawn = QRectF(drawnArea.boundingRect()).translated(-picture.topLeft());
+    const QRectF scaled(drawn.x() * sx, drawn.y() * sy, drawn.width() * sx, drawn.height() * sy);
+    return QRegion(scaled.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(), pixels));
+}
+
+// Camera 1 lays what is drawn over its picture's place on the screen over its own frames.
+void giveCamera1(const QImage& canvas, const QRegion& drawnArea, const OverlayViews& v)
+{
+    const long key = long(kOverlayTransparentBgr);
+    if (v.camera1Picture.isEmpty() || v.camera1Pixels.isEmpty()) {
+        v.VideoCapX2_0->SetOverlayBitmap(canvas, 0, 0, key);
+        v.VideoCapX2_0->setOverlayDrawnArea(drawnArea);
+        return;
+    }
+    v.VideoCapX2_0->SetOverlayBitmap(overlayUnder(canvas, v.camera1Picture, v.camera1Pixels), 0, 0, key);
+    v.VideoCapX2_0->setOverlayDrawnArea(drawnAreaUnder(drawnArea, v.camera1Picture, v.camera1Pixels));
+}
+} // namespace
 
 void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn, int panelIndex, const OverlayViews& v)
 {
@@ -299,7 +332,7 @@ void handOverOverlay(const QImage& canvas, const QRegion& drawnArea, bool drawn,
             view->setOverlayDrawnArea(drawnArea);
         };
         if (capturePanel && v.VideoCapX2_0)
-            give(v.VideoCapX2_0, 0);
+            giveCamera1(canvas, drawnArea, v);
         if (v.VideoCapX1)
             give(v.VideoCapX1, 0);
         const bool sameSize = v.origVidWidth == v.origVid3Width && v.origVidHeight == v.origVid3Height;

@@ -49,6 +49,10 @@ struct OverlayViews {
     long origVidWidth = 720, origVidHeight = 480;  // source sizes, pixels
     long origVid3Width = 0, origVid3Height = 0;
     long offsetX3 = 0;                  // the right player's left position, pixels
+    // Camera 1's live picture: where it shows, in canvas pixels (brought there as pointer
+    // positions are), and its own size. Empty: the canvas is laid over its frames as it is.
+    QRect camera1Picture;
+    QSize camera1Pixels;
 };
 
 // The drawing frame over a player: the video's own size in pixels, or the player's size on
@@ -59,6 +63,11 @@ QSize overlayFrameSize(const VideoCapX& leftPlayer);
 // The canvas's part over the left video, exactly `video` in size (white where the canvas is
 // smaller): what a writer lays over the left video's frames, as the left player does.
 QImage leftVideoOverlay(const QImage& canvas, QSize video);
+
+// The canvas's part under `picture` (canvas pixels), at `pixels` size (nearest pixels, so the
+// drawing's colours and the see-through white stay exact): what a view showing its picture
+// there lays over its frames. White where the canvas ends; null when a size is empty.
+QImage overlayUnder(const QImage& canvas, const QRect& picture, QSize pixels);
 
 // The canvas's part over the right player's picture, at the right video's own size: the right
 // player is laid out as the left one, so its part of the canvas is the left video's size from

@@ -20,6 +20,13 @@ QPointF zoomCorrected(int zoomLevel, float x, float y)
     return {x, y};
 }
 
+QRect zoomCorrected(int zoomLevel, const QRect& rect)
+{
+    const QPointF from = zoomCorrected(zoomLevel, float(rect.x()), float(rect.y()));
+    const QPointF to = zoomCorrected(zoomLevel, float(rect.x() + rect.width()), float(rect.y() + rect.height()));
+    return QRectF(from, to).toRect();
+}
+
 void PointerRouter::videoMouseDown(int button, int shift, float x, float y)
 {
     if (button == 0)

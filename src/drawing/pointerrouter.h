@@ -6,12 +6,15 @@
 #include "drawing/drawingtools.h"
 
 #include <QPointF>
+#include <QRect>
 
 namespace kestrova {
 
 // Press and move positions at a zoom level (1 = source size; levels skip 0): x 0.9 per level
 // above 1, x 1.1111 per level below 0, in single precision.
 QPointF zoomCorrected(int zoomLevel, float x, float y);
+// A rectangle of a view brought to the drawing frame as pointer positions on it are.
+QRect zoomCorrected(int zoomLevel, const QRect& rect);
 
 class PointerHost {
 public:

@@ -330,7 +330,8 @@ TEST_F(CameraRecordingTest, ProcessingModeDecidesWhetherTheOverlayIsRecorded)
     }
 }
 
-// The camcorder's DV packets go into the file as they came, with the sound beside them.
+// The camcorder's DV packets go into the file as they came, with the sound beside them; the
+// file plays back at the shape the live picture showed (16:9).
 TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
 {
     VideoCapXPlayer view;
@@ -347,6 +348,10 @@ TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
     EXPECT_EQ(QSize(streams[0].width, streams[0].height), QSize(720, 480));
     EXPECT_EQ(streams[1].type, "audio");
     expectRecordingHolds(file, statsOf(view), streams, 30000.0 / 1001);
+    VideoCapXPlayer player;
+    ASSERT_EQ(player.OpenFile(file), 0);
+    EXPECT_EQ(player.pictureDisplaySize(), QSize(854, 480));
+    EXPECT_EQ(view.pictureDisplaySize(), QSize(854, 480));
 }
 
 // A camera that stops delivering ends the recording: the file keeps what came, and the end is

@@ -37,7 +37,7 @@ struct TwoPlayers {
     FrameSourceInfo info{10, 400, 320, 240, 25, false};
     std::shared_ptr<SyntheticStats> stats = std::make_shared<SyntheticStats>();
     VideoCapXPlayer left{nullptr, source()}, right{nullptr, source()};
-    OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320};
+    OverlayViews views{&left, &right, true, nullptr, 320, 240, 320, 240, 320, {}, {}};
     bool opened = left.OpenFile("left.avi") == 0 && right.OpenFile("right.avi") == 0;
 
     FrameSourceFactory source()
@@ -239,7 +239,7 @@ TEST(OverlayRenderer, KeptAngleTextAndPictureTextAreWrittenOnLinesOfTheirOwn)
         ASSERT_EQ(player.OpenFile("clip.avi"), 0);
         player.resize(960, 720);
         player.show();
-        OverlayViews views{&player, nullptr, false, nullptr, 960, 720};
+        OverlayViews views{&player, nullptr, false, nullptr, 960, 720, 0, 0, 0, {}, {}};
         handOverOverlay(model.Picture1, model.Picture1Drawn, true, 1, views);
         QImage screen;   // the picture reaches the screen through the player's event queue
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -447,7 +447,7 @@ TEST(OverlayRenderer, RedrawsTakeTurnsOnTwoCanvasesAndLeaveTheHandedOneAlone)
         return std::make_unique<SyntheticFrameSource>(info, stats);
     });
     ASSERT_EQ(player.OpenFile("clip.avi"), 0);
-    OverlayViews views{&player, nullptr, false, nullptr, 320, 240, 320, 240, 0};
+    OverlayViews views{&player, nullptr, false, nullptr, 320, 240, 320, 240, 0, {}, {}};
 
     DrawingModel model;
     model.resizeCanvas(320, 240);

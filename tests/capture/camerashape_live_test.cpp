@@ -1,0 +1,127 @@
+// The camera views of the capture panel show each live picture at its camera's display aspect
+// in whatever box the layout gives them, and what is drawn over camera 1's view in Magic Mirror
+// Mode lands where the pointer was, on the screen and in the picture the view composes.
+#include "capture/livecapture.h"
+#include "support/testvideo.h"
+#include "support/waiting.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace kestrova;
+
+namespace {
+
+double shapeOf(QSize size) { return double(size.width()) / size.height(); }
+
+bool greenish(QRgb p) { return qGreen(p) > 150 && qRed(p) < 110 && qBlue(p) < 110; }
+
+// Whether a green pixel lies within `radius` of `at`.
+bool greenNear(const QImage& picture, QPoint at, int radius)
+{
+    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+        for (int x = at.x() - radius; x <= at.x() + radius; ++x)
+            if (picture.valid(x, y) && greenish(picture.pixel(x, y)))
+                return true;
+    return false;
+}
+
+bool darkColumn(const QImage& screen, int x)
+{
+    for (int y = 0; y < screen.height(); ++y)
+        if (qGray(screen.pixel(x, y)) > 16)
+            return false;
+    return true;
+}
+
+class CameraViewShape : public test::LiveCaptureForm {
+protected:
+    static bool showsLive(const VideoCapX* view)
+    {
+        return test::waitUntil([&] { return !view->CurrentPicture().isNull() && !view->pictureRect().isEmpty(); });
+    }
+};
+
+} // namespace
+
+// Dual Camera Mode gives both views one box, that of the analysis video: Test Camera A (4:3)
+// and Test Camera B (3:2) each keep their own shape in it, centred, with black beside them.
+TEST_F(CameraViewShape, BothCamerasKeepTheirShapeInTheirBoxes)
+{
+    ASSERT_TRUE(onCapturePanel(true));
+    form1& w = *form;
+    w.show();
+    const struct {
+        VideoCapX* view;
+        double shape;
+    } cameras[] = {{w.VideoCapX2[0], 4.0 / 3}, {w.VideoCapX2[1], 3.0 / 2}};
+    for (int zoomSteps : {0, 2}) {
+        for (int i = 0; i < zoomSteps; ++i)
+            w.zoomout_Click();
+        for (const auto& [view, shape] : cameras) {
+            SCOPED_TRACE(QString("%1 zoomed out %2 steps, %3x%4")
+                             .arg(view->objectName())
+                             .arg(zoomSteps)
+                             .arg(view->width())
+                             .arg(view->height())
+                             .toStdString());
+            ASSERT_TRUE(showsLive(view));
+            const QRect picture = view->pictureRect();
+            EXPECT_NEAR(shapeOf(picture.size()), shape, 0.01);
+            EXPECT_NEAR(picture.center().x(), view->width() / 2, 1);
+            EXPECT_NEAR(picture.center().y(), view->height() / 2, 1);
+            const QImage screen = view->grab().toImage();
+            if (picture.left() > 0) {
+                EXPECT_TRUE(darkColumn(screen, picture.left() - 1));
+                EXPECT_TRUE(darkColumn(screen, picture.right() + 1));
+            }
+        }
+        // The 4:3 camera in the 3:2 box of the default analysis video: the case the shapes differ.
+        EXPECT_GT(shapeOf(w.VideoCapX2[0]->size()), 4.0 / 3 * 1.05);
+    }
+}
+
+// In Magic Mirror Mode a line drawn with the mouse over camera 1's picture, shown with black
+// beside it, shows under the pointer's path on the screen and ends on the matching points of
+// the camera's own picture, which is what a recording lays it over.
+TEST_F(CameraViewShape, ALineDrawnOnCamera1LandsWhereThePointerWas)
+{
+    ASSERT_TRUE(onCapturePanel(false));
+    form1& w = *form;
+    w.show();
+    w.MagicMirrorMenu->trigger();
+    VideoCapX* view = w.VideoCapX2[0];
+    ASSERT_TRUE(showsLive(view));
+    const QRect shown = view->pictureRect();
+    ASSERT_GT(shown.left(), 4) << "the picture has black beside it";
+    w.LineWidth->setValue(10);   // the thinnest pen
+    w.LineOpt->click();
+
+    const QPoint from = shown.topLeft() + QPoint(shown.width() / 4, shown.height() / 3);
+    const QPoint to = shown.topLeft() + QPoint(shown.width() * 3 / 4, shown.height() * 2 / 3);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+
+    const QImage screen = view->grab().toImage();
+    EXPECT_TRUE(greenNear(screen, from, 3));
+    EXPECT_TRUE(greenNear(screen, to, 3));
+    EXPECT_FALSE(greenNear(screen, QPoint(shown.left() / 2, from.y()), 2));
+    const QImage picture = view->CurrentPicture();
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    for (const QPoint& p : {from, to}) {
+        const QPoint inPicture((p.x() - shown.left()) * 640 / shown.width(), (p.y() - shown.top()) * 480 / shown.height());
+        EXPECT_TRUE(greenNear(picture, inPicture, 3)) << inPicture.x() << "," << inPicture.y();
+    }
+
+    // The view takes another shape: the picture moves in it, and the line stays where it was
+    // drawn on the screen.
+    view->resize(view->width() + 2 * shown.left(), view->height());
+    ASSERT_GT(view->pictureRect().left(), shown.left() + 4);
+    const QImage wider = view->grab().toImage();
+    EXPECT_TRUE(greenNear(wider, from, 3));
+    EXPECT_TRUE(greenNear(wider, to, 3));
+}
