@@ -195,7 +195,6 @@ bool setUpLessonWriter(form1& w)
     if (!QFileInfo(w.cdStagingFolder).isDir())
         return false;
     w.LessonFrames = 0;
-    w.lessonWriteReported = false;
     VideoCapX* writer = w.VideoCapX4;
     writer->setPreviewOn(true);
     writer->hide();
@@ -318,12 +317,16 @@ void writeLessonFrame(form1& w)
     bool written = true;
     // A codec with a rate of its own gets each picture as often as keeps the file's time.
     const qint64 due = writerFramesFor(w.LessonFrames, w.LessonFPS, w.lessonWriterRate);
-    for (; w.lessonWriterFrames < due; ++w.lessonWriterFrames)
-        written = w.VideoCapX4->AddFrame(canvas) && written;
-    if (written || w.lessonWriteReported)
+    for (; written && w.lessonWriterFrames < due; ++w.lessonWriterFrames)
+        written = w.VideoCapX4->AddFrame(canvas);
+    if (written || !w.lessonActive)
         return;
-    w.lessonWriteReported = true;
-    MsgBox("The lesson video cannot be written:\r\n" + w.lessonfilename, vbOKOnly | vbExclamation, w.vendorProduct, &w);
+    // A refused picture (a full disk) ends the lesson there, video and voice at one instant, so
+    // that neither takes the room the other needs to be completed; the close says what was kept.
+    w.lessonActive = false;   // first: the pause steps then owe no frames to the refusing writer
+    if (w.PauseLesson->isChecked())
+        w.PauseLesson->setChecked(false);   // the pause steps run, the voice pauses
+    endLessonRecording(w);
 }
 
 // The DV codec writes 29.97 frames per second (25 at 576 lines) whatever rate is asked for.
@@ -456,10 +459,7 @@ void form1::StopLesson_Click()
     if (MsgBox("This will end your video lesson recording session. Are you sure?", vbYesNo, vendorProduct, this)
         != vbYes)
         return;
-    frameGen[3]->hide();
-    lockSessionControls(false);
-    lockLessonSharedControls(*this, false);
-    lessonActive = false;
+    endLessonRecording(*this);
 }
 
 } // namespace kestrova

@@ -172,14 +172,25 @@ void closeVoice(form1& w)
                w.vendorProduct, &w);
 }
 
+// A refused picture ended the lesson: its video is kept as far as it was written, and its voice,
+// which stopped at the same instant, beside it under the name that pairs with it.
+QString cutShortText(const form1& w, const QString& why)
+{
+    QString text = "The lesson video could not be written whole: " + why + ".";
+    if (w.rec && QFileInfo(w.audiofilename).isFile())
+        text += "\r\nThe lesson ended there; its voice, up to the same instant, is kept beside it as "
+                + fileNameOf(w.audiofilename) + ".";
+    return text;
+}
+
 void closeRecording(form1& w)
 {
-    // A refused frame leaves the lesson as far as it was written; the instructor is told what is kept.
-    if (!w.VideoCapX4->CloseWriter() && !w.unloading)
-        MsgBox("The lesson video could not be written whole: " + w.VideoCapX4->WriterError() + ".",
-               vbOKOnly | vbExclamation, w.vendorProduct, &w);
+    const bool videoWhole = w.VideoCapX4->CloseWriter();
+    const QString why = w.VideoCapX4->WriterError();
     w.VideoCapX4->setConnected(false);
     closeVoice(w);
+    if (!videoWhole && !w.unloading)
+        MsgBox(cutShortText(w, why), vbOKOnly | vbExclamation, w.vendorProduct, &w);
     if (Merged::loaded())
         Merged::instance()->hide();
     if (w.playing)
@@ -249,10 +260,16 @@ void endLessonOnClose(form1& w)
         return;
     if (w.PauseLesson->isChecked())
         w.PauseLesson->setChecked(false);   // the pause steps run
+    endLessonRecording(w);
+    closeRecording(w);
+}
+
+void endLessonRecording(form1& w)
+{
     w.frameGen[3]->hide();
+    w.lockSessionControls(false);
     lockLessonSharedControls(w, false);
     w.lessonActive = false;
-    closeRecording(w);
 }
 
 void endLesson(form1& w)
