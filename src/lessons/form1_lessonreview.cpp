@@ -172,13 +172,13 @@ void closeVoice(form1& w)
                w.vendorProduct, &w);
 }
 
-// A refused picture ended the lesson: its video is kept as far as it was written, and its voice,
-// which stopped at the same instant, beside it under the name that pairs with it.
+// A refused picture ended the lesson: its video is kept as far as it was written, and its voice
+// beside it under the name that pairs with it.
 QString cutShortText(const form1& w, const QString& why)
 {
     QString text = "The lesson video could not be written whole: " + why + ".";
     if (w.rec && QFileInfo(w.audiofilename).isFile())
-        text += "\r\nThe lesson ended there; its voice, up to the same instant, is kept beside it as "
+        text += "\r\nThe lesson ended there; its voice is kept beside it as "
                 + fileNameOf(w.audiofilename) + ".";
     return text;
 }
