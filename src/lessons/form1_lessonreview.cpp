@@ -162,35 +162,40 @@ StepEnd compressLesson(form1& w, QString& result)
 }
 
 // A voice that stops answering is left behind within about a second; what it recorded is kept.
-void closeVoice(form1& w)
+// A voice whose file was refused is said with the lesson's end.
+void closeVoice(form1& w, bool refused)
 {
     if (!w.rec)
         return;
     w.rec->setFailureHandler(nullptr);
-    if (!w.rec->Stop() && !w.unloading)
+    if (!w.rec->Stop() && !refused && !w.unloading)
         MsgBox(lessonVoiceText(LessonVoiceEnd::NotCompleted, w.rec->lastError()), vbOKOnly | vbExclamation,
                w.vendorProduct, &w);
 }
 
-// A refused picture ended the lesson: its video is kept as far as it was written, and its voice
-// beside it under the name that pairs with it.
-QString cutShortText(const form1& w, const QString& why)
+// A refused picture, or a refused write of the voice, ended the lesson: each part is kept as far
+// as it was written, under names that pair; the message gives the refusal and both files.
+QString cutShortText(const form1& w, bool videoWhole, const QString& why)
 {
-    QString text = "The lesson video could not be written whole: " + why + ".";
-    if (w.rec && QFileInfo(w.audiofilename).isFile())
-        text += "\r\nThe lesson ended there; its voice is kept beside it as "
-                + fileNameOf(w.audiofilename) + ".";
+    QString text = videoWhole ? "The lesson's voice could not be written further: " + why + "."
+                              : "The lesson video could not be written whole: " + why + ".";
+    if (!videoWhole && w.rec && QFileInfo(w.audiofilename).isFile())
+        text += "\r\nThe lesson ended there; its voice is kept beside it as " + fileNameOf(w.audiofilename) + ".";
+    if (videoWhole)
+        text += "\r\nThe lesson ended there; its video is kept as " + w.lessonfilename + ".";
     return text;
 }
 
 void closeRecording(form1& w)
 {
     const bool videoWhole = w.VideoCapX4->CloseWriter();
-    const QString why = w.VideoCapX4->WriterError();
+    const QString videoError = w.VideoCapX4->WriterError();
     w.VideoCapX4->setConnected(false);
-    closeVoice(w);
-    if (!videoWhole && !w.unloading)
-        MsgBox(cutShortText(w, why), vbOKOnly | vbExclamation, w.vendorProduct, &w);
+    const bool voiceRefused = w.rec && w.rec->fileRefused();
+    closeVoice(w, voiceRefused);
+    if ((!videoWhole || voiceRefused) && !w.unloading)
+        MsgBox(cutShortText(w, videoWhole, videoWhole ? w.rec->lastError() : videoError), vbOKOnly | vbExclamation,
+               w.vendorProduct, &w);
     if (Merged::loaded())
         Merged::instance()->hide();
     if (w.playing)

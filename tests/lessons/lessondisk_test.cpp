@@ -188,9 +188,13 @@ TEST_F(LessonOnASmallDisk, ALessonEndsAtTheFirstRefusedPictureWithBothPartsCompl
         EXPECT_LT(std::abs(voiceSeconds - double(video.durationMs) / 1000), 0.5)
             << voiceSeconds << " s of voice, " << video.durationMs << " ms of video"
             << "the voice ends with the video, not after it";
+        // One message, whichever part the disk refused first, says the lesson ended and names both.
         const QString shownVideo = disk + "/KestrovaCD/" + QFileInfo(end.video).fileName();
-        EXPECT_TRUE(run.out.contains("kept in " + shownVideo)) << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains("kept beside it as " + QFileInfo(end.voice).fileName())) << run.out.toStdString();
+        const QStringList ended = run.out.split('\n').filter("The lesson ended there");
+        ASSERT_EQ(ended.size(), 1) << run.out.toStdString();
+        EXPECT_TRUE(ended[0].contains(shownVideo) && ended[0].contains(QFileInfo(end.voice).fileName()))
+            << ended[0].toStdString();
+        EXPECT_FALSE(run.out.contains("The video goes on")) << run.out.toStdString();
 
         // The merge found the voice: one lesson file with its sound track.
         EXPECT_TRUE(run.out.contains(QFileInfo(end.video).fileName() + " is Complete!")) << run.out.toStdString();
