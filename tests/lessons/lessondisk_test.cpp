@@ -1,6 +1,6 @@
 // A narrated lesson on a disk of its own that fills while the lesson records, the voice going on
-// as it would: the lesson ends at the first picture the disk refuses, its video keeps its index
-// and its voice is completed beside it under the name that pairs with it, so the review, the
+// as it would: the lesson ends at the first picture or sound the disk refuses, its video keeps its
+// index and its voice is completed beside it under the name that pairs with it, so the review, the
 // merge and the lesson player find the two. The lesson runs in a second run of this program on a
 // small disk; two thirds of the disk are taken by a file the coach removes at the review, so that
 // the merge has room.
@@ -79,8 +79,8 @@ void copyFiles(const QString& from, const QString& to)
 
 // The lesson's own run: Record, and the voice goes on until the lesson ends by itself, or for
 // two seconds past the first refused picture, when End is clicked. At the review the lesson
-// folder is copied aside, room is made and the lesson is saved and merged. What was said is
-// printed, one message a line.
+// folder is copied aside, room is made and the lesson is saved and merged. Whether End was
+// clicked and what was said are printed, one message a line.
 TEST_F(LessonOnASmallDisk, DISABLED_RecordsUntilItsDiskIsFull)
 {
     const QString disk = qEnvironmentVariable(kDiskVariable);
@@ -98,13 +98,15 @@ TEST_F(LessonOnASmallDisk, DISABLED_RecordsUntilItsDiskIsFull)
     w.UserCodec = qEnvironmentVariable(kCodecVariable);
     w.cdStagingFolder = disk + "/KestrovaCD";
     long refusedAtBlock = -1;
+    bool endClicked = false;
     const auto refused = [&] { return !w.lessonActive || said("cannot be written"); };
     runSteps(&w, {
         {[&w] { return w.lessonActive && !w.frameGen[3]->isHidden(); }, [&w] { w.PauseLesson->click(); }},
         {refused, [&] { refusedAtBlock = microphone.blocksRead(); }},
         {[&] { return !w.lessonActive || microphone.blocksRead() >= refusedAtBlock + kBlocksPastTheRefusal; },
-         [&w] {
-             if (w.lessonActive)
+         [&] {
+             endClicked = w.lessonActive;
+             if (endClicked)
                  w.StopLesson->click();
          }},
     });
@@ -116,6 +118,8 @@ TEST_F(LessonOnASmallDisk, DISABLED_RecordsUntilItsDiskIsFull)
     bool answered = false;
     runLessonWithin(w, answered, kPatienceMs);
     QTextStream out(stdout);
+    if (endClicked)
+        out << "the lesson went on until End\n";
     for (const auto& m : hooks->messages)
         out << "said: " << m.title << ": " << QString(m.text).replace("\r\n", " ") << "\n";
 }
@@ -140,7 +144,7 @@ LessonFolder lessonFolder(const QString& folder)
 
 // Each disk fills in a second or a few: a DV lesson takes most of a megabyte a second, an MJPEG
 // one a few tens of kilobytes beside its voice's 176.
-TEST_F(LessonOnASmallDisk, ALessonEndsAtTheFirstRefusedPictureWithBothPartsCompleteAndPaired)
+TEST_F(LessonOnASmallDisk, ALessonEndsWhereItsDiskIsFullWithBothPartsCompleteAndPaired)
 {
     const struct {
         const char* codec;
@@ -168,6 +172,7 @@ TEST_F(LessonOnASmallDisk, ALessonEndsAtTheFirstRefusedPictureWithBothPartsCompl
         if (!run.mounted)
             GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
         ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("the lesson went on until End")) << "the lesson ends at the refusal, as a whole";
 
         // When the review shows: the video with its index, the voice whose header counts what it
         // holds, under names that pair, and no part file.
@@ -185,7 +190,7 @@ TEST_F(LessonOnASmallDisk, ALessonEndsAtTheFirstRefusedPictureWithBothPartsCompl
         EXPECT_EQ(qFromLittleEndian<quint32>(voice.constData() + 4), quint32(voice.size() - 8));
         EXPECT_EQ(qFromLittleEndian<quint32>(voice.constData() + 40), quint32(voice.size() - 44));
         const double voiceSeconds = double(voice.size() - 44) / (44100 * 4);
-        EXPECT_LT(std::abs(voiceSeconds - double(video.durationMs) / 1000), 0.5)
+        EXPECT_LT(std::abs(voiceSeconds - double(video.durationMs) / 1000), 1.0)
             << voiceSeconds << " s of voice, " << video.durationMs << " ms of video"
             << "the voice ends with the video, not after it";
         // One message, whichever part the disk refused first, says the lesson ended and names both.

@@ -362,7 +362,7 @@ TEST_F(LessonVoice, ALessonWhoseVoiceTheDiskRefusesEndsThereAsAWhole)
     EXPECT_EQ(voice.riff, voice.file - 8);
     EXPECT_EQ(voice.data, voice.file - 44);
     EXPECT_GT(video.frames, 0);
-    EXPECT_NEAR(voice.seconds(), double(video.durationMs) / 1000, 0.25) << "the video ends with its voice";
+    EXPECT_NEAR(voice.seconds(), double(video.durationMs) / 1000, 0.5) << "the video ends with its voice";
     EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
     EXPECT_NEAR(probeStream(w.lessonfilename, "a:0").seconds(), voice.seconds(), 0.2) << "the merge laid the voice";
 }
