@@ -928,7 +928,6 @@ public:
     QPushButton* StartLesson = nullptr;       // outside the panel's visible area
     VideoCapX* VideoCapX4 = nullptr;          // the lesson writer
     LessonSchedule lessonSchedule;            // when the next lesson frame falls due
-    bool lessonWriteReported = false;         // a refused frame was reported in this lesson
     double lessonWriterRate = 0;              // frames per second the lesson file is written at
     qint64 lessonWriterFrames = 0;            // pictures handed to the lesson writer
 

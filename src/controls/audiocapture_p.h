@@ -55,6 +55,8 @@ public:
     bool finish();
     // Why the last finish() returned false, or why the file could not be written; empty when all went well.
     QString error() const;
+    // Whether the file refused a write (a full disk): the recording stopped taking sound there.
+    bool fileRefused() const { return writeFailed_; }
 
 private:
     struct Stretch {
@@ -69,7 +71,7 @@ private:
     std::unique_ptr<SoundInputReader> input_;
     WaveFormat format_{};
     WavWriter wav_;                    // the worker's while it runs, the owner's after
-    bool writeFailed_ = false;         // the worker's while it runs
+    std::atomic<bool> writeFailed_{false}; // set by the worker
     bool deviceAnswered_ = true;       // the owner's: whether the reading ended when asked
     bool ending_ = false;              // the owner's: endAt() was called
     std::vector<uint8_t> bytes8_;      // the worker's: the 8-bit form of a block, for 8-bit files

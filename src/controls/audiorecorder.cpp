@@ -162,6 +162,7 @@ public:
 
     QString lastError() const override { return error_; }
     void setFailureHandler(std::function<void(const QString&)> handler) override { failureHandler_ = std::move(handler); }
+    bool fileRefused() const override { return session_ && session_->fileRefused(); }
 
 private:
     using Clock = std::chrono::steady_clock;

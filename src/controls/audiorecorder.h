@@ -56,6 +56,9 @@ public:
     // itself: the microphone ended or was unplugged, or the file cannot be written (a full disk).
     // The recording stays open until Stop, which completes the file with what it holds.
     virtual void setFailureHandler(std::function<void(const QString& why)> handler) { (void)handler; }
+    // Whether the recording stopped taking sound because its file refused a write (a full disk),
+    // not because of the microphone; false once it is stopped.
+    virtual bool fileRefused() const { return false; }
 };
 
 // The recorder over the system's sound inputs (the virtual microphones when

@@ -63,6 +63,16 @@ bool DiskRoomClaim::take(qint64 fileBytes, qint64 unwritten, qint64 bytes, qint6
     return taken;
 }
 
+bool DiskRoomClaim::takeBesideOthers(qint64 fileBytes, qint64 unwritten, qint64 bytes)
+{
+    Claims& all = claims();
+    std::lock_guard lock(all.mutex);
+    const qint64 others = all.othersOn(disk_, this);
+    const bool taken = others == 0 || roomToGrow(file_, fileBytes, unwritten, others) >= bytes;
+    all.held[this] = {disk_, unwritten + (taken ? bytes : 0)};
+    return taken;
+}
+
 void DiskRoomClaim::release()
 {
     Claims& all = claims();

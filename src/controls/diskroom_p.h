@@ -24,6 +24,11 @@ public:
     // its disk keep. The claim becomes what the file may still add to the disk: its unwritten
     // bytes and `keep`, and `bytes` when they were taken.
     bool take(qint64 fileBytes, qint64 unwritten, qint64 bytes, qint64 keep);
+    // For a file that needs no more room to be completed (a WAV, whose header is rewritten in
+    // place): whether it can take `bytes` more without the room the other files on its disk keep.
+    // With no other claim on the disk it always may (the disk itself refuses what it cannot hold,
+    // with its own reason). The claim becomes its unwritten bytes, and `bytes` when taken.
+    bool takeBesideOthers(qint64 fileBytes, qint64 unwritten, qint64 bytes);
 
     // The file is complete (or given up): it keeps nothing more.
     void release();

@@ -1,9 +1,11 @@
 #include "controls/wavwriter_p.h"
 
+#include "controls/diskroom_p.h"
 #include "controls/replacefile_p.h"
 #include "controls/temporaryfile.h"
 #include "controls/wavlayout_p.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <array>
@@ -25,6 +27,9 @@ void put32(char* at, quint32 value) { qToLittleEndian(value, at); }
 
 } // namespace
 
+WavWriter::WavWriter() = default;
+WavWriter::~WavWriter() { close(); }
+
 bool WavWriter::open(const QString& path, int sampleRate, int channels, int bitsPerSample)
 {
     close();
@@ -39,8 +44,10 @@ bool WavWriter::open(const QString& path, int sampleRate, int channels, int bits
     if (temporary.isEmpty())
         return false;
     file_.setFileName(temporary);
-    if (file_.open(QIODevice::WriteOnly) && writeHeader() && file_.flush())
+    if (file_.open(QIODevice::WriteOnly) && writeHeader() && file_.flush()) {
+        room_ = std::make_unique<DiskRoomClaim>(temporary);
         return true;
+    }
     error_ = QString("cannot write %1: %2").arg(path, file_.errorString());
     file_.close();
     removeTemporary(temporary);
@@ -51,6 +58,8 @@ bool WavWriter::append(const char* data, qint64 bytes)
 {
     if (!file_.isOpen() || failed_ || dataBytes_ + bytes > kMaxDataBytes)
         return false;
+    if (!room_->takeBesideOthers(file_.pos(), file_.bytesToWrite(), bytes))
+        return fail("the disk is full");
     if (file_.write(data, bytes) != bytes)
         return fail();
     dataBytes_ += bytes;
@@ -79,6 +88,7 @@ bool WavWriter::close()
         return !failed_;
     keepCurrent();
     file_.close();
+    room_.reset();
     if (failed_) {
         keepFailedFile();
         return false;
@@ -90,26 +100,36 @@ bool WavWriter::close()
     return false;
 }
 
-bool WavWriter::fail()
+bool WavWriter::fail(const QString& reason)
 {
     // The system's reason (a full disk says so); QFile reports a failed write without it.
-    const int reason = errno;
+    const int code = errno;
+    const QString why = !reason.isEmpty() ? reason
+                        : code            ? QString::fromLocal8Bit(std::strerror(code))
+                                          : file_.errorString();
     if (!failed_)
-        error_ = QString("cannot write %1: %2")
-                     .arg(target_, reason ? QString::fromLocal8Bit(std::strerror(reason)) : file_.errorString());
+        error_ = QString("cannot write %1: %2").arg(target_, why);
     failed_ = true;
     return false;
 }
 
-// The sound recorded so far is a valid WAV: it stays under a name of its own beside the target,
-// its header counting the sound the disk took (a refused write leaves it behind), as the
-// start-up's recovery sets it.
+// The sound recorded so far is a valid WAV: its header counts the sound the disk took (a refused
+// write leaves it behind), as the start-up's recovery sets it. It takes the target's name when no
+// file has it, as a video cut short does, so that a lesson's two parts keep names that pair;
+// otherwise a name of its own beside the target.
 void WavWriter::keepFailedFile()
 {
-    if (QFile written(file_.fileName()); written.open(QIODevice::ReadWrite))
-        mendWavSizes(written);
-    const QString kept = keepUnderOwnName(file_.fileName(), target_, "unfinished");
-    error_ += QString("; what was recorded is kept as %1").arg(kept.isEmpty() ? file_.fileName() : kept);
+    const QString written = file_.fileName();
+    if (QFile file(written); file.open(QIODevice::ReadWrite))
+        mendWavSizes(file);
+    QString kept;
+    if (!QFileInfo::exists(target_) && QFile::rename(written, target_)) {
+        releaseTemporary(written);
+        kept = target_;
+    } else {
+        kept = keepUnderOwnName(written, target_, "unfinished");
+    }
+    error_ += QString("; what was recorded is kept as %1").arg(kept.isEmpty() ? written : kept);
 }
 
 bool WavWriter::writeHeader()

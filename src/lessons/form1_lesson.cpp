@@ -195,7 +195,6 @@ bool setUpLessonWriter(form1& w)
     if (!QFileInfo(w.cdStagingFolder).isDir())
         return false;
     w.LessonFrames = 0;
-    w.lessonWriteReported = false;
     VideoCapX* writer = w.VideoCapX4;
     writer->setPreviewOn(true);
     writer->hide();
@@ -219,6 +218,17 @@ bool setUpLessonWriter(form1& w)
     return true;
 }
 
+// Ends the lesson at once, as End would without the question, when one of its parts can no longer
+// be written (a full disk): video and voice stop at one instant, so that neither takes the room
+// the other needs to be completed, and the close says what was kept.
+void endLessonThere(form1& w)
+{
+    w.lessonActive = false;   // first: the pause steps then owe no frames to a refusing writer
+    if (w.PauseLesson->isChecked())
+        w.PauseLesson->setChecked(false);   // the pause steps run, the voice pauses
+    endLessonRecording(w);
+}
+
 void setUpVoice(form1& w)
 {
     if (!w.createAudioRecorder() || !w.rec)
@@ -229,7 +239,11 @@ void setUpVoice(form1& w)
     rec.Stop();
     // Said without waiting for an answer: the lesson's frames go on while the message shows.
     rec.setFailureHandler([&w](const QString& why) {
-        if (w.lessonActive)
+        if (!w.lessonActive)
+            return;
+        if (w.rec->fileRefused())
+            endLessonThere(w);   // a lesson ends as a whole
+        else
             showNotice(lessonVoiceText(LessonVoiceEnd::Failed, why), vbOKOnly | vbExclamation, w.vendorProduct, &w);
     });
     rec.SetFileType(0);
@@ -318,12 +332,10 @@ void writeLessonFrame(form1& w)
     bool written = true;
     // A codec with a rate of its own gets each picture as often as keeps the file's time.
     const qint64 due = writerFramesFor(w.LessonFrames, w.LessonFPS, w.lessonWriterRate);
-    for (; w.lessonWriterFrames < due; ++w.lessonWriterFrames)
-        written = w.VideoCapX4->AddFrame(canvas) && written;
-    if (written || w.lessonWriteReported)
-        return;
-    w.lessonWriteReported = true;
-    MsgBox("The lesson video cannot be written:\r\n" + w.lessonfilename, vbOKOnly | vbExclamation, w.vendorProduct, &w);
+    for (; written && w.lessonWriterFrames < due; ++w.lessonWriterFrames)
+        written = w.VideoCapX4->AddFrame(canvas);
+    if (!written && w.lessonActive)
+        endLessonThere(w);
 }
 
 // The DV codec writes 29.97 frames per second (25 at 576 lines) whatever rate is asked for.
@@ -456,10 +468,7 @@ void form1::StopLesson_Click()
     if (MsgBox("This will end your video lesson recording session. Are you sure?", vbYesNo, vendorProduct, this)
         != vbYes)
         return;
-    frameGen[3]->hide();
-    lockSessionControls(false);
-    lockLessonSharedControls(*this, false);
-    lessonActive = false;
+    endLessonRecording(*this);
 }
 
 } // namespace kestrova

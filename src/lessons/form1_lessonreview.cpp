@@ -162,24 +162,40 @@ StepEnd compressLesson(form1& w, QString& result)
 }
 
 // A voice that stops answering is left behind within about a second; what it recorded is kept.
-void closeVoice(form1& w)
+// A voice whose file was refused is said with the lesson's end.
+void closeVoice(form1& w, bool refused)
 {
     if (!w.rec)
         return;
     w.rec->setFailureHandler(nullptr);
-    if (!w.rec->Stop() && !w.unloading)
+    if (!w.rec->Stop() && !refused && !w.unloading)
         MsgBox(lessonVoiceText(LessonVoiceEnd::NotCompleted, w.rec->lastError()), vbOKOnly | vbExclamation,
                w.vendorProduct, &w);
 }
 
+// A refused picture, or a refused write of the voice, ended the lesson: each part is kept as far
+// as it was written, under names that pair; the message gives the refusal and both files.
+QString cutShortText(const form1& w, bool videoWhole, const QString& why)
+{
+    QString text = videoWhole ? "The lesson's voice could not be written further: " + why + "."
+                              : "The lesson video could not be written whole: " + why + ".";
+    if (!videoWhole && w.rec && QFileInfo(w.audiofilename).isFile())
+        text += "\r\nThe lesson ended there; its voice is kept beside it as " + fileNameOf(w.audiofilename) + ".";
+    if (videoWhole)
+        text += "\r\nThe lesson ended there; its video is kept as " + w.lessonfilename + ".";
+    return text;
+}
+
 void closeRecording(form1& w)
 {
-    // A refused frame leaves the lesson as far as it was written; the instructor is told what is kept.
-    if (!w.VideoCapX4->CloseWriter() && !w.unloading)
-        MsgBox("The lesson video could not be written whole: " + w.VideoCapX4->WriterError() + ".",
-               vbOKOnly | vbExclamation, w.vendorProduct, &w);
+    const bool videoWhole = w.VideoCapX4->CloseWriter();
+    const QString videoError = w.VideoCapX4->WriterError();
     w.VideoCapX4->setConnected(false);
-    closeVoice(w);
+    const bool voiceRefused = w.rec && w.rec->fileRefused();
+    closeVoice(w, voiceRefused);
+    if ((!videoWhole || voiceRefused) && !w.unloading)
+        MsgBox(cutShortText(w, videoWhole, videoWhole ? w.rec->lastError() : videoError), vbOKOnly | vbExclamation,
+               w.vendorProduct, &w);
     if (Merged::loaded())
         Merged::instance()->hide();
     if (w.playing)
@@ -249,10 +265,16 @@ void endLessonOnClose(form1& w)
         return;
     if (w.PauseLesson->isChecked())
         w.PauseLesson->setChecked(false);   // the pause steps run
+    endLessonRecording(w);
+    closeRecording(w);
+}
+
+void endLessonRecording(form1& w)
+{
     w.frameGen[3]->hide();
+    w.lockSessionControls(false);
     lockLessonSharedControls(w, false);
     w.lessonActive = false;
-    closeRecording(w);
 }
 
 void endLesson(form1& w)

@@ -19,6 +19,9 @@ QString lessonVoiceText(LessonVoiceEnd end, const QString& why);
 void finishLesson(form1& w);
 // The clean-up of every way a lesson operation ends.
 void endLesson(form1& w);
+// Ends the lesson's recording (End answered Yes, or a picture its writer refused): the lesson
+// panel goes, the controls it locked are free again and the frame loop returns.
+void endLessonRecording(form1& w);
 // Ends a lesson that is recording or paused because the program closes: it pauses, its video
 // and voice files are completed, and its loop returns without the review.
 void endLessonOnClose(form1& w);

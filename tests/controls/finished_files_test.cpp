@@ -141,7 +141,7 @@ TEST(FinishedFiles, NoWriterThatEndedHoldsItsTargetOrARemovedFileOpen)
         {"recording", record, false, target},
         {"recording on a full disk", record, true, unfinished},
         {"voice", recordVoice, false, target},
-        {"voice on a full disk", recordVoice, true, unfinished},
+        {"voice on a full disk, under the name that pairs with its video", recordVoice, true, target},
     };
     ASSERT_FALSE(sourceClip().isEmpty());
     for (const Case& c : cases) {

@@ -78,23 +78,6 @@ qint64 framesIn(const QString& file)
     return source ? source->info().frameCount : -1;
 }
 
-// The chunks at the top of an AVI file, as its sizes lead from one to the next: a completed file
-// ends in its index, "idx1"; the sizes of one cut off were never set, so they lead astray.
-QStringList aviChunks(const QString& file)
-{
-    const QByteArray bytes = fileBytes(file);
-    QStringList chunks;
-    if (!bytes.startsWith("RIFF") || bytes.mid(8, 4) != "AVI "
-        || qFromLittleEndian<quint32>(bytes.constData() + 4) != quint32(bytes.size() - 8))
-        return chunks;
-    for (qint64 at = 12; at + 8 <= bytes.size();) {
-        chunks << QString::fromLatin1(bytes.mid(at, 4));
-        const qint64 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        at += 8 + size + (size & 1);
-    }
-    return chunks;
-}
-
 } // namespace
 
 // The disk fills during the recording, with sound or without: the coach's earlier video under

@@ -12,6 +12,7 @@
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
 #include "player/playerlabels.h"
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedsteps.h"
 #include "support/testvideo.h"
@@ -366,6 +367,45 @@ TEST_F(Lesson, MergedVoiceEndsBesideTheVideoInTheWmvLesson)
     EXPECT_EQ(sound.codec, "wmav2");
     EXPECT_NEAR(sound.endSeconds, video.endSeconds, 1.0 / 16 + 0.03);
     EXPECT_FALSE(QFileInfo::exists(w.audiofilename));   // merged, so the voice file is gone
+}
+
+// The disk refuses a picture while the lesson records (here a limit on the size of a file): the
+// lesson ends there by itself, as End would without its question, and its video is kept with its
+// index and the pictures written before; the message says so and where.
+TEST_F(Lesson, ALessonWhoseVideoTheDiskRefusesEndsThere)
+{
+    form1::audioRecorderFactory = [] { return std::unique_ptr<AudioRecorder>(); };   // a lesson without voice
+    form1& w = ready(16);
+    std::optional<FileSizeLimit> diskFull;
+    bool endClicked = false;
+    QStringList chunks;
+    MediaCheck kept;
+    script({
+        {[&w] { return w.lessonActive && !w.frameGen[3]->isHidden(); }, [&] {
+             diskFull.emplace(64 * 1024);
+             w.PauseLesson->click();
+         }},
+        // A lesson that goes on past the refusal is ended well after.
+        {[&w] { return !w.lessonActive || w.LessonFrames >= 10 * 16; }, [&] {
+             endClicked = w.lessonActive;
+             if (endClicked)
+                 w.StopLesson->click();
+         }},
+        {[] { return MovieMaker::loaded() && MovieMaker::instance()->isVisible(); }, [&] {
+             diskFull.reset();
+             chunks = aviChunks(w.lessonfilename);
+             kept = checkMedia(w.lessonfilename);
+             MovieMaker::instance()->Command3->click();
+         }},
+    });
+    w.StartLesson_Click();
+
+    EXPECT_FALSE(endClicked) << "the lesson ends at the refused picture";
+    EXPECT_TRUE(asked("the disk is full; the " + QString::number(kept.frames) + " frames written before are kept in "
+                      + w.lessonfilename))
+        << titles().join("\n").toStdString();
+    EXPECT_EQ(chunks.value(chunks.size() - 1), "idx1") << "no index: players read no length";
+    EXPECT_GT(kept.frames, 0);
 }
 
 TEST_F(Lesson, AMergeThatCannotBeWrittenLeavesTheLessonIntact)

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/mediacheck.h"
 #include "controls/videocapx.h"
 #include "controls/voiceplayer.h"
 #include "export/bmporjpg.h"
@@ -15,6 +16,7 @@
 #include "lessons/lessonsetup.h"
 #include "lessons/moviemaker.h"
 #include "support/devicenames.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedsound.h"
 #include "support/scriptedsteps.h"
 #include "support/testvideo.h"
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace kestrova::test {
 namespace {
@@ -315,6 +318,53 @@ TEST_F(LessonVoice, AVoiceThatFailsIsSaidWhenItFailsAndTheVideoGoesOn)
         }
     }
     hooks->answeredWhen = nullptr;
+}
+
+// The voice's file is refused while the lesson records (the disk full for it: here a limit on
+// the size of a file, which the voice reaches long before the video): the lesson ends there as a
+// whole, its voice completed under the name that pairs with its video and as long as the video,
+// and the message gives the refusal and the video kept. The review and the merge find the pair.
+TEST_F(LessonVoice, ALessonWhoseVoiceTheDiskRefusesEndsThereAsAWhole)
+{
+    ScriptedMicrophone microphone("Refused Voice");
+    writeSetting("audiodevice", QString::number(microphoneNumber("Refused Voice")));
+    form1& w = ready();
+    std::optional<FileSizeLimit> diskFull;
+    bool ended = false;
+    script({
+        {panelShown(), [&] {
+             diskFull.emplace(256 * 1024);   // about 1.5 s of voice
+             w.PauseLesson->click();
+         }},
+        // A lesson that goes on past its voice is ended well after.
+        {[&] { return !w.lessonActive || w.LessonFrames >= 8 * kFps; }, [&] {
+             ended = !w.lessonActive;
+             if (w.lessonActive)
+                 w.StopLesson->click();
+         }},
+    });
+    WavSizes voice;
+    MediaCheck video;
+    script({{[] { return MovieMaker::loaded() && MovieMaker::instance()->isVisible(); }, [&] {
+                 diskFull.reset();   // room for the merge
+                 voice = wavSizes(w.audiofilename);
+                 video = checkMedia(w.lessonfilename);
+                 MovieMaker::instance()->Command3->click();
+             }}});
+    bool answered = false;
+    runLessonWithin(w, answered, kDeadlineMs);
+
+    EXPECT_TRUE(ended) << "the lesson ended when its voice could not be written";
+    EXPECT_FALSE(asked("The video goes on"));
+    EXPECT_TRUE(asked("The lesson's voice could not be written further: cannot write " + w.audiofilename));
+    EXPECT_TRUE(asked("its video is kept as " + w.lessonfilename));
+    ASSERT_GT(voice.data, 0) << "the voice keeps its own name, beside its video";
+    EXPECT_EQ(voice.riff, voice.file - 8);
+    EXPECT_EQ(voice.data, voice.file - 44);
+    EXPECT_GT(video.frames, 0);
+    EXPECT_NEAR(voice.seconds(), double(video.durationMs) / 1000, 0.5) << "the video ends with its voice";
+    EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
+    EXPECT_NEAR(probeStream(w.lessonfilename, "a:0").seconds(), voice.seconds(), 0.2) << "the merge laid the voice";
 }
 
 // Closing the window while a lesson records, or File > Exit while it is paused, ends the lesson
