@@ -4,6 +4,7 @@
 #include "capture/livecapture.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
+#include "support/greenpixels.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -14,19 +15,10 @@ using namespace kestrova;
 
 namespace {
 
+using test::greenish;
+using test::greenNear;
+
 double shapeOf(QSize size) { return double(size.width()) / size.height(); }
-
-bool greenish(QRgb p) { return qGreen(p) > 150 && qRed(p) < 110 && qBlue(p) < 110; }
-
-// Whether a green pixel lies within `radius` of `at`.
-bool greenNear(const QImage& picture, QPoint at, int radius)
-{
-    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
-        for (int x = at.x() - radius; x <= at.x() + radius; ++x)
-            if (picture.valid(x, y) && greenish(picture.pixel(x, y)))
-                return true;
-    return false;
-}
 
 bool darkColumn(const QImage& screen, int x)
 {

@@ -24,14 +24,21 @@ QImage barCoded(int index)
     }
     return picture;
 }
+
+// A recording of pictures the size of `barCoded` ones into `file`.
+RecordingPlan barCodePlan(const QString& file)
+{
+    RecordingPlan plan;
+    plan.fileName = file;
+    plan.size = QSize(160, 48);
+    return plan;
+}
 } // namespace
 
 TEST(RecorderLatePicture, PlacesOfALatePictureRepeatThePictureBefore)
 {
     QTemporaryDir folder;
-    RecordingPlan plan;
-    plan.fileName = folder.filePath("late.avi");
-    plan.size = QSize(160, 48);
+    const RecordingPlan plan = barCodePlan(folder.filePath("late.avi"));
     QString error;
     std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
     ASSERT_TRUE(recorder) << error.toStdString();
@@ -55,9 +62,7 @@ TEST(RecorderLatePicture, PlacesOfALatePictureRepeatThePictureBefore)
 TEST(RecorderLatePicture, PicturesAheadOfTheClockAreNeverCounted)
 {
     QTemporaryDir folder;
-    RecordingPlan plan;
-    plan.fileName = folder.filePath("burst.avi");
-    plan.size = QSize(160, 48);
+    const RecordingPlan plan = barCodePlan(folder.filePath("burst.avi"));
     QString error;
     std::unique_ptr<CameraRecorder> recorder = CameraRecorder::start(plan, {}, &error);
     ASSERT_TRUE(recorder) << error.toStdString();

@@ -5,6 +5,7 @@
 
 #include "drawing/overlaytext.h"
 #include "drawing/textform.h"
+#include "support/greenpixels.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -17,19 +18,10 @@ using namespace kestrova;
 
 namespace {
 
+using test::greenish;
+using test::greenNear;
+
 constexpr QRgb kGreen = 0xFF00FF00;   // the start drawing colour
-
-bool greenish(QRgb p) { return qGreen(p) > 150 && qRed(p) < 110 && qBlue(p) < 110; }
-
-// Whether a green pixel lies within `radius` of `at`.
-bool greenNear(const QImage& picture, QPoint at, int radius)
-{
-    for (int y = at.y() - radius; y <= at.y() + radius; ++y)
-        for (int x = at.x() - radius; x <= at.x() + radius; ++x)
-            if (picture.valid(x, y) && greenish(picture.pixel(x, y)))
-                return true;
-    return false;
-}
 
 // Rows of `area` where green pixels show that `before` did not have: the height of green text
 // written there, in pixels.

@@ -7,6 +7,7 @@
 #include "drawing/textform.h"
 #include "export/bmporjpg.h"
 #include "support/files.h"
+#include "support/greenpixels.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -22,7 +23,7 @@ using namespace kestrova;
 
 namespace {
 
-bool greenish(QRgb p) { return qGreen(p) > 150 && qRed(p) < 110 && qBlue(p) < 110; }
+using test::greenish;
 
 // The box round every green pixel, in fractions of the picture.
 QRectF greenBox(const QImage& picture)
