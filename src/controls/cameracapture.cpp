@@ -101,12 +101,17 @@ bool openPacketEncoder(Device& device, const char* encoderName)
         && avcodec_parameters_from_context(device.packetParameters.get(), &encoder) >= 0;
 }
 
-// The size a decoded picture shows at: a DV camcorder's pixels are narrow (4:3) or wide (16:9).
+// The shape of a decoded picture's pixels (of the device's, without one): a DV camcorder's are
+// narrow (4:3) or wide (16:9).
 template <typename Device>
-QSize displaySizeOf(const Device& device, AVFrame& frame)
+AVRational sampleAspectOf(const Device& device, AVFrame* frame)
 {
-    const AVRational sampleAspect =
-        av_guess_sample_aspect_ratio(device.format.get(), device.format->streams[device.stream], &frame);
+    return av_guess_sample_aspect_ratio(device.format.get(), device.format->streams[device.stream], frame);
+}
+
+// The size a decoded picture shows at, its pixels' shape applied.
+QSize displaySizeOf(const AVFrame& frame, AVRational sampleAspect)
+{
     const QSize shown = av::displaySizeOf(frame.width, frame.height, sampleAspect);
     return shown.isEmpty() ? QSize(frame.width, frame.height) : shown;
 }
@@ -219,6 +224,7 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureRequest& reque
     device.openUntil = Clock::time_point::max();
     session->size_ = parameters->width > 0 && parameters->height > 0 ? QSize(parameters->width, parameters->height)
                                                                      : request.size;
+    session->sampleAspect_ = sampleAspectOf(device, nullptr);
     return session;
 }
 
@@ -333,10 +339,12 @@ void CaptureSession::run()
             offer(*packet, captured);
         if (ours && avcodec_send_packet(device.decoder.get(), packet.get()) >= 0) {
             while (avcodec_receive_frame(device.decoder.get(), frame.get()) >= 0) {
+                const AVRational sampleAspect = sampleAspectOf(device, frame.get());
+                sampleAspect_ = sampleAspect;
                 QImage picture = device.converter.toImage(*frame);
                 if (!picture.isNull())
                     offer(*frame, picture, captured);
-                const QSize shown = displaySizeOf(device, *frame);
+                const QSize shown = displaySizeOf(*frame, sampleAspect);
                 av_frame_unref(frame.get());
                 if (!picture.isNull() && slot_.put({std::move(picture), shown, captured}))
                     frameWaiting_();

@@ -119,6 +119,9 @@ public:
     bool deliversCompressedPackets() const;
     // The rate the device announced; 0/0 when none.
     AVRational frameRate() const;
+    // The shape of the pictures' pixels, as the latest picture states it (before the first, as
+    // the device announced it); 0/1 when unknown (square).
+    AVRational sampleAspect() const { return sampleAspect_; }
 
 private:
     struct Device;
@@ -129,6 +132,7 @@ private:
 
     std::unique_ptr<Device> device_;     // FFmpeg objects; the worker's alone once started
     QSize size_;
+    std::atomic<AVRational> sampleAspect_{AVRational{0, 1}}; // written by the worker once started
     LatestFrameSlot slot_;
     std::function<void()> frameWaiting_;
     std::function<void(const QString&)> ended_;

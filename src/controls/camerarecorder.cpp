@@ -179,7 +179,8 @@ bool CameraRecorder::Private::addVideoStream(QString* error)
         videoStream->avg_frame_rate = rate;
         return true;
     }
-    const OutputPlan output = planOutput(plan.fileName, plan.compressorIndex, QSize(), plan.size, plan.framesPerSecond);
+    const OutputPlan output = planOutput(plan.fileName, plan.compressorIndex, QSize(), plan.size, plan.framesPerSecond,
+                                         {plan.sampleAspect.num, plan.sampleAspect.den});
     const AVCodec* encoder = avcodec_find_encoder_by_name(output.codec->encoder);
     if (!encoder)
         return fail(error, QString("encoder %1 is not available").arg(QLatin1String(output.codec->encoder)));

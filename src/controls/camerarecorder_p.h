@@ -27,6 +27,7 @@ struct RecordingPlan {
     // why) instead of refusing it.
     bool silentWhenSoundFails = false;
     QSize size;                             // of the pictures offered
+    AVRational sampleAspect{0, 1};          // the shape of their pixels; 0/1 square: the file shows them at it
     double framesPerSecond = 30;
     // Packets are copied unchanged with these parameters; null encodes pictures.
     const AVCodecParameters* copy = nullptr;

@@ -263,6 +263,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
     plan.audio = recordingSound(audioDevice_);
     plan.silentWhenSoundFails = true;
     plan.size = session_->size();
+    plan.sampleAspect = session_->sampleAspect();
     plan.framesPerSecond = framesPerSecondOf(session_->frameRate(), frameRate_ > 0 ? frameRate_ : kDefaultFramesPerSecond);
     plan.copy = options.copyPackets && session_->deliversCompressedPackets() ? session_->packetParameters() : nullptr;
     plan.timeLimitSeconds = options.timeLimitSeconds;

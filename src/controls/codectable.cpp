@@ -1,5 +1,6 @@
 #include "controls/codectable.h"
 
+#include <climits>
 #include <cmath>
 
 extern "C" {
@@ -60,9 +61,8 @@ bool isDvFrameSize(QSize size)
 }
 
 // The wide shape serves pictures nearer (by ratio) to 16:9 than to 4:3.
-bool suitsWideDv(QSize picture)
+bool suitsWideDv(double shape)
 {
-    const double shape = double(picture.width()) / picture.height();
     return shape * shape > (4.0 / 3) * (16.0 / 9);
 }
 
@@ -83,11 +83,37 @@ QRect fittedPicture(QSize frame, double displayAspect, double shape)
     return QRect(left, 0, width, frame.height());
 }
 
-// NTSC unless the requested height or rate says PAL. `picture` is the size pictures are given at.
-void conformToDv(OutputPlan& plan, QSize picture)
+bool isSquare(SampleAspect aspect)
+{
+    return aspect.num <= 0 || aspect.den <= 0 || aspect.num == aspect.den;
+}
+
+// The width:height a picture of that size and pixel shape shows at.
+double displayShapeOf(QSize picture, SampleAspect aspect)
+{
+    const double shape = double(picture.width()) / picture.height();
+    return isSquare(aspect) ? shape : shape * aspect.num / aspect.den;
+}
+
+// The pixel shape that shows a frame of `size` at the display shape of `picture`; 0:0 for square.
+SampleAspect sampleAspectFor(QSize size, QSize picture, SampleAspect pictureAspect)
+{
+    if (isSquare(pictureAspect) || size.isEmpty() || picture.isEmpty())
+        return {};
+    AVRational shape{};
+    av_reduce(&shape.num, &shape.den, int64_t(pictureAspect.num) * picture.width() * size.height(),
+              int64_t(pictureAspect.den) * picture.height() * size.width(), INT_MAX);
+    return shape.num == shape.den ? SampleAspect{} : SampleAspect{shape.num, shape.den};
+}
+
+// NTSC unless the requested height or rate says PAL. `picture` is the size pictures are given at,
+// `pictureAspect` the shape of their pixels.
+void conformToDv(OutputPlan& plan, QSize picture, SampleAspect pictureAspect)
 {
     const bool pal = picture.height() == 576 || plan.rate == FrameRate{25, 1};
-    const bool wide = !isDvFrameSize(picture) && suitsWideDv(picture);
+    const bool squareDvFrame = isSquare(pictureAspect) && isDvFrameSize(picture);
+    const double pictureShape = displayShapeOf(picture, pictureAspect);
+    const bool wide = !squareDvFrame && suitsWideDv(pictureShape);
     plan.size = pal ? QSize(720, 576) : QSize(720, 480);
     plan.rate = pal ? FrameRate{25, 1} : FrameRate{30000, 1001};
     plan.pixelFormat = pal ? "yuv420p" : "yuv411p";
@@ -98,8 +124,7 @@ void conformToDv(OutputPlan& plan, QSize picture)
     else
         plan.sampleAspect = wide ? SampleAspect{32, 27} : SampleAspect{8, 9};
     const double displayAspect = wide ? 16.0 / 9 : 4.0 / 3;
-    const double shape = isDvFrameSize(picture) ? displayAspect : double(picture.width()) / picture.height();
-    plan.picture = fittedPicture(plan.size, displayAspect, shape);
+    plan.picture = fittedPicture(plan.size, displayAspect, squareDvFrame ? displayAspect : pictureShape);
 }
 
 const CodecEntry* codecForIndex(int compressorIndex, const char* container)
@@ -190,20 +215,23 @@ int codecIndexHoldingRate(const QString& fileName, int compressorIndex, double f
 }
 
 OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize requested, QSize firstFrame,
-                      double framesPerSecond)
+                      double framesPerSecond, SampleAspect pictureAspect)
 {
     OutputPlan plan;
     plan.container = containerFor(fileName);
     plan.codec = codecForIndex(compressorIndex, plan.container);
     plan.pixelFormat = plan.codec->pixelFormat;
     plan.rate = frameRateFromDouble(framesPerSecond);
-    plan.size = requested.width() > 0 && requested.height() > 0 ? requested : firstFrame;
-    if (plan.codec->evenSize)
-        plan.size = evenSize(plan.size);
-    if (plan.codec->conform == Conform::Dv)
-        conformToDv(plan, requested.width() > 0 && requested.height() > 0 ? requested : firstFrame);
-    else
+    const bool sizeRequested = requested.width() > 0 && requested.height() > 0;
+    const QSize picture = sizeRequested ? requested : firstFrame;
+    const SampleAspect aspect = sizeRequested ? SampleAspect{} : pictureAspect;
+    plan.size = plan.codec->evenSize ? evenSize(picture) : picture;
+    if (plan.codec->conform == Conform::Dv) {
+        conformToDv(plan, picture, aspect);
+    } else {
         plan.picture = QRect(QPoint(0, 0), plan.size);
+        plan.sampleAspect = sampleAspectFor(plan.size, picture, aspect);
+    }
     return plan;
 }
 

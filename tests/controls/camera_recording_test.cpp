@@ -38,6 +38,7 @@ struct StreamInfo {
     long frames = 0;      // frames (or samples) the container says it holds
     int width = 0;
     int height = 0;
+    QString displayAspect;   // video: "16:9"; empty when the file states no pixel shape
 };
 
 // The file's streams as ffprobe reads them.
@@ -45,14 +46,16 @@ QList<StreamInfo> probe(const QString& file)
 {
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-show_entries",
-                              "stream=codec_type,codec_name,nb_frames,sample_rate,width,height", "-of", "json", file});
+                              "stream=codec_type,codec_name,nb_frames,sample_rate,width,height,display_aspect_ratio",
+                              "-of", "json", file});
     if (!ffprobe.waitForFinished(2 * kestrova::test::kPatienceMs))
         return {};
     QList<StreamInfo> streams;
     for (const QJsonValue& value : QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray()) {
         const QJsonObject s = value.toObject();
         StreamInfo info{s["codec_type"].toString(), s["codec_name"].toString(), 0,
-                        s["nb_frames"].toString().toLong(), s["width"].toInt(), s["height"].toInt()};
+                        s["nb_frames"].toString().toLong(), s["width"].toInt(), s["height"].toInt(),
+                        s["display_aspect_ratio"].toString()};
         const double rate = info.type == "audio" ? s["sample_rate"].toString().toDouble() : kRate;
         info.seconds = info.frames / rate;
         streams << info;
@@ -352,6 +355,45 @@ TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
     ASSERT_EQ(player.OpenFile(file), 0);
     EXPECT_EQ(player.pictureDisplaySize(), QSize(854, 480));
     EXPECT_EQ(view.pictureDisplaySize(), QSize(854, 480));
+}
+
+// Recorded through a codec, a camera's picture plays back at the shape it showed live: the
+// camcorder's wide pixels are stated in the file, as DV's 16:9 frame where DV conforms it, and a
+// square-pixel camera's file states no shape, as before.
+TEST_F(CameraRecordingTest, CodecRecordingsKeepTheCamerasDisplayAspect)
+{
+    const struct {
+        const char* camera;
+        const char* codec;
+        QSize stored;
+        QSize shown;
+        QString displayAspect;
+    } cases[] = {
+        {"Test DV Camcorder", "MJPEG Compressor", {720, 480}, {854, 480}, "16:9"},
+        {"Test DV Camcorder", "DV Video Encoder", {720, 480}, {854, 480}, "16:9"},
+        {"Test Camera A", "MJPEG Compressor", {640, 480}, {640, 480}, ""},
+        {"Test Camera A", "DV Video Encoder", {720, 480}, {640, 480}, "4:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 through %2").arg(c.camera, c.codec).toStdString());
+        VideoCapXPlayer view;
+        const QString file = path(QString("%1-%2.avi").arg(c.camera, c.codec).replace(' ', '-'));
+        ASSERT_TRUE(prepare(view, c.camera, "", c.codec, file));
+        QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
+        view.setTimeLimitSeconds(0.5);
+        view.setTimeLimitFlag(true);
+        ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
+        ASSERT_TRUE(finished.wait(kPatienceMs));
+        ASSERT_EQ(view.CaptureError(), "");
+        const QList<StreamInfo> streams = probe(file);
+        ASSERT_EQ(streams.size(), 1);
+        EXPECT_EQ(QSize(streams[0].width, streams[0].height), c.stored);
+        EXPECT_EQ(streams[0].displayAspect, c.displayAspect);
+        VideoCapXPlayer player;
+        ASSERT_EQ(player.OpenFile(file), 0);
+        EXPECT_EQ(player.pictureDisplaySize(), c.shown);
+        EXPECT_EQ(view.pictureDisplaySize(), c.shown) << "the live picture";
+    }
 }
 
 // A camera that stops delivering ends the recording: the file keeps what came, and the end is

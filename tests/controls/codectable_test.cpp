@@ -43,3 +43,44 @@ TEST(CodecTable, FrameRatesBecomeExactRationals)
         EXPECT_EQ(rate, c.expected) << c.fps << " gave " << rate.num << "/" << rate.den;
     }
 }
+
+// Pictures of non-square pixels keep the display aspect they show at: a codec that keeps their
+// size states their pixels' shape (made good for a trimmed odd width), DV states the shape of its
+// 4:3 or 16:9 frame. Square pixels and a requested size state none, and a square picture at a DV
+// frame size stays 4:3 DV.
+TEST(CodecTable, OutputKeepsThePicturesDisplayAspect)
+{
+    const int mjpeg = int(videoCompressorNames().indexOf("MJPEG Compressor"));
+    const int dv = int(videoCompressorNames().indexOf("DV Video Encoder"));
+    const struct {
+        const char* name;
+        int compressor;
+        QSize requested;
+        QSize picture;
+        SampleAspect aspect;
+        QSize size;
+        SampleAspect written;
+        QRect filled;
+    } cases[] = {
+        {"16:9 DV through MJPEG", mjpeg, {}, {720, 480}, {32, 27}, {720, 480}, {32, 27}, {0, 0, 720, 480}},
+        {"16:9 DV uncompressed", -1, {}, {720, 480}, {32, 27}, {720, 480}, {32, 27}, {0, 0, 720, 480}},
+        {"odd width trimmed", mjpeg, {}, {721, 480}, {32, 27}, {720, 480}, {1442, 1215}, {0, 0, 720, 480}},
+        {"square stated", mjpeg, {}, {640, 480}, {1, 1}, {640, 480}, {}, {0, 0, 640, 480}},
+        {"square unstated", mjpeg, {}, {640, 480}, {}, {640, 480}, {}, {0, 0, 640, 480}},
+        {"size requested", mjpeg, {640, 360}, {720, 480}, {32, 27}, {640, 360}, {}, {0, 0, 640, 360}},
+        {"16:9 NTSC DV", dv, {}, {720, 480}, {32, 27}, {720, 480}, {32, 27}, {0, 0, 720, 480}},
+        {"4:3 NTSC DV", dv, {}, {720, 480}, {8, 9}, {720, 480}, {8, 9}, {0, 0, 720, 480}},
+        {"16:9 PAL DV", dv, {}, {720, 576}, {64, 45}, {720, 576}, {64, 45}, {0, 0, 720, 576}},
+        {"HDV into DV", dv, {}, {1440, 1080}, {4, 3}, {720, 480}, {32, 27}, {0, 0, 720, 480}},
+        {"square DV frame", dv, {}, {720, 480}, {}, {720, 480}, {8, 9}, {0, 0, 720, 480}},
+    };
+    ASSERT_GE(mjpeg, 0);
+    ASSERT_GE(dv, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OutputPlan plan = planOutput("out.avi", c.compressor, c.requested, c.picture, 29.97, c.aspect);
+        EXPECT_EQ(plan.size, c.size);
+        EXPECT_EQ(plan.sampleAspect, c.written) << plan.sampleAspect.num << ":" << plan.sampleAspect.den;
+        EXPECT_EQ(plan.picture, c.filled);
+    }
+}
