@@ -3,7 +3,10 @@
 // reader's worker takes each block in the wave format asked for, notes its peak and adds to the
 // WAV file the samples that fall inside a stretch of appending. Stretches begin and end at
 // instants of the steady clock, to the sample, so that a recording paused and resumed keeps in
-// step with pictures taken at the same instants. Private to the media layer.
+// step with pictures taken at the same instants. Each sample goes where its capture time puts it
+// in the recorded time: a device that starts late, or drops sound, leaves silence in the file,
+// and one that hands over sound it captured earlier does not push the later sound back.
+// Private to the media layer.
 #include "controls/cameradevices.h"
 #include "controls/soundinput_p.h"
 #include "controls/wavwriter_p.h"
@@ -61,10 +64,12 @@ public:
 private:
     struct Stretch {
         Clock::time_point from, until;
+        double startsAt;   // where its sound begins in the file, in sample frames
     };
     AudioCaptureSession() = default;
     void take(AudioBlock block);
     bool appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured);
+    bool appendAt(double position, const qint16* samples, size_t frames);
     bool append(const qint16* samples, size_t count);
     void fail(const QString& why);
 
@@ -79,6 +84,7 @@ private:
     std::atomic<bool> failureTold_{false};
     mutable std::mutex stretchesMutex_;
     std::vector<Stretch> stretches_;   // in time order; guarded by stretchesMutex_
+    double stretchesEnd_ = 0;          // where the last closed stretch ends in the file; guarded too
     std::atomic<int> volume_{100};
     std::atomic<long> peak_{0};
 };
