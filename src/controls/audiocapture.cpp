@@ -12,6 +12,9 @@ const QString kNoAnswer = QStringLiteral("the microphone stopped answering");
 // How far a block may land from the place its capture time gives before it is moved there: the
 // capture times of a steady device wander by less, so its sound is written as it comes.
 constexpr double kPlacementSlackSeconds = 0.005;
+// How long a block is held after it came before it is written: a device that hands over at once
+// sound it captured earlier shows it only block by block, each one moving the ones before it back.
+constexpr auto kHoldBack = std::chrono::milliseconds(250);
 
 // How many of a block's `frames` sample frames came before `instant`, when its last one
 // arrived at `captured`.
@@ -94,6 +97,7 @@ bool AudioCaptureSession::finish()
     const auto patience = ending_ ? std::chrono::milliseconds(0) : SoundInputReader::kStopPatience;
     if (input_ && !input_->stop(patience))
         deviceAnswered_ = false;
+    writeHeld(Clock::time_point::max());   // the reading has ended: no block comes any more
     const bool closed = wav_.close();
     return closed && !writeFailed_ && deviceAnswered_;
 }
@@ -126,8 +130,38 @@ void AudioCaptureSession::take(AudioBlock block)
     peak_ = peak;
     if (!wav_.isOpen() || writeFailed_)
         return;
-    if (!appendInStretches(s16, block.captured) && !writeFailed_)
+    hold(std::move(block));
+    if (!writeHeld(Clock::now() - kHoldBack) && !writeFailed_)
         wav_.keepCurrent();   // paused: the header counts every sample appended
+}
+
+// A block that begins before the one held before it ends shows that the device handed that sound
+// over faster than it captured it: the blocks held are moved back to end where it begins, as
+// the reading's own timing of the device does once it has seen the whole handover.
+void AudioCaptureSession::hold(AudioBlock block)
+{
+    auto firstFrameAt = [this](const AudioBlock& b) {
+        const double seconds = double(b.samples.size() / size_t(format_.channels)) / format_.sampleRate;
+        return b.captured - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    };
+    Clock::time_point next = firstFrameAt(block);
+    for (auto it = held_.rbegin(); it != held_.rend() && it->block.captured > next; ++it) {
+        it->block.captured = next;
+        next = firstFrameAt(it->block);
+    }
+    held_.push_back({std::move(block), Clock::now()});
+}
+
+// Writes the blocks held that came by `until`, in order; whether any of them was appended.
+bool AudioCaptureSession::writeHeld(Clock::time_point until)
+{
+    bool appended = false;
+    while (!held_.empty() && held_.front().came <= until && wav_.isOpen() && !writeFailed_) {
+        const AudioBlock& block = held_.front().block;
+        appended = appendInStretches(block.samples, block.captured) || appended;
+        held_.pop_front();
+    }
+    return appended;
 }
 
 // Whether any of the block was appended.
@@ -179,9 +213,9 @@ bool AudioCaptureSession::appendAt(double position, const qint16* samples, size_
     const double written = double(wav_.dataBytes()) / double(channels * size_t(format_.bitsPerSample / 8));
     const double slack = kPlacementSlackSeconds * format_.sampleRate;
     if (position < written - slack) {
-        const size_t held = std::min(frames, size_t(std::llround(written - position)));
-        samples += held * channels;
-        frames -= held;
+        const size_t alreadyHeld = std::min(frames, size_t(std::llround(written - position)));
+        samples += alreadyHeld * channels;
+        frames -= alreadyHeld;
     } else if (position > written + slack) {
         const std::vector<qint16> silence(size_t(format_.sampleRate) * channels, 0);   // a second at a time
         for (auto missing = size_t(std::llround(position - written)); missing > 0;) {

@@ -234,20 +234,19 @@ TEST_F(LessonVoice, APausedLessonKeepsItsVoiceThroughOtherPanelsAndTheReviewPlay
 // in the merged lesson the burst and the new picture stay within one lesson frame of each other
 // at every resume, though each Pause lands most of a frame after the last frame was written.
 // So they do with a microphone that starts late (the first Record's burst comes before it
-// captures anything), and with one that hands over at once, a little after it opens, sound it
-// captured from before the Record on: a burst marked before the Record is left out. (The first
-// Record's own burst comes in that handover too, which is timed as one piece, so it is not
-// looked for.)
+// captures anything), and with one that hands over at once, a little after it opens, the sound it
+// captured from before the Record on: a burst marked before the Record is left out.
 TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
 {
     using std::chrono::milliseconds;
     const struct {
         const char* start;
         milliseconds silent, earlier;
+        int firstHeard;   // the first resume whose burst the microphone captures
     } cases[] = {
-        {"on time", milliseconds(0), milliseconds(0)},
-        {"late", milliseconds(400), milliseconds(0)},
-        {"with a burst of earlier sound", milliseconds(300), milliseconds(800)},
+        {"on time", milliseconds(0), milliseconds(0), 0},
+        {"late", milliseconds(400), milliseconds(0), 1},
+        {"with a burst of earlier sound", milliseconds(300), milliseconds(800), 0},
     };
     const QList<int> pictures{20, 60, 100, 140, 180};
     for (const auto& c : cases) {
@@ -289,13 +288,12 @@ TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
         ASSERT_TRUE(asked("-LESSON.avi is Complete!"));
         const QList<int> shown = framesOf(w.lessonfilename);
         const QList<double> bursts = burstsIn(w.lessonfilename);
-        const int heard = c.silent.count() > 0 ? 1 : 0;   // the first resume whose burst is captured
-        ASSERT_EQ(bursts.size(), pictures.size() - heard);
-        for (int resume = heard; resume < pictures.size(); ++resume) {
+        ASSERT_EQ(bursts.size(), pictures.size() - c.firstHeard);
+        for (int resume = c.firstHeard; resume < pictures.size(); ++resume) {
             const qsizetype first = shown.indexOf(pictures[resume]);
             ASSERT_GE(first, 0) << "picture " << pictures[resume];
             const double pictureSeconds = double(first) / kFps;
-            EXPECT_NEAR(bursts[resume - heard], pictureSeconds, 1.0 / kFps) << "resume " << resume;
+            EXPECT_NEAR(bursts[resume - c.firstHeard], pictureSeconds, 1.0 / kFps) << "resume " << resume;
         }
     }
 }
