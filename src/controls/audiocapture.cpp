@@ -12,9 +12,11 @@ const QString kNoAnswer = QStringLiteral("the microphone stopped answering");
 // How far a block may land from the place its capture time gives before it is moved there: the
 // capture times of a steady device wander by less, so its sound is written as it comes.
 constexpr double kPlacementSlackSeconds = 0.005;
-// How long a block is held after it came before it is written: a device that hands over at once
-// sound it captured earlier shows it only block by block, each one moving the ones before it back.
-constexpr auto kHoldBack = std::chrono::milliseconds(250);
+// How long the device's first sound is held before it is written: a device that hands over at
+// its start, at once, sound it captured earlier shows it only block by block, each one moving the
+// ones before it back. Later sound is written as it comes, so that a file the disk refuses ends
+// with the sound of that instant.
+constexpr auto kStartHeld = std::chrono::milliseconds(250);
 
 // How many of a block's `frames` sample frames came before `instant`, when its last one
 // arrived at `captured`.
@@ -97,7 +99,7 @@ bool AudioCaptureSession::finish()
     const auto patience = ending_ ? std::chrono::milliseconds(0) : SoundInputReader::kStopPatience;
     if (input_ && !input_->stop(patience))
         deviceAnswered_ = false;
-    writeHeld(Clock::time_point::max());   // the reading has ended: no block comes any more
+    writeHeld();   // the reading has ended: no block comes any more
     const bool closed = wav_.close();
     return closed && !writeFailed_ && deviceAnswered_;
 }
@@ -130,14 +132,18 @@ void AudioCaptureSession::take(AudioBlock block)
     peak_ = peak;
     if (!wav_.isOpen() || writeFailed_)
         return;
+    const Clock::time_point now = Clock::now();
+    if (startHeldUntil_ == Clock::time_point())
+        startHeldUntil_ = now + kStartHeld;
     hold(std::move(block));
-    if (!writeHeld(Clock::now() - kHoldBack) && !writeFailed_)
+    if (!(now >= startHeldUntil_ && writeHeld()) && !writeFailed_)
         wav_.keepCurrent();   // paused: the header counts every sample appended
 }
 
 // A block that begins before the one held before it ends shows that the device handed that sound
 // over faster than it captured it: the blocks held are moved back to end where it begins, as
-// the reading's own timing of the device does once it has seen the whole handover.
+// the reading's own timing of the device does once it has seen the whole handover. Blocks
+// written already stay where they are.
 void AudioCaptureSession::hold(AudioBlock block)
 {
     auto firstFrameAt = [this](const AudioBlock& b) {
@@ -145,22 +151,19 @@ void AudioCaptureSession::hold(AudioBlock block)
         return b.captured - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     };
     Clock::time_point next = firstFrameAt(block);
-    for (auto it = held_.rbegin(); it != held_.rend() && it->block.captured > next; ++it) {
-        it->block.captured = next;
-        next = firstFrameAt(it->block);
+    for (auto it = held_.rbegin(); it != held_.rend() && it->captured > next; ++it) {
+        it->captured = next;
+        next = firstFrameAt(*it);
     }
-    held_.push_back({std::move(block), Clock::now()});
+    held_.push_back(std::move(block));
 }
 
-// Writes the blocks held that came by `until`, in order; whether any of them was appended.
-bool AudioCaptureSession::writeHeld(Clock::time_point until)
+// Writes the blocks held, in order; whether any of them was appended.
+bool AudioCaptureSession::writeHeld()
 {
     bool appended = false;
-    while (!held_.empty() && held_.front().came <= until && wav_.isOpen() && !writeFailed_) {
-        const AudioBlock& block = held_.front().block;
-        appended = appendInStretches(block.samples, block.captured) || appended;
-        held_.pop_front();
-    }
+    for (; !held_.empty() && wav_.isOpen() && !writeFailed_; held_.pop_front())
+        appended = appendInStretches(held_.front().samples, held_.front().captured) || appended;
     return appended;
 }
 

@@ -5,8 +5,9 @@
 // instants of the steady clock, to the sample, so that a recording paused and resumed keeps in
 // step with pictures taken at the same instants. Each sample goes where its capture time puts it
 // in the recorded time: a device that starts late, or drops sound, leaves silence in the file,
-// and sound a device hands over at once from earlier is placed where it was captured, so that it
-// does not push the later sound back. The latest quarter second is held back for that.
+// and sound a device hands over at once from earlier as it starts is placed where it was
+// captured, so that it does not push the later sound back: the first quarter second the device
+// delivers is held back for that.
 // Private to the media layer.
 #include "controls/cameradevices.h"
 #include "controls/soundinput_p.h"
@@ -71,7 +72,7 @@ private:
     AudioCaptureSession() = default;
     void take(AudioBlock block);
     void hold(AudioBlock block);
-    bool writeHeld(Clock::time_point until);
+    bool writeHeld();
     bool appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured);
     bool appendAt(double position, const qint16* samples, size_t frames);
     bool append(const qint16* samples, size_t count);
@@ -84,11 +85,8 @@ private:
     bool deviceAnswered_ = true;       // the owner's: whether the reading ended when asked
     bool ending_ = false;              // the owner's: endAt() was called
     std::vector<uint8_t> bytes8_;      // the worker's: the 8-bit form of a block, for 8-bit files
-    struct HeldBlock {
-        AudioBlock block;
-        Clock::time_point came;
-    };
-    std::deque<HeldBlock> held_;       // the worker's while it runs: the latest sound, not yet written
+    std::deque<AudioBlock> held_;      // the worker's while it runs: the device's first sound, not yet written
+    Clock::time_point startHeldUntil_; // the worker's: the first sound is held until then
     std::function<void(const QString&)> failed_;
     std::atomic<bool> failureTold_{false};
     mutable std::mutex stretchesMutex_;
