@@ -9,6 +9,14 @@ namespace kestrova {
 namespace {
 
 const QString kNoAnswer = QStringLiteral("the microphone stopped answering");
+// How far a block may land from the place its capture time gives before it is moved there: the
+// capture times of a steady device wander by less, so its sound is written as it comes.
+constexpr double kPlacementSlackSeconds = 0.005;
+// How long the device's first sound is held before it is written: a device that hands over at
+// its start, at once, sound it captured earlier shows it only block by block, each one moving the
+// ones before it back. Later sound is written as it comes, so that a file the disk refuses ends
+// with the sound of that instant.
+constexpr auto kStartHeld = std::chrono::milliseconds(250);
 
 // How many of a block's `frames` sample frames came before `instant`, when its last one
 // arrived at `captured`.
@@ -53,14 +61,17 @@ void AudioCaptureSession::resumeAt(Clock::time_point at)
 {
     std::lock_guard lock(stretchesMutex_);
     if (stretches_.empty() || stretches_.back().until != Clock::time_point::max())
-        stretches_.push_back({at, Clock::time_point::max()});
+        stretches_.push_back({at, Clock::time_point::max(), stretchesEnd_});
 }
 
 void AudioCaptureSession::pauseAt(Clock::time_point at)
 {
     std::lock_guard lock(stretchesMutex_);
-    if (!stretches_.empty() && stretches_.back().until == Clock::time_point::max())
-        stretches_.back().until = std::max(at, stretches_.back().from);
+    if (stretches_.empty() || stretches_.back().until != Clock::time_point::max())
+        return;
+    Stretch& last = stretches_.back();
+    last.until = std::max(at, last.from);
+    stretchesEnd_ = last.startsAt + std::chrono::duration<double>(last.until - last.from).count() * format_.sampleRate;
 }
 
 void AudioCaptureSession::endAt(Clock::time_point at)
@@ -88,6 +99,7 @@ bool AudioCaptureSession::finish()
     const auto patience = ending_ ? std::chrono::milliseconds(0) : SoundInputReader::kStopPatience;
     if (input_ && !input_->stop(patience))
         deviceAnswered_ = false;
+    writeHeld();   // the reading has ended: no block comes any more
     const bool closed = wav_.close();
     return closed && !writeFailed_ && deviceAnswered_;
 }
@@ -120,16 +132,51 @@ void AudioCaptureSession::take(AudioBlock block)
     peak_ = peak;
     if (!wav_.isOpen() || writeFailed_)
         return;
-    if (!appendInStretches(s16, block.captured) && !writeFailed_)
+    const Clock::time_point now = Clock::now();
+    if (startHeldUntil_ == Clock::time_point())
+        startHeldUntil_ = now + kStartHeld;
+    hold(std::move(block));
+    if (!(now >= startHeldUntil_ && writeHeld()) && !writeFailed_)
         wav_.keepCurrent();   // paused: the header counts every sample appended
+}
+
+// A block that begins before the one held before it ends shows that the device handed that sound
+// over faster than it captured it: the blocks held are moved back to end where it begins, as
+// the reading's own timing of the device does once it has seen the whole handover. Blocks
+// written already stay where they are.
+void AudioCaptureSession::hold(AudioBlock block)
+{
+    auto firstFrameAt = [this](const AudioBlock& b) {
+        const double seconds = double(b.samples.size() / size_t(format_.channels)) / format_.sampleRate;
+        return b.captured - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    };
+    Clock::time_point next = firstFrameAt(block);
+    for (auto it = held_.rbegin(); it != held_.rend() && it->captured > next; ++it) {
+        it->captured = next;
+        next = firstFrameAt(*it);
+    }
+    held_.push_back(std::move(block));
+}
+
+// Writes the blocks held, in order; whether any of them was appended.
+bool AudioCaptureSession::writeHeld()
+{
+    bool appended = false;
+    for (; !held_.empty() && wav_.isOpen() && !writeFailed_; held_.pop_front())
+        appended = appendInStretches(held_.front().samples, held_.front().captured) || appended;
+    return appended;
 }
 
 // Whether any of the block was appended.
 bool AudioCaptureSession::appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured)
 {
+    struct Range {
+        size_t from, until;   // sample frames of the block
+        double position;      // where the first belongs in the file, in sample frames
+    };
     const size_t channels = size_t(format_.channels);
     const size_t frames = samples.size() / channels;
-    std::vector<std::pair<size_t, size_t>> ranges;   // sample frames to append, in order
+    std::vector<Range> ranges;   // in order
     {
         std::lock_guard lock(stretchesMutex_);
         const auto firstFrameAt = captured - std::chrono::duration_cast<Clock::duration>(
@@ -141,12 +188,16 @@ bool AudioCaptureSession::appendInStretches(const std::vector<qint16>& samples, 
             const size_t until = s.until == Clock::time_point::max()
                                      ? frames
                                      : framesBefore(s.until, captured, frames, format_.sampleRate);
+            // The block's frame k was captured (frames - k) sample times before `captured`.
+            const double position = s.startsAt
+                                    + std::chrono::duration<double>(captured - s.from).count() * format_.sampleRate
+                                    - double(frames - from);
             if (until > from)
-                ranges.emplace_back(from, until);
+                ranges.push_back({from, until, position});
         }
     }
-    for (const auto& [from, until] : ranges) {
-        if (!append(samples.data() + from * channels, (until - from) * channels)) {
+    for (const Range& range : ranges) {
+        if (!appendAt(range.position, samples.data() + range.from * channels, range.until - range.from)) {
             writeFailed_ = true;
             const QString why = wav_.errorString();
             fail(why.isEmpty() ? QString("the sound file cannot grow further") : why);
@@ -154,6 +205,30 @@ bool AudioCaptureSession::appendInStretches(const std::vector<qint16>& samples, 
         }
     }
     return !ranges.empty();
+}
+
+// Appends `frames` sample frames whose first belongs at `position` of the file: the time up to
+// it that the file lacks is filled with silence, and frames for a time the file already holds
+// are left out.
+bool AudioCaptureSession::appendAt(double position, const qint16* samples, size_t frames)
+{
+    const size_t channels = size_t(format_.channels);
+    const double written = double(wav_.dataBytes()) / double(channels * size_t(format_.bitsPerSample / 8));
+    const double slack = kPlacementSlackSeconds * format_.sampleRate;
+    if (position < written - slack) {
+        const size_t alreadyHeld = std::min(frames, size_t(std::llround(written - position)));
+        samples += alreadyHeld * channels;
+        frames -= alreadyHeld;
+    } else if (position > written + slack) {
+        const std::vector<qint16> silence(size_t(format_.sampleRate) * channels, 0);   // a second at a time
+        for (auto missing = size_t(std::llround(position - written)); missing > 0;) {
+            const size_t now = std::min(missing, size_t(format_.sampleRate));
+            if (!append(silence.data(), now * channels))
+                return false;
+            missing -= now;
+        }
+    }
+    return frames == 0 || append(samples, frames * channels);
 }
 
 bool AudioCaptureSession::append(const qint16* s16, size_t count)

@@ -3,7 +3,12 @@
 // reader's worker takes each block in the wave format asked for, notes its peak and adds to the
 // WAV file the samples that fall inside a stretch of appending. Stretches begin and end at
 // instants of the steady clock, to the sample, so that a recording paused and resumed keeps in
-// step with pictures taken at the same instants. Private to the media layer.
+// step with pictures taken at the same instants. Each sample goes where its capture time puts it
+// in the recorded time: a device that starts late, or drops sound, leaves silence in the file,
+// and sound a device hands over at once from earlier as it starts is placed where it was
+// captured, so that it does not push the later sound back: the first quarter second the device
+// delivers is held back for that.
+// Private to the media layer.
 #include "controls/cameradevices.h"
 #include "controls/soundinput_p.h"
 #include "controls/wavwriter_p.h"
@@ -12,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,10 +67,14 @@ public:
 private:
     struct Stretch {
         Clock::time_point from, until;
+        double startsAt;   // where its sound begins in the file, in sample frames
     };
     AudioCaptureSession() = default;
     void take(AudioBlock block);
+    void hold(AudioBlock block);
+    bool writeHeld();
     bool appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured);
+    bool appendAt(double position, const qint16* samples, size_t frames);
     bool append(const qint16* samples, size_t count);
     void fail(const QString& why);
 
@@ -75,10 +85,13 @@ private:
     bool deviceAnswered_ = true;       // the owner's: whether the reading ended when asked
     bool ending_ = false;              // the owner's: endAt() was called
     std::vector<uint8_t> bytes8_;      // the worker's: the 8-bit form of a block, for 8-bit files
+    std::deque<AudioBlock> held_;      // the worker's while it runs: the device's first sound, not yet written
+    Clock::time_point startHeldUntil_; // the worker's: the first sound is held until then
     std::function<void(const QString&)> failed_;
     std::atomic<bool> failureTold_{false};
     mutable std::mutex stretchesMutex_;
     std::vector<Stretch> stretches_;   // in time order; guarded by stretchesMutex_
+    double stretchesEnd_ = 0;          // where the last closed stretch ends in the file; guarded too
     std::atomic<int> volume_{100};
     std::atomic<long> peak_{0};
 };

@@ -32,7 +32,9 @@ public:
     virtual void SetFileType(long type) = 0;     // 0 = WAV
     virtual void SetFileName(const QString& fileName) = 0; // the next recording's file
     // Starts a recording of the current device and line into the file set. False when the
-    // device cannot be opened or the file cannot be written.
+    // device cannot be opened or the file cannot be written. The file's time 0 is the instant
+    // the call returns, whatever the device delivers first: sound it captured before is left
+    // out, and a device slow to start leaves silence until its first sound.
     virtual bool Start(long mode, long bufferSize) = 0;
     // Ends the recording; the file is then complete. Harmless when nothing records. The sound
     // the device captured up to the call (or the pause before it) is taken into the file first,

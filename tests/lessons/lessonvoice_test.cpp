@@ -28,14 +28,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kestrova::test {
@@ -46,7 +50,17 @@ constexpr int kDeadlineMs = 60000;
 
 long testToneIndex() { return microphoneNumber("Test Tone"); }
 
-// Where a file's sound track turns loud after at least 50 ms of quiet, in seconds.
+// The place of the sound input that records `source`, -1 when none is listed.
+long microphoneSourced(const QString& source)
+{
+    const QList<AudioInputDevice> devices = audioInputDevices();
+    for (qsizetype k = 0; k < devices.size(); ++k)
+        if (devices[k].source == source)
+            return long(k);
+    return -1;
+}
+
+// Where a file's sound track rises out of at least 50 ms of quiet into a loud sound, in seconds.
 QList<double> burstsIn(const QString& path)
 {
     QProcess decode;
@@ -58,11 +72,20 @@ QList<double> burstsIn(const QString& path)
     const qsizetype count = raw.size() / 2;
     QList<double> bursts;
     qsizetype quiet = 44100;
+    qsizetype onset = -1;   // where the sound rose out of quiet, until it turns loud
     for (qsizetype i = 0; i < count; ++i) {
         const int level = std::abs(int(samples[i]));
-        if (level > 10000 && quiet >= 2205)
-            bursts << double(i) / 44100;
-        quiet = level < 3000 ? quiet + 1 : 0;
+        if (level < 3000) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= 2205)
+            onset = i;
+        quiet = 0;
+        if (level > 10000 && onset >= 0) {
+            bursts << double(onset) / 44100;
+            onset = -1;
+        }
     }
     return bursts;
 }
@@ -210,47 +233,144 @@ TEST_F(LessonVoice, APausedLessonKeepsItsVoiceThroughOtherPanelsAndTheReviewPlay
 // A microphone marks each Record with a burst, and each Record shows another frame of the video:
 // in the merged lesson the burst and the new picture stay within one lesson frame of each other
 // at every resume, though each Pause lands most of a frame after the last frame was written.
+// So they do with a microphone that starts late (the first Record's burst comes before it
+// captures anything), and with one that hands over at once, a little after it opens, the sound it
+// captured from before the Record on: a burst marked before the Record is left out.
 TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
 {
-    ScriptedMicrophone microphone("Marked Voice");
-    writeSetting("audiodevice", QString::number(microphoneNumber("Marked Voice")));   // the coach's choice
-    form1& w = ready();
-    ASSERT_EQ(w.rec->GetDeviceName(w.rec->GetDevice()), "Marked Voice");
+    using std::chrono::milliseconds;
+    const struct {
+        const char* start;
+        milliseconds silent, earlier;
+        int firstHeard;   // the first resume whose burst the microphone captures
+    } cases[] = {
+        {"on time", milliseconds(0), milliseconds(0), 0},
+        {"late", milliseconds(400), milliseconds(0), 1},
+        {"with a burst of earlier sound", milliseconds(300), milliseconds(800), 0},
+    };
     const QList<int> pictures{20, 60, 100, 140, 180};
-    std::deque<Step> steps;
-    long blocksAtFrame = 0;
-    for (int resume = 0; resume < pictures.size(); ++resume) {
-        const int picture = pictures[resume];
-        const long pausedBlocks = 30 + 7 * resume;   // some time paused, counted in the device's blocks
-        auto resumed = resume == 0 ? panelShown()
-                                   : std::function<bool()>([&microphone, &blocksAtFrame, pausedBlocks] {
-                                         return microphone.blocksRead() >= blocksAtFrame + 8 + pausedBlocks;
-                                     });
-        steps.push_back({resumed, [this, &w, &microphone, picture] {
-                             showFrame(picture);
-                             w.PauseLesson->click();
-                             microphone.mark();
-                         }});
-        // Pause 80 ms of sound after a frame was written, most of a frame before the next one.
-        const long pauseAfter = (resume + 1) * (2 * kFps + 3);
-        steps.push_back({framesReach(pauseAfter), [&microphone, &blocksAtFrame] { blocksAtFrame = microphone.blocksRead(); }});
-        steps.push_back({[&microphone, &blocksAtFrame] { return microphone.blocksRead() >= blocksAtFrame + 8; },
-                         click(w.PauseLesson, always()).act});
-    }
-    steps.push_back(click(w.StopLesson, always()));
-    script(std::move(steps));
-    passReview();
-    w.StartLesson_Click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        form.reset();
+        hooks->messages.clear();
+        ScriptedMicrophone microphone("Marked Voice");
+        microphone.startAfter(c.silent, c.earlier);
+        writeSetting("audiodevice", QString::number(microphoneNumber("Marked Voice")));   // the coach's choice
+        form1& w = ready();
+        ASSERT_EQ(w.rec->GetDeviceName(w.rec->GetDevice()), "Marked Voice");
+        std::deque<Step> steps;
+        long blocksAtFrame = 0;
+        for (int resume = 0; resume < pictures.size(); ++resume) {
+            const int picture = pictures[resume];
+            const long pausedBlocks = 30 + 7 * resume;   // some time paused, counted in the device's blocks
+            auto resumed = resume == 0 ? panelShown()
+                                       : std::function<bool()>([&microphone, &blocksAtFrame, pausedBlocks] {
+                                             return microphone.blocksRead() >= blocksAtFrame + 8 + pausedBlocks;
+                                         });
+            steps.push_back({resumed, [this, &w, &microphone, picture, resume] {
+                                 if (resume == 0)
+                                     microphone.mark(ScriptedMicrophone::Clock::now() - milliseconds(200));
+                                 showFrame(picture);
+                                 w.PauseLesson->click();
+                                 microphone.mark();
+                             }});
+            // Pause 80 ms of sound after a frame was written, most of a frame before the next one.
+            const long pauseAfter = (resume + 1) * (2 * kFps + 3);
+            steps.push_back({framesReach(pauseAfter), [&microphone, &blocksAtFrame] { blocksAtFrame = microphone.blocksRead(); }});
+            steps.push_back({[&microphone, &blocksAtFrame] { return microphone.blocksRead() >= blocksAtFrame + 8; },
+                             click(w.PauseLesson, always()).act});
+        }
+        steps.push_back(click(w.StopLesson, always()));
+        script(std::move(steps));
+        passReview();
+        w.StartLesson_Click();
 
-    ASSERT_TRUE(asked("-LESSON.avi is Complete!"));
-    const QList<int> shown = framesOf(w.lessonfilename);
-    const QList<double> bursts = burstsIn(w.lessonfilename);
-    ASSERT_EQ(bursts.size(), pictures.size());
-    for (int resume = 0; resume < pictures.size(); ++resume) {
-        const qsizetype first = shown.indexOf(pictures[resume]);
-        ASSERT_GE(first, 0) << "picture " << pictures[resume];
-        const double pictureSeconds = double(first) / kFps;
-        EXPECT_NEAR(bursts[resume], pictureSeconds, 1.0 / kFps) << "resume " << resume;
+        ASSERT_TRUE(asked("-LESSON.avi is Complete!"));
+        const QList<int> shown = framesOf(w.lessonfilename);
+        const QList<double> bursts = burstsIn(w.lessonfilename);
+        ASSERT_EQ(bursts.size(), pictures.size() - c.firstHeard);
+        for (int resume = c.firstHeard; resume < pictures.size(); ++resume) {
+            const qsizetype first = shown.indexOf(pictures[resume]);
+            ASSERT_GE(first, 0) << "picture " << pictures[resume];
+            const double pictureSeconds = double(first) / kFps;
+            EXPECT_NEAR(bursts[resume - c.firstHeard], pictureSeconds, 1.0 / kFps) << "resume " << resume;
+        }
+    }
+}
+
+// The private sound server's devices (scripts/with-sound-server.sh): a null source, silent, and
+// the monitor of a null sink, which records what is played into the sink. The voice starts where
+// the pictures start though the device's first sound comes late or all at once: the voice lasts
+// as long as the video, and a beep played into the sink at a known time of the lesson lies at
+// that time of the voice and of the merged lesson. The beep sounds between the start of its
+// player and the player's end less its own length, whatever the machine's load.
+TEST_F(LessonVoice, OnASoundServerTheVoiceStartsWithThePictures)
+{
+    constexpr double kBeepSeconds = 0.3;
+    const struct {
+        const char* source;
+        int beeps;
+    } cases[] = {{"kestrova_source", 0}, {"kestrova_sink.monitor", 2}};
+    QTemporaryDir sounds;
+    const QString beep = sounds.filePath("beep.wav");
+    if (microphoneSourced("kestrova_sink.monitor") < 0 || microphoneSourced("kestrova_source") < 0
+        || QStandardPaths::findExecutable("paplay").isEmpty())
+        GTEST_SKIP() << "no private sound server";
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                                           QString("aevalsrc=0.8*sin(2*PI*1000*t):d=%1:s=44100").arg(kBeepSeconds), beep}),
+              0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        form.reset();
+        hooks->messages.clear();
+        writeSetting("audiodevice", QString::number(microphoneSourced(c.source)));
+        form1& w = ready();
+        qint64 recordedAt = 0;
+        auto lessonSeconds = [&] { return double(w.lessonNow() - recordedAt) / 1000; };
+        struct Played {
+            double started = -1, ended = -1;   // lesson seconds
+        };
+        std::deque<Played> played;
+        std::vector<std::unique_ptr<QProcess>> players;
+        auto playBeep = [&] {
+            players.push_back(std::make_unique<QProcess>());
+            Played& it = played.emplace_back();
+            QObject::connect(players.back().get(), &QProcess::finished, [&it, lessonSeconds] { it.ended = lessonSeconds(); });
+            it.started = lessonSeconds();
+            players.back()->start("paplay", {"--device=kestrova_sink", beep});
+        };
+        std::deque<Step> steps{{panelShown(), [&] {
+                                    w.PauseLesson->click();
+                                    recordedAt = w.lessonNow();
+                                }}};
+        for (int k = 1; k <= c.beeps; ++k)
+            steps.push_back({framesReach(k * kFps), playBeep});
+        steps.push_back(click(w.StopLesson, [&] {
+            return w.LessonFrames >= 3 * kFps && std::all_of(played.begin(), played.end(), [](const Played& p) { return p.ended >= 0; });
+        }));
+        script(std::move(steps));
+        WavSizes voice;
+        QList<double> inVoice;
+        script({{[] { return MovieMaker::loaded() && MovieMaker::instance()->isVisible(); }, [&] {
+                     voice = wavSizes(w.audiofilename);
+                     inVoice = burstsIn(w.audiofilename);
+                     MovieMaker::instance()->Command3->click();
+                 }}});
+        w.StartLesson_Click();
+
+        ASSERT_TRUE(asked("-LESSON.avi is Complete!"));
+        const double videoSeconds = double(w.LessonFrames) / kFps;
+        EXPECT_NEAR(voice.seconds(), videoSeconds, 1.0 / kFps) << "the voice lasts as long as the video";
+        const QList<double> inLesson = burstsIn(w.lessonfilename);
+        ASSERT_EQ(inVoice.size(), c.beeps);
+        ASSERT_EQ(inLesson.size(), c.beeps);
+        for (int k = 0; k < c.beeps; ++k) {
+            const double earliest = played[k].started - 1.0 / kFps, latest = played[k].ended - kBeepSeconds + 1.0 / kFps;
+            for (const auto& [where, at] : {std::pair{"voice", inVoice[k]}, std::pair{"merged lesson", inLesson[k]}}) {
+                EXPECT_GE(at, earliest) << "beep " << k << " in the " << where;
+                EXPECT_LE(at, latest) << "beep " << k << " in the " << where;
+            }
+        }
     }
 }
 

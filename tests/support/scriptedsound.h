@@ -5,10 +5,13 @@
 // starts at each), unplugs the device (its reads end) or stalls it (a read that never returns
 // until the test lets it go, as a server input that stopped answering) or holds its reads for
 // a while (the reader falls behind, as on a busy machine: the device goes on capturing, and the
-// held sound comes at once when the test lets the reads go).
+// held sound comes at once when the test lets the reads go). A device may also start slowly, as
+// server inputs do: silent for a while after it opens, and then either capturing from there on
+// or handing over at once sound it captured before.
 #include "controls/scriptedsound_p.h"
 #include "controls/soundinput_p.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -37,6 +40,7 @@ private:
         bool opens = true, unplugged = false, stall = false, released = false;
         bool inStalledRead = false, stalledReadReturned = false;
         bool hold = false;
+        std::chrono::milliseconds silentAtStart{0}, earlierSound{0};
         std::optional<Clock::time_point> heldSince;   // a read is being held since
         int opened = 0;
         long blocks = 0;
@@ -81,6 +85,15 @@ public:
         state_->wake.notify_all();
     }
     bool stalled() const { return locked([](State& s) { return s.inStalledRead; }); }
+    // Each opening of the device delivers nothing for `silent`; its first delivery then brings
+    // the `earlier` sound it captured before that instant, at once, and it goes on as it captures.
+    void startAfter(std::chrono::milliseconds silent, std::chrono::milliseconds earlier = {})
+    {
+        locked([&](State& s) {
+            s.silentAtStart = silent;
+            s.earlierSound = earlier;
+        });
+    }
     void holdReads() { locked([](State& s) { s.hold = true; }); }
     void letReadsGo()
     {
@@ -97,7 +110,12 @@ public:
 private:
     class Source : public ScriptedSoundSource {
     public:
-        explicit Source(std::shared_ptr<State> state) : state_(std::move(state)), start_(Clock::now()) {}
+        // Made under the state's lock.
+        explicit Source(std::shared_ptr<State> state)
+            : state_(std::move(state)), firstDelivery_(Clock::now() + state_->silentAtStart),
+              start_(firstDelivery_ - state_->earlierSound)
+        {
+        }
         int sampleRate() const override { return kRate; }
         int channels() const override { return 2; }
         bool read(std::vector<qint16>& samples) override
@@ -105,7 +123,7 @@ private:
             if (!waitWhileStalled())
                 return false;
             waitWhileHeld();
-            std::this_thread::sleep_until(start_ + std::chrono::milliseconds(10 * (block_ + 1)));
+            std::this_thread::sleep_until(std::max(firstDelivery_, start_ + std::chrono::milliseconds(10 * (block_ + 1))));
             samples.assign(size_t(kBlockFrames) * 2, 0);
             std::vector<Clock::time_point> marks;
             {
@@ -154,7 +172,8 @@ private:
         }
 
         std::shared_ptr<State> state_;
-        Clock::time_point start_;
+        Clock::time_point firstDelivery_;
+        Clock::time_point start_;   // when its first sample was captured
         long block_ = 0;
     };
 
