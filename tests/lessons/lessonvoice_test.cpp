@@ -90,6 +90,30 @@ QList<double> burstsIn(const QString& path)
     return bursts;
 }
 
+// A null sink of the test's own on the sound server, loaded while it lives: what other programs
+// play into the server's sink never sounds in a microphone that records this one's monitor.
+struct OwnSink {
+    QString name = QString("kestrova_beeps_%1").arg(QCoreApplication::applicationPid());
+    QString module;   // empty: no server loaded it
+
+    OwnSink()
+    {
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", "sink_name=" + name});
+        if (load.waitForFinished(kDeadlineMs) && load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0)
+            module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        rereadDevicesForTests();
+    }
+    ~OwnSink()
+    {
+        if (!module.isEmpty())
+            QProcess::execute("pactl", {"unload-module", module});
+        rereadDevicesForTests();
+    }
+    OwnSink(const OwnSink&) = delete;
+    OwnSink& operator=(const OwnSink&) = delete;
+};
+
 // What a WAV file's header says and what the file holds.
 struct WavSizes {
     qint64 riff = 0, data = 0, file = 0;
@@ -299,7 +323,8 @@ TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
 }
 
 // The private sound server's devices (scripts/with-sound-server.sh): a null source, silent, and
-// the monitor of a null sink, which records what is played into the sink. The voice starts where
+// the monitor of a null sink of the test's own, which records what is played into that sink and
+// nothing that other tests play meanwhile. The voice starts where
 // the pictures start though the device's first sound comes late or all at once: the voice lasts
 // as long as the video, and a beep played into the sink at a known time of the lesson lies at
 // that time of the voice and of the merged lesson. The beep sounds between the start of its
@@ -307,20 +332,22 @@ TEST_F(LessonVoice, TheVoiceKeepsInStepWithThePictureAtEveryResume)
 TEST_F(LessonVoice, OnASoundServerTheVoiceStartsWithThePictures)
 {
     constexpr double kBeepSeconds = 0.3;
+    if (microphoneSourced("kestrova_source") < 0 || QStandardPaths::findExecutable("paplay").isEmpty())
+        GTEST_SKIP() << "no private sound server";
+    const OwnSink sink;
+    ASSERT_FALSE(sink.module.isEmpty()) << "the server took no sink of the test's own";
     const struct {
-        const char* source;
+        QString source;
         int beeps;
-    } cases[] = {{"kestrova_source", 0}, {"kestrova_sink.monitor", 2}};
+    } cases[] = {{"kestrova_source", 0}, {sink.name + ".monitor", 2}};
+    ASSERT_GE(microphoneSourced(cases[1].source), 0) << "the sink's monitor is not listed";
     QTemporaryDir sounds;
     const QString beep = sounds.filePath("beep.wav");
-    if (microphoneSourced("kestrova_sink.monitor") < 0 || microphoneSourced("kestrova_source") < 0
-        || QStandardPaths::findExecutable("paplay").isEmpty())
-        GTEST_SKIP() << "no private sound server";
     ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
                                            QString("aevalsrc=0.8*sin(2*PI*1000*t):d=%1:s=44100").arg(kBeepSeconds), beep}),
               0);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.source.toStdString());
         form.reset();
         hooks->messages.clear();
         writeSetting("audiodevice", QString::number(microphoneSourced(c.source)));
@@ -337,14 +364,20 @@ TEST_F(LessonVoice, OnASoundServerTheVoiceStartsWithThePictures)
             Played& it = played.emplace_back();
             QObject::connect(players.back().get(), &QProcess::finished, [&it, lessonSeconds] { it.ended = lessonSeconds(); });
             it.started = lessonSeconds();
-            players.back()->start("paplay", {"--device=kestrova_sink", beep});
+            players.back()->start("paplay", {"--device=" + sink.name, beep});
         };
         std::deque<Step> steps{{panelShown(), [&] {
                                     w.PauseLesson->click();
                                     recordedAt = w.lessonNow();
                                 }}};
+        // Beep k at second k of the lesson, and a quarter second after the one before ended, so
+        // that players slow to start never run two beeps into one.
         for (int k = 1; k <= c.beeps; ++k)
-            steps.push_back({framesReach(k * kFps), playBeep});
+            steps.push_back({[&, k] {
+                                 return form->LessonFrames >= k * kFps
+                                        && (played.empty() || (played.back().ended >= 0 && lessonSeconds() >= played.back().ended + 0.25));
+                             },
+                             playBeep});
         steps.push_back(click(w.StopLesson, [&] {
             return w.LessonFrames >= 3 * kFps && std::all_of(played.begin(), played.end(), [](const Played& p) { return p.ended >= 0; });
         }));
