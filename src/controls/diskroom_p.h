@@ -3,7 +3,8 @@
 // still be completed after its last picture (its index, its closing records, what waits in its
 // buffers) holds a claim on its disk for those bytes; a write is taken only when the disk, less
 // every other file's claim on it, still has room for the write and the file's own completion. So
-// two cameras, or a camera and a lesson, filling one disk all end with room for their indexes.
+// two cameras, or a camera and a lesson, filling one disk all end with room for their indexes,
+// in one process or in several of the user's (the window and the recording tool beside it).
 // Private to the media layer; one claim is used by one thread at a time.
 #include <QString>
 

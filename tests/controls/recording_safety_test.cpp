@@ -137,6 +137,61 @@ TEST_F(RecordingSafety, TwoCamerasFillingOneDiskBothKeepTheirIndex)
     }
 }
 
+// Another process of the program (a camera recording beside `vcxcapture --audio`) keeps room on
+// the disk for its file's completion while this recording fills it: the recording ends with that
+// room left free. A process that was killed keeps nothing: the recording beside its claim fills
+// the disk. Both processes share the test's runtime folder; the claim is held until the recording
+// has ended and the disk's free room was read.
+TEST_F(RecordingSafety, RecordingsOfTwoProcessesLeaveEachOtherTheRoomTheyKeep)
+{
+    constexpr qint64 kDisk = 1 << 20, kHeld = 256 << 10;
+    static const QString script = QStringLiteral(R"sh(disk=$1 fifos=$2 child=$3 held=$4 killed=$5; shift 5
+mkfifo "$fifos/go" "$fifos/ready" && : >"$disk/held" || exit 3
+"$child" claim "$disk/held" "$held" <"$fifos/go" >"$fifos/ready" &
+holder=$!
+exec 3>"$fifos/go"
+read said <"$fifos/ready"
+[ "$said" = claimed ] || exit 3
+[ "$killed" = no ] || { kill -KILL "$holder"; wait "$holder"; }
+"$@"; status=$?
+echo "free $(stat -f -c '%f %S' "$disk")"
+exec 3>&-
+wait
+exit "$status")sh");
+    const QString tone = QString::number(test::microphoneNumber("Test Tone"));
+    const struct {
+        const char* what;
+        QStringList recording;
+        const char* file;   // on the disk
+        bool holderKilled;
+    } cases[] = {
+        {"a voice beside a running process's claim", {"--audio", tone}, "voice.wav", false},
+        {"a camera beside a running process's claim", {"--video", cameraA()}, "cam.avi", false},
+        {"a voice beside the claim of a killed process", {"--audio", tone}, "voice.wav", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString disk = folder.filePath("disk"), kept = folder.filePath("kept");
+        ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(kept));
+        const QStringList holder{disk, folder.path(), KESTROVA_TEST_CHILD, QString::number(kHeld), c.holderKilled ? "yes" : "no"};
+        const QStringList recording =
+            QStringList{KESTROVA_VCXCAPTURE, "--seconds", "600", "--out", disk + "/" + c.file} + c.recording;
+        const SmallDiskRun run = runOnSmallDisk(kDisk, disk, kept, "sh", QStringList{"-c", script, "sh"} + holder + recording);
+        if (!run.mounted)
+            GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
+        const QRegularExpression freeLine("^free (\\d+) (\\d+)$", QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch free = freeLine.match(run.out);
+        ASSERT_TRUE(free.hasMatch()) << run.out.toStdString() << run.err.toStdString();
+        const qint64 freeBytes = free.captured(1).toLongLong() * free.captured(2).toLongLong();
+        if (c.holderKilled)
+            EXPECT_LT(freeBytes, kHeld) << "the room of a process that no longer runs was still kept";
+        else
+            EXPECT_GE(freeBytes, kHeld) << "the recording took the room the other process keeps";
+    }
+}
+
 // A lesson's video, written frame by frame, on a disk that fills and stays full when the lesson
 // closes it: the earlier video stays, and what was recorded is kept beside it with its index
 // (that of hundreds of small pictures too, larger than the room a file keeps for its closing); a

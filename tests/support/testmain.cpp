@@ -1,5 +1,5 @@
 // Entry point of every test program: headless Qt, and folders of its own for the drive root,
-// the settings and temporary files, so tests never touch the user's files.
+// the settings, the runtime files and temporary files, so tests never touch the user's files.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -48,9 +48,12 @@ int main(int argc, char* argv[])
     QDir(sandbox.path()).mkpath("drive");
     QDir(sandbox.path()).mkpath("config");
     QDir(sandbox.path()).mkpath("tmp");
+    QDir(sandbox.path()).mkpath("runtime");
+    QFile::setPermissions(sandbox.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("KESTROVA_DRIVE_ROOT", root + "/drive");
     qputenv("XDG_CONFIG_HOME", root + "/config");
     qputenv("TMPDIR", root + "/tmp");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Kestrova");
