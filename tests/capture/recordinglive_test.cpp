@@ -480,7 +480,7 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     EXPECT_TRUE(said[2].contains(kept1) && said[2].contains(kept2)) << said[2].toStdString();
     EXPECT_EQ(w.lastVideoFile3, kept2);
     const QByteArray first1 = test::fileBytes(kept1), first2 = test::fileBytes(kept2);
-    EXPECT_GT(test::probeVideo(kept1).frames, 0);
+    EXPECT_GE(test::probeVideo(kept1).frames, 10);   // what the monitor counted before the stop
     EXPECT_GT(test::probeVideo(kept2).frames, 0);
 
     w.Option1[2]->click();
@@ -494,7 +494,7 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     ASSERT_TRUE(waitForQuestion());
     EXPECT_TRUE(test::fileBytes(kept1) == first1) << "camera 1's kept recording changed";
     EXPECT_TRUE(test::fileBytes(kept2) == first2) << "camera 2's kept recording changed";
-    EXPECT_GT(test::probeVideo(driveRoot() + "/take.avi").frames, 0);
+    EXPECT_GE(test::probeVideo(driveRoot() + "/take.avi").frames, 30);
     EXPECT_GT(test::probeVideo(driveRoot() + "/take-CAM2.avi").frames, 0);
     const std::optional<QList<TagRow>> tags = TagStore(keptTags).readAll();
     ASSERT_TRUE(tags);
