@@ -147,7 +147,7 @@ TEST_F(RecordingSafety, RecordingsOfTwoProcessesLeaveEachOtherTheRoomTheyKeep)
     constexpr qint64 kDisk = 1 << 20, kHeld = 256 << 10;
     static const QString script = QStringLiteral(R"sh(disk=$1 fifos=$2 child=$3 held=$4 killed=$5; shift 5
 mkfifo "$fifos/go" "$fifos/ready" && : >"$disk/held" || exit 3
-"$child" claim "$disk/held" "$held" <"$fifos/go" >"$fifos/ready" &
+"$child" "$disk/held" "$held" <"$fifos/go" >"$fifos/ready" &
 holder=$!
 exec 3>"$fifos/go"
 read said <"$fifos/ready"
@@ -174,7 +174,7 @@ exit "$status")sh");
         QTemporaryDir folder;
         const QString disk = folder.filePath("disk"), kept = folder.filePath("kept");
         ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(kept));
-        const QStringList holder{disk, folder.path(), KESTROVA_TEST_CHILD, QString::number(kHeld), c.holderKilled ? "yes" : "no"};
+        const QStringList holder{disk, folder.path(), KESTROVA_ROOM_CHILD, QString::number(kHeld), c.holderKilled ? "yes" : "no"};
         const QStringList recording =
             QStringList{KESTROVA_VCXCAPTURE, "--seconds", "600", "--out", disk + "/" + c.file} + c.recording;
         const SmallDiskRun run = runOnSmallDisk(kDisk, disk, kept, "sh", QStringList{"-c", script, "sh"} + holder + recording);

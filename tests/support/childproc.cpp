@@ -1,12 +1,9 @@
 // A second process for tests: "write KEY VALUE" and "read KEY DEFAULT" use the settings store;
 // "args ..." prints each argument on its own line; "exit N" ends with code N;
 // "lock FILE" takes the instance lock on FILE, prints "locked" (or "busy" and ends), and holds
-// it until its standard input closes; "claim FILE BYTES" keeps BYTES of room on FILE's disk, as a
-// recording does for its completion, prints "claimed" (or "no room" and ends), and holds the
-// claim until its standard input closes.
+// it until its standard input closes.
 #include "app/instancelock.h"
 #include "app/settings.h"
-#include "controls/diskroom_p.h"
 
 #include <cstdio>
 
@@ -39,17 +36,6 @@ int main(int argc, char* argv[])
             return 1;
         }
         out << "locked" << Qt::endl;
-        while (std::fgetc(stdin) != EOF) {
-        }
-        return 0;
-    }
-    if (command == "claim" && args.size() == 3) {
-        kestrova::DiskRoomClaim claim(args[1]);
-        if (!claim.take(0, 0, 0, args[2].toLongLong())) {
-            out << "no room" << Qt::endl;
-            return 1;
-        }
-        out << "claimed" << Qt::endl;
         while (std::fgetc(stdin) != EOF) {
         }
         return 0;
