@@ -133,28 +133,6 @@ protected:
 
 double wavSeconds(const QString& path) { return double(QFileInfo(path).size() - 44) / (44100.0 * 4); }
 
-// Runs `act` on the window thread the moment `window` is shown (not at a later poll).
-class OnShow : public QObject {
-public:
-    OnShow(QWidget* window, std::function<void()> act) : window_(window), act_(std::move(act))
-    {
-        window_->installEventFilter(this);
-    }
-    ~OnShow() override { window_->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            act_();
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    std::function<void()> act_;
-};
-
 TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutThePause)
 {
     form1& w = ready(16);
@@ -416,13 +394,14 @@ TEST_F(Lesson, AMergeThatCannotBeWrittenLeavesTheLessonIntact)
     end(1400);
     hooks->messageAnswers = {vbYes, vbYes, vbOK, vbOK};   // end, merge, failure, final message
     answerReview("Command3");
-    // The disk fills as the merge's progress window shows, whatever the machine's pace: the
-    // merge's result cannot be written whole.
+    // The disk fills as the coach answers the merge question, before the merge starts, however
+    // quickly it runs: its result cannot be written whole.
     std::optional<FileSizeLimit> diskFull;
-    OnShow fillDisk(form->msgForm(), [&diskFull] {
-        if (!diskFull)
+    hooks->answeredWhen = [&] {
+        if (!diskFull && hooks->messages.last().title.startsWith("Merge video and audio"))
             diskFull.emplace(16 * 1024);
-    });
+        return true;
+    };
     w.StartLesson_Click();
     diskFull.reset();
 
