@@ -63,13 +63,18 @@ protected:
         }
         return false;
     }
-    // Waits until camera 1 has recorded at least `frames` frames, or the question came.
-    void waitForFrames(long frames)
+    // Waits until `cameras` (camera 1, or both) have each recorded at least `frames` frames, or
+    // the question came.
+    void waitForFrames(long frames, int cameras = 1)
     {
         test::waitUntil([&] {
-            long a = 0, b = 0, recorded = 0, dropped = 0, ms = 0, f = 0;
-            form->VideoCapX2[0]->GetCaptureStats(a, b, recorded, dropped, ms, f);
-            return recorded >= frames || asked();
+            for (int k = 0; k < cameras; ++k) {
+                long a = 0, b = 0, recorded = 0, dropped = 0, ms = 0, f = 0;
+                form->VideoCapX2[k]->GetCaptureStats(a, b, recorded, dropped, ms, f);
+                if (recorded < frames)
+                    return asked();
+            }
+            return true;
         });
     }
     bool asked() const
@@ -467,7 +472,7 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     const QString keptTags = driveRoot() + "/take-unsaved.mdb";
     hooks->messageAnswers = {vbYes};   // then every box takes its first button, OK
     w.Direction->click();
-    waitForFrames(10);
+    waitForFrames(10, 2);
     w.settagcapture->click();
     w.Direction->click();
     ASSERT_TRUE(test::waitUntil([&] { return asked() && w.SStab->Tab() == 1; }));   // the save is over
@@ -480,8 +485,9 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     EXPECT_TRUE(said[2].contains(kept1) && said[2].contains(kept2)) << said[2].toStdString();
     EXPECT_EQ(w.lastVideoFile3, kept2);
     const QByteArray first1 = test::fileBytes(kept1), first2 = test::fileBytes(kept2);
-    EXPECT_GE(test::probeVideo(kept1).frames, 10);   // what the monitor counted before the stop
-    EXPECT_GT(test::probeVideo(kept2).frames, 0);
+    // What the monitor counted before the stop.
+    EXPECT_GE(test::probeVideo(kept1).frames, 10);
+    EXPECT_GE(test::probeVideo(kept2).frames, 10);
 
     w.Option1[2]->click();
     w.RecFilename->setText(driveRoot() + "/take.avi");
@@ -489,13 +495,13 @@ TEST_F(LiveRecording, AGivenUpSaveOutlivesTheNextRecording)
     hooks->messageAnswers = {vbNo};
     w.Direction->click();
     ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
-    waitForFrames(30);   // longer than the first, so that its files differ
+    waitForFrames(30, 2);   // longer than the first, so that its files differ
     w.Direction->click();
     ASSERT_TRUE(waitForQuestion());
     EXPECT_TRUE(test::fileBytes(kept1) == first1) << "camera 1's kept recording changed";
     EXPECT_TRUE(test::fileBytes(kept2) == first2) << "camera 2's kept recording changed";
     EXPECT_GE(test::probeVideo(driveRoot() + "/take.avi").frames, 30);
-    EXPECT_GT(test::probeVideo(driveRoot() + "/take-CAM2.avi").frames, 0);
+    EXPECT_GE(test::probeVideo(driveRoot() + "/take-CAM2.avi").frames, 30);
     const std::optional<QList<TagRow>> tags = TagStore(keptTags).readAll();
     ASSERT_TRUE(tags);
     EXPECT_EQ(tags->size(), 1);
