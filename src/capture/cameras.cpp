@@ -140,14 +140,15 @@ void form1::applyVideoSize(int c)
     VideoCapX* camera1 = VideoCapX2[0];
     VideoCapX* camera2 = VideoCapX2[1];
     const bool pair = !camera2->isHidden();
+    // The overlay canvas and the free-hand layer cover camera 1's view, or both views, at zoom
+    // level 1, where pointer positions are brought: sized before the layout zooms the views.
+    drawing.resizeCanvas(camera1->width() * (pair ? 2 : 1), camera1->height());
     if (pair) {
         camera2->Move(camera1->Width(), camera1->Top(), camera1->Width(), camera1->Height());
         camera2->show();
         Form_Resize();
         offsetX3 = VideoCapX3->x();
     }
-    // The overlay canvas and the free-hand layer cover camera 1's view, or both views.
-    drawing.resizeCanvas(camera1->width() * (pair ? 2 : 1), camera1->height());
 }
 
 void form1::disconnectCamera1()

@@ -1,6 +1,34 @@
 #include "drawing/overlayredraw.h"
 
+#include <QPainter>
+
 namespace kestrova {
+
+namespace {
+QImage grownTo(const QImage& picture, QSize size)
+{
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    QPainter painter(&grown);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture);
+    return grown;
+}
+
+// Widens and heightens the canvas and the free-hand layer to reach the far edges of `picture`
+// (canvas pixels), keeping what they hold; the part added is white.
+void growCanvasToReach(DrawingModel& model, const QRect& picture)
+{
+    if (model.Picture1.isNull() || picture.isEmpty())
+        return;
+    const QSize reach(picture.x() + picture.width(), picture.y() + picture.height());
+    const QSize size = model.Picture1.size().expandedTo(reach);
+    if (size == model.Picture1.size())
+        return;
+    model.Picture1 = grownTo(model.Picture1, size);
+    model.Picture2 = grownTo(model.Picture2, size);
+}
+} // namespace
 
 void OverlayRedraw::refreshPicturebox()
 {
@@ -38,6 +66,10 @@ void OverlayRedraw::redrawOnce(const RedrawHost::State& state)
             host_.setAngleText(*angleText);
         texts.AngleText = *angleText;
     }
+    // Camera 1's picture goes where the capture panel's layout and zoom put it, which may reach
+    // past the canvas made when the camera connected: the canvas grows to take drawings there.
+    if (state.panelIndex == 2)
+        growCanvasToReach(model_, state.views.camera1Picture);
     lastDrawn_ = paintOverlay(model_, texts, state.style);
     handOverOverlay(model_.Picture1, model_.Picture1Drawn, lastDrawn_, state.panelIndex, state.views);
     if (!state.playing)

@@ -2,11 +2,14 @@
 // in whatever box the layout gives them, and what is drawn over camera 1's view in Magic Mirror
 // Mode lands where the pointer was, on the screen and in the picture the view composes.
 #include "capture/livecapture.h"
+#include "controls/fullscreenview.h"
+#include "controls/picturecomposer.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 #include "support/greenpixels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -26,6 +29,31 @@ bool darkColumn(const QImage& screen, int x)
         if (qGray(screen.pixel(x, y)) > 16)
             return false;
     return true;
+}
+
+// The points along the four sides of `area`, its corners among them, with no green within
+// `reach` pixels; empty when the green runs round the whole of it.
+QString sidesWithoutGreen(const QImage& picture, const QRect& area, int reach)
+{
+    QStringList missing;
+    for (const double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const int x = area.left() + int(f * (area.width() - 1));
+        const int y = area.top() + int(f * (area.height() - 1));
+        for (const QPoint p : {QPoint(x, area.top()), QPoint(x, area.bottom()), QPoint(area.left(), y),
+                               QPoint(area.right(), y)})
+            if (!greenNear(picture, p, reach))
+                missing << QString("%1,%2").arg(p.x()).arg(p.y());
+    }
+    missing.removeDuplicates();
+    return missing.join(' ');
+}
+
+FullScreenView* shownFullScreen()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<FullScreenView*>(window); view && view->isVisible())
+            return view;
+    return nullptr;
 }
 
 class CameraViewShape : public test::LiveCaptureForm {
@@ -116,4 +144,54 @@ TEST_F(CameraViewShape, ALineDrawnOnCamera1LandsWhereThePointerWas)
     const QImage wider = view->grab().toImage();
     EXPECT_TRUE(greenNear(wider, from, 3));
     EXPECT_TRUE(greenNear(wider, to, 3));
+}
+
+// A rectangle dragged over the whole of camera 1's picture in Magic Mirror Mode, alone and beside
+// camera 2, keeps its four sides at the picture's edges in windows the size of small and large
+// screens: on the screen, in the picture the view composes (what Embed Drawings records) and in
+// full screen.
+TEST_F(CameraViewShape, ARectangleOverAllOfCamera1ReachesEveryEdge)
+{
+    const QSize windows[] = {{800, 600}, {1366, 768}, {1920, 1080}};
+    for (const bool dual : {false, true}) {
+        ASSERT_TRUE(onFreshCapturePanel(dual));
+        form1& w = *form;
+        w.show();
+        w.MagicMirrorMenu->trigger();
+        VideoCapX* view = w.VideoCapX2[0];
+        for (const QSize window : windows) {
+            w.resize(window);
+            ASSERT_TRUE(showsLive(view));
+            const QRect shown = view->pictureRect();
+            SCOPED_TRACE(QString("%1 window %2x%3, picture %4x%5 at %6,%7, zoom %8")
+                             .arg(dual ? "Dual Camera Mode," : "Magic Mirror Mode,")
+                             .arg(window.width())
+                             .arg(window.height())
+                             .arg(shown.width())
+                             .arg(shown.height())
+                             .arg(shown.left())
+                             .arg(shown.top())
+                             .arg(w.zoomLevel)
+                             .toStdString());
+            w.ClearOpt->click();
+            w.SquareOpt->click();
+            QTest::mousePress(view, Qt::LeftButton, {}, shown.topLeft());
+            QTest::mouseMove(view, shown.center());
+            QTest::mouseMove(view, shown.bottomRight());
+            QTest::mouseRelease(view, Qt::LeftButton, {}, shown.bottomRight());
+
+            EXPECT_EQ(sidesWithoutGreen(view->grab().toImage(), shown, 3), "") << "on the screen";
+            const QImage picture = view->CurrentPicture();
+            EXPECT_EQ(sidesWithoutGreen(picture, picture.rect(), 4), "") << "in the composed picture";
+
+            w.captureFullScreen();
+            ASSERT_EQ(w.VideoCapX2[0]->Tag, "full");
+            FullScreenView* full = shownFullScreen();
+            ASSERT_TRUE(full);
+            const QRect fullPicture = pictureRectIn(view->pictureDisplaySize(), full->size());
+            EXPECT_EQ(sidesWithoutGreen(full->grab().toImage(), fullPicture, 4), "") << "in full screen";
+            full->close();
+            ASSERT_TRUE(test::waitUntil([&] { return w.VideoCapX2[0]->Tag.isEmpty(); }));
+        }
+    }
 }

@@ -1,11 +1,13 @@
 // A camera view shows its live picture at the camera's display aspect (its pixels' shape
 // applied), centred in a box of any shape: real virtual cameras, real widgets.
 #include "controls/cameradevices.h"
+#include "controls/fullscreenview.h"
 #include "controls/videocapxplayer.h"
 #include "support/devicenames.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -118,4 +120,30 @@ TEST_F(CameraShape, AViewSaysWhenItsPictureTakesAnotherShape)
     ASSERT_TRUE(showLive(view, "Test DV Camcorder"));
     ASSERT_TRUE(waitUntil([&] { return view.pictureDisplaySize() == QSize(854, 480); }));
     EXPECT_GE(moved.count(), 1);
+}
+
+// Full screen lays a live picture out at the camera's display aspect, not at the shape of its
+// stored pixels (720x480 for both): the disc stays round on the whole screen.
+TEST_F(CameraShape, FullScreenShowsALivePictureAtItsDisplayAspect)
+{
+    const CameraDevice wide = discCamera("Wide Disc Camera", kWideDisc);
+    const CameraDevice narrow = discCamera("Narrow Disc Camera", kNarrowDisc);
+    setVirtualCamerasForTests(QList<CameraDevice>{wide, narrow});
+    for (const CameraDevice& camera : {wide, narrow}) {
+        SCOPED_TRACE(camera.name.toStdString());
+        VideoCapXPlayer view;
+        ASSERT_TRUE(showLive(view, camera.name));
+        view.FullScreen(1);
+        FullScreenView* full = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<FullScreenView*>(window); shown && shown->isVisible())
+                full = shown;
+        ASSERT_TRUE(full);
+        QRect disc;
+        ASSERT_TRUE(waitUntil([&] { return !(disc = brightBounds(full->grab().toImage())).isEmpty(); }));
+        EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.03) << disc.width() << "x" << disc.height();
+        EXPECT_NEAR(disc.center().x(), full->width() / 2, 2);
+        EXPECT_NEAR(disc.center().y(), full->height() / 2, 2);
+        view.FullScreen(0);
+    }
 }
