@@ -14,6 +14,7 @@
 // message on stderr and exit code 2.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/roomsharing.h"
 #include "controls/temporaryfile.h"
 #include "controls/timedrecording.h"
 #include "controls/videocapxplayer.h"
@@ -44,6 +45,14 @@ int listDevices()
     for (qsizetype k = 0; k < microphones.size(); ++k)
         out << "audio " << k << ' ' << microphones[k].name << '\n';
     return 0;
+}
+
+// Says, before the recording's own messages, that its room on the disk is not shared with the
+// program's other processes, when a recording found it so.
+void tellRoomNotShared()
+{
+    if (const QString notice = takeRoomNotSharedNotice(); !notice.isEmpty())
+        QTextStream(stderr) << notice << '\n';
 }
 
 // --- Recording sound alone ---------------------------------------------------------------------
@@ -95,6 +104,7 @@ int recordAudio(const QStringList& args)
     recorder->SetFormat(15);
     recorder->SetFileName(*file);
     const TimedRecording recording = recordForSeconds(*recorder, duration);
+    tellRoomNotShared();
     if (!recording.started) {
         err << "cannot record: " << recording.error << '\n';
         return kFailure;
@@ -265,6 +275,7 @@ int recordVideo(const VideoRecordingArgs& args)
         ++running;
     }
     QCoreApplication::exec();
+    tellRoomNotShared();
     QTextStream out(stdout);
     int result = 0;
     for (const auto& view : views) {
