@@ -166,6 +166,7 @@ TEST_F(RoomAccount, SomethingElseInTheAccountsPlaceIsNeverWrittenThrough)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         removeAccount();
+        QFile::remove(missing);
         ASSERT_TRUE(putFile(coachs, notes));
         ASSERT_TRUE(c.plant());
         if (!QFileInfo(account).exists() && !QFileInfo(account).isSymLink())
