@@ -107,7 +107,7 @@ TEST_F(RoomAccount, AnotherProcesssClaimCountsWhileItRunsWithAValueAClaimCanHave
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         removeAccount();
-        const OtherProcessWord other(account, 0, c.bytes, c.running);
+        const OtherProcessWord other(account, kRoomAccountPlaces - 1, c.bytes, c.running);   // never this process's place
         ASSERT_TRUE(other.written());
         DiskRoomClaim claim(file);
         EXPECT_TRUE(claim.unshared().isEmpty()) << claim.unshared().toStdString();
