@@ -11,7 +11,8 @@
 //       (default: its MJPEG entry); R is asked of the camera (the slowest rate it announces
 //       at or above R) and used when it announces none; without R the format's own rate.
 // With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones. Any failure: a
-// message on stderr and exit code 2.
+// message on stderr and exit code 2. A recording that cannot keep room on its disk beside the
+// program's other processes records as ever and says so once on stderr, before its own messages.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
 #include "controls/roomsharing.h"
