@@ -11,9 +11,11 @@
 //       (default: its MJPEG entry); R is asked of the camera (the slowest rate it announces
 //       at or above R) and used when it announces none; without R the format's own rate.
 // With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones. Any failure: a
-// message on stderr and exit code 2.
+// message on stderr and exit code 2. A recording that cannot keep room on its disk beside the
+// program's other processes records as ever and says so once on stderr, before its own messages.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/roomsharing.h"
 #include "controls/temporaryfile.h"
 #include "controls/timedrecording.h"
 #include "controls/videocapxplayer.h"
@@ -44,6 +46,14 @@ int listDevices()
     for (qsizetype k = 0; k < microphones.size(); ++k)
         out << "audio " << k << ' ' << microphones[k].name << '\n';
     return 0;
+}
+
+// Says, before the recording's own messages, that its room on the disk is not shared with the
+// program's other processes, when a recording found it so.
+void tellRoomNotShared()
+{
+    if (const QString notice = takeRoomNotSharedNotice(); !notice.isEmpty())
+        QTextStream(stderr) << notice << '\n';
 }
 
 // --- Recording sound alone ---------------------------------------------------------------------
@@ -95,6 +105,7 @@ int recordAudio(const QStringList& args)
     recorder->SetFormat(15);
     recorder->SetFileName(*file);
     const TimedRecording recording = recordForSeconds(*recorder, duration);
+    tellRoomNotShared();
     if (!recording.started) {
         err << "cannot record: " << recording.error << '\n';
         return kFailure;
@@ -265,6 +276,7 @@ int recordVideo(const VideoRecordingArgs& args)
         ++running;
     }
     QCoreApplication::exec();
+    tellRoomNotShared();
     QTextStream out(stdout);
     int result = 0;
     for (const auto& view : views) {

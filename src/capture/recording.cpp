@@ -11,6 +11,7 @@
 #include "app/vbcompat.h"
 #include "capture/audioform.h"
 #include "capture/recordinglogic.h"
+#include "controls/roomsharing.h"
 #include "controls/videocapx.h"
 #include "player/scrollselection.h"
 #include "sports/tagstore.h"
@@ -121,6 +122,9 @@ void form1::startRecording()
         camera2->TapeCommand(1);
     }
     tellSoundUnavailable();
+    // Once per run: the recordings just started keep room on their disk for this window's alone.
+    if (const QString notice = takeRoomNotSharedNotice(); !notice.isEmpty())
+        showNotice(notice, vbOKOnly | vbExclamation, vendorProduct, this);
 }
 
 // A recording that goes on without the sound it was to take says so once per start, both

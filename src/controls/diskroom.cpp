@@ -1,20 +1,20 @@
 #include "controls/diskroom_p.h"
 
+#include "controls/roomsharing.h"
 #include "controls/temporaryfile.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -22,124 +22,236 @@ namespace kestrova {
 
 namespace {
 
-// The user's runtime folder, where the program's processes share their claims: the user's own
-// (mode 0700), so no other user can plant or read a record there. Empty when the session has
-// none; the claims are then this process's alone.
-const QString& runtimeFolder()
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QByteArray accountName(dev_t disk)
 {
-    static const QString folder = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-                                      ? QString()
-                                      : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder;
+    return QString("kestrova-room-%1-%2").arg(major(disk)).arg(minor(disk)).toLatin1();
 }
 
-// The file where the program's processes keep what they claim on one disk; -1 when there is none.
-int openSharedRecord(dev_t disk)
+// The user's runtime folder, where the program's processes share their claims, opened: only a
+// folder of the user's own that no one else may enter (mode 0700), so that no other user can plant
+// or read an account there. -1 with *why set otherwise.
+int openRuntimeFolder(QString* why)
 {
-    if (runtimeFolder().isEmpty())
-        return -1;
-    const QString name = QString("%1/kestrova-room-%2-%3").arg(runtimeFolder()).arg(major(disk)).arg(minor(disk));
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
+    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        *why = "the session has no runtime folder (XDG_RUNTIME_DIR is not set)";
         return -1;
     }
-    return fd;
+    const QString shown = QFile::decodeName(folder);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        *why = QString("the runtime folder %1 cannot be opened: %2").arg(shown, systemError(errno));
+    } else if (st.st_uid != ::geteuid()) {
+        *why = QString("the runtime folder %1 belongs to another user").arg(shown);
+    } else if ((st.st_mode & 077) != 0) {
+        *why = QString("the runtime folder %1 is open to other users (mode %2, not 0700)")
+                   .arg(shown).arg(st.st_mode & 07777, 4, 8, QChar('0'));
+    } else {
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
-// One process's line in a disk's shared record: the bytes all its claims on that disk keep.
-struct SharedLine {
-    qint64 pid = 0;   // 0: a free line
-    qint64 bytes = 0;
+// Why a file opened at the account's name is not one the program's processes made (a regular file
+// of the user's own, under that one name), so that no write goes through to another file; empty
+// when it is one.
+QString whyNotAnAccount(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file";
+    if (st.st_uid != ::geteuid())
+        return "belongs to another user";
+    if (st.st_nlink != 1)
+        return "has another name too (a hard link to another file)";
+    return {};
+}
+
+// Open file description locks on one word of the account: held by this descriptor alone, and
+// released by the system when it is closed, however the process ends.
+bool lockWord(int fd, off_t at, int command, short type = F_WRLCK)
+{
+    struct flock word {};
+    word.l_type = type;
+    word.l_whence = SEEK_SET;
+    word.l_start = at;
+    word.l_len = sizeof(std::int64_t);
+    while (::fcntl(fd, command, &word) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool heldByAnother(int fd, off_t at)
+{
+    struct flock word {};
+    word.l_type = F_WRLCK;
+    word.l_whence = SEEK_SET;
+    word.l_start = at;
+    word.l_len = sizeof(std::int64_t);
+    return ::fcntl(fd, F_OFD_GETLK, &word) == 0 && word.l_type != F_UNLCK;
+}
+
+bool putWord(int fd, off_t at, std::int64_t value)
+{
+    return ::pwrite(fd, &value, sizeof value, at) == ssize_t(sizeof value);
+}
+
+constexpr off_t kAccountLockAt = 0;
+
+// This process's place in one disk's account.
+struct Account {
+    int fd = -1;    // -1: the disk's claims are this process's alone (`why` says why)
+    int place = -1; // the word this process holds
+    qint64 mostKept = std::numeric_limits<qint64>::max() / kRoomAccountPlaces; // what a claim can keep: the disk
+    QString why;
 };
 
-bool stillRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH; }
-
-// A disk's shared record, locked while this lives, so that two processes never both take the same
-// free bytes. The lines of processes that no longer run are dropped as it is read, so that a
-// killed recording keeps no room for ever. Without a record (fd -1) nothing is shared.
-class LockedRecord {
+// The account locked while this lives, so that two processes never both take the same free bytes.
+// A process that cannot lock it shares nothing this time.
+class LockedAccount {
 public:
-    explicit LockedRecord(int fd) : fd_(fd)
+    explicit LockedAccount(const Account& account)
+        : account_(account), locked_(account.fd >= 0 && lockWord(account.fd, kAccountLockAt, F_OFD_SETLKW))
     {
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR)
-                fd_ = -1;
+    }
+    ~LockedAccount()
+    {
+        if (locked_)
+            lockWord(account_.fd, kAccountLockAt, F_OFD_SETLK, F_UNLCK);
+    }
+    LockedAccount(const LockedAccount&) = delete;
+    LockedAccount& operator=(const LockedAccount&) = delete;
+
+    bool locked() const { return locked_; }
+
+    // What the other processes' claims keep: the words their processes hold, with a value a claim
+    // can have. The words of processes that ended are cleared, so that they are not looked at again.
+    qint64 othersKeep() const
+    {
+        std::int64_t words[kRoomAccountPlaces + 1] = {};   // read within the account's size, whatever the file's
+        if (!locked_ || ::pread(account_.fd, words, sizeof words, 0) < 0)
+            return 0;
+        qint64 sum = 0;
+        for (int place = 0; place < kRoomAccountPlaces; ++place) {
+            const std::int64_t kept = words[place + 1];
+            if (place == account_.place || kept == 0)
+                continue;
+            if (!heldByAnother(account_.fd, roomAccountPlaceAt(place)))
+                putWord(account_.fd, roomAccountPlaceAt(place), 0);
+            else if (kept > 0 && kept <= account_.mostKept)
+                sum += kept;
         }
-        if (fd_ >= 0)
-            read();
+        return sum;
     }
-    ~LockedRecord()
+
+    void keepOwn(qint64 bytes) const
     {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_UN);
+        if (locked_)
+            putWord(account_.fd, roomAccountPlaceAt(account_.place), bytes);
     }
-    LockedRecord(const LockedRecord&) = delete;
-    LockedRecord& operator=(const LockedRecord&) = delete;
 
-    qint64 othersKeep() const { return others_; }
-
-    // This process's line becomes `bytes`; none when it keeps nothing.
-    void keepOwn(qint64 bytes)
+    // Takes a word no process holds, and clears it; false when every word is held.
+    bool takePlace(Account& account) const
     {
-        if (fd_ < 0 || (bytes == 0 && ownAt_ < 0))
-            return;
-        const off_t at = ownAt_ >= 0 ? ownAt_ : freeAt_ >= 0 ? freeAt_ : end_;
-        put(at, bytes == 0 ? SharedLine{} : SharedLine{::getpid(), bytes});
+        for (int place = 0; locked_ && place < kRoomAccountPlaces; ++place) {
+            if (lockWord(account.fd, roomAccountPlaceAt(place), F_OFD_SETLK)) {
+                account.place = place;
+                return putWord(account.fd, roomAccountPlaceAt(place), 0);
+            }
+        }
+        return false;
     }
 
 private:
-    void read()
-    {
-        struct stat st {};
-        std::vector<SharedLine> lines(::fstat(fd_, &st) == 0 ? size_t(st.st_size) / sizeof(SharedLine) : 0);
-        const qint64 bytes = qint64(lines.size() * sizeof(SharedLine));
-        if (::pread(fd_, lines.data(), size_t(bytes), 0) != bytes) {
-            ::flock(fd_, LOCK_UN);   // unreadable: nothing is shared
-            fd_ = -1;
-            return;
-        }
-        end_ = off_t(lines.size() * sizeof(SharedLine));
-        for (size_t i = 0; i < lines.size(); ++i)
-            look(lines[i], off_t(i * sizeof(SharedLine)));
-    }
-
-    void look(const SharedLine& line, off_t at)
-    {
-        if (line.pid == ::getpid() && ownAt_ < 0) {
-            ownAt_ = at;
-            return;
-        }
-        if (line.pid > 0 && line.pid != ::getpid() && stillRuns(line.pid)) {
-            others_ += line.bytes;
-            return;
-        }
-        if (line.pid != 0)
-            put(at, {});   // a process that no longer runs (or a second line of this one)
-        if (freeAt_ < 0)
-            freeAt_ = at;
-    }
-
-    void put(off_t at, const SharedLine& line) { (void)!::pwrite(fd_, &line, sizeof line, at); }
-
-    int fd_;
-    qint64 others_ = 0;
-    off_t ownAt_ = -1, freeAt_ = -1, end_ = 0;
+    const Account& account_;
+    bool locked_;
 };
+
+// Opens the account of `disk` (the disk of `file`) and takes a place in it; without one, `why`
+// says why the claims there are this process's alone.
+Account openAccount(dev_t disk, const QString& file)
+{
+    Account account;
+    const int folder = openRuntimeFolder(&account.why);
+    if (folder < 0)
+        return account;
+    // Never through a link, never blocking on a pipe; never truncated, as other processes use it.
+    const int fd = ::openat(folder, accountName(disk).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            0600);
+    const int openError = errno;
+    ::close(folder);
+    const QString name = QString("the room account %1").arg(roomAccountOf(file));
+    if (fd < 0) {
+        account.why = name + (openError == ELOOP    ? QString(" is a symbolic link")
+                              : openError == EISDIR ? QString(" is a folder")
+                                                    : " cannot be opened: " + systemError(openError));
+        return account;
+    }
+    struct stat st {};
+    QString refused = ::fstat(fd, &st) == 0 ? whyNotAnAccount(st) : "cannot be read: " + systemError(errno);
+    account.fd = fd;
+    if (refused.isEmpty()) {
+        const LockedAccount locked(account);
+        if (!locked.locked())
+            refused = "cannot be locked: " + systemError(errno);
+        else if (!locked.takePlace(account))
+            refused = QString("has no free place (%1 processes hold one)").arg(kRoomAccountPlaces);
+    }
+    if (!refused.isEmpty()) {
+        ::close(fd);
+        account.fd = -1;
+        account.why = name + " " + refused;
+        return account;
+    }
+    struct statvfs size {};
+    if (::statvfs(QFile::encodeName(file).constData(), &size) == 0)
+        account.mostKept = qint64(size.f_blocks) * qint64(size.f_frsize);
+    return account;
+}
+
+// Said once per process, where a caller surfaces it.
+struct NotSharedNotice {
+    std::mutex mutex;
+    bool noted = false;
+    QString pending;
+};
+
+NotSharedNotice& notSharedNotice()
+{
+    static NotSharedNotice notice;
+    return notice;
+}
+
+void noteNotShared(const QString& why)
+{
+    NotSharedNotice& notice = notSharedNotice();
+    std::lock_guard lock(notice.mutex);
+    if (std::exchange(notice.noted, true))
+        return;
+    notice.pending = QString("The recordings made here cannot keep room on the disk for those the program makes at "
+                             "the same time in its other windows and tools, nor they for these: %1. When two of them "
+                             "fill one disk at once, one may end without the room to complete its file.")
+                         .arg(why);
+}
 
 struct Claim {
     dev_t disk = 0;
     qint64 bytes = 0;
 };
 
-// Every claim of this process, by its owner, and the shared records of the disks they are on. A
-// claim is looked at and set under the one lock, and under its disk's shared record, so that two
-// files never both take the same free bytes.
+// Every claim of this process, by its owner, and the accounts of the disks they are on. A claim is
+// looked at and set under the one lock, and under its disk's account, so that two files never both
+// take the same free bytes.
 struct Claims {
     std::mutex mutex;
     std::map<const DiskRoomClaim*, Claim> held;
-    std::map<dev_t, int> records;   // open while this process claims room on the disk
+    std::map<dev_t, Account> accounts;   // open while this process claims room on the disk
 
     qint64 othersOn(dev_t disk, const DiskRoomClaim* self) const
     {
@@ -150,28 +262,29 @@ struct Claims {
     }
     qint64 keptOn(dev_t disk) const { return othersOn(disk, nullptr); }
 
-    int recordOf(dev_t disk)
+    const Account& accountOf(dev_t disk, const QString& file)
     {
-        const auto open = records.find(disk);
-        if (open != records.end())
+        const auto open = accounts.find(disk);
+        if (open != accounts.end())
             return open->second;
-        const int fd = openSharedRecord(disk);
-        if (fd >= 0)
-            records[disk] = fd;
-        return fd;
+        const Account& account = accounts[disk] = openAccount(disk, file);
+        if (account.fd < 0)
+            noteNotShared(account.why);
+        return account;
     }
 
-    void closeRecordWhenUnused(dev_t disk)
+    void closeAccountWhenUnused(dev_t disk)
     {
         for (const auto& [owner, claim] : held) {
             if (claim.disk == disk)
                 return;
         }
-        const auto open = records.find(disk);
-        if (open != records.end()) {
-            ::close(open->second);
-            records.erase(open);
-        }
+        const auto open = accounts.find(disk);
+        if (open == accounts.end())
+            return;
+        if (open->second.fd >= 0)
+            ::close(open->second.fd);   // releases its place
+        accounts.erase(open);
     }
 };
 
@@ -184,11 +297,11 @@ Claims& claims()
 // Sets `owner`'s claim on `disk` to what `decide` makes of the room the others keep there (this
 // process's other claims and the other processes'); returns whether the bytes were taken.
 template <typename Decide> // std::pair<bool taken, qint64 claimed>(qint64 keptByOthers)
-bool settleClaim(const DiskRoomClaim* owner, dev_t disk, Decide decide)
+bool settleClaim(const DiskRoomClaim* owner, dev_t disk, const QString& file, Decide decide)
 {
     Claims& all = claims();
     std::lock_guard lock(all.mutex);
-    LockedRecord shared(all.recordOf(disk));
+    const LockedAccount shared(all.accountOf(disk, file));
     const auto [taken, claimed] = decide(all.othersOn(disk, owner) + shared.othersKeep());
     all.held[owner] = {disk, claimed};
     shared.keepOwn(all.keptOn(disk));
@@ -197,11 +310,33 @@ bool settleClaim(const DiskRoomClaim* owner, dev_t disk, Decide decide)
 
 } // namespace
 
+QString roomAccountOf(const QString& file)
+{
+    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QFile::decodeName(folder + '/' + accountName(st.st_dev));
+}
+
+QString takeRoomNotSharedNotice()
+{
+    NotSharedNotice& notice = notSharedNotice();
+    std::lock_guard lock(notice.mutex);
+    return std::exchange(notice.pending, QString());
+}
+
+// The account is opened as the claim is made, so that a recording that cannot share says so as
+// it starts.
 DiskRoomClaim::DiskRoomClaim(const QString& file) : file_(file)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(file).constData(), &st) == 0)
         disk_ = st.st_dev;
+    Claims& all = claims();
+    std::lock_guard lock(all.mutex);
+    all.held[this] = {disk_, 0};
+    unshared_ = all.accountOf(disk_, file_).why;
 }
 
 DiskRoomClaim::~DiskRoomClaim()
@@ -211,7 +346,7 @@ DiskRoomClaim::~DiskRoomClaim()
 
 bool DiskRoomClaim::take(qint64 fileBytes, qint64 unwritten, qint64 bytes, qint64 keep)
 {
-    return settleClaim(this, disk_, [&](qint64 others) {
+    return settleClaim(this, disk_, file_, [&](qint64 others) {
         const bool taken = roomToGrow(file_, fileBytes, unwritten, others) >= bytes + keep;
         return std::pair{taken, unwritten + keep + (taken ? bytes : 0)};
     });
@@ -219,7 +354,7 @@ bool DiskRoomClaim::take(qint64 fileBytes, qint64 unwritten, qint64 bytes, qint6
 
 bool DiskRoomClaim::takeBesideOthers(qint64 fileBytes, qint64 unwritten, qint64 bytes)
 {
-    return settleClaim(this, disk_, [&](qint64 others) {
+    return settleClaim(this, disk_, file_, [&](qint64 others) {
         const bool taken = others == 0 || roomToGrow(file_, fileBytes, unwritten, others) >= bytes;
         return std::pair{taken, unwritten + (taken ? bytes : 0)};
     });
@@ -231,8 +366,9 @@ void DiskRoomClaim::release()
     std::lock_guard lock(all.mutex);
     if (all.held.erase(this) == 0)
         return;
-    LockedRecord(all.recordOf(disk_)).keepOwn(all.keptOn(disk_));
-    all.closeRecordWhenUnused(disk_);
+    if (const auto open = all.accounts.find(disk_); open != all.accounts.end())
+        LockedAccount(open->second).keepOwn(all.keptOn(disk_));
+    all.closeAccountWhenUnused(disk_);
 }
 
 } // namespace kestrova

@@ -8,6 +8,8 @@
 // Private to the media layer; one claim is used by one thread at a time.
 #include <QString>
 
+#include <cstdint>
+
 #include <sys/types.h>
 
 namespace kestrova {
@@ -34,9 +36,24 @@ public:
     // The file is complete (or given up): it keeps nothing more.
     void release();
 
+    // Why the claims on this disk are shared with this process's alone, not with the program's
+    // other processes; empty when they are shared.
+    QString unshared() const { return unshared_; }
+
 private:
     QString file_;
     dev_t disk_ = 0;
+    QString unshared_;
 };
+
+// The room account of the disk that holds `file`, where the program's processes note what their
+// claims on it keep: "kestrova-room-MAJOR-MINOR" in the user's runtime folder. A word (int64_t)
+// that locks the account while a process reads and sets it, then one word per process: the bytes
+// its claims keep. A word counts while a process holds it locked (an open file description lock,
+// which the system releases when the process ends, however it ends); a word no one holds is free,
+// whatever it says. Empty when the session has no runtime folder or `file` does not exist.
+QString roomAccountOf(const QString& file);
+constexpr int kRoomAccountPlaces = 64;
+constexpr off_t roomAccountPlaceAt(int place) { return off_t(place + 1) * off_t(sizeof(std::int64_t)); }
 
 } // namespace kestrova
