@@ -11,18 +11,32 @@ QString stopwatchText(double sliderValue, double markin, double frameLenMS)
     return formatPattern(seconds, QStringLiteral("0.000")) + QLatin1Char('s');
 }
 
-std::function<QImage(qint64 frame)> stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts,
-                                                      const OverlayStyle& style, QSize video, double markin,
-                                                      double frameLenMS)
+StopwatchOverlay stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style,
+                                   QSize video, double markin, double frameLenMS)
 {
     DrawingModel own = model;
     own.spareCanvas = QImage();   // the window's: its redraws keep swapping canvases without copying
     own.spareCanvasDrawn = QRegion();
-    return [own = std::move(own), shown = texts, style, video, markin, frameLenMS](qint64 frame) mutable {
+    OverlayTexts shown = texts;
+    shown.TimerText = stopwatchText(markin, markin, frameLenMS);
+    paintOverlay(own, shown, style);
+    // Only the canvas's part over the video is laid; beyond the canvas the overlay stays white.
+    const QRect laid = own.Picture1.rect() & QRect(QPoint(), video);
+    StopwatchOverlay overlay;
+    overlay.base = leftVideoOverlay(own.Picture1, video).copy();   // the redraws below draw on the canvas
+    // Every text area drawn so far, the base's too: the patch must cover each pixel a time was
+    // written on, wider or narrower than the frame's own.
+    QRect textArea = overlayTextArea(own, shown, style) & laid;
+    overlay.patchOfFrame = [own = std::move(own), shown, style, laid, textArea, markin,
+                            frameLenMS](qint64 frame) mutable {
         shown.TimerText = stopwatchText(double(frame), markin, frameLenMS);
-        paintOverlay(own, shown, style);
-        return leftVideoOverlay(own.Picture1, video);
+        textArea |= overlayTextArea(own, shown, style) & laid;
+        if (textArea.isEmpty())
+            return OverlayPatch{};
+        paintOverlay(own, shown, style, textArea);
+        return OverlayPatch{own.Picture1.copy(textArea), textArea.topLeft()};
     };
+    return overlay;
 }
 
 } // namespace kestrova
