@@ -24,17 +24,17 @@ StopwatchOverlay stopwatchOverlays(const DrawingModel& model, const OverlayTexts
     const QRect laid = own.Picture1.rect() & QRect(QPoint(), video);
     StopwatchOverlay overlay;
     overlay.base = leftVideoOverlay(own.Picture1, video).copy();   // the redraws below draw on the canvas
-    // Every text area drawn so far, the base's too: the patch must cover each pixel a time was
-    // written on, wider or narrower than the frame's own.
-    QRect textArea = overlayTextArea(own, shown, style) & laid;
-    overlay.patchOfFrame = [own = std::move(own), shown, style, laid, textArea, markin,
+    // A frame's overlay differs from the base only where either's texts are: that part is
+    // redrawn whole for each frame, the rest of the base stays as it is.
+    const QRect baseTexts = overlayTextArea(own, shown, style) & laid;
+    overlay.patchOfFrame = [own = std::move(own), shown, style, laid, baseTexts, markin,
                             frameLenMS](qint64 frame) mutable {
         shown.TimerText = stopwatchText(double(frame), markin, frameLenMS);
-        textArea |= overlayTextArea(own, shown, style) & laid;
-        if (textArea.isEmpty())
+        const QRect part = (baseTexts | overlayTextArea(own, shown, style)) & laid;
+        if (part.isEmpty())
             return OverlayPatch{};
-        paintOverlay(own, shown, style, textArea);
-        return OverlayPatch{own.Picture1.copy(textArea), textArea.topLeft()};
+        paintOverlay(own, shown, style, part);
+        return OverlayPatch{own.Picture1.copy(part), part.topLeft()};
     };
     return overlay;
 }

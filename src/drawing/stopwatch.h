@@ -18,9 +18,9 @@ QString stopwatchText(double sliderValue, double markin, double frameLenMS);
 // The overlay over each frame of the left video (`video` in pixels) while the stopwatch shows:
 // `base`, the drawings and texts as they stand with the stopwatch at Mark In, and for each frame
 // (frame numbers are slider values) the part of it holding the texts, redrawn with that frame's
-// own time from Mark In. The part is the same or larger from frame to frame and holds every
-// pixel where that frame's overlay differs from `base`. `patchOfFrame` draws on its own copy
-// of the model, so it may run on another thread than the window's, one call at a time.
+// own time from Mark In: every pixel where that frame's overlay differs from `base` lies in it.
+// `patchOfFrame` draws on its own copy of the model, so it may run on another thread than the
+// window's, one call at a time.
 struct StopwatchOverlay {
     QImage base;
     std::function<OverlayPatch(qint64 frame)> patchOfFrame;
