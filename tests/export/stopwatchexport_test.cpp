@@ -175,6 +175,7 @@ TEST_F(StopwatchExport, TheClippedSideBySideShowsTheWholeStopwatch)
     }
 
     exportClippedSideBySide(out.filePath("with.avi"));
+    EXPECT_EQ(drawnBox(w.drawing.Picture1).topLeft(), shown[0].topLeft());   // back in its place on the screen
     w.StopWatch->setChecked(false);
     exportClippedSideBySide(out.filePath("without.avi"));
     const QList<QImage> with = framesAt(out.filePath("with.avi"), positions);
