@@ -974,6 +974,8 @@ public:
     bool exportFailed = false;        // a frame could not be written: the run reports no success
     FileStamp exportTargetBefore;     // the chosen file before the export: a cancel deletes only what it wrote
     QString exportJpgRoot;            // root of the JPG picture names of the running export
+    QPoint overlayTextOrigin;         // canvas pixels the overlay's texts are moved in by while an export cuts the top left
+    void placeOverlayTexts(QPoint origin);   // moves them there and redraws
     ExportNext cancelFrameExport(const QString& target);
     void finishFrameExport();         // the painter's end of a run
     void finishBmpSequence();         // 256 colours and new numbers for the sequence's BMP frames

@@ -32,6 +32,13 @@ struct Composition {
     double textScale = 1.0;         // video pixels per screen pixel: slot texts read at their size on the screen
 };
 
+// A part of an overlay picture: `picture` in place of the overlay's own pixels from `at` on
+// (overlay pixels).
+struct OverlayPatch {
+    QImage picture;
+    QPoint at;
+};
+
 // Video pixels per screen pixel of a picture of `video` size shown at `screen` size (the
 // heights decide); 1 when either is empty.
 double videoPixelsPerScreenPixelOf(QSize video, QSize screen);

@@ -138,15 +138,49 @@ void lay(const PreparedOverlay& overlay, QImage& frame)
         QPainter(&frame).drawImage(overlay.at, overlay.picture);
 }
 
-// What lays the request's overlay over each frame: one picture made ready once, or each frame's
-// own made ready as it comes. Empty when there is nothing to lay.
-FrameTouch overlayLayer(const RecompressRequest& request, QSize frameSize)
+// The overlay with the patch painted in place of its own pixels there.
+QImage patched(const QImage& overlay, const OverlayPatch& patch)
 {
-    if (request.overlayOfFrame) {
-        return [&request, frameSize](QImage& frame, qint64 index) {
-            lay(prepareOverlay(request.overlayOfFrame(index), request.transparentColour, frameSize), frame);
+    QImage whole = overlay.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&whole);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(patch.at, patch.picture);
+    return whole;
+}
+
+// Lays the overlay with each frame's patch in it. At the frame's size, the overlay is made ready
+// once and laid around the patch, and only the patch is made ready per frame; an overlay of
+// another size is patched and stretched whole for each frame.
+FrameTouch patchedOverlayLayer(const RecompressRequest& request, QSize frameSize)
+{
+    const long key = request.transparentColour;
+    if (!request.overlay.isNull() && request.overlay.size() != frameSize) {
+        return [&request, frameSize, key](QImage& frame, qint64 index) {
+            lay(prepareOverlay(patched(request.overlay, request.overlayPatchOfFrame(index)), key, frameSize), frame);
         };
     }
+    PreparedOverlay base = prepareOverlay(request.overlay, key, frameSize);
+    return [&request, base = std::move(base), key](QImage& frame, qint64 index) {
+        const OverlayPatch patch = request.overlayPatchOfFrame(index);
+        const QRect part(patch.at, patch.picture.size());
+        const PreparedOverlay own = prepareOverlay(patch.picture, key, patch.picture.size());
+        QPainter painter(&frame);
+        if (!base.picture.isNull()) {
+            painter.setClipRegion(QRegion(frame.rect()).subtracted(part));
+            painter.drawImage(base.at, base.picture);
+            painter.setClipping(false);
+        }
+        if (!own.picture.isNull())
+            painter.drawImage(patch.at + own.at, own.picture);
+    };
+}
+
+// What lays the request's overlay over each frame: one picture made ready once, with or without
+// a patch per frame. Empty when there is nothing to lay.
+FrameTouch overlayLayer(const RecompressRequest& request, QSize frameSize)
+{
+    if (request.overlayPatchOfFrame)
+        return patchedOverlayLayer(request, frameSize);
     PreparedOverlay overlay = prepareOverlay(request.overlay, request.transparentColour, frameSize);
     if (overlay.picture.isNull())
         return {};

@@ -5,6 +5,8 @@
 // (the source's own, or a given sound file laid under the video). The result is written under a
 // temporary name beside the target, checked (it opens, has the frames written and the sound
 // expected) and only then renamed over the target.
+#include "controls/picturecomposer.h"
+
 #include <QImage>
 #include <QString>
 
@@ -29,9 +31,10 @@ struct RecompressRequest {
     int audioCompressorIndex = -1;     // position in audioCompressorNames(); -1 the container's default
     QImage overlay;                    // null = none; stretched to the frame size
     long transparentColour = 0xFFFFFF; // 0xBBGGRR: overlay pixels of exactly this colour are see-through
-    // When set, the overlay of each frame in place of `overlay`, asked for with the frame's number
-    // in the source on the reading thread (a picture that changes from frame to frame).
-    std::function<QImage(qint64 frame)> overlayOfFrame;
+    // When set, each frame's overlay is `overlay` with the part under that frame's own patch
+    // replaced by the patch (a part that changes from frame to frame, such as a running time),
+    // asked for with the frame's number in the source on the reading thread, in frame order.
+    std::function<OverlayPatch(qint64 frame)> overlayPatchOfFrame;
 };
 
 enum class RecompressOutcome { Completed, Cancelled, Failed };

@@ -81,7 +81,7 @@ long VideoCapX::RecompressSegment(const QString& source, const QString& audioFil
     request.audioCompressorIndex = int(audioCompressor_);
     request.overlay = writerOverlay_;
     request.transparentColour = writerOverlayKey_;
-    request.overlayOfFrame = writerFrameOverlay_;
+    request.overlayPatchOfFrame = writerFrameOverlay_;
     const quint64 job = ++recompressSerial_;
     // The job's reports are posted to this control, so they run on the window thread; a report
     // still queued when the control goes is dropped with it.
@@ -116,9 +116,9 @@ void VideoCapX::SetWriterOverlay(const QImage& bitmap, long transparentColour)
     writerOverlayKey_ = transparentColour;
 }
 
-void VideoCapX::SetWriterFrameOverlay(std::function<QImage(qint64 frame)> overlayOfFrame)
+void VideoCapX::SetWriterFrameOverlay(std::function<OverlayPatch(qint64 frame)> patchOfFrame)
 {
-    writerFrameOverlay_ = std::move(overlayOfFrame);
+    writerFrameOverlay_ = std::move(patchOfFrame);
 }
 
 void VideoCapX::finishRecompression(quint64 job, const RecompressResult& result)

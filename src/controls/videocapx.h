@@ -3,6 +3,7 @@
 // writer. The operations keep the names and argument order callers know; events are signals.
 // The control is a widget showing its picture; its place and size read in twips.
 #include "controls/mediacheck.h"
+#include "controls/picturecomposer.h"
 
 #include <QImage>
 #include <QList>
@@ -221,9 +222,10 @@ public:
     // The picture a recompression lays over every frame, stretched to the frame size; pixels of
     // exactly transparentColour (0xBBGGRR) are see-through. A null picture removes it.
     void SetWriterOverlay(const QImage& bitmap, long transparentColour);
-    // When set, each frame's own picture in place of SetWriterOverlay's, asked for with the
-    // frame's number in the source on the recompression's thread; empty removes it.
-    void SetWriterFrameOverlay(std::function<QImage(qint64 frame)> overlayOfFrame);
+    // When set, each frame's own patch of SetWriterOverlay's picture (a part that changes from
+    // frame to frame), asked for with the frame's number in the source on the recompression's
+    // thread, in frame order; empty removes it.
+    void SetWriterFrameOverlay(std::function<OverlayPatch(qint64 frame)> patchOfFrame);
     bool Recompressing() const { return recompress_ != nullptr; }
     // How the last recompression ended: 1 completed, 0 cancelled, -1 failed (with the reason).
     long RecompressResultCode() const { return recompressCode_; }
@@ -287,7 +289,7 @@ private:
     long captureMs_ = 0;
     std::unique_ptr<VideoWriter> writer_;
     QImage writerOverlay_;
-    std::function<QImage(qint64)> writerFrameOverlay_;
+    std::function<OverlayPatch(qint64)> writerFrameOverlay_;
     long writerOverlayKey_ = 0xFFFFFF;
     std::unique_ptr<RecompressJob> recompress_;  // the running job; window thread only
     quint64 recompressSerial_ = 0;               // tells a finished job's late events from a newer job's

@@ -114,6 +114,7 @@ RedrawHost::State Form1DrawingHosts::redrawState() const
     s.style.vendorLink = w_.vendorLink;
     s.style.origVidHeight = w_.origVidHeight;
     s.style.videoPixelsPerScreenPixel = w_.VideoCapX1->videoPixelsPerScreenPixel();
+    s.style.textOrigin = w_.overlayTextOrigin;
     s.views.VideoCapX1 = w_.VideoCapX1;
     s.views.VideoCapX3 = w_.VideoCapX3;
     s.views.VideoCapX3Visible = w_.VideoCapX3->Visible();

@@ -118,10 +118,13 @@ bool paintShapes(ItemPainter& p, const DrawingModel& m)
     return any;
 }
 
-bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t, double scale)
+bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t, const OverlayStyle& style)
 {
     if (t.PictureText.isEmpty() && t.AngleText.isEmpty() && t.TimerText.isEmpty())
         return false;
+    const double scale = style.videoPixelsPerScreenPixel;
+    p.painter.save();
+    p.painter.translate(style.textOrigin);
     CanvasTextWriter pen(p.painter, scale);
     pen.setFontSize(t.fontsz);
     const QString angleAndTimer = t.AngleText + QLatin1Char(' ') + t.TimerText;
@@ -147,7 +150,8 @@ bool paintTexts(ItemPainter& p, const DrawingModel& m, const OverlayTexts& t, do
     pen.setColour(colour);
     pen.write(t.PictureText);
     pen.write(angleAndTimer);
-    p.drawn |= pen.written().toAlignedRect();
+    p.painter.restore();
+    p.drawn |= pen.written().translated(style.textOrigin).toAlignedRect();
     return true;
 }
 
@@ -194,14 +198,14 @@ void clearToWhite(QImage& canvas, const QRegion& drawn)
     }
 }
 
-// SRCAND: the layer's white leaves the canvas as it is, any other colour darkens it.
-void andLayerInto(QImage& canvas, const QImage& layer)
+// SRCAND inside `area`: the layer's white leaves the canvas as it is, any other colour darkens it.
+void andLayerInto(QImage& canvas, const QImage& layer, const QRect& area)
 {
-    const int w = std::min(canvas.width(), layer.width()), h = std::min(canvas.height(), layer.height());
-    for (int y = 0; y < h; ++y) {
+    const QRect part = area & canvas.rect() & layer.rect();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
         auto* target = reinterpret_cast<QRgb*>(canvas.scanLine(y));
         const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        for (int x = 0; x < w; ++x)
+        for (int x = part.left(); x <= part.right(); ++x)
             target[x] &= source[x];
     }
 }
@@ -220,22 +224,27 @@ std::optional<QString> angleTextForRedraw(const DrawingModel& model)
     return angleTextFromReadout(model.AngleText);
 }
 
-bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle& style)
+bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle& style, const QRect& only)
 {
     bool drawn = m.FreeHandDrawing || m.clockVisible;
     if (m.Picture1.isNull())
         return drawn;
-    m.takeUnsharedCanvas();
-    clearToWhite(m.Picture1, m.Picture1Drawn);
+    const bool whole = only.isNull();
+    if (whole)
+        m.takeUnsharedCanvas();   // a part alone keeps the rest: painting detaches a shared canvas instead
+    const QRect area = whole ? m.Picture1.rect() : only & m.Picture1.rect();
+    clearToWhite(m.Picture1, whole ? m.Picture1Drawn : QRegion(area));
     QRegion touched;
     {
         ItemPainter p(m.Picture1, penWidthFromScroll(style.LineWidth));
+        if (!whole)
+            p.painter.setClipRect(area);
         drawn |= paintArrow(p, m);
         drawn |= paintAngle(p, m);
         drawn |= paintLines(p, m);
         paintGuideLines(p, m);
         drawn |= paintShapes(p, m);
-        drawn |= paintTexts(p, m, texts, style.videoPixelsPerScreenPixel);
+        drawn |= paintTexts(p, m, texts, style);
         drawn |= paintGrid(p, m);
         if (!style.vendorLink.isEmpty() && drawn)
             paintVendorLink(p, texts, style);
@@ -243,11 +252,19 @@ bool paintOverlay(DrawingModel& m, const OverlayTexts& texts, const OverlayStyle
         touched = p.drawn;
     }
     if (drawn && !m.Picture2.isNull() && !m.layerBlank) {
-        andLayerInto(m.Picture1, m.Picture2);
-        touched = m.Picture1.rect();
+        andLayerInto(m.Picture1, m.Picture2, area);
+        touched = area;
     }
-    m.Picture1Drawn = touched & m.Picture1.rect();
+    m.Picture1Drawn = whole ? touched & m.Picture1.rect() : m.Picture1Drawn | (touched & area);
     return drawn;
+}
+
+QRect overlayTextArea(const DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style)
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);   // the pen measures what it writes; nothing is kept
+    ItemPainter p(scratch, 1);
+    paintTexts(p, model, texts, style);
+    return p.drawn.boundingRect();
 }
 
 QSize overlayFrameSize(const VideoCapX& leftPlayer)

@@ -28,6 +28,9 @@ struct OverlayStyle {
     // Canvas pixels per pixel of the left player on the screen: texts and their offsets are
     // sized for the screen, so they read at their point size at any video size and zoom.
     double videoPixelsPerScreenPixel = 1.0;
+    // Canvas pixels the texts are moved right and down by, so that they stay inside an export
+    // that cuts the picture's top left; (0, 0) on the screen.
+    QPoint textOrigin;
 };
 
 // The angle text the redraw writes while an angle is being drawn (angle1 shown, its Tag empty):
@@ -37,8 +40,14 @@ QString angleTextFromReadout(const QString& readout);
 
 // Clears model.Picture1 to white and paints the items, texts, grid and vendor link, then ANDs
 // the free-hand layer in. Returns whether anything counts as drawn (the vendor link alone
-// does not); model.canvasPenWidth is left as the last pen used.
-bool paintOverlay(DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style);
+// does not); model.canvasPenWidth is left as the last pen used. With `only`, the same is done
+// inside that rectangle alone, the rest of the canvas left as it was: the pixels inside are
+// those a whole redraw gives.
+bool paintOverlay(DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style,
+                  const QRect& only = QRect());
+
+// The canvas pixels the texts of a redraw may touch; empty when there are no texts.
+QRect overlayTextArea(const DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style);
 
 // The views that show the overlay and what decides whether the right player gets it.
 struct OverlayViews {

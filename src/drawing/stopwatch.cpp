@@ -11,18 +11,32 @@ QString stopwatchText(double sliderValue, double markin, double frameLenMS)
     return formatPattern(seconds, QStringLiteral("0.000")) + QLatin1Char('s');
 }
 
-std::function<QImage(qint64 frame)> stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts,
-                                                      const OverlayStyle& style, QSize video, double markin,
-                                                      double frameLenMS)
+StopwatchOverlay stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style,
+                                   QSize video, double markin, double frameLenMS)
 {
     DrawingModel own = model;
     own.spareCanvas = QImage();   // the window's: its redraws keep swapping canvases without copying
     own.spareCanvasDrawn = QRegion();
-    return [own = std::move(own), shown = texts, style, video, markin, frameLenMS](qint64 frame) mutable {
+    OverlayTexts shown = texts;
+    shown.TimerText = stopwatchText(markin, markin, frameLenMS);
+    paintOverlay(own, shown, style);
+    // Only the canvas's part over the video is laid; beyond the canvas the overlay stays white.
+    const QRect laid = own.Picture1.rect() & QRect(QPoint(), video);
+    StopwatchOverlay overlay;
+    overlay.base = leftVideoOverlay(own.Picture1, video).copy();   // the redraws below draw on the canvas
+    // A frame's overlay differs from the base only where either's texts are: that part is
+    // redrawn whole for each frame, the rest of the base stays as it is.
+    const QRect baseTexts = overlayTextArea(own, shown, style) & laid;
+    overlay.patchOfFrame = [own = std::move(own), shown, style, laid, baseTexts, markin,
+                            frameLenMS](qint64 frame) mutable {
         shown.TimerText = stopwatchText(double(frame), markin, frameLenMS);
-        paintOverlay(own, shown, style);
-        return leftVideoOverlay(own.Picture1, video);
+        const QRect part = (baseTexts | overlayTextArea(own, shown, style)) & laid;
+        if (part.isEmpty())
+            return OverlayPatch{};
+        paintOverlay(own, shown, style, part);
+        return OverlayPatch{own.Picture1.copy(part), part.topLeft()};
     };
+    return overlay;
 }
 
 } // namespace kestrova

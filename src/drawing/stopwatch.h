@@ -1,6 +1,7 @@
 #pragma once
 // The stopwatch text: the time from Mark In to the frame on screen, either side of Mark In,
 // in seconds with three decimals and "s" ("1.001s").
+#include "controls/picturecomposer.h"
 #include "drawing/drawingmodel.h"
 #include "drawing/overlayrenderer.h"
 
@@ -15,11 +16,17 @@ namespace kestrova {
 QString stopwatchText(double sliderValue, double markin, double frameLenMS);
 
 // The overlay over each frame of the left video (`video` in pixels) while the stopwatch shows:
-// the drawings and texts as they stand, the stopwatch reading that frame's own time from Mark In
-// (frame numbers are slider values). Draws on its own copy of the model, so it may run on
-// another thread than the window's.
-std::function<QImage(qint64 frame)> stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts,
-                                                      const OverlayStyle& style, QSize video, double markin,
-                                                      double frameLenMS);
+// `base`, the drawings and texts as they stand with the stopwatch at Mark In, and for each frame
+// (frame numbers are slider values) the part of it holding the texts, redrawn with that frame's
+// own time from Mark In: every pixel where that frame's overlay differs from `base` lies in it.
+// `patchOfFrame` draws on its own copy of the model, so it may run on another thread than the
+// window's, one call at a time.
+struct StopwatchOverlay {
+    QImage base;
+    std::function<OverlayPatch(qint64 frame)> patchOfFrame;
+};
+
+StopwatchOverlay stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style,
+                                   QSize video, double markin, double frameLenMS);
 
 } // namespace kestrova

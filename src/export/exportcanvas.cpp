@@ -43,8 +43,8 @@ void paintClipped(QPainter& p, const QImage& frame, double x, double y, double w
     if (frame.isNull())
         return;
     const double fw = frame.width(), fh = frame.height();
-    const double sx = fw / 15.0, sy = fh / 15.0;
-    const QRect source = wholePixels(sx, sy, fw - sx, fh - sy);
+    const QPoint origin = clippedLayoutOrigin(frame.size());
+    const QRect source(origin, QPoint(frame.width() - 1, frame.height() - 1));
     const QRectF whole = fittedInto(QSizeF(fw, fh), QRectF(x, y, w, h));
     paintFrame(p, frame, whole.x(), whole.y(), whole.width() * source.width() / fw,
                whole.height() * source.height() / fh, source);
@@ -116,6 +116,17 @@ void composeFilmStrip(QPainter& p, const ExportFrameInput& in, double W, double 
 }
 
 } // namespace
+
+QPoint clippedLayoutOrigin(QSize frame)
+{
+    return QPoint(int(roundHalfEven(frame.width() / 15.0)), int(roundHalfEven(frame.height() / 15.0)));
+}
+
+QPoint exportTextOrigin(ExportFrameInput::Source source, ComparisonLayout layout, QSize video)
+{
+    const bool clipped = source == ExportFrameInput::Source::Comparison && layout == ComparisonLayout::Clipped30;
+    return clipped ? clippedLayoutOrigin(video) : QPoint();
+}
 
 ExportFrameInput::Source exportFrameSource(bool comparisonTicked, bool rightPlayerVisible, int panel,
                                            bool filmStripMode)

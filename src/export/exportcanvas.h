@@ -48,6 +48,14 @@ struct ExportFrameInput {
 ExportFrameInput::Source exportFrameSource(bool comparisonTicked, bool rightPlayerVisible, int panel,
                                            bool filmStripMode);
 
+// Where the 30 % layout starts reading a frame of `frame` size (pixels): a fifteenth of its
+// width and height in from the top left, whose part up to there it leaves out.
+QPoint clippedLayoutOrigin(QSize frame);
+
+// Where the texts drawn over a left video of `video` size start in an export composed from
+// `source` in `layout`: inside the part of the picture that is kept, so that they stay whole.
+QPoint exportTextOrigin(ExportFrameInput::Source source, ComparisonLayout layout, QSize video);
+
 // The canvas of the given size in pixels, cleared to black or white, with the frame composed.
 // A null picture paints nothing and leaves the background in its place. `recycled`: an earlier
 // canvas whose memory is drawn on when it has the size and no one else holds it.

@@ -152,6 +152,7 @@ void form1::finishFrameExport()
     const bmporjpg* options = bmporjpg::instance();
     if (!extractingVideo && options->PictureSequence->isChecked() && options->BMP->isChecked())
         finishBmpSequence();
+    placeOverlayTexts(QPoint());
     msgForm()->finishWait(exportWaitToken);
     if (!extractingVideo && options->SNAP->isChecked()) {
         dlg.FileName = lastVideoFile;

@@ -203,11 +203,14 @@ form1::ExportNext form1::directExport(const QString& target)
         if (answer == vbNo)
             return ExportNext::Leave;
     }
-    // A stopwatch that shows reads each frame's own time: the overlay is then drawn per frame,
-    // from the drawings and texts as they stand now.
-    if (StopWatch->isChecked())
-        writer->SetWriterFrameOverlay(stopwatchOverlays(drawing, drawingHosts.overlayTexts(),
-                                                        drawingHosts.redrawState().style, video, markin, frameLenMS));
+    // A stopwatch that shows reads each frame's own time: the drawings and texts as they stand
+    // now, with each frame's texts redrawn over them.
+    if (StopWatch->isChecked()) {
+        StopwatchOverlay stopwatch = stopwatchOverlays(drawing, drawingHosts.overlayTexts(),
+                                                       drawingHosts.redrawState().style, video, markin, frameLenMS);
+        writer->SetWriterOverlay(stopwatch.base, 0xFFFFFF);
+        writer->SetWriterFrameOverlay(std::move(stopwatch.patchOfFrame));
+    }
 
     MsgForm* msg = msgForm();
     msg->Label1->setText("Export in progress...\r\nPlease wait.");

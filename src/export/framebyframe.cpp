@@ -10,12 +10,14 @@
 #include "controls/codectable.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
+#include "export/exportcanvas.h"
 #include "export/exportnames.h"
 #include "export/exportrun.h"
 #include "export/mergedwindow.h"
 #include "lessons/moviemaker.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -166,6 +168,11 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
     merged->sizeForExport(WWW, hhh);
     QApplication::processEvents();
 
+    // A layout that leaves out the left picture's top left shows its texts inside what it keeps.
+    const auto source = exportFrameSource(options->ExportComparison->isChecked(), VideoCapX3->Visible(), SStab->Tab(),
+                                          filmStripMode);
+    placeOverlayTexts(exportTextOrigin(source, options->comparisonLayout(), QSize(int(origVidWidth), int(origVidHeight))));
+
     msg->Label1->setText("Export in progress...\r\nPlease wait.");
     exportWaitToken = msg->startWait();
     ex_timer->start();
@@ -179,12 +186,21 @@ form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
     return ExportNext::OfferOpen;
 }
 
+void form1::placeOverlayTexts(QPoint origin)
+{
+    if (overlayTextOrigin == origin)
+        return;
+    overlayTextOrigin = origin;
+    refreshPicturebox();
+}
+
 // Cancel in the progress window: the engine stops at the current frame, a BMP sequence is
 // still finished as far as it got, and only a video this run was writing may be deleted.
 form1::ExportNext form1::cancelFrameExport(const QString& target)
 {
     ex_timer->stop();
     stopPlayback();
+    placeOverlayTexts(QPoint());
     if (MovieMaker::loaded())
         MovieMaker::instance()->VideoCapX1->CloseWriter();
     bmporjpg* options = bmporjpg::instance();

@@ -20,7 +20,9 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include <unistd.h>
@@ -103,6 +105,7 @@ double leadingLoudness(const QString& path, double ms)
 constexpr double kFrameSeconds = 0.04;
 
 bool reddish(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
+bool bluish(QRgb p) { return qBlue(p) > 180 && qRed(p) < 90 && qGreen(p) < 90; }
 
 class Recompressor : public ::testing::Test {
 protected:
@@ -141,6 +144,44 @@ TEST_F(Recompressor, SegmentWritesTheFramesShownAtItsBoundsWithTheOverlayStretch
     EXPECT_FALSE(reddish(last.pixel(160, 60)));    // where the half-size drawing's pixels sat
     EXPECT_FALSE(reddish(last.pixel(300, 121)));
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.part*"}).isEmpty());
+}
+
+// A patch per frame (a block that moves with the frame's number) replaces the overlay's own
+// pixels under it, whatever size the overlay is stretched from.
+TEST_F(Recompressor, EachFramesPatchReplacesTheOverlayUnderIt)
+{
+    for (const int k : {1, 2}) {   // frame pixels per overlay pixel: 2, a half-size overlay stretched
+        QImage overlay(320 / k, 240 / k, QImage::Format_RGB32);
+        overlay.fill(Qt::white);
+        QPainter(&overlay).fillRect(20 / k, 100 / k, 280 / k, 8 / k, QColor(255, 0, 0));   // frame rows 100..107
+        RecompressRequest request = makeRequest(barClip(), target(QString("patched%1.avi").arg(k)), 0, 0,
+                                                "MJPEG Compressor", overlay);
+        // The patch covers frame x 80..239, rows 80..139: white but for a 16-pixel blue block at x 80 + 8 x frame.
+        request.overlayPatchOfFrame = [k](qint64 frame) {
+            QImage patch(160 / k, 60 / k, QImage::Format_RGB32);
+            patch.fill(Qt::white);
+            QPainter(&patch).fillRect(int(8 * frame) / k, 0, 16 / k, 60 / k, QColor(0, 0, 255));
+            return OverlayPatch{patch, QPoint(80 / k, 80 / k)};
+        };
+        const RecompressResult result = recompress(request, cancel);
+        ASSERT_EQ(result.outcome, RecompressOutcome::Completed) << result.error.toStdString();
+        const auto written = openFrameSource(request.target);
+        const auto source = openFrameSource(request.source);
+        ASSERT_TRUE(written && source);
+        for (const int frame : {2, 15}) {
+            const QImage picture = written->frame(frame);
+            const int block = 80 + 8 * frame + 8;   // the block's middle
+            EXPECT_TRUE(reddish(picture.pixel(40, 104))) << "scale " << k << " frame " << frame;    // outside the patch
+            EXPECT_TRUE(reddish(picture.pixel(270, 104))) << "scale " << k << " frame " << frame;
+            EXPECT_TRUE(bluish(picture.pixel(block, 104))) << "scale " << k << " frame " << frame;
+            EXPECT_TRUE(bluish(picture.pixel(block, 130))) << "scale " << k << " frame " << frame;
+            // Inside the patch, away from the block: the source's own picture, not the overlay's bar.
+            const int clear = block < 160 ? 200 : 100;
+            const QRgb a = picture.pixel(clear, 104), b = source->frame(frame).pixel(clear, 104);
+            EXPECT_LT(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}), 48)
+                << "scale " << k << " frame " << frame;
+        }
+    }
 }
 
 TEST_F(Recompressor, DvAtAnotherSizeIsConformedToAValidDvFile)

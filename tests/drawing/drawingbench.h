@@ -112,7 +112,7 @@ public:
     int zoom = 1;
     QImage clock;
     OverlayTexts texts{QString(), QString(), QString(), 12, 0x0000FF};
-    OverlayStyle style{5, QString(), 240};
+    OverlayStyle style{5, QString(), 240, 1.0, QPoint()};
 
     // What the window saw
     QStringList log;

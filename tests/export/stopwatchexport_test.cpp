@@ -1,8 +1,10 @@
 // The stopwatch burnt into a video export reads each frame's own time on every road: the direct
 // recompression writes over each frame the stopwatch the frame-by-frame road writes over it, and
-// keeps the sound only it carries.
+// keeps the sound only it carries; the side-by-side layout that cuts the pictures' top left
+// still shows it whole.
 #include "app/formfixture.h"
 
+#include "controls/picturecomposer.h"
 #include "controls/videocapx.h"
 #include "drawing/textform.h"
 #include "export/bmporjpg.h"
@@ -65,6 +67,19 @@ double shareDiffering(const QImage& a, const QImage& b, const QRect& area)
     return double(differing) / (area.width() * area.height());
 }
 
+// The box round the pixels where the two pictures differ plainly inside `area`; empty when none do.
+QRect boxDiffering(const QImage& a, const QImage& b, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 96)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
 class StopwatchExport : public test::StartedForm {
 protected:
     // A 100-frame 25 fps clip with a tone under it, its stopwatch on, marks 30..90.
@@ -92,6 +107,21 @@ protected:
             bmporjpg* options = bmporjpg::instance();
             options->AVI->setChecked(true);
             options->ExportWithSkip->setChecked(frameByFrame);
+            options->OKButton->click();
+        });
+        form->SaveVideo_Click();
+    }
+
+    // Exports the marks as a new AVI of both videos in the 30 % side-by-side layout.
+    void exportClippedSideBySide(const QString& target)
+    {
+        hooks->fileAnswers = {target};
+        hooks->messageAnswers = {vbNo};
+        QTimer::singleShot(0, [] {
+            bmporjpg* options = bmporjpg::instance();
+            options->AVI->setChecked(true);
+            options->ExportComparison->setChecked(true);
+            options->FudgedFormat->setChecked(true);
             options->OKButton->click();
         });
         form->SaveVideo_Click();
@@ -126,4 +156,44 @@ TEST_F(StopwatchExport, TheDirectRoadWritesEachFramesOwnTime)
     // Drawn per frame, the direct road is still the one that keeps the sound.
     EXPECT_FALSE(test::probeStream(out.filePath("direct.avi"), "a:0").codec.isEmpty());
     EXPECT_EQ(test::probeVideo(out.filePath("direct.avi")).frames, 61);
+}
+
+// The 30 % layout leaves out a fifteenth of each picture's top left: the stopwatch shows in the
+// part it keeps, as whole as in the picture itself, at each frame's own time.
+TEST_F(StopwatchExport, TheClippedSideBySideShowsTheWholeStopwatch)
+{
+    form1& w = startWithStopwatch();
+    w.openRightVideo(w.lastVideoFile);
+    ASSERT_TRUE(w.VideoCapX3->Visible());
+    const QList<int> positions{0, 30, 60};
+    QList<QRect> shown;   // the stopwatch on the left picture at each position, canvas pixels
+    for (int position : positions) {
+        w.Slider1->setValue(30 + position);
+        w.Slider1_Scroll();
+        shown << drawnBox(w.drawing.Picture1);
+        ASSERT_FALSE(shown.back().isEmpty());
+    }
+
+    exportClippedSideBySide(out.filePath("with.avi"));
+    EXPECT_EQ(drawnBox(w.drawing.Picture1).topLeft(), shown[0].topLeft());   // back in its place on the screen
+    w.StopWatch->setChecked(false);
+    exportClippedSideBySide(out.filePath("without.avi"));
+    const QList<QImage> with = framesAt(out.filePath("with.avi"), positions);
+    const QList<QImage> without = framesAt(out.filePath("without.avi"), positions);
+    ASSERT_EQ(with.size(), 3);
+    ASSERT_EQ(without.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        // The left picture at two thirds, 0.15 of the height down; the right one covers it from the middle on.
+        const QSize frame = with[i].size();
+        const QRectF left = fittedInto(QSizeF(320, 240), QRectF(0, 0.15 * frame.height(), frame.width() / 1.5,
+                                                                frame.height() / 1.5));
+        const double scale = left.width() / 320;
+        const QRect expected = QRectF(left.x() + shown[i].x() * scale, left.y() + shown[i].y() * scale,
+                                      shown[i].width() * scale, shown[i].height() * scale).toRect();
+        const QRect area = QRect(0, int(left.y()), frame.width() / 2, int(left.height()));
+        const QRect stopwatch = boxDiffering(with[i], without[i], area);
+        EXPECT_NEAR(stopwatch.left(), expected.left(), 3) << "frame " << positions[i];
+        EXPECT_NEAR(stopwatch.right(), expected.right(), 3) << "frame " << positions[i];
+        EXPECT_NEAR(stopwatch.top(), expected.top(), 3) << "frame " << positions[i];
+    }
 }
