@@ -7,6 +7,7 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 
@@ -15,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -64,9 +66,26 @@ public:
                 }
             }
             bytes_ -= taken;
+            takenTotal_ += taken;
         }
         space_.notify_all();
         return taken;
+    }
+
+    // The decoder has pushed the last of the sound.
+    void finish()
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+
+    // Bytes the sink took, once the whole sound went through the queue; empty before.
+    std::optional<qint64> allTaken() const
+    {
+        std::lock_guard lock(mutex_);
+        if (!finished_ || bytes_ > 0)
+            return std::nullopt;
+        return takenTotal_;
     }
 
     qint64 available() const
@@ -90,7 +109,9 @@ private:
     std::deque<QByteArray> chunks_;
     qint64 offset_ = 0; // bytes of the front chunk already taken
     qint64 bytes_ = 0;  // not yet taken
+    qint64 takenTotal_ = 0;
     bool closed_ = false;
+    bool finished_ = false;
     std::function<void()> refilled_;
 };
 
@@ -127,6 +148,10 @@ struct AudioPlayback::Stream {
     std::shared_ptr<PcmQueue> queue;
     std::thread feeder;
     QAudioSink* sink = nullptr;   // owns the queue's device
+    double fromMs = 0;            // time of the file the sound starts at
+    int sampleRate = 0;
+    qint64 lastHeardUs = -1;      // what the sink said it had played, and since when
+    QElapsedTimer heardSince;
 
     ~Stream()
     {
@@ -225,11 +250,14 @@ void AudioPlayback::start(double fromMs)
     stream->queue = std::make_shared<PcmQueue>();
     auto* source = new PcmDevice(stream->queue);   // before the feeder, which tells it of sound
     stream->feeder = std::thread([decoder = decoder_, queue = stream->queue, fromMs] {
-        if (!decoder->seek(fromMs))
-            return;
-        for (QByteArray pcm = decoder->next(); !pcm.isEmpty() && queue->push(pcm); pcm = decoder->next()) {
-        }
+        QByteArray pcm = decoder->seek(fromMs) ? decoder->next() : QByteArray();
+        while (!pcm.isEmpty() && queue->push(pcm))
+            pcm = decoder->next();
+        if (pcm.isEmpty())
+            queue->finish();
     });
+    stream->fromMs = fromMs;
+    stream->sampleRate = format.sampleRate();
     stream->sink = startedSink(device, format, source, muted_ ? 0.0 : volume_);
     // A start or stop called while the sink started (its events ran) overtook this one.
     if (command == commands_)
@@ -239,6 +267,27 @@ void AudioPlayback::start(double fromMs)
 qint64 AudioPlayback::soundPlayedUs() const
 {
     return stream_ ? stream_->sink->processedUSecs() : 0;
+}
+
+// The sink's count of what it played is the server's: what it read less what it still holds
+// ahead of the speakers (up to seconds on a sound server).
+std::optional<double> AudioPlayback::heardMs()
+{
+    if (!stream_ || stream_->sink->state() == QAudio::StoppedState)
+        return std::nullopt;
+    Stream& stream = *stream_;
+    const qint64 heardUs = stream.sink->processedUSecs();
+    if (heardUs != stream.lastHeardUs) {
+        stream.lastHeardUs = heardUs;
+        stream.heardSince.start();
+    } else if (stream.heardSince.elapsed() > kSilentOutputMs) {
+        return std::nullopt;
+    }
+    const std::optional<qint64> taken = stream.queue->allTaken();
+    const qint64 bytesPerSecond = qint64(stream.sampleRate) * AudioDecoder::kBytesPerFrame;
+    if (taken && heardUs + 1000 >= *taken * 1000000 / bytesPerSecond)
+        return std::nullopt;
+    return stream.fromMs + double(heardUs) / 1000.0;
 }
 
 void AudioPlayback::stop()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kestrova {
 
@@ -30,6 +31,12 @@ public:
     void stop();
     bool isRunning() const { return stream_ != nullptr; }
     qint64 soundPlayedUs() const;      // of the sound since the last start; 0 when silent
+    // The time of the file whose sound is heard now, ms, from the last start until its last
+    // sample has been heard: held at the start until the output sounds the first one. Empty when
+    // nothing plays, the output failed, all the sound was heard, or the output sounded nothing
+    // new for kSilentOutputMs.
+    std::optional<double> heardMs();
+    static constexpr qint64 kSilentOutputMs = 5000;
 
 private:
     struct Stream;

@@ -376,9 +376,10 @@ void VideoCapXPlayer::SetRate(double rate)
     rate = std::clamp(rate, kMinRate, kMaxRate);
     if (rate == rate_)
         return;
+    if (isPlaying())
+        clock_.start(playNowMs(), rate);
     rate_ = rate;
     if (isPlaying()) {
-        clock_.start(clock_.nowMs(), rate_);
         syncAudio();
         scheduleTick(clock_.nowMs());
     }
@@ -402,6 +403,20 @@ void VideoCapXPlayer::setAudioDeviceIndex(long index)
     audio_.setDeviceIndex(index);
     if (isPlaying())
         syncAudio();
+}
+
+// While the sound leads, the pictures show what is heard: a sound server may hold seconds of
+// sound before it plays it, and whatever it holds when the sound stops is never heard. So the
+// pictures wait for the first sound and end when the last one up to their end was heard, and a
+// loop that starts again hears each pass whole. The play clock follows the sound, so that it
+// goes on from there once the sound has ended or the output fails.
+double VideoCapXPlayer::playNowMs()
+{
+    if (const std::optional<double> heard = audio_.heardMs()) {
+        clock_.start(*heard, rate_);
+        return *heard;
+    }
+    return clock_.nowMs();
 }
 
 // Sound plays from the clock's time at the normal rate only; other rates are silent.
@@ -448,7 +463,7 @@ void VideoCapXPlayer::onTick()
 {
     if (!isPlaying())
         return;
-    const double now = clock_.nowMs();
+    const double now = playNowMs();
     const auto due = qint64(std::floor(now * double(info_.frameCount) / double(info_.durationMs) + kEpsilonMs));
     if (auto frame = worker_->takeLatestUpTo(std::min(due, info_.frameCount - 1))) {
         current_ = frame->index;

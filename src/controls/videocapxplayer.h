@@ -129,6 +129,7 @@ private:
     void onTick();
     void scheduleTick(double nowMs);
     void finishPlayback();
+    double playNowMs();                 // media time while playing, ms
     void syncAudio();
     // Camera
     CameraView& camera();
@@ -171,7 +172,7 @@ private:
 
     double rate_ = 1.0;
     AudioPlayback audio_;               // sound only while playing at rate 1.0
-    PlayClock clock_;
+    PlayClock clock_;                   // follows the sound while it leads (playNowMs)
     QTimer tick_;                       // fires at the next frame's time while playing
     std::unique_ptr<PlaybackWorker> worker_; // exists while playing; declared after source_
     double timeLimitSeconds_ = 0;
