@@ -179,8 +179,12 @@ bool CameraRecorder::Private::addVideoStream(QString* error)
         videoStream->avg_frame_rate = rate;
         return true;
     }
+    // A camera that states no pixel shape shows square pixels live: said so, a DV frame keeps the
+    // pictures' shape as it keeps any other.
+    const bool stated = plan.sampleAspect.num > 0 && plan.sampleAspect.den > 0;
+    const SampleAspect shown = stated ? SampleAspect{plan.sampleAspect.num, plan.sampleAspect.den} : SampleAspect{1, 1};
     const OutputPlan output = planOutput(plan.fileName, plan.compressorIndex, QSize(), plan.size, plan.framesPerSecond,
-                                         {plan.sampleAspect.num, plan.sampleAspect.den});
+                                         shown);
     const AVCodec* encoder = avcodec_find_encoder_by_name(output.codec->encoder);
     if (!encoder)
         return fail(error, QString("encoder %1 is not available").arg(QLatin1String(output.codec->encoder)));

@@ -107,13 +107,15 @@ SampleAspect sampleAspectFor(QSize size, QSize picture, SampleAspect pictureAspe
 }
 
 // NTSC unless the requested height or rate says PAL. `picture` is the size pictures are given at,
-// `pictureAspect` the shape of their pixels.
+// `pictureAspect` the shape of their pixels. Pictures at a DV frame size whose pixel shape nobody
+// stated (a writer given only pictures) are taken for DV's own 4:3 frames and fill it; any other
+// picture keeps the shape it shows at inside the frame, with black bands.
 void conformToDv(OutputPlan& plan, QSize picture, SampleAspect pictureAspect)
 {
     const bool pal = picture.height() == 576 || plan.rate == FrameRate{25, 1};
-    const bool squareDvFrame = isSquare(pictureAspect) && isDvFrameSize(picture);
+    const bool dvFrame = pictureAspect == SampleAspect{} && isDvFrameSize(picture);
     const double pictureShape = displayShapeOf(picture, pictureAspect);
-    const bool wide = !squareDvFrame && suitsWideDv(pictureShape);
+    const bool wide = !dvFrame && suitsWideDv(pictureShape);
     plan.size = pal ? QSize(720, 576) : QSize(720, 480);
     plan.rate = pal ? FrameRate{25, 1} : FrameRate{30000, 1001};
     plan.pixelFormat = pal ? "yuv420p" : "yuv411p";
@@ -124,7 +126,7 @@ void conformToDv(OutputPlan& plan, QSize picture, SampleAspect pictureAspect)
     else
         plan.sampleAspect = wide ? SampleAspect{32, 27} : SampleAspect{8, 9};
     const double displayAspect = wide ? 16.0 / 9 : 4.0 / 3;
-    plan.picture = fittedPicture(plan.size, displayAspect, squareDvFrame ? displayAspect : pictureShape);
+    plan.picture = fittedPicture(plan.size, displayAspect, dvFrame ? displayAspect : pictureShape);
 }
 
 const CodecEntry* codecForIndex(int compressorIndex, const char* container)

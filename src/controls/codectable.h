@@ -76,11 +76,12 @@ bool canWriteContainer(const QString& fileName);
 // requested 0x0 means the first frame's size. compressorIndex is a position in
 // availableCodecs(); any other value means uncompressed (WMV 8 for an ASF target). MP4 and
 // QuickTime targets are written with H.264 whatever the index.
-// `pictureAspect` is the shape of the first frame's pixels (0:0 or 1:1 square): pictures kept at
-// their size keep the display aspect they show at, their pixels' shape stated in the file; a
-// requested size is filled with square pixels. DV output keeps the picture's display shape: a picture nearer 16:9 than 4:3 becomes
-// wide DV, any other 4:3 DV, with black bars where the shape differs; a picture of square pixels
-// already at a DV frame size is stored as a 4:3 DV frame.
+// `pictureAspect` is the shape of the first frame's pixels (1:1 square, 0:0 not stated and taken
+// as square): pictures kept at their size keep the display aspect they show at, their pixels'
+// shape stated in the file; a requested size is filled with square pixels. DV output keeps the
+// picture's display shape: a picture nearer (by ratio) 16:9 than 4:3 becomes wide DV, any other
+// 4:3 DV, with black bands where the shape differs (a 3:2 picture: 4:3 DV with bands above and
+// below); a picture of unstated pixels already at a DV frame size is stored as a 4:3 DV frame.
 OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize requested, QSize firstFrame,
                       double framesPerSecond, SampleAspect pictureAspect = {});
 

@@ -109,10 +109,13 @@ void form1::openRightVideo(const QString& fileName)
         ? RightFrameModel{}
         : rightFrameModel(VideoCapX3->FrameCount(), VideoCapX3->DurationMs());
     if (!m.valid) {
-        // An empty right player would still count as a comparison everywhere: close it.
+        // An empty right player would still count as a comparison everywhere: close it. With no
+        // file to name (camera 2 of a Dual Camera recording recorded nothing, which its start or
+        // its end said) there is nothing more to tell.
         VideoCapX3->CloseFile();
-        MsgBox("This video cannot be shown for comparison:\n" + fileName, vbOKOnly | vbExclamation, vendorProduct,
-               this);
+        if (!fileName.isEmpty())
+            MsgBox("This video cannot be shown for comparison:\n" + fileName, vbOKOnly | vbExclamation, vendorProduct,
+                   this);
         const bool prompt = noPromptCompare;
         noPromptCompare = true;
         compare->setChecked(false);

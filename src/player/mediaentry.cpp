@@ -113,7 +113,10 @@ void form1::MnuOpen_Click()
     }
     if (tagmode->isChecked())
         refillTagList();
-    // Speeds and the calibration were measured on the video before.
+    // The calibration and the speeds belong to the left video: a comparison video picked here
+    // leaves them as they are.
+    if (loadingCompare)
+        return;
     if (kitetailspeed->isChecked()) {
         kitetailspeed_Click();
         if (KiteTailExists)

@@ -399,7 +399,8 @@ TEST_F(Recording, SaveMovesBothFilesAndTheTagsAndOpensTheRecording)
 }
 
 // Camera 2 could not start: its file name holds a file of the coach's, which the save leaves
-// where it is instead of taking it for this recording's.
+// where it is instead of taking it for this recording's. Camera 1's recording then shows alone,
+// and nothing more is said of camera 2's, which holds nothing to name.
 TEST_F(Recording, SaveMovesOnlyTheFilesThisRecordingWrote)
 {
     form1& w = onCapturePanel(true);
@@ -419,6 +420,10 @@ TEST_F(Recording, SaveMovesOnlyTheFilesThisRecordingWrote)
     EXPECT_EQ(contents(second), "the coach's own video");
     EXPECT_FALSE(QFile::exists(driveRoot() + "/swing-CAM2.avi"));
     EXPECT_NE(w.lastVideoFile3, second);
+    EXPECT_EQ(w.lastVideoFile, chosen);
+    EXPECT_FALSE(w.VideoCapX3->Visible());
+    for (const auto& message : hooks->messages)
+        EXPECT_FALSE(message.text.endsWith(":\n")) << "a message naming no file: " << message.text.toStdString();
 }
 
 TEST_F(Recording, ACancelledSaveKeepsNothingAndOpensNothing)

@@ -5,6 +5,7 @@
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
 #include "support/offeredpictures.h"
+#include "support/testvideo.h"
 #include "support/waiting.h"
 
 #include <QDir>
@@ -359,20 +360,24 @@ TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
 
 // Recorded through a codec, a camera's picture plays back at the shape it showed live: the
 // camcorder's wide pixels are stated in the file, as DV's 16:9 frame where DV conforms it, and a
-// square-pixel camera's file states no shape, as before.
+// square-pixel camera's file states no shape, as before. DV holds only 4:3 and 16:9 frames: a 3:2
+// camera's picture keeps its shape inside a 4:3 frame, with black bands above and below it.
 TEST_F(CameraRecordingTest, CodecRecordingsKeepTheCamerasDisplayAspect)
 {
     const struct {
         const char* camera;
         const char* codec;
+        QSize live;      // the live picture's display size
         QSize stored;
-        QSize shown;
+        QSize shown;     // the played frame's display size, bands included
         QString displayAspect;
     } cases[] = {
-        {"Test DV Camcorder", "MJPEG Compressor", {720, 480}, {854, 480}, "16:9"},
-        {"Test DV Camcorder", "DV Video Encoder", {720, 480}, {854, 480}, "16:9"},
-        {"Test Camera A", "MJPEG Compressor", {640, 480}, {640, 480}, ""},
-        {"Test Camera A", "DV Video Encoder", {720, 480}, {640, 480}, "4:3"},
+        {"Test DV Camcorder", "MJPEG Compressor", {854, 480}, {720, 480}, {854, 480}, "16:9"},
+        {"Test DV Camcorder", "DV Video Encoder", {854, 480}, {720, 480}, {854, 480}, "16:9"},
+        {"Test Camera A", "MJPEG Compressor", {640, 480}, {640, 480}, {640, 480}, ""},
+        {"Test Camera A", "DV Video Encoder", {640, 480}, {720, 480}, {640, 480}, "4:3"},
+        {"Test Camera B", "MJPEG Compressor", {720, 480}, {720, 480}, {720, 480}, ""},
+        {"Test Camera B", "DV Video Encoder", {720, 480}, {720, 480}, {640, 480}, "4:3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString("%1 through %2").arg(c.camera, c.codec).toStdString());
@@ -385,6 +390,7 @@ TEST_F(CameraRecordingTest, CodecRecordingsKeepTheCamerasDisplayAspect)
         ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
         ASSERT_TRUE(finished.wait(kPatienceMs));
         ASSERT_EQ(view.CaptureError(), "");
+        EXPECT_EQ(view.pictureDisplaySize(), c.live) << "the live picture";
         const QList<StreamInfo> streams = probe(file);
         ASSERT_EQ(streams.size(), 1);
         EXPECT_EQ(QSize(streams[0].width, streams[0].height), c.stored);
@@ -392,7 +398,15 @@ TEST_F(CameraRecordingTest, CodecRecordingsKeepTheCamerasDisplayAspect)
         VideoCapXPlayer player;
         ASSERT_EQ(player.OpenFile(file), 0);
         EXPECT_EQ(player.pictureDisplaySize(), c.shown);
-        EXPECT_EQ(view.pictureDisplaySize(), c.shown) << "the live picture";
+        // The lit part of the played frame (the picture, without bands) shows at the live shape.
+        const QImage frame = player.CurrentPicture();
+        const QRect lit = test::brightBounds(frame, 24);
+        ASSERT_FALSE(lit.isEmpty());
+        const double shownWidth = double(lit.width()) * c.shown.width() / frame.width();
+        const double shownHeight = double(lit.height()) * c.shown.height() / frame.height();
+        EXPECT_NEAR(shownWidth / shownHeight, double(c.live.width()) / c.live.height(), 0.02)
+            << "picture " << lit.width() << "x" << lit.height() << " at " << lit.x() << "," << lit.y() << " of "
+            << frame.width() << "x" << frame.height();
     }
 }
 

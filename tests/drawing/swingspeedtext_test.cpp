@@ -1,10 +1,11 @@
 // The swing speed numbers show beside their segments on an HD video fitted to the window, at
 // any zoom: each at the segment's middle plus 60 pixels right and 30 down on the screen; they
-// end, with the calibration, whichever road brings another video, and stay while the same video
-// is opened again.
+// end, with the calibration, whichever road brings another video into the left player, and stay
+// while the same video is opened again or a comparison video comes and goes beside it.
 #include "drawing/hdform.h"
 
 #include "app/panelholder.h"
+#include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/videocapxplayer.h"
 #include "drawing/calibrationform.h"
@@ -79,6 +80,20 @@ protected:
         menu(w, "Calibrate(0)");
         ASSERT_GT(w.calibrationForm()->cal.PixelsPerUnit, 0);
     }
+
+    // The left player still shows `video` with Show Speed ticked, its numbers on the picture
+    // (unticking Show Speed takes them off), and the calibration holds.
+    void expectSpeedsKept(form1& w, const QString& video)
+    {
+        ASSERT_EQ(w.lastVideoFile, video);
+        EXPECT_TRUE(w.kitetailspeed->isChecked());
+        EXPECT_TRUE(w.calibrationForm()->cal.calibrationSet);
+        const QImage with = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        if (w.kitetailspeed->isChecked())
+            menu(w, "kitetailspeed");
+        const QImage without = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(newOrange(with, without).isEmpty()) << "no speed numbers";
+    }
 };
 
 } // namespace
@@ -139,8 +154,8 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
     };
     using Road = std::function<QString(form1&)>;   // opens `other`; returns the file then shown
     using Step = std::function<void(form1&)>;
-    // A road that needs something at hand (the comparison video, the open video as a file of its
-    // own) sets it up before the speeds are measured: opening a comparison ends them by itself.
+    // A road that needs something at hand (the open video as a file of its own) sets it up before
+    // the speeds are measured.
     const struct { const char* name; Road open; Step before = {}; } roads[] = {
         {"File > Open", [&](form1& w) {
              writeSetting("useBrowser", "False");   // the open dialog, not the library
@@ -183,15 +198,14 @@ TEST_F(SwingSpeedText, EveryRoadToAnotherVideoEndsTheSpeedsOfTheOneBefore)
              w.offerNewVideo(other);
              return other;
          }},
-        {"a swap of the comparison videos",
-         [&](form1& w) {
-             menu(w, "SwapCompare");
-             return other;
-         },
-         [&](form1& w) {
+        {"a swap of the comparison videos", [&](form1& w) {
+             writeSetting("useBrowser", "False");
+             w.BrowseOrNot->setChecked(false);
              hooks->fileAnswers = {other};
              w.compare->setChecked(true);
              EXPECT_TRUE(w.VideoCapX3->Visible());
+             menu(w, "SwapCompare");
+             return other;
          }},
     };
     for (const auto& road : roads) {
@@ -260,15 +274,64 @@ TEST_F(SwingSpeedText, TheSameVideoOpenedAgainKeepsItsSpeeds)
 
         w.Option1[1]->click();   // Show Speed replays the tail on the canister
         reopening.reopen(w);
-        ASSERT_EQ(w.lastVideoFile, video);
-        EXPECT_TRUE(w.kitetailspeed->isChecked());
-        EXPECT_TRUE(w.calibrationForm()->cal.calibrationSet);
-        // The numbers are still on the picture: unticking Show Speed takes them off.
-        const QImage with = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
-        if (w.kitetailspeed->isChecked())
-            menu(w, "kitetailspeed");
-        const QImage without = w.VideoCapX1->CurrentPicture().convertToFormat(QImage::Format_RGB32);
-        EXPECT_FALSE(newOrange(with, without).isEmpty()) << "no speed numbers";
+        expectSpeedsKept(w, video);
     }
     QFile::remove(video);
+}
+
+// A comparison video belongs to the right player: opening one beside the left video, whichever
+// way, changing it and closing the comparison leave the left video's speeds and calibration.
+TEST_F(SwingSpeedText, AComparisonVideoLeavesTheLeftVideosSpeeds)
+{
+    const QString other = test::makeTestClip({"speeds_other_1920x1080", "avi", 1920, 1080, "25", 10, {"-c:v", "mjpeg"}});
+    // Ticks the comparison box and picks `other` in the open dialog.
+    const auto compareWithOther = [&](form1& w) {
+        writeSetting("useBrowser", "False");
+        w.BrowseOrNot->setChecked(false);
+        hooks->fileAnswers = {other};
+        w.compare->setChecked(true);
+        EXPECT_TRUE(w.VideoCapX3->Visible());
+        EXPECT_EQ(w.lastVideoFile3, other);
+    };
+    using Road = std::function<void(form1&)>;
+    const struct { const char* name; Road road; } roads[] = {
+        {"a comparison opened through the open dialog", compareWithOther},
+        {"a comparison opened through the video library", [&](form1& w) {
+             writeSetting("useBrowser", "True");
+             w.BrowseOrNot->setChecked(true);
+             QTimer::singleShot(0, &w, [&] {
+                 VideoExplorer& library = VideoExplorer::instance();
+                 library.filename = other;
+                 library.window(&w)->hide();
+             });
+             w.compare->setChecked(true);
+             EXPECT_EQ(w.lastVideoFile3, other);
+         }},
+        {"a recent file opened on the right", [&](form1& w) {
+             w.addRecentFile(other);
+             w.LastFile[4]->trigger();
+             EXPECT_EQ(w.lastVideoFile3, other);
+         }},
+        {"a file dropped on the right of the nudge bar", [&](form1& w) {
+             compareWithOther(w);
+             w.NudgeFrame_OLEDragDrop({other}, float(leftTwips(w.NudgePicture) + 15));
+             EXPECT_TRUE(w.VideoCapX3->Visible());
+         }},
+        {"a comparison opened and closed", [&](form1& w) {
+             compareWithOther(w);
+             w.compare->setChecked(false);
+             EXPECT_FALSE(w.VideoCapX3->Visible());
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        form1& w = openVideo(test::hdClip(), {1400, 1000}, false);
+        w.show();
+        enterTailAndCalibrate(w);
+        menu(w, "kitetailspeed");
+        ASSERT_TRUE(w.kitetailspeed->isChecked());
+
+        road.road(w);
+        expectSpeedsKept(w, test::hdClip());
+    }
 }
