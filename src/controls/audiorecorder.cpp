@@ -6,6 +6,7 @@
 #include "controls/audiocapture_p.h"
 #include "controls/cameradevices.h"
 #include "controls/servingevents.h"
+#include "controls/timedrecording.h"
 
 #include <QObject>
 
@@ -113,24 +114,16 @@ public:
     }
     bool Stop() override
     {
-        paused_ = false;
-        if (!session_ || ending_)
-            return true;   // nothing records, or an earlier Stop is still taking the last sound
-        // The device may still hold sound captured before this instant (the reader falls behind on
-        // a busy machine): it is taken into the file before the file is completed.
-        session_->endAt(Clock::now());
-        ++recordingSerial_;   // a notice of the device's end while it drains is no failure
-        ending_ = true;
-        serveEventsUntil([this] { return session_->drained(); }, QEventLoop::ExcludeUserInputEvents);
-        ending_ = false;
-        const bool complete = session_->finish();
-        if (!complete) {
-            const QString why = session_->error();
-            error_ = why.isEmpty() ? QString("the sound file could not be completed") : why;
-        }
-        session_.reset();
-        ++recordingSerial_;
-        return complete;
+        if (session_ && !ending_)
+            session_->endAt(Clock::now());
+        return finishRecording();
+    }
+    // As Stop, at the place where the file holds `seconds` of sound.
+    bool stopAtLength(double seconds)
+    {
+        if (session_ && !ending_)
+            session_->endAtLength(seconds);
+        return finishRecording();
     }
     bool Pause() override
     {
@@ -167,6 +160,28 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // Ends the recording at the end its session was given; the file is then complete.
+    bool finishRecording()
+    {
+        paused_ = false;
+        if (!session_ || ending_)
+            return true;   // nothing records, or an earlier Stop is still taking the last sound
+        // The device may still hold sound captured before the end (the reader falls behind on a
+        // busy machine): it is taken into the file before the file is completed.
+        ++recordingSerial_;   // a notice of the device's end while it drains is no failure
+        ending_ = true;
+        serveEventsUntil([this] { return session_->drained(); }, QEventLoop::ExcludeUserInputEvents);
+        ending_ = false;
+        const bool complete = session_->finish();
+        if (!complete) {
+            const QString why = session_->error();
+            error_ = why.isEmpty() ? QString("the sound file could not be completed") : why;
+        }
+        session_.reset();
+        ++recordingSerial_;
+        return complete;
+    }
+
     void failedByItself(quint64 recording, const QString& why)
     {
         if (recording != recordingSerial_ || !session_)
@@ -197,6 +212,13 @@ private:
 std::unique_ptr<AudioRecorder> createAudioRecorderComponent()
 {
     return std::make_unique<DeviceAudioRecorder>();
+}
+
+bool stopAtLength(AudioRecorder& recorder, double seconds)
+{
+    if (auto* device = dynamic_cast<DeviceAudioRecorder*>(&recorder))
+        return device->stopAtLength(seconds);
+    return recorder.Stop();
 }
 
 } // namespace kestrova

@@ -25,7 +25,9 @@ TimedRecording recordForSeconds(AudioRecorder& recorder, double seconds)
             result.highestPeak = std::max(result.highestPeak, level);
             return false;
         });
-        result.complete = recorder.Stop() && !failed;
+        // The wall clock only tells when the sound asked for has been captured; the file ends at
+        // its place in the sound, so a call that comes late on a busy machine adds nothing.
+        result.complete = (failed ? recorder.Stop() : stopAtLength(recorder, seconds)) && !failed;
     }
     recorder.setFailureHandler(nullptr);   // `failed` goes with this call
     if (!result.complete)
