@@ -71,7 +71,12 @@ void AudioCaptureSession::pauseAt(Clock::time_point at)
         return;
     Stretch& last = stretches_.back();
     last.until = std::max(at, last.from);
-    stretchesEnd_ = last.startsAt + std::chrono::duration<double>(last.until - last.from).count() * format_.sampleRate;
+    stretchesEnd_ = endInFile(last);
+}
+
+double AudioCaptureSession::endInFile(const Stretch& closed) const
+{
+    return closed.startsAt + std::chrono::duration<double>(closed.until - closed.from).count() * format_.sampleRate;
 }
 
 void AudioCaptureSession::endAt(Clock::time_point at)
@@ -80,8 +85,14 @@ void AudioCaptureSession::endAt(Clock::time_point at)
     Clock::time_point end = at;
     {
         std::lock_guard lock(stretchesMutex_);
-        if (!stretches_.empty())
-            end = std::min(at, stretches_.back().until);
+        if (!stretches_.empty()) {
+            Stretch& last = stretches_.back();
+            if (last.until > at) {   // an end set ahead by endAtLength() comes earlier
+                last.until = std::max(at, last.from);
+                stretchesEnd_ = endInFile(last);
+            }
+            end = last.until;
+        }
     }
     ending_ = true;
     if (input_)
@@ -116,7 +127,12 @@ bool AudioCaptureSession::finish()
     if (input_ && !input_->stop(patience))
         deviceAnswered_ = false;
     writeHeld();   // the reading has ended: no block comes any more
-    if (const qint64 length = lengthFrames_; length >= 0 && wav_.isOpen() && !writeFailed_ && deviceAnswered_) {
+    // A file of a set length that took the sound up to its end is completed with silence where
+    // the device gave none; one that stopped taking sound ends where its sound did.
+    if (lengthFrames_ >= 0 && wav_.isOpen() && !writeFailed_ && deviceAnswered_ && !failureTold_) {
+        std::unique_lock lock(stretchesMutex_);
+        const qint64 length = std::min<qint64>(lengthFrames_, std::llround(stretchesEnd_));
+        lock.unlock();
         const qint64 written = wav_.dataBytes() / (format_.channels * format_.bitsPerSample / 8);
         if (written < length && !appendSilence(size_t(length - written)))
             writeFailed_ = true;

@@ -53,9 +53,11 @@ public:
     // The recording ends at `at` (or at the pause before it): the device's sound up to that
     // instant is still taken as it arrives, which drained() tells.
     void endAt(Clock::time_point at);
-    // As endAt(), at the place where the file holds `seconds` of sound, and the file then holds
-    // exactly that, to the sample (seconds x rate, rounded): sound placed after it is left out,
-    // and a file the device left shorter is completed with silence by a finish() that succeeds.
+    // As endAt(), at the place where the file holds `seconds` of sound, whenever it is called:
+    // the file then holds exactly that, to the sample (seconds x rate, rounded). Sound placed
+    // after it is never written, and finish() completes with silence a file the device left
+    // shorter, unless the recording stopped taking sound. An endAt() before that place ends the
+    // recording there.
     void endAtLength(double seconds);
     // Whether the sound up to the end has been taken, or the device ended, or delivered nothing
     // for SoundInputReader::kStopPatience meanwhile. A finish() after it waits on nothing more.
@@ -74,6 +76,7 @@ private:
         double startsAt;   // where its sound begins in the file, in sample frames
     };
     AudioCaptureSession() = default;
+    double endInFile(const Stretch& closed) const;   // where its sound ends in the file, in sample frames
     void take(AudioBlock block);
     void hold(AudioBlock block);
     bool writeHeld();

@@ -114,16 +114,30 @@ public:
     }
     bool Stop() override
     {
-        if (session_ && !ending_)
-            session_->endAt(Clock::now());
-        return finishRecording();
+        paused_ = false;
+        if (!session_ || ending_)
+            return true;   // nothing records, or an earlier Stop is still taking the last sound
+        // The device may still hold sound captured before this instant (the reader falls behind on
+        // a busy machine): it is taken into the file before the file is completed.
+        session_->endAt(Clock::now());
+        ++recordingSerial_;   // a notice of the device's end while it drains is no failure
+        ending_ = true;
+        serveEventsUntil([this] { return session_->drained(); }, QEventLoop::ExcludeUserInputEvents);
+        ending_ = false;
+        const bool complete = session_->finish();
+        if (!complete) {
+            const QString why = session_->error();
+            error_ = why.isEmpty() ? QString("the sound file could not be completed") : why;
+        }
+        session_.reset();
+        ++recordingSerial_;
+        return complete;
     }
-    // As Stop, at the place where the file holds `seconds` of sound.
-    bool stopAtLength(double seconds)
+    // The recording ends where its file holds `seconds` of sound.
+    void endAtLength(double seconds)
     {
         if (session_ && !ending_)
             session_->endAtLength(seconds);
-        return finishRecording();
     }
     bool Pause() override
     {
@@ -160,28 +174,6 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Ends the recording at the end its session was given; the file is then complete.
-    bool finishRecording()
-    {
-        paused_ = false;
-        if (!session_ || ending_)
-            return true;   // nothing records, or an earlier Stop is still taking the last sound
-        // The device may still hold sound captured before the end (the reader falls behind on a
-        // busy machine): it is taken into the file before the file is completed.
-        ++recordingSerial_;   // a notice of the device's end while it drains is no failure
-        ending_ = true;
-        serveEventsUntil([this] { return session_->drained(); }, QEventLoop::ExcludeUserInputEvents);
-        ending_ = false;
-        const bool complete = session_->finish();
-        if (!complete) {
-            const QString why = session_->error();
-            error_ = why.isEmpty() ? QString("the sound file could not be completed") : why;
-        }
-        session_.reset();
-        ++recordingSerial_;
-        return complete;
-    }
-
     void failedByItself(quint64 recording, const QString& why)
     {
         if (recording != recordingSerial_ || !session_)
@@ -214,11 +206,10 @@ std::unique_ptr<AudioRecorder> createAudioRecorderComponent()
     return std::make_unique<DeviceAudioRecorder>();
 }
 
-bool stopAtLength(AudioRecorder& recorder, double seconds)
+void endAtLength(AudioRecorder& recorder, double seconds)
 {
     if (auto* device = dynamic_cast<DeviceAudioRecorder*>(&recorder))
-        return device->stopAtLength(seconds);
-    return recorder.Stop();
+        device->endAtLength(seconds);
 }
 
 } // namespace kestrova

@@ -15,6 +15,9 @@ TimedRecording recordForSeconds(AudioRecorder& recorder, double seconds)
     recorder.setFailureHandler([&failed](const QString&) { failed = true; });
     result.started = recorder.Start(2, 17640);
     if (result.started) {
+        // The file ends at its place in the sound, so a stop that a busy machine makes late adds
+        // nothing to it.
+        endAtLength(recorder, seconds);
         QElapsedTimer clock;
         clock.start();
         serveEventsUntil([&] {
@@ -25,9 +28,7 @@ TimedRecording recordForSeconds(AudioRecorder& recorder, double seconds)
             result.highestPeak = std::max(result.highestPeak, level);
             return false;
         });
-        // The wall clock only tells when the sound asked for has been captured; the file ends at
-        // its place in the sound, so a call that comes late on a busy machine adds nothing.
-        result.complete = (failed ? recorder.Stop() : stopAtLength(recorder, seconds)) && !failed;
+        result.complete = recorder.Stop() && !failed;
     }
     recorder.setFailureHandler(nullptr);   // `failed` goes with this call
     if (!result.complete)

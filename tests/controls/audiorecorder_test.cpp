@@ -364,6 +364,33 @@ TEST_F(AudioRecorderTest, SoundCapturedBeforeTheEndIsKeptHoweverLateItIsRead)
     }
 }
 
+// A voice given its length as it starts holds exactly that, to the sample, however late its Stop
+// comes (as on a busy machine); a Stop before its end ends it there, with no silence added.
+TEST_F(AudioRecorderTest, AVoiceOfASetLengthHoldsExactlyThatHoweverLateItIsStopped)
+{
+    for (const bool late : {true, false}) {
+        SCOPED_TRACE(late ? "stopped a second after its end" : "stopped before its end");
+        const QString file = path(late ? "late.wav" : "early.wav");
+        QElapsedTimer recorded;
+        recorded.start();
+        ASSERT_TRUE(startOn("Test Tone", file));
+        endAtLength(*recorder, late ? 0.25 : 60.0);
+        waitMs(late ? 1250 : 300);
+        ASSERT_TRUE(recorder->Stop()) << recorder->lastError().toStdString();
+        const qint64 recordedMs = recorded.elapsed();
+        const WavInfo wav = readWav(file);
+        EXPECT_TRUE(wav.valid);
+        if (late) {
+            EXPECT_EQ(wav.dataBytes, 11025 * 2 * 2) << "a quarter second at 44,100 Hz, 16 bit stereo";
+            EXPECT_GT(peakIn(file), 3900) << "it holds the tone";
+        } else {
+            EXPECT_GT(wav.lengthMs(), 0);
+            EXPECT_LT(wav.lengthMs(), 60000) << "the Stop did not end it";
+            EXPECT_LE(double(wav.lengthMs()), double(recordedMs) + 60.0);
+        }
+    }
+}
+
 // The tool's voice holds exactly the length asked for, to the sample, however late a busy
 // machine lets it end the recording: a half second, and a length that ends inside a block of
 // the microphone's sound.
