@@ -1,8 +1,8 @@
 // Lists the capture devices the camera views offer, and records from them.
 //   vcxcapture --list      one line per device: "video K NAME", then "audio K NAME" (K from 0)
 //   vcxcapture --audio A --seconds S --out FILE.wav
-//       records audio input A for S seconds through the audio recorder and prints "ms=M peak=P":
-//       the file's length and the highest peak level
+//       records exactly S seconds of audio input A through the audio recorder and prints
+//       "ms=M peak=P": the file's length and the highest peak level
 //   vcxcapture --video K [--video2 K2] [--audio A] [--codec NAME] [--size WxH] [--rate R]
 //              --seconds S --out FILE
 //       records S seconds of camera K (and camera K2 into FILE with "-CAM2" before the

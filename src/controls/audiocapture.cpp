@@ -71,7 +71,12 @@ void AudioCaptureSession::pauseAt(Clock::time_point at)
         return;
     Stretch& last = stretches_.back();
     last.until = std::max(at, last.from);
-    stretchesEnd_ = last.startsAt + std::chrono::duration<double>(last.until - last.from).count() * format_.sampleRate;
+    stretchesEnd_ = endInFile(last);
+}
+
+double AudioCaptureSession::endInFile(const Stretch& closed) const
+{
+    return closed.startsAt + std::chrono::duration<double>(closed.until - closed.from).count() * format_.sampleRate;
 }
 
 void AudioCaptureSession::endAt(Clock::time_point at)
@@ -80,12 +85,34 @@ void AudioCaptureSession::endAt(Clock::time_point at)
     Clock::time_point end = at;
     {
         std::lock_guard lock(stretchesMutex_);
-        if (!stretches_.empty())
-            end = std::min(at, stretches_.back().until);
+        if (!stretches_.empty()) {
+            Stretch& last = stretches_.back();
+            if (last.until > at) {   // an end set ahead by endAtLength() comes earlier
+                last.until = std::max(at, last.from);
+                stretchesEnd_ = endInFile(last);
+            }
+            end = last.until;
+        }
     }
     ending_ = true;
     if (input_)
         input_->endAfter(end);
+}
+
+void AudioCaptureSession::endAtLength(double seconds)
+{
+    const qint64 frames = std::llround(seconds * format_.sampleRate);
+    Clock::time_point at = Clock::now();   // a paused recording ends at its pause
+    {
+        std::lock_guard lock(stretchesMutex_);
+        if (!stretches_.empty() && stretches_.back().until == Clock::time_point::max()) {
+            const Stretch& open = stretches_.back();
+            at = open.from + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>((double(frames) - open.startsAt) / format_.sampleRate));
+        }
+    }
+    lengthFrames_ = frames;
+    endAt(at);
 }
 
 bool AudioCaptureSession::drained() const
@@ -100,6 +127,16 @@ bool AudioCaptureSession::finish()
     if (input_ && !input_->stop(patience))
         deviceAnswered_ = false;
     writeHeld();   // the reading has ended: no block comes any more
+    // A file of a set length that took the sound up to its end is completed with silence where
+    // the device gave none; one that stopped taking sound ends where its sound did.
+    if (lengthFrames_ >= 0 && wav_.isOpen() && !writeFailed_ && deviceAnswered_ && !failureTold_) {
+        std::unique_lock lock(stretchesMutex_);
+        const qint64 length = std::min<qint64>(lengthFrames_, std::llround(stretchesEnd_));
+        lock.unlock();
+        const qint64 written = wav_.dataBytes() / (format_.channels * format_.bitsPerSample / 8);
+        if (written < length && !appendSilence(size_t(length - written)))
+            writeFailed_ = true;
+    }
     const bool closed = wav_.close();
     return closed && !writeFailed_ && deviceAnswered_;
 }
@@ -219,20 +256,35 @@ bool AudioCaptureSession::appendAt(double position, const qint16* samples, size_
         const size_t alreadyHeld = std::min(frames, size_t(std::llround(written - position)));
         samples += alreadyHeld * channels;
         frames -= alreadyHeld;
-    } else if (position > written + slack) {
-        const std::vector<qint16> silence(size_t(format_.sampleRate) * channels, 0);   // a second at a time
-        for (auto missing = size_t(std::llround(position - written)); missing > 0;) {
-            const size_t now = std::min(missing, size_t(format_.sampleRate));
-            if (!append(silence.data(), now * channels))
-                return false;
-            missing -= now;
-        }
+    } else if (position > written + slack && !appendSilence(size_t(std::llround(position - written)))) {
+        return false;
     }
     return frames == 0 || append(samples, frames * channels);
 }
 
+bool AudioCaptureSession::appendSilence(size_t frames)
+{
+    const size_t channels = size_t(format_.channels);
+    const std::vector<qint16> silence(size_t(format_.sampleRate) * channels, 0);   // a second at a time
+    for (size_t missing = frames; missing > 0;) {
+        const size_t now = std::min(missing, size_t(format_.sampleRate));
+        if (!append(silence.data(), now * channels))
+            return false;
+        missing -= now;
+    }
+    return true;
+}
+
+// Appends up to the file's length, when one is set; nothing beyond it.
 bool AudioCaptureSession::append(const qint16* s16, size_t count)
 {
+    if (const qint64 length = lengthFrames_; length >= 0) {
+        const qint64 bytesPerSample = format_.bitsPerSample / 8;
+        const qint64 room = std::max<qint64>(0, length * format_.channels - wav_.dataBytes() / bytesPerSample);
+        count = std::min(count, size_t(room));
+        if (count == 0)
+            return true;
+    }
     if (format_.bitsPerSample == 16)
         return wav_.append(reinterpret_cast<const char*>(s16), qint64(count) * 2);
     bytes8_.resize(count);

@@ -53,6 +53,12 @@ public:
     // The recording ends at `at` (or at the pause before it): the device's sound up to that
     // instant is still taken as it arrives, which drained() tells.
     void endAt(Clock::time_point at);
+    // As endAt(), at the place where the file holds `seconds` of sound, whenever it is called:
+    // the file then holds exactly that, to the sample (seconds x rate, rounded). Sound placed
+    // after it is never written, and finish() completes with silence a file the device left
+    // shorter, unless the recording stopped taking sound. An endAt() before that place ends the
+    // recording there.
+    void endAtLength(double seconds);
     // Whether the sound up to the end has been taken, or the device ended, or delivered nothing
     // for SoundInputReader::kStopPatience meanwhile. A finish() after it waits on nothing more.
     bool drained() const;
@@ -70,11 +76,13 @@ private:
         double startsAt;   // where its sound begins in the file, in sample frames
     };
     AudioCaptureSession() = default;
+    double endInFile(const Stretch& closed) const;   // where its sound ends in the file, in sample frames
     void take(AudioBlock block);
     void hold(AudioBlock block);
     bool writeHeld();
     bool appendInStretches(const std::vector<qint16>& samples, Clock::time_point captured);
     bool appendAt(double position, const qint16* samples, size_t frames);
+    bool appendSilence(size_t frames);
     bool append(const qint16* samples, size_t count);
     void fail(const QString& why);
 
@@ -92,6 +100,7 @@ private:
     mutable std::mutex stretchesMutex_;
     std::vector<Stretch> stretches_;   // in time order; guarded by stretchesMutex_
     double stretchesEnd_ = 0;          // where the last closed stretch ends in the file; guarded too
+    std::atomic<qint64> lengthFrames_{-1}; // set by endAtLength(): the file's length, in sample frames; -1: none
     std::atomic<int> volume_{100};
     std::atomic<long> peak_{0};
 };

@@ -6,6 +6,7 @@
 #include "controls/audiocapture_p.h"
 #include "controls/cameradevices.h"
 #include "controls/servingevents.h"
+#include "controls/timedrecording.h"
 
 #include <QObject>
 
@@ -132,6 +133,12 @@ public:
         ++recordingSerial_;
         return complete;
     }
+    // The recording ends where its file holds `seconds` of sound.
+    void endAtLength(double seconds)
+    {
+        if (session_ && !ending_)
+            session_->endAtLength(seconds);
+    }
     bool Pause() override
     {
         if (!session_ || paused_)
@@ -197,6 +204,12 @@ private:
 std::unique_ptr<AudioRecorder> createAudioRecorderComponent()
 {
     return std::make_unique<DeviceAudioRecorder>();
+}
+
+void endAtLength(AudioRecorder& recorder, double seconds)
+{
+    if (auto* device = dynamic_cast<DeviceAudioRecorder*>(&recorder))
+        device->endAtLength(seconds);
 }
 
 } // namespace kestrova

@@ -15,6 +15,9 @@ TimedRecording recordForSeconds(AudioRecorder& recorder, double seconds)
     recorder.setFailureHandler([&failed](const QString&) { failed = true; });
     result.started = recorder.Start(2, 17640);
     if (result.started) {
+        // The file ends at its place in the sound, so a stop that a busy machine makes late adds
+        // nothing to it.
+        endAtLength(recorder, seconds);
         QElapsedTimer clock;
         clock.start();
         serveEventsUntil([&] {

@@ -14,9 +14,17 @@ struct TimedRecording {
     QString error;           // why it is not complete
 };
 
-// Records for `seconds`. A recording that stops taking sound by itself (a full disk, the
-// microphone gone) ends at once: once the recorder says so, nothing more is asked of it before
-// its Stop.
+// Records `seconds` of sound: the recording's end is set by endAtLength() below as it starts,
+// and it is stopped once that much time has passed. A recording that stops taking sound by
+// itself (a full disk, the microphone gone) ends at once: once the recorder says so, nothing
+// more is asked of it before its Stop.
 TimedRecording recordForSeconds(AudioRecorder& recorder, double seconds);
+
+// A recording of the recorder over the system's sound inputs ends where its file holds `seconds`
+// of sound counted from its Start: nothing after that place is written, however late its Stop
+// comes, and the Stop completes the file with silence up to it where the microphone gave no
+// sound, so that a complete file holds exactly that length, to the sample. Other recorders are
+// left as they are.
+void endAtLength(AudioRecorder& recorder, double seconds);
 
 } // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 // A second process that holds the instance lock until its standard input closes.
+#include "support/waiting.h"
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -10,10 +12,10 @@ namespace kestrova::test {
 inline bool startLockHolder(QProcess& child, const QString& lockFile)
 {
     child.start(QStringLiteral(KESTROVA_TEST_CHILD), {"lock", lockFile});
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(kPatienceMs))
         return false;
     while (!child.canReadLine() && child.state() == QProcess::Running)
-        child.waitForReadyRead(10000);
+        child.waitForReadyRead(kPatienceMs);
     return child.readLine().trimmed() == "locked";
 }
 

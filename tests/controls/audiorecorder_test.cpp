@@ -186,28 +186,29 @@ TEST_F(AudioRecorderTest, RecordsInTheChosenFormat)
 
 // The file holds no more than the recorded time: a pause leaves its stretch out, and Stop
 // completes the file. (A busy machine may deliver the last moments of sound after Stop, so the
-// file can be shorter; it is never longer.)
+// file can be shorter; it is never longer.) The time recorded is measured around the calls that
+// begin and end each stretch, so a busy machine only makes it longer.
 TEST_F(AudioRecorderTest, FileLengthFollowsTheRecordedTimeWithoutPauses)
 {
     const QString file = path("voice take.wav");
     QElapsedTimer recorded;
-    ASSERT_TRUE(startOn("Test Tone", file));
     recorded.start();
+    ASSERT_TRUE(startOn("Test Tone", file));
     waitMs(600);
-    qint64 recordedMs = recorded.elapsed();
     bool paused = true;
     recorder->GetPaused(paused);
     EXPECT_FALSE(paused);
     ASSERT_TRUE(recorder->Pause());
+    qint64 recordedMs = recorded.elapsed();
     EXPECT_FALSE(recorder->Pause());
     recorder->GetPaused(paused);
     EXPECT_TRUE(paused);
     waitMs(700);
-    ASSERT_TRUE(recorder->Resume());
     recorded.restart();
+    ASSERT_TRUE(recorder->Resume());
     waitMs(600);
-    recordedMs += recorded.elapsed();
     ASSERT_TRUE(recorder->Stop());
+    recordedMs += recorded.elapsed();
     recorder->GetPaused(paused);
     EXPECT_FALSE(paused);
 
@@ -237,9 +238,9 @@ TEST_F(AudioRecorderTest, PeaksFollowTheToneAndTheVolume)
 TEST_F(AudioRecorderTest, LevelsOnlyRecordingSeesTheTrigger)
 {
     const QString none;
-    QElapsedTimer clock;
-    ASSERT_TRUE(startOn("Test Trigger", none));
+    QElapsedTimer clock;   // started before the device, whose sound is paced from its opening
     clock.start();
+    ASSERT_TRUE(startOn("Test Trigger", none));
     long quietPeak = 0;
     EXPECT_TRUE(waitFor([&] {
         const long peak = peakOf(*recorder);
@@ -363,26 +364,63 @@ TEST_F(AudioRecorderTest, SoundCapturedBeforeTheEndIsKeptHoweverLateItIsRead)
     }
 }
 
+// A voice given its length as it starts holds exactly that, to the sample, however late its Stop
+// comes (as on a busy machine); a Stop before its end ends it there, with no silence added.
+TEST_F(AudioRecorderTest, AVoiceOfASetLengthHoldsExactlyThatHoweverLateItIsStopped)
+{
+    for (const bool late : {true, false}) {
+        SCOPED_TRACE(late ? "stopped a second after its end" : "stopped before its end");
+        const QString file = path(late ? "late.wav" : "early.wav");
+        QElapsedTimer recorded;
+        recorded.start();
+        ASSERT_TRUE(startOn("Test Tone", file));
+        endAtLength(*recorder, late ? 0.25 : 60.0);
+        waitMs(late ? 1250 : 300);
+        ASSERT_TRUE(recorder->Stop()) << recorder->lastError().toStdString();
+        const qint64 recordedMs = recorded.elapsed();
+        const WavInfo wav = readWav(file);
+        EXPECT_TRUE(wav.valid);
+        if (late) {
+            EXPECT_EQ(wav.dataBytes, 11025 * 2 * 2) << "a quarter second at 44,100 Hz, 16 bit stereo";
+            EXPECT_GT(peakIn(file), 3900) << "it holds the tone";
+        } else {
+            EXPECT_GT(wav.lengthMs(), 0);
+            EXPECT_LT(wav.lengthMs(), 60000) << "the Stop did not end it";
+            EXPECT_LE(double(wav.lengthMs()), double(recordedMs) + 60.0);
+        }
+    }
+}
+
+// The tool's voice holds exactly the length asked for, to the sample, however late a busy
+// machine lets it end the recording: a half second, and a length that ends inside a block of
+// the microphone's sound.
 TEST_F(AudioRecorderTest, CaptureToolRecordsAudio)
 {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KESTROVA_TEST_DEVICES", "1");
-    tool.setProcessEnvironment(environment);
-    const QString file = path("tool's take.wav");
-    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE),
-               {"--audio", QString::number(test::microphoneNumber("Test Tone")), "--seconds", "0.5", "--out", file});
-    ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
-    const QRegularExpressionMatch figures = QRegularExpression(R"(^ms=(\d+) peak=(\d+)\n$)").match(printed);
-    ASSERT_TRUE(figures.hasMatch()) << printed.toStdString();
-    EXPECT_GT(figures.captured(1).toDouble(), 0);
-    EXPECT_LE(figures.captured(1).toDouble(), 560.0); // never more than the half second asked for
-    EXPECT_NEAR(figures.captured(2).toDouble(), 4096.0, 200.0);
-    const WavInfo wav = readWav(file);
-    EXPECT_TRUE(wav.valid);
-    EXPECT_EQ(wav.lengthMs(), figures.captured(1).toLongLong());
+    const struct {
+        const char* seconds;
+        qint64 frames;   // at 44,100 Hz
+        int ms;          // as the tool prints it: whole ms, rounded down
+    } cases[] = {{"0.5", 22050, 500}, {"0.333", 14685, 332}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KESTROVA_TEST_DEVICES", "1");
+        tool.setProcessEnvironment(environment);
+        const QString file = path(QString("tool's take %1.wav").arg(c.seconds));
+        tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", QString::number(test::microphoneNumber("Test Tone")),
+                                                         "--seconds", c.seconds, "--out", file});
+        ASSERT_TRUE(tool.waitForFinished(kPatienceMs));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+        const QRegularExpressionMatch figures = QRegularExpression(R"(^ms=(\d+) peak=(\d+)\n$)").match(printed);
+        ASSERT_TRUE(figures.hasMatch()) << printed.toStdString();
+        EXPECT_EQ(figures.captured(1).toInt(), c.ms);
+        EXPECT_NEAR(figures.captured(2).toDouble(), 4096.0, 200.0);
+        const WavInfo wav = readWav(file);
+        EXPECT_TRUE(wav.valid);
+        EXPECT_EQ(wav.dataBytes, c.frames * 2 * 2) << "16 bit stereo";
+    }
 }
 
 // The disk fills: the tool ends the recording at the first write the disk refuses. It is asked

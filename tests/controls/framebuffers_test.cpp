@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace kestrova::av;
@@ -63,32 +64,31 @@ TEST(FrameBuffers, MemoryIsUsedAgainWithinAPoolAndByTheNext)
     EXPECT_EQ(b->data, first);
 }
 
-// Memory the process holds in RAM.
-size_t residentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return 0;
-    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
-    std::fclose(statm);
-    return read ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// The address ranges the process has mapped, adjacent ones joined.
+// Address ranges, adjacent ones joined.
 using Ranges = std::vector<std::pair<uintptr_t, uintptr_t>>;
-Ranges mappedRanges()
+
+// The memory the process has asked the system to back with huge pages: the frame pools' blocks,
+// which nothing else in the process (the allocator, thread stacks, a sanitizer's own memory)
+// asks for. Other memory is mapped and unmapped meanwhile, so that a block may be mapped where
+// such memory was a moment before: the pools' blocks are told apart by this mark, not by being
+// new.
+Ranges frameMemory()
 {
     Ranges ranges;
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        unsigned long start = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2)
-            continue;
-        if (!ranges.empty() && ranges.back().second == start)
-            ranges.back().second = end;
-        else
-            ranges.emplace_back(start, end);
+    std::ifstream smaps("/proc/self/smaps");
+    unsigned long start = 0, end = 0;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long from = 0, to = 0;
+        char space = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx%c", &from, &to, &space) == 3 && space == ' ') {
+            start = from;
+            end = to;
+        } else if (line.rfind("VmFlags:", 0) == 0 && (line + ' ').find(" hg ") != std::string::npos) {
+            if (!ranges.empty() && ranges.back().second == start)
+                ranges.back().second = end;
+            else
+                ranges.emplace_back(start, end);
+        }
     }
     return ranges;
 }
@@ -100,9 +100,41 @@ bool within(const Ranges& ranges, const void* data, size_t bytes)
                        [&](const auto& range) { return range.first <= from && from + bytes <= range.second; });
 }
 
+// The parts of `after` outside `before` (whose ranges each lie inside one of `after`).
+Ranges added(const Ranges& after, const Ranges& before)
+{
+    Ranges result;
+    for (auto [from, to] : after) {
+        for (const auto& [b, e] : before) {
+            if (b >= to || e <= from)
+                continue;
+            if (b > from)
+                result.emplace_back(from, b);
+            from = std::max(from, e);
+        }
+        if (from < to)
+            result.emplace_back(from, to);
+    }
+    return result;
+}
+
+// How many bytes of `ranges` are in RAM.
+size_t residentBytes(const Ranges& ranges)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    size_t resident = 0;
+    for (const auto& [from, to] : ranges) {
+        std::vector<unsigned char> pages((to - from) / page);
+        if (mincore(reinterpret_cast<void*>(from), to - from, pages.data()) != 0)
+            continue;
+        resident += page * size_t(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+    }
+    return resident;
+}
+
 // Memory reserved for a cache about to grow is faulted in at once, before any buffer is asked
 // for, and the buffers asked for next are carved from it: all of it is lent before any buffer
-// of memory mapped later.
+// of memory mapped later. Both are measured on the pools' own memory alone.
 TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
 {
     startWithNoSpareMemory();
@@ -111,15 +143,16 @@ TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
     Buffer first(pool.get(kFrameBytes)); // the size to reserve for
     ASSERT_TRUE(first);
     QThreadPool::globalInstance()->waitForDone();
-    const Ranges beforeReserving = mappedRanges();
-    const size_t before = residentBytes();
+    const Ranges beforeReserving = frameMemory();
+    if (!within(beforeReserving, first->data, kFrameBytes))
+        GTEST_SKIP() << "the system marks no memory for huge pages";
     pool.reserve(kReserved);
     QThreadPool::globalInstance()->waitForDone();
-    const size_t reserved = residentBytes();
-    EXPECT_GE(reserved, before + kReserved) << "the reserved memory was not faulted in";
+    const Ranges afterReserving = frameMemory();
+    const Ranges reservedMemory = added(afterReserving, beforeReserving);
+    EXPECT_GE(residentBytes(reservedMemory), kReserved) << "the reserved memory was not faulted in";
     // Buffers are lent until one lies in memory mapped after the reservation; those lent from
-    // the reserved memory (mapped by the reservation, not before it) hold all of it.
-    const Ranges afterReserving = mappedRanges();
+    // the reserved memory hold all of it.
     std::vector<Buffer> lent;
     size_t fromReserved = 0;
     for (int k = 0; k < 60; ++k) {
@@ -128,7 +161,7 @@ TEST(FrameBuffers, ReservedMemoryIsFaultedInAtOnceAndLentNext)
         const uint8_t* data = lent.back()->data;
         if (!within(afterReserving, data, kFrameBytes))
             break;
-        if (!within(beforeReserving, data, kFrameBytes))
+        if (within(reservedMemory, data, kFrameBytes))
             fromReserved += kFrameBytes;
         std::memset(lent.back()->data, k, kFrameBytes);
     }

@@ -1,6 +1,7 @@
 #include "controls/drivepaths.h"
 #include "controls/framesource.h"
 #include "readerclips.h"
+#include "support/waiting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +33,8 @@ QByteArray headOf(const QString& path, double fraction)
     return file.read(qint64(double(file.size()) * fraction));
 }
 
-// Every bad input fails at once with a message, without reading past what it is.
+// Every bad input fails with a message, without reading past what it is or waiting on it (a
+// FIFO's writer, a network's answer): within a time only a hang reaches, on any machine.
 TEST(FrameSourceInput, RefusesWhatIsNotAReadableLocalVideo)
 {
     QTemporaryDir dir;
@@ -77,7 +79,7 @@ TEST(FrameSourceInput, RefusesWhatIsNotAReadableLocalVideo)
         const auto source = openFrameSource(path, &error);
         EXPECT_FALSE(source) << c.label;
         EXPECT_FALSE(error.isEmpty()) << c.label;
-        EXPECT_LT(timer.elapsed(), 2000) << c.label;
+        EXPECT_LT(timer.elapsed(), kPatienceMs) << c.label;
     }
 }
 

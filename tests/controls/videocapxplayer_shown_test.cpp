@@ -56,7 +56,7 @@ protected:
         long w = shown.width(), h = shown.height();
         player.SetDisplaySize(w, h);
         player.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, kPatienceMs));
     }
     void TearDown() override { player.CloseFile(); }
     void seekTo(qint64 index) { player.SeekToMs(msOfFrame(index, qint64(player.FrameCount()), player.DurationMs())); }

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,9 +256,18 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     EXPECT_EQ(window.pos->maximum(), 8);   // 800 ms in tenths
     EXPECT_TRUE(window.VideoCapX2->playing());
     QSignalSpy ended(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded);
-    ASSERT_TRUE(ended.wait(kestrova::test::kPatienceMs));
+    // Started again on every turn of the event loop until the end: so at the latest as the window
+    // starts the lesson again, however late a busy machine lets the test see the end.
     QElapsedTimer sinceEnd;
     sinceEnd.start();
+    QTimer beforeTheEnd;
+    QObject::connect(&beforeTheEnd, &QTimer::timeout, [&] {
+        if (ended.isEmpty())
+            sinceEnd.restart();
+    });
+    beforeTheEnd.start(0);
+    ASSERT_TRUE(ended.wait(kestrova::test::kPatienceMs));
+    beforeTheEnd.stop();
     QTest::qWait(50);
     EXPECT_TRUE(window.VideoCapX2->playing());
     // Both started again from the beginning: neither is further on than the time since the end.

@@ -74,7 +74,14 @@ protected:
     {
         QTimer::singleShot(ms, Qt::PreciseTimer, form.get(), std::move(act));
     }
-    void record(int ms) { at(ms, [this] { form->PauseLesson->click(); marks.push_back(form->lessonNow()); }); }
+    void record(int ms)
+    {
+        at(ms, [this] {
+            const qint64 before = form->lessonNow();
+            form->PauseLesson->click();
+            marks.push_back({before, form->lessonNow()});
+        });
+    }
     void end(int ms) { at(ms, [this] { form->StopLesson->click(); }); }
 
     // Answers the review window, when it shows, with Save or Discard.
@@ -105,7 +112,10 @@ protected:
         return false;
     }
 
-    std::vector<qint64> marks;   // clock at each Record or Pause click
+    struct Mark {
+        qint64 before, after;   // the lesson's clock just before and just after the click
+    };
+    std::vector<Mark> marks;   // at each Record or Pause click
 
     void script(std::deque<Step> steps) { runSteps(form.get(), std::move(steps)); }
     // Presses a key where the window's keys go.
@@ -158,16 +168,21 @@ TEST_F(Lesson, RecordPauseRecordEndWritesTheRecordedFramesAndTheVoiceWithoutTheP
     w.StartLesson_Click();
 
     ASSERT_EQ(marks.size(), 4u);
-    const double recordedMs = double(marks[1] - marks[0] + marks[3] - marks[2]);
+    // Each stretch recorded begins and ends inside its clicks, which a busy machine may make
+    // long: it holds at least the time between them and at most the time around them.
+    const double leastMs = double(marks[1].before - marks[0].after + marks[3].before - marks[2].after);
+    const double mostMs = double(marks[1].after - marks[0].before + marks[3].after - marks[2].before);
     // Frames follow the lesson's clock, never more than the recorded time holds (a busy machine
     // may serve a click before the frames that fell due just before it).
     EXPECT_GT(w.LessonFrames, 0);
-    EXPECT_LE(double(w.LessonFrames), recordedMs * 16 / 1000 + 1);
+    EXPECT_LE(double(w.LessonFrames), mostMs * 16 / 1000 + 1);
     const VideoProbe probe = probeVideo(w.lessonfilename);
     EXPECT_EQ(probe.frames, w.LessonFrames);
     EXPECT_EQ(probe.size, QSize(320, 240));
     EXPECT_EQ(probe.rate, "16/1");
-    EXPECT_NEAR(wavSeconds(w.audiofilename), recordedMs / 1000, 0.1);
+    // The voice holds the stretches recorded, not the pause (its clock counts whole ms).
+    EXPECT_GE(wavSeconds(w.audiofilename), (leastMs - 5) / 1000);
+    EXPECT_LE(wavSeconds(w.audiofilename), (mostMs + 5) / 1000);
     EXPECT_TRUE(w.lessonfilename.endsWith("-LESSON.avi")) << w.lessonfilename.toStdString();
     EXPECT_TRUE(QFileInfo(w.lessonfilename).fileName().startsWith("Ann Lee"));
     EXPECT_TRUE(asked("-LESSON.avi is Complete!")) << titles().join("\n").toStdString();

@@ -212,10 +212,16 @@ TEST_F(LessonVoice, APausedLessonKeepsItsVoiceThroughOtherPanelsAndTheReviewPlay
         {always(), [&w] { w.Option1[1]->click(); }},
         {always(),
          [&w] {
-             QTimer::singleShot(50, &w, [] {
-                 if (QWidget* shown = QApplication::activeModalWidget())
+             // Closed once it shows: starting to listen may serve events before it does.
+             auto* closer = new QTimer(&w);
+             QObject::connect(closer, &QTimer::timeout, closer, [closer] {
+                 if (QWidget* shown = QApplication::activeModalWidget()) {
+                     closer->stop();
+                     closer->deleteLater();
                      shown->close();
+                 }
              });
+             closer->start(20);
              w.SetAutoSeek_Click(1);   // Advanced > Settings > Audio Input, shown modally
          }},
         {always(), [&w] { w.clearLessonFiles(true); }},

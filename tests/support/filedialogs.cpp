@@ -1,5 +1,7 @@
 #include "support/filedialogs.h"
 
+#include "support/waiting.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -48,7 +50,7 @@ QStringList listedUnder(QFileDialog& dialog, const QString& entry, const QString
     emit combo->activated(index);   // as a click on the entry
     QStringList sorted = expected;
     sorted.sort();
-    static_cast<void>(QTest::qWaitFor([&] { return listedFiles(dialog) == sorted; }, 5000));
+    static_cast<void>(QTest::qWaitFor([&] { return listedFiles(dialog) == sorted; }, kestrova::test::kPatienceMs));
     return listedFiles(dialog);
 }
 
