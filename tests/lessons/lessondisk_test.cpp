@@ -220,9 +220,19 @@ TEST_F(LessonOnASmallDisk, ALessonEndsWhereItsDiskIsFullWithBothPartsCompleteAnd
         EXPECT_EQ(qFromLittleEndian<quint32>(voice.constData() + 4), quint32(voice.size() - 8));
         EXPECT_EQ(qFromLittleEndian<quint32>(voice.constData() + 40), quint32(voice.size() - 44));
         const double voiceSeconds = double(voice.size() - 44) / (44100 * 4);
-        EXPECT_LT(std::abs(voiceSeconds - double(video.durationMs) / 1000), 1.0)
-            << voiceSeconds << " s of voice, " << video.durationMs << " ms of video"
-            << "the voice ends with the video, not after it";
+        // The part the disk refused ends there, to within a picture and the 5 ms a block of voice
+        // may wander: a video does not lose the pictures an encoder would hold at the refusal (a
+        // picture per core). The other part ends when the window learns of the refusal, which a
+        // busy machine delays (the refused picture written late in a catch-up, the voice's notice
+        // served late): that side keeps a wide bound.
+        const double videoSeconds = double(video.durationMs) / 1000;
+        const double videoLonger = videoSeconds - voiceSeconds;
+        const bool videoRefused = run.out.contains("The lesson video could not be written whole");
+        const double placement = 1.0 / kFps + 0.005, windowLate = 1.0;
+        EXPECT_LE(videoLonger, videoRefused ? placement : windowLate)
+            << voiceSeconds << " s of voice, " << videoSeconds << " s of video";
+        EXPECT_GE(videoLonger, videoRefused ? -windowLate : -placement)
+            << voiceSeconds << " s of voice, " << videoSeconds << " s of video";
         // One message, whichever part the disk refused first, says the lesson ended and names both.
         const QString shownVideo = lesson.disk + "/KestrovaCD/" + QFileInfo(end.video).fileName();
         const QStringList ended = run.out.split('\n').filter("The lesson ended there");
@@ -234,7 +244,6 @@ TEST_F(LessonOnASmallDisk, ALessonEndsWhereItsDiskIsFullWithBothPartsCompleteAnd
         // The merge found the voice: one lesson file with its sound track.
         EXPECT_TRUE(run.out.contains(QFileInfo(end.video).fileName() + " is Complete!")) << run.out.toStdString();
         EXPECT_EQ(lesson.kept.names, QStringList{QFileInfo(end.video).fileName()});
-        const double videoSeconds = double(video.durationMs) / 1000;
         EXPECT_NEAR(probeStream(lesson.kept.video, "a:0").seconds(), std::min(voiceSeconds, videoSeconds), 0.2)
             << run.out.toStdString();
     }
