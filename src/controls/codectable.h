@@ -58,6 +58,9 @@ struct OutputPlan {
     QRect picture;                   // where each picture is scaled to inside size; black around it
     SampleAspect sampleAspect;
     FrameRate rate;
+    // Each picture reaches the file as it is given, none held in the encoder: a recording the disk
+    // refuses ends at the picture refused, not up to a picture per core before it.
+    bool picturesAtOnce = false;
 };
 
 // True when the codec writes frames at `framesPerSecond` as they are: DV keeps only its two

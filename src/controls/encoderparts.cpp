@@ -66,6 +66,8 @@ CodecPtr makeCodecContext(const OutputPlan& plan, const AVCodec* codec, bool glo
     context->framerate = {plan.rate.num, plan.rate.den};
     context->time_base = {plan.rate.den, plan.rate.num};   // one tick per frame
     context->thread_count = 0;   // as many threads as cores, for the encoders that can use them
+    if (plan.picturesAtOnce)
+        context->thread_type = FF_THREAD_SLICE;   // frame threads hold a picture per thread
     if (plan.codec->qscale > 0) {
         context->flags |= AV_CODEC_FLAG_QSCALE;
         context->global_quality = FF_QP2LAMBDA * plan.codec->qscale;

@@ -52,7 +52,8 @@ bool VideoWriter::Private::open(QSize firstFrame)
     partName = createTemporaryBeside(target, &error, recording ? TemporaryUse::Recording : TemporaryUse::Replacement);
     if (partName.isEmpty())
         return false;
-    const OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
+    OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
+    plan.picturesAtOnce = recording;
     encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, target, &error);
     if (encoder && recording)   // a recording the disk cuts short is kept, and plays with its length
         encoder->keepRoomToComplete();

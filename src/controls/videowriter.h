@@ -37,8 +37,9 @@ public:
     // caller that writes into a temporary file of its own and reports the failure turns it off.
     void setKeepsWhatWasWritten(bool keep);
     // Whether the file named last is a live recording (a lesson): its temporary file is then
-    // marked as a recording's, which a start after a crash keeps instead of removing it.
-    // setOutputFileName turns it off.
+    // marked as a recording's, which a start after a crash keeps instead of removing it, and each
+    // picture reaches the file as it is given, so that a refusal of the disk is told at the
+    // picture refused. setOutputFileName turns it off.
     void setWritesRecording(bool on);
     // Sound track: set before the first frame; sampleRate 0 (the default) writes no sound.
     void setAudioFormat(int sampleRate, int channels);

@@ -59,7 +59,9 @@ RunEnd runRecompression(form1& w, const QString& label, const std::function<long
 }
 
 
-bool hasVoice(const QString& voice) { return QFileInfo(voice).size() > 44; }   // more than a WAV header
+// Whether the voice file holds sound: more than a WAV header. A voice whose microphone delivered
+// nothing before the lesson ended holds none.
+bool hasVoice(const QString& voice) { return QFileInfo(voice).size() > 44; }
 
 // A result holds the lesson when it has every frame of `source` and, when asked, a sound track.
 std::function<bool(const QString&)> holdsLesson(const MediaCheck& source, bool sound)
@@ -162,7 +164,8 @@ StepEnd compressLesson(form1& w, QString& result)
 }
 
 // A voice that stops answering is left behind within about a second; what it recorded is kept.
-// A voice whose file was refused is said with the lesson's end.
+// A voice whose file was refused is said with the lesson's end. A voice file that holds no sound
+// is removed: nothing is kept that would pair an empty voice with the video.
 void closeVoice(form1& w, bool refused)
 {
     if (!w.rec)
@@ -171,6 +174,8 @@ void closeVoice(form1& w, bool refused)
     if (!w.rec->Stop() && !refused && !w.unloading)
         MsgBox(lessonVoiceText(LessonVoiceEnd::NotCompleted, w.rec->lastError()), vbOKOnly | vbExclamation,
                w.vendorProduct, &w);
+    if (QFileInfo(w.audiofilename).isFile() && !hasVoice(w.audiofilename))
+        QFile::remove(w.audiofilename);
 }
 
 // A refused picture, or a refused write of the voice, ended the lesson: each part is kept as far
@@ -179,8 +184,10 @@ QString cutShortText(const form1& w, bool videoWhole, const QString& why)
 {
     QString text = videoWhole ? "The lesson's voice could not be written further: " + why + "."
                               : "The lesson video could not be written whole: " + why + ".";
-    if (!videoWhole && w.rec && QFileInfo(w.audiofilename).isFile())
-        text += "\r\nThe lesson ended there; its voice is kept beside it as " + fileNameOf(w.audiofilename) + ".";
+    if (!videoWhole)
+        text += hasVoice(w.audiofilename)
+                    ? "\r\nThe lesson ended there; its voice is kept beside it as " + fileNameOf(w.audiofilename) + "."
+                    : QString("\r\nThe lesson ended there; no voice was recorded.");
     if (videoWhole)
         text += "\r\nThe lesson ended there; its video is kept as " + w.lessonfilename + ".";
     return text;
@@ -202,10 +209,12 @@ void closeRecording(form1& w)
         w.Pause_Click();
 }
 
-void showFinalMessage(form1& w, const QString& result)
+// `voiced`: the lesson was recorded with a voice that holds sound.
+void showFinalMessage(form1& w, const QString& result, bool voiced)
 {
     MsgBox("Your video lesson files are saved in the folder " + folderOf(result)
-               + ".\r\nThese files may be burned to CDROM using any CD burner software, or sent by email as attachments.",
+               + ".\r\nThese files may be burned to CDROM using any CD burner software, or sent by email as attachments."
+               + (voiced ? QString() : QString("\r\nNo voice was recorded: the lesson has no sound.")),
            vbOKOnly | vbInformation, "Video Lesson " + fileNameOf(result) + " is Complete!", &w);
 }
 
@@ -253,9 +262,10 @@ QString lessonVoiceText(LessonVoiceEnd end, const QString& why)
 void finishLesson(form1& w)
 {
     closeRecording(w);
+    const bool voiced = hasVoice(w.audiofilename);
     QString result;
     if (!w.unloading && reviewAndMerge(w, result))
-        showFinalMessage(w, result);
+        showFinalMessage(w, result, voiced);
     endLesson(w);
 }
 

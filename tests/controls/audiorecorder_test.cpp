@@ -391,6 +391,64 @@ TEST_F(AudioRecorderTest, AVoiceOfASetLengthHoldsExactlyThatHoweverLateItIsStopp
     }
 }
 
+namespace {
+
+// Where a 44,100 Hz 16-bit stereo WAV rises out of at least 50 ms of silence into a loud sound,
+// in seconds of the file.
+QList<double> burstsIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(44))
+        return {};
+    const QByteArray data = file.readAll();
+    const auto* samples = reinterpret_cast<const qint16*>(data.constData());
+    QList<double> bursts;
+    qsizetype quiet = 2205;
+    for (qsizetype frame = 0; frame < data.size() / 4; ++frame) {
+        if (std::abs(int(samples[2 * frame])) < 10000) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= 2205)
+            bursts << double(frame) / 44100;
+        quiet = 0;
+    }
+    return bursts;
+}
+
+} // namespace
+
+// A device that hands some blocks over a second time (a driver delivering a buffer again): the
+// sound of one moment is written once, so two bursts a second apart lie a second apart in the
+// file, though a quarter of the blocks came twice meanwhile. The bound is the 5 ms the placement
+// lets a block wander and one block more. The bursts come after the first quarter second the
+// recorder took, which it holds and places anew as more comes (there a block that came twice
+// cannot be told from sound handed over at once from earlier): the microphone sounds until the
+// recorder has taken a loud block, so its first take lies before that.
+TEST_F(AudioRecorderTest, SoundHandedOverTwiceIsWrittenOnce)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    kestrova::test::ScriptedMicrophone microphone("Repeating Microphone");
+    microphone.repeatBlocks(4);
+    const QString file = path("repeated.wav");
+    ASSERT_TRUE(startOn("Repeating Microphone", file));
+    ASSERT_TRUE(waitFor([&] {
+        microphone.mark();
+        return peakOf(*recorder) > 10000;
+    }, kPatienceMs));
+    const Clock::time_point first = Clock::now() + 400ms, second = first + 1s;
+    microphone.mark(first);
+    microphone.mark(second);
+    ASSERT_TRUE(waitFor([&] { return Clock::now() >= second + 100ms; }, kPatienceMs));
+    ASSERT_TRUE(recorder->Stop()) << recorder->lastError().toStdString();
+
+    const QList<double> bursts = burstsIn(file);
+    ASSERT_GE(bursts.size(), 2);   // the loud start may lie before the file's start
+    const double apart = bursts.last() - bursts[bursts.size() - 2];
+    EXPECT_NEAR(apart, 1.0, 0.005 + 0.010) << "the sound handed over twice was written twice";
+}
+
 // The tool's voice holds exactly the length asked for, to the sample, however late a busy
 // machine lets it end the recording: a half second, and a length that ends inside a block of
 // the microphone's sound.

@@ -521,7 +521,12 @@ TEST_F(LessonVoice, ALessonWhoseVoiceTheDiskRefusesEndsThereAsAWhole)
     EXPECT_EQ(voice.riff, voice.file - 8);
     EXPECT_EQ(voice.data, voice.file - 44);
     EXPECT_GT(video.frames, 0);
-    EXPECT_NEAR(voice.seconds(), double(video.durationMs) / 1000, 0.5) << "the video ends with its voice";
+    // The voice ends where its file was refused, placed to within the 5 ms a block may wander;
+    // the video ends when the window learns of the refusal, no earlier than a picture before it,
+    // and later on a busy machine that serves the notice late.
+    const double videoLonger = double(video.durationMs) / 1000 - voice.seconds();
+    EXPECT_GE(videoLonger, -(1.0 / kFps + 0.005)) << "the video ends before its voice";
+    EXPECT_LE(videoLonger, 0.5) << "the video goes on long past its voice";
     EXPECT_TRUE(asked("-LESSON.avi is Complete!"));
     EXPECT_NEAR(probeStream(w.lessonfilename, "a:0").seconds(), voice.seconds(), 0.2) << "the merge laid the voice";
 }

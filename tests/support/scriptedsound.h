@@ -6,8 +6,9 @@
 // until the test lets it go, as a server input that stopped answering) or holds its reads for
 // a while (the reader falls behind, as on a busy machine: the device goes on capturing, and the
 // held sound comes at once when the test lets the reads go). A device may also start slowly, as
-// server inputs do: silent for a while after it opens, and then either capturing from there on
-// or handing over at once sound it captured before.
+// server inputs do: silent for a while after it opens, or until the test lets it start, and then
+// either capturing from there on or handing over at once sound it captured before. A device may
+// hand some blocks over twice, as a driver that delivers a buffer again.
 #include "controls/scriptedsound_p.h"
 #include "controls/soundinput_p.h"
 
@@ -40,6 +41,8 @@ private:
         bool opens = true, unplugged = false, stall = false, released = false;
         bool inStalledRead = false, stalledReadReturned = false;
         bool hold = false;
+        bool startHeld = false;
+        int repeatEvery = 0;   // every so many blocks one is handed over twice; 0: none
         std::chrono::milliseconds silentAtStart{0}, earlierSound{0};
         std::optional<Clock::time_point> heldSince;   // a read is being held since
         int opened = 0;
@@ -94,6 +97,16 @@ public:
             s.earlierSound = earlier;
         });
     }
+    // Each opening of the device delivers nothing until letStart(), and captures from then on.
+    void holdStart() { locked([](State& s) { s.startHeld = true; }); }
+    void letStart()
+    {
+        locked([](State& s) { s.startHeld = false; });
+        state_->wake.notify_all();
+    }
+    // Every `every`-th block is handed over a second time right after it: the same sound, for the
+    // same moment.
+    void repeatBlocks(int every) { locked([every](State& s) { s.repeatEvery = every; }); }
     void holdReads() { locked([](State& s) { s.hold = true; }); }
     void letReadsGo()
     {
@@ -120,15 +133,22 @@ private:
         int channels() const override { return 2; }
         bool read(std::vector<qint16>& samples) override
         {
-            if (!waitWhileStalled())
+            if (!waitWhileStalled() || !waitForStart())
                 return false;
+            if (!repeated_.empty()) {
+                samples = std::move(repeated_);
+                repeated_.clear();
+                return true;
+            }
             waitWhileHeld();
             std::this_thread::sleep_until(std::max(firstDelivery_, start_ + std::chrono::milliseconds(10 * (block_ + 1))));
             samples.assign(size_t(kBlockFrames) * 2, 0);
             std::vector<Clock::time_point> marks;
+            int repeatEvery = 0;
             {
                 std::lock_guard lock(state_->mutex);
                 marks = state_->marks;
+                repeatEvery = state_->repeatEvery;
                 ++state_->blocks;
             }
             for (int i = 0; i < kBlockFrames; ++i) {
@@ -143,6 +163,8 @@ private:
                 }
             }
             ++block_;
+            if (repeatEvery > 0 && block_ % repeatEvery == 0)
+                repeated_ = samples;
             return true;
         }
 
@@ -161,6 +183,20 @@ private:
             return false;
         }
 
+        // False when the microphone went before it was let start.
+        bool waitForStart()
+        {
+            std::unique_lock lock(state_->mutex);
+            if (!started_ && state_->startHeld) {
+                state_->wake.wait(lock, [this] { return !state_->startHeld || state_->released; });
+                if (state_->startHeld)
+                    return false;
+                start_ = firstDelivery_ = Clock::now();   // it captures from here on
+            }
+            started_ = true;
+            return true;
+        }
+
         void waitWhileHeld()
         {
             std::unique_lock lock(state_->mutex);
@@ -175,6 +211,8 @@ private:
         Clock::time_point firstDelivery_;
         Clock::time_point start_;   // when its first sample was captured
         long block_ = 0;
+        bool started_ = false;
+        std::vector<qint16> repeated_;   // a block to hand over again
     };
 
     QString name_;
