@@ -135,20 +135,7 @@ QString randomTag()
     return QString("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
 }
 
-// Renames without ever replacing: false with errno EEXIST when `to` exists.
-bool renameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from), destination = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // Folders that cannot rename that way still refuse a link over an existing name.
-    if (::link(source.constData(), destination.constData()) != 0)
-        return false;
-    ::unlink(source.constData());
-    return true;
-}
+
 
 // Why `target` could never be put in place by a rename, though a file beside it can be
 // written: a folder stands there, or its name is longer than its folder takes. Empty when neither.
@@ -166,6 +153,20 @@ QString whyTargetCannotBeWritten(const QFileInfo& target)
 }
 
 } // namespace
+
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from), destination = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // Folders that cannot rename that way still refuse a link over an existing name.
+    if (::link(source.constData(), destination.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
 
 QString whyTargetIsASource(const QString& target, const QStringList& sources)
 {
@@ -260,19 +261,53 @@ bool removeTemporary(const QString& temporary)
     return QFile::remove(temporary);
 }
 
-QString keepUnderOwnName(const QString& from, const QString& target, const QString& word)
+namespace {
+
+// "<base>-<word>.<extension>" beside `target` for the first number, "<base>-<word>-<number>.<extension>" after.
+QString ownName(const QString& target, const QString& word, int number)
 {
     const QFileInfo info(target);
-    const QDir folder(info.path());
-    const QString base = info.completeBaseName();
-    for (int number = 1; number < 1000; ++number) {
-        const QString tail = "-" + word + (number > 1 ? "-" + QString::number(number) : QString()) + dotExtension(info);
-        const QString path = folder.filePath(fittedName(base, tail));
+    const QString tail = "-" + word + (number > 1 ? "-" + QString::number(number) : QString()) + dotExtension(info);
+    return QDir(info.path()).filePath(fittedName(info.completeBaseName(), tail));
+}
+
+constexpr int kOwnNumbers = 1000;
+
+} // namespace
+
+QString keepUnderOwnName(const QString& from, const QString& target, const QString& word)
+{
+    for (int number = 1; number < kOwnNumbers; ++number) {
+        const QString path = ownName(target, word, number);
         if (renameNoReplace(from, path)) {
             releaseTemporary(from);
             return path;
         }
         if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+QStringList keepUnderOwnNames(const QStringList& files, const QString& word)
+{
+    for (int number = 1; number < kOwnNumbers; ++number) {
+        QStringList taken;
+        for (const QString& file : files) {
+            if (!renameNoReplace(file, ownName(file, word, number)))
+                break;
+            taken << ownName(file, word, number);
+        }
+        if (taken.size() == files.size()) {
+            for (const QString& file : files)
+                releaseTemporary(file);
+            return taken;
+        }
+        const int refused = errno;
+        // The files renamed at this number go back, their names having been free a moment ago.
+        for (qsizetype i = 0; i < taken.size(); ++i)
+            renameNoReplace(taken[i], files[i]);
+        if (refused != EEXIST)
             return {};
     }
     return {};

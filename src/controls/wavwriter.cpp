@@ -5,7 +5,6 @@
 #include "controls/temporaryfile.h"
 #include "controls/wavlayout_p.h"
 
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <array>
@@ -123,7 +122,7 @@ void WavWriter::keepFailedFile()
     if (QFile file(written); file.open(QIODevice::ReadWrite))
         mendWavSizes(file);
     QString kept;
-    if (!QFileInfo::exists(target_) && QFile::rename(written, target_)) {
+    if (renameNoReplace(written, target_)) {
         releaseTemporary(written);
         kept = target_;
     } else {
