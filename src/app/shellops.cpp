@@ -93,6 +93,13 @@ bool sameFile(const QString& a, const QString& b)
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
+// The system's reason for a refused write (a full disk says so): QFile reports a short write
+// without it. `errno` is cleared before the write.
+QString whyWriteFailed(const QFile& out)
+{
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+}
+
 // A failed copy or move sets *why to the system's reason.
 Outcome copyOne(const QString& from, const QString& to, Progress& progress, QString* why)
 {
@@ -118,13 +125,15 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress, QStr
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return abandon(Outcome::failed, in.errorString());
+        errno = 0;
         if (out.write(chunk) != chunk.size())
-            return abandon(Outcome::failed, out.errorString());
+            return abandon(Outcome::failed, whyWriteFailed(out));
         if (!progress.advance(chunk.size()))
             return abandon(Outcome::aborted, {});
     }
+    errno = 0;
     if (!out.flush())
-        return abandon(Outcome::failed, out.errorString());
+        return abandon(Outcome::failed, whyWriteFailed(out));
     // The copy is on the disk before it replaces a file there or its source is removed: a stick
     // pulled right after the move still holds the whole file.
     if (::fsync(out.handle()) != 0)
