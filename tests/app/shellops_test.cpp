@@ -196,6 +196,7 @@ TEST_F(ShellOps, AMoveAcrossDisksReplacesOnlyByAWholeCopy)
             write(folder + "/stick/coach.avi", coachs);
         else
             QDir().mkpath(QFileInfo(target).path());
+        hooks->messages.clear();
         hooks->messageAnswers = {vbYes};
         hooks->cancelProgress = c.cancel;
         bool moved = false;
