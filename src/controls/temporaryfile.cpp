@@ -135,8 +135,6 @@ QString randomTag()
     return QString("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
 }
 
-
-
 // Why `target` could never be put in place by a rename, though a file beside it can be
 // written: a folder stands there, or its name is longer than its folder takes. Empty when neither.
 QString whyTargetCannotBeWritten(const QFileInfo& target)
