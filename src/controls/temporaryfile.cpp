@@ -135,6 +135,21 @@ QString randomTag()
     return QString("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
 }
 
+// Renames without ever replacing: false with errno EEXIST when `to` exists.
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from), destination = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // Folders that cannot rename that way still refuse a link over an existing name.
+    if (::link(source.constData(), destination.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
 // Why `target` could never be put in place by a rename, though a file beside it can be
 // written: a folder stands there, or its name is longer than its folder takes. Empty when neither.
 QString whyTargetCannotBeWritten(const QFileInfo& target)
@@ -151,20 +166,6 @@ QString whyTargetCannotBeWritten(const QFileInfo& target)
 }
 
 } // namespace
-
-bool renameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from), destination = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // Folders that cannot rename that way still refuse a link over an existing name.
-    if (::link(source.constData(), destination.constData()) != 0)
-        return false;
-    ::unlink(source.constData());
-    return true;
-}
 
 QString whyTargetIsASource(const QString& target, const QStringList& sources)
 {
@@ -292,9 +293,10 @@ QStringList keepUnderOwnNames(const QStringList& files, const QString& word)
     for (int number = 1; number < kOwnNumbers; ++number) {
         QStringList taken;
         for (const QString& file : files) {
-            if (!renameNoReplace(file, ownName(file, word, number)))
+            const QString path = ownName(file, word, number);
+            if (!renameNoReplace(file, path))
                 break;
-            taken << ownName(file, word, number);
+            taken << path;
         }
         if (taken.size() == files.size()) {
             for (const QString& file : files)

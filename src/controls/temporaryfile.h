@@ -45,10 +45,6 @@ void temporaryRenamed(const QString& temporary, const QString& to);
 // Removes `temporary` once its lock is released. False when it could not be removed.
 bool removeTemporary(const QString& temporary);
 
-// The system's rename that never replaces a file and never copies: false with errno set when it
-// failed, EEXIST when `to` exists.
-bool renameNoReplace(const QString& from, const QString& to);
-
 // Renames `from` to a name that no file has beside `target`: "<base>-<word>.<extension>", else
 // "<base>-<word>-2.<extension>" and so on, and releases it. The name taken; empty when the rename failed.
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word);

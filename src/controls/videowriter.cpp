@@ -8,6 +8,8 @@
 #include "controls/temporaryfile.h"
 #include "controls/videoencoder.h"
 
+#include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -104,7 +106,8 @@ void VideoWriter::Private::keepWritten()
         error = recording ? failure + "; nothing could be recorded" : failure;
         return;
     }
-    QString kept = renameNoReplace(partName, target) ? target : keepUnderOwnName(partName, target, "unfinished");
+    QString kept = !QFileInfo::exists(target) && QFile::rename(partName, target) ? target
+                                                                                : keepUnderOwnName(partName, target, "unfinished");
     if (kept.isEmpty())
         kept = partName;
     releaseTemporary(partName);   // the writer is done with it, whatever its name now

@@ -5,6 +5,7 @@
 #include "controls/temporaryfile.h"
 #include "controls/wavlayout_p.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <array>
@@ -122,7 +123,7 @@ void WavWriter::keepFailedFile()
     if (QFile file(written); file.open(QIODevice::ReadWrite))
         mendWavSizes(file);
     QString kept;
-    if (renameNoReplace(written, target_)) {
+    if (!QFileInfo::exists(target_) && QFile::rename(written, target_)) {
         releaseTemporary(written);
         kept = target_;
     } else {
