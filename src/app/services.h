@@ -90,6 +90,7 @@ struct ServiceHooks {
     bool startSucceeds = true;
     QStringList openedAddresses;  // web addresses and folders
     bool cancelProgress = false;  // a progress dialog is cancelled at its first step
+    bool renameCrossesDisks = false;  // a move's rename reports another disk (EXDEV), as onto a stick
 };
 
 // Installs fresh hooks (replacing any) and returns them; nullptr while not installed.

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace kestrova {
 
 namespace {
@@ -91,6 +93,13 @@ bool sameFile(const QString& a, const QString& b)
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
+// The system's reason for a refused write (a full disk says so): QFile reports a short write
+// without it. `errno` is cleared before the write.
+QString whyWriteFailed(const QFile& out)
+{
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+}
+
 // A failed copy or move sets *why to the system's reason.
 Outcome copyOne(const QString& from, const QString& to, Progress& progress, QString* why)
 {
@@ -116,13 +125,19 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress, QStr
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return abandon(Outcome::failed, in.errorString());
+        errno = 0;
         if (out.write(chunk) != chunk.size())
-            return abandon(Outcome::failed, out.errorString());
+            return abandon(Outcome::failed, whyWriteFailed(out));
         if (!progress.advance(chunk.size()))
             return abandon(Outcome::aborted, {});
     }
+    errno = 0;
     if (!out.flush())
-        return abandon(Outcome::failed, out.errorString());
+        return abandon(Outcome::failed, whyWriteFailed(out));
+    // The copy is on the disk before it replaces a file there or its source is removed: a stick
+    // pulled right after the move still holds the whole file.
+    if (::fsync(out.handle()) != 0)
+        return abandon(Outcome::failed, QString::fromLocal8Bit(std::strerror(errno)));
     if (in.error() != QFileDevice::NoError)
         return abandon(Outcome::failed, in.errorString());
     out.close();
@@ -136,6 +151,26 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress, QStr
     return Outcome::done;
 }
 
+// The system's rename, which replaces a file at `to` in one step and never copies: false with
+// errno set when it failed, EXDEV when the two names are on different disks.
+bool renameOnOneDisk(const QString& from, const QString& to)
+{
+    if (const ServiceHooks* h = serviceHooks(); h && h->renameCrossesDisks) {
+        errno = EXDEV;
+        return false;
+    }
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Why a move's rename failed, worded as the copy's failure where the target's folder is missing
+// or is a file.
+QString whyRenameFailed(const QString& to, int error)
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString folder = QFileInfo(to).path();
+    return QFileInfo(folder).isDir() ? reason : "cannot create a file in " + folder + ": " + reason;
+}
+
 Outcome transferOne(int operation, const QString& from, const QString& to, Progress& progress, QString* why)
 {
     if (sameFile(from, to)) {
@@ -147,10 +182,16 @@ Outcome transferOne(int operation, const QString& from, const QString& to, Progr
         if (MsgBox(question, vbYesNo | vbQuestion, productCaption()) != vbYes)
             return Outcome::aborted;
     }
+    // A move on one disk is the rename, instant and nothing to cancel. Across disks it is the
+    // copy below: the file at `to` is replaced only by a complete copy, and a copy that failed
+    // or was cancelled leaves nothing there.
     if (operation == shellMove) {
-        QFile::remove(to);
-        if (QFile::rename(from, to)) // same file system: instant, nothing to cancel
+        if (renameOnOneDisk(from, to))
             return Outcome::done;
+        if (errno != EXDEV) {
+            *why = whyRenameFailed(to, errno);
+            return Outcome::failed;
+        }
     }
     const Outcome copied = copyOne(from, to, progress, why);
     if (copied == Outcome::done && operation == shellMove) {

@@ -10,9 +10,11 @@ enum ShellOperation { shellMove = 1, shellCopy = 2 };
 
 // Copies or moves `source` to `destination` (a file name, or an existing folder to copy into).
 // The source is a file, its name taken literally whatever characters it holds; only with
-// `sourceIsPattern` is it a pattern such as "/v/*.avi", matching files only. Each file is written
-// under a temporary name beside its target and renamed into place when complete; a move deletes
-// a source only after its copy is complete. Returns true when every file arrived. A cancel or a
+// `sourceIsPattern` is it a pattern such as "/v/*.avi", matching files only. A copy writes each
+// file under a temporary name beside its target and renames it into place when complete. A move
+// is the system's rename; across disks it is that copy, and deletes its source only after the
+// copy is complete. A file at the target is replaced only by a complete file; a copy that failed
+// or was cancelled leaves nothing beside it. Returns true when every file arrived. A cancel or a
 // "No" to the replace question shows "The copy operation did not complete!".
 bool shellFileOperation(int operation, const QString& source, const QString& destination,
                         bool sourceIsPattern = false);

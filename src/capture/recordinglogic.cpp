@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "capture/capturelogic.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace kestrova {
@@ -89,16 +90,30 @@ QString savedCamera2Name(const QString& chosen, const QString& extension)
     return folderOrDriveRoot(chosen) + "/" + baseNameOf(chosen) + "-CAM2" + extension;
 }
 
-QString unsavedRecordingText(const QStringList& files, bool ownNames)
+QString saveRefusalText(const QString& chosen, const QString& camera2Name)
+{
+    const QString cannot = "Cannot save the recording as \"" + chosen + "\": ";
+    const QString otherName = ": give the recording another name.";
+    if (QFileInfo(chosen).isDir())
+        return cannot + "it is a folder" + otherName;
+    if (!camera2Name.isEmpty() && QFileInfo(camera2Name).isDir())
+        return cannot + "camera 2's recording goes to \"" + camera2Name + "\", which is a folder" + otherName;
+    return {};
+}
+
+QString unsavedRecordingText(const QStringList& files, bool ownNames, const QString& camera1Saved)
 {
     QStringList quoted;
     for (const QString& file : files)
         quoted << "\"" + file + "\"";
     const QString where = quoted.join(" and ");
+    const QString saved = camera1Saved.isEmpty()
+                              ? QString("The recording was not saved")
+                              : "Camera 1's recording was saved as \"" + camera1Saved + "\". Camera 2's recording was not saved";
     if (!ownNames)
-        return "The recording was not saved, and it could not be given a name of its own: it stays as " + where
+        return saved + ", and it could not be given a name of its own: it stays as " + where
             + ", which the next recording replaces.";
-    return "The recording was not saved. It is kept as " + where + ".";
+    return saved + ". It is kept as " + where + ".";
 }
 
 QString startFailureText(int camera, const QString& reason)

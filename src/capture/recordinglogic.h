@@ -73,8 +73,12 @@ QString proposedSaveName(const QString& student, const QDateTime& when, const QS
 // Camera 2's saved file beside camera 1's chosen one: its folder and base name, "-CAM2" and the
 // extension.
 QString savedCamera2Name(const QString& chosen, const QString& extension);
-// What a recording whose save failed and was given up tells the coach: where its files are kept,
-// and whether they could take names of their own (otherwise the next recording replaces them).
-QString unsavedRecordingText(const QStringList& files, bool ownNames);
+// Why the recording cannot be saved as `chosen`: a folder stands there, or at `camera2Name`
+// (camera 2's file beside it; empty when camera 2's file does not move). Empty when neither.
+QString saveRefusalText(const QString& chosen, const QString& camera2Name);
+// What a recording whose save failed and was given up tells the coach: where its unsaved files
+// are kept, and whether they could take names of their own (otherwise the next recording
+// replaces them); `camera1Saved` is where camera 1's file was saved when only camera 2's was not.
+QString unsavedRecordingText(const QStringList& files, bool ownNames, const QString& camera1Saved = {});
 
 } // namespace kestrova

@@ -23,6 +23,29 @@
 
 namespace kestrova {
 
+namespace {
+
+// Renames files still under their capture names to names of their own, which pair (one number
+// for both cameras), each name following its file. False when a file could not take one.
+bool takeOwnNames(const QList<QString*>& files)
+{
+    QStringList names;
+    for (const QString* file : files)
+        names << *file;
+    QStringList kept = names.isEmpty() ? QStringList{} : keepUnderOwnNames(names, "unsaved");
+    if (kept.isEmpty()) {   // a name refused: each file takes what name it can
+        for (const QString& name : names)
+            kept << keepUnderOwnName(name, name, "unsaved");
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!kept[i].isEmpty())
+            *files[i] = kept[i];
+    }
+    return !kept.contains(QString());
+}
+
+} // namespace
+
 void form1::VideoCapX2_CaptureFinished(int index)
 {
     if (index == 0)
@@ -118,13 +141,20 @@ void form1::saveRecording()
 bool form1::moveRecording(QString& camera1File, QString& camera2File, const QString& chosen,
                           const QString& extension)
 {
+    // A folder at either name would take the file into it: refused before anything moves.
+    const QString saved2 = savedCamera2Name(chosen, extension);
+    const bool moves2 = !camera2File.isEmpty() && camera2File != saved2;
+    const QString refusal = saveRefusalText(chosen, moves2 ? saved2 : QString());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, vbOKOnly | vbCritical, vendorProduct, this);
+        return false;
+    }
     if (camera1File != chosen) {
         if (!moveFiles(camera1File, chosen))
             return false;
         camera1File = chosen;
     }
-    const QString saved2 = savedCamera2Name(chosen, extension);
-    if (camera2File.isEmpty() || camera2File == saved2)
+    if (!moves2)
         return true;
     if (!moveFiles(camera2File, saved2))
         return false;
@@ -137,22 +167,24 @@ bool form1::moveRecording(QString& camera1File, QString& camera2File, const QStr
 // recording is.
 void form1::keepUnsavedRecording(QString& camera1File, QString& camera2File)
 {
-    bool ownNames = true;
+    // Camera 1's file that left its recorded name was saved; only camera 2's was not.
+    const bool camera1Saved = camera1File != VideoCapX2[0]->RecordedFile() && !camera2File.isEmpty();
+    QList<QString*> unsaved;
     const std::pair<QString*, const VideoCapX*> files[] = {{&camera1File, VideoCapX2[0]},
                                                            {&camera2File, VideoCapX2[1]}};
     for (const auto& [file, camera] : files) {
-        if (file->isEmpty() || *file != camera->OutputFileName())
-            continue;
-        const QString kept = keepUnderOwnName(*file, *file, "unsaved");
-        ownNames = ownNames && !kept.isEmpty();
-        if (!kept.isEmpty())
-            *file = kept;
+        if (!file->isEmpty() && *file == camera->OutputFileName())
+            unsaved << file;
     }
+    const bool ownNames = takeOwnNames(unsaved);
     keepRecordingAt(camera1File, camera2File);
-    QStringList where{camera1File};
+    QStringList where;
+    if (!camera1Saved)
+        where << camera1File;
     if (!camera2File.isEmpty())
         where << camera2File;
-    MsgBox(unsavedRecordingText(where, ownNames), vbOKOnly | vbExclamation, vendorProduct, this);
+    MsgBox(unsavedRecordingText(where, ownNames, camera1Saved ? camera1File : QString()), vbOKOnly | vbExclamation,
+           vendorProduct, this);
 }
 
 void form1::keepRecordingAt(const QString& camera1File, const QString& camera2File)

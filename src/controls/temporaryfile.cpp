@@ -260,19 +260,54 @@ bool removeTemporary(const QString& temporary)
     return QFile::remove(temporary);
 }
 
-QString keepUnderOwnName(const QString& from, const QString& target, const QString& word)
+namespace {
+
+// "<base>-<word>.<extension>" beside `target` for the first number, "<base>-<word>-<number>.<extension>" after.
+QString ownName(const QString& target, const QString& word, int number)
 {
     const QFileInfo info(target);
-    const QDir folder(info.path());
-    const QString base = info.completeBaseName();
-    for (int number = 1; number < 1000; ++number) {
-        const QString tail = "-" + word + (number > 1 ? "-" + QString::number(number) : QString()) + dotExtension(info);
-        const QString path = folder.filePath(fittedName(base, tail));
+    const QString tail = "-" + word + (number > 1 ? "-" + QString::number(number) : QString()) + dotExtension(info);
+    return QDir(info.path()).filePath(fittedName(info.completeBaseName(), tail));
+}
+
+constexpr int kOwnNumbers = 1000;
+
+} // namespace
+
+QString keepUnderOwnName(const QString& from, const QString& target, const QString& word)
+{
+    for (int number = 1; number < kOwnNumbers; ++number) {
+        const QString path = ownName(target, word, number);
         if (renameNoReplace(from, path)) {
             releaseTemporary(from);
             return path;
         }
         if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+QStringList keepUnderOwnNames(const QStringList& files, const QString& word)
+{
+    for (int number = 1; number < kOwnNumbers; ++number) {
+        QStringList taken;
+        for (const QString& file : files) {
+            const QString path = ownName(file, word, number);
+            if (!renameNoReplace(file, path))
+                break;
+            taken << path;
+        }
+        if (taken.size() == files.size()) {
+            for (const QString& file : files)
+                releaseTemporary(file);
+            return taken;
+        }
+        const int refused = errno;
+        // The files renamed at this number go back, their names having been free a moment ago.
+        for (qsizetype i = 0; i < taken.size(); ++i)
+            renameNoReplace(taken[i], files[i]);
+        if (refused != EEXIST)
             return {};
     }
     return {};

@@ -48,6 +48,11 @@ bool removeTemporary(const QString& temporary);
 // Renames `from` to a name that no file has beside `target`: "<base>-<word>.<extension>", else
 // "<base>-<word>-2.<extension>" and so on, and releases it. The name taken; empty when the rename failed.
 QString keepUnderOwnName(const QString& from, const QString& target, const QString& word);
+// Renames each of `files` the same way beside itself, all with one number: the first at which
+// every name is free, so that files made together keep names that pair ("x-unsaved-3.avi" and
+// "x-CAM2-unsaved-3.avi"). The names taken, in order; empty, with every file where it was, when
+// a rename failed for another reason than a name taken.
+QStringList keepUnderOwnNames(const QStringList& files, const QString& word);
 
 // Why a file name given as bytes (a program's argument) would not name that file once read as
 // text: it is not valid UTF-8, so a writer would create another name. Empty when it would.

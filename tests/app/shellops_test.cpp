@@ -2,7 +2,9 @@
 #include "app/shellops.h"
 #include "support/descriptors.h"
 #include "support/filesizelimit.h"
+#include "support/smalldisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +171,108 @@ TEST_F(ShellOps, AnEndedCopyHoldsNoFileOpen)
     }
     EXPECT_EQ(test::descriptorsInto(into), QStringList());
     EXPECT_EQ(QDir(into).entryList(QDir::Files), QStringList{"done.avi"});
+}
+
+// A move onto another disk (a stick) is a copy through a temporary file beside its target: the
+// coach's file there is replaced only by a whole copy, and a copy the disk has no room for, or
+// that was cancelled, leaves the disk as it was and the source where it was.
+TEST_F(ShellOps, AMoveAcrossDisksReplacesOnlyByAWholeCopy)
+{
+    hooks->renameCrossesDisks = true;
+    const QByteArray recording(3 << 20, 'r'), coachs(1 << 20, 'c');
+    constexpr rlim_t kNoRoom = 2 << 20, kRoom = 64 << 20;
+    const struct { const char* what; bool replacing; rlim_t room; bool cancel; } cases[] = {
+        {"a replace without room", true, kNoRoom, false},
+        {"a save without room", false, kNoRoom, false},
+        {"a cancelled replace", true, kRoom, true},
+        {"a replace", true, kRoom, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QString(c.what).replace(' ', '_');
+        const QString source = write(folder + "/here/capture.avi", recording);
+        const QString target = dir.filePath(folder + "/stick/coach.avi");
+        if (c.replacing)
+            write(folder + "/stick/coach.avi", coachs);
+        else
+            QDir().mkpath(QFileInfo(target).path());
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbYes};
+        hooks->cancelProgress = c.cancel;
+        bool moved = false;
+        {
+            const FileSizeLimit disk(c.room);
+            moved = moveFiles(source, target);
+        }
+        const bool whole = c.room == kRoom && !c.cancel;
+        EXPECT_EQ(moved, whole);
+        if (c.room == kNoRoom)
+            EXPECT_TRUE(messageTexts().value(messageTexts().size() - 1).endsWith(": File too large."))
+                << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(read(source), whole ? QByteArray() : recording);
+        EXPECT_EQ(read(target), whole ? recording : c.replacing ? coachs : QByteArray());
+        EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
+                  whole || c.replacing ? QStringList{"coach.avi"} : QStringList{});
+    }
+}
+
+constexpr char kStickVariable[] = "KESTROVA_TEST_STICK";
+
+// Run by the test below with a small disk of its own mounted on $KESTROVA_TEST_STICK: a full
+// stick holding the coach's file, and files to move onto it from another disk.
+TEST_F(ShellOps, DISABLED_MovesOntoASmallStick)
+{
+    const QString stick = qEnvironmentVariable(kStickVariable);
+    ASSERT_FALSE(stick.isEmpty());
+    const QByteArray coachs(1 << 20, 'c'), large(4 << 20, 'L'), small(512 << 10, 's');
+    const QString target = stick + "/coach.avi";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(coachs), coachs.size());
+    }
+    const auto onStick = [&] { return QDir(stick).entryList(QDir::Files | QDir::Hidden); };
+    const QString tooLarge = write("large.avi", large), fits = write("small.avi", small);
+    const struct { const char* what; QString source, target; bool cancel; } cases[] = {
+        {"a replace without room", tooLarge, target, false},
+        {"a save without room", tooLarge, stick + "/new.avi", false},
+        {"a cancelled replace", fits, target, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hooks->messageAnswers = {vbYes};
+        hooks->cancelProgress = c.cancel;
+        hooks->messages.clear();
+        EXPECT_FALSE(moveFiles(c.source, c.target));
+        if (!c.cancel)
+            EXPECT_TRUE(messageTexts().value(messageTexts().size() - 1).endsWith(": No space left on device."))
+                << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(read(target), coachs);
+        EXPECT_EQ(onStick(), QStringList{"coach.avi"});
+        EXPECT_TRUE(QFileInfo::exists(c.source));
+    }
+    hooks->messageAnswers = {vbYes};
+    hooks->cancelProgress = false;
+    EXPECT_TRUE(moveFiles(fits, target));
+    EXPECT_EQ(read(target), small);
+    EXPECT_FALSE(QFileInfo::exists(fits));
+}
+
+// The same moves onto a disk of their own, where the system's rename really fails across disks.
+TEST_F(ShellOps, AMoveOntoAFullStickLeavesItsFilesWhole)
+{
+    const QString stick = dir.filePath("stick"), kept = dir.filePath("kept");
+    ASSERT_TRUE(QDir().mkpath(stick) && QDir().mkpath(kept));
+    qputenv(kStickVariable, stick.toUtf8());
+    const test::SmallDiskRun run =
+        test::runOnSmallDisk(3 << 20, stick, kept, QCoreApplication::applicationFilePath(),
+                             {"--gtest_also_run_disabled_tests", "--gtest_filter=ShellOps.DISABLED_MovesOntoASmallStick"});
+    qunsetenv(kStickVariable);
+    if (!run.mounted)
+        GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(QDir(kept).entryList(QDir::Files | QDir::Hidden), QStringList{"coach.avi"});
+    EXPECT_EQ(read(kept + "/coach.avi"), QByteArray(512 << 10, 's'));
 }
 
 TEST_F(ShellOps, ShortcutIsASymbolicLink)

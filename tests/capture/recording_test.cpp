@@ -528,8 +528,63 @@ TEST_F(Recording, AGivenUpSaveKeepsTheRecordingFromTheNextOne)
     EXPECT_EQ(contents(coachs), "the coach's own video");
     EXPECT_EQ(TagStore(r + "/serve.mdb").readAll(), (QList<TagRow>{{1, 30, 1000}}));
     ASSERT_EQ(hooks->messages.size(), 4);
-    EXPECT_EQ(hooks->messages[3].text,
-              "The recording was not saved. It is kept as \"" + r + "/serve.avi\" and \"" + kept2Again + "\".");
+    EXPECT_EQ(hooks->messages[3].text, "Camera 1's recording was saved as \"" + r
+                                           + "/serve.avi\". Camera 2's recording was not saved. It is kept as \""
+                                           + kept2Again + "\".");
+}
+
+// The kept files of one recording take one number, whichever names earlier ones took.
+TEST_F(Recording, AGivenUpRecordingsFilesKeepNamesThatPair)
+{
+    onCapturePanel(true);
+    const QString r = driveRoot();
+    writeFile(r + "/capture-unsaved.avi", "the coach's own video");
+    form->Direction->click();
+    hooks->messageAnswers = {vbYes, vbOK, vbOK};
+    hooks->fileAnswers = {r + "/Sub/serve.avi"};   // then the save offered again is cancelled
+    stopAndFinish();
+    const QString kept1 = r + "/capture-unsaved-2.avi", kept2 = r + "/capture-CAM2-unsaved-2.avi";
+    EXPECT_EQ(contents(r + "/capture-unsaved.avi"), "the coach's own video");
+    EXPECT_EQ(contents(kept1), "recorded by VideoCapX2(0)");
+    EXPECT_EQ(contents(kept2), "recorded by VideoCapX2(1)");
+    ASSERT_EQ(hooks->messages.size(), 3);
+    EXPECT_EQ(hooks->messages[2].text,
+              "The recording was not saved. It is kept as \"" + kept1 + "\" and \"" + kept2 + "\".");
+}
+
+// A folder at the chosen name, or at camera 2's name beside it, would take the file into it: the
+// save is refused before anything moves and offered again.
+TEST_F(Recording, AFolderAtASavedNameIsRefusedBeforeAnythingMoves)
+{
+    form1& w = onCapturePanel(true);
+    const QString saved = driveRoot() + "/Saved";
+    const struct { QString chosen, folder, why, retry; } cases[] = {
+        {saved + "/dual.avi", saved + "/dual-CAM2.avi",
+         "camera 2's recording goes to \"" + saved + "/dual-CAM2.avi\", which is a folder", saved + "/first.avi"},
+        {saved + "/clip.avi", saved + "/clip.avi", "it is a folder", saved + "/second.avi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        if (w.SStab->Tab() != 2)
+            w.Option1[2]->click();
+        hooks->messages.clear();
+        hooks->dialogs.clear();
+        w.Direction->click();
+        hooks->messageAnswers = {vbYes, vbOK};
+        hooks->fileAnswers = {c.chosen, c.retry};
+        stopAndFinish();
+        ASSERT_EQ(hooks->messages.size(), 2);
+        EXPECT_EQ(hooks->messages[1].text,
+                  "Cannot save the recording as \"" + c.chosen + "\": " + c.why + ": give the recording another name.");
+        ASSERT_EQ(hooks->dialogs.size(), 2);
+        EXPECT_EQ(hooks->dialogs[1].folder, c.chosen);
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        const QString retry2 = savedCamera2Name(c.retry, ".avi");
+        EXPECT_EQ(contents(c.retry), "recorded by VideoCapX2(0)");
+        EXPECT_EQ(contents(retry2), "recorded by VideoCapX2(1)");
+        EXPECT_EQ(w.lastVideoFile3, retry2);
+    }
 }
 
 TEST_F(Recording, OnlyCameraOneAsksAndTheAutomationModesKeepTheFilesWithoutAsking)
