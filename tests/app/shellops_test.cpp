@@ -206,9 +206,10 @@ TEST_F(ShellOps, AMoveAcrossDisksReplacesOnlyByAWholeCopy)
         }
         const bool whole = c.room == kRoom && !c.cancel;
         EXPECT_EQ(moved, whole);
-        if (c.room == kNoRoom)
+        if (c.room == kNoRoom) {
             EXPECT_TRUE(messageTexts().value(messageTexts().size() - 1).endsWith(": File too large."))
                 << messageTexts().join("\n").toStdString();
+        }
         EXPECT_EQ(read(source), whole ? QByteArray() : recording);
         EXPECT_EQ(read(target), whole ? recording : c.replacing ? coachs : QByteArray());
         EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
@@ -244,9 +245,10 @@ TEST_F(ShellOps, DISABLED_MovesOntoASmallStick)
         hooks->cancelProgress = c.cancel;
         hooks->messages.clear();
         EXPECT_FALSE(moveFiles(c.source, c.target));
-        if (!c.cancel)
+        if (!c.cancel) {
             EXPECT_TRUE(messageTexts().value(messageTexts().size() - 1).endsWith(": No space left on device."))
                 << messageTexts().join("\n").toStdString();
+        }
         EXPECT_EQ(read(target), coachs);
         EXPECT_EQ(onStick(), QStringList{"coach.avi"});
         EXPECT_TRUE(QFileInfo::exists(c.source));
