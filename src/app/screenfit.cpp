@@ -88,6 +88,26 @@ bool shrinkToRoom(QWidget* window, QSize room)
     return true;
 }
 
+// A window that exists but that no window manager has framed yet (it is showing for the first
+// time): move() places its inside, and the frame then goes round it, the title bar above.
+bool frameUnknown(const QWidget* window)
+{
+    return window->testAttribute(Qt::WA_WState_Created) && window->frameGeometry() == window->geometry();
+}
+
+// Sizes and moves `window`, whose frame's corner is at `corner`, into `available`.
+void placeOnScreen(QWidget* window, QMargins frame, const QRect& available, QPoint corner)
+{
+    const QRect outer(corner, window->size().grownBy(frame));
+    const QRect fitted = fittedOnScreen(outer, window->minimumSize(), frame, available, true);
+    if (fitted.size() != outer.size())
+        window->resize(fitted.size().shrunkBy(frame));
+    if (fitted.topLeft() == outer.topLeft())
+        return;
+    // Not yet framed, its inside goes where the expected frame leaves room for it.
+    window->move(frameUnknown(window) ? fitted.topLeft() + QPoint(frame.left(), frame.top()) : fitted.topLeft());
+}
+
 } // namespace
 
 QMargins expectedFrame(const QWidget* window)
@@ -144,12 +164,17 @@ void keepOnScreen(QWidget* window)
     // pos() is the frame's corner for a window, as move() takes it. A window inside the area
     // stays where it is (the window manager places one the program never placed); one that
     // reaches over an edge, its title bar above the top or its buttons below the bottom, moves in.
-    const QRect outer(window->pos(), window->size().grownBy(frame));
-    const QRect fitted = fittedOnScreen(outer, window->minimumSize(), frame, available, true);
-    if (fitted.size() != outer.size())
-        window->resize(fitted.size().shrunkBy(frame));
-    if (fitted.topLeft() != outer.topLeft())
-        window->move(fitted.topLeft());
+    placeOnScreen(window, frame, available, window->pos());
+}
+
+void keepPlacedOnScreen(QWidget* window)
+{
+    const QRect available = availableFor(window);
+    if (available.isEmpty() || window->isMaximized() || window->isFullScreen())
+        return;
+    const QMargins frame = expectedFrame(window);
+    const QPoint corner = frameUnknown(window) ? window->pos() - QPoint(frame.left(), frame.top()) : window->pos();
+    placeOnScreen(window, frame, available, corner);
 }
 
 void shrinkLikeItsWindow(QWidget* control)

@@ -29,6 +29,10 @@ inline constexpr const char* kFitsItself = "fitsItself";
 // one gets its controls scrolled first.
 void keepOnScreen(QWidget* window);
 
+// Keeps a window on the screen after Qt placed it as it showed (a dialog centred on its owner):
+// until a window manager frames the window, that place is its inside's, not its frame's.
+void keepPlacedOnScreen(QWidget* window);
+
 // A control placed by hand in a window that keepOnScreen laid out smaller, after it did, is
 // scaled alike. Nothing happens in any other window.
 void shrinkLikeItsWindow(QWidget* control);

@@ -407,7 +407,8 @@ void bmporjpg::reject()
 
 void bmporjpg::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    QDialog::showEvent(event);   // centres it on its owner, unless the program placed it
+    keepPlacedOnScreen(this);   // centred, it may reach over the screen's top or bottom
     if (!event->spontaneous())
         Form_Activate();
 }

@@ -168,6 +168,25 @@ TEST_F(ScreenFit, EveryWindowLiesOnTheScreenWithNoControlCut)
     options->hide();
 }
 
+// Export Options, centred by Qt on the main window as it shows, keeps its title bar and its
+// buttons on the screen. Until a window manager frames a window showing for the first time, its
+// place is its inside's: the frame goes round that, the title bar above.
+TEST_F(ScreenFit, ExportOptionsShowsWithItsTitleBarOnTheScreen)
+{
+    form1& w = start();
+    w.show();
+    bmporjpg* options = bmporjpg::instance();
+    options->show();
+    QApplication::processEvents();
+    const QRect available = options->screen()->availableGeometry();
+    const QMargins frame = expectedFrame(options);
+    const bool framed = options->frameGeometry() != options->geometry();
+    const QRect outer = framed ? QRect(options->pos(), options->size().grownBy(frame))
+                               : options->geometry().marginsAdded(frame);
+    EXPECT_TRUE(available.contains(outer)) << rectText(outer).toStdString() << " in " << rectText(available).toStdString();
+    options->hide();
+}
+
 // The bright part of what a window shows of `view` (grey above `above`): the picture a video
 // view shows, as far as its window shows it.
 QRect pictureShownIn(const QWidget* view, int above)
