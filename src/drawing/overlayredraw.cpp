@@ -1,20 +1,8 @@
 #include "drawing/overlayredraw.h"
 
-#include <QPainter>
-
 namespace kestrova {
 
 namespace {
-QImage grownTo(const QImage& picture, QSize size)
-{
-    QImage grown(size, QImage::Format_RGB32);
-    grown.fill(Qt::white);
-    QPainter painter(&grown);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, picture);
-    return grown;
-}
-
 // Widens and heightens the canvas and the free-hand layer to reach the far edges of `picture`
 // (canvas pixels), keeping what they hold; the part added is white.
 void growCanvasToReach(DrawingModel& model, const QRect& picture)
@@ -25,8 +13,9 @@ void growCanvasToReach(DrawingModel& model, const QRect& picture)
     const QSize size = model.Picture1.size().expandedTo(reach);
     if (size == model.Picture1.size())
         return;
-    model.Picture1 = grownTo(model.Picture1, size);
-    model.Picture2 = grownTo(model.Picture2, size);
+    // The canvas's part at a larger size: what it holds, then white.
+    model.Picture1 = leftVideoOverlay(model.Picture1, size);
+    model.Picture2 = leftVideoOverlay(model.Picture2, size);
 }
 } // namespace
 
