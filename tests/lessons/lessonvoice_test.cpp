@@ -19,6 +19,7 @@
 #include "support/filesizelimit.h"
 #include "support/scriptedsound.h"
 #include "support/scriptedsteps.h"
+#include "support/soundmonitor.h"
 #include "support/testvideo.h"
 
 #include <QAction>
@@ -89,30 +90,6 @@ QList<double> burstsIn(const QString& path)
     }
     return bursts;
 }
-
-// A null sink of the test's own on the sound server, loaded while it lives: what other programs
-// play into the server's sink never sounds in a microphone that records this one's monitor.
-struct OwnSink {
-    QString name = QString("kestrova_beeps_%1").arg(QCoreApplication::applicationPid());
-    QString module;   // empty: no server loaded it
-
-    OwnSink()
-    {
-        QProcess load;
-        load.start("pactl", {"load-module", "module-null-sink", "sink_name=" + name});
-        if (load.waitForFinished(kDeadlineMs) && load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0)
-            module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
-        rereadDevicesForTests();
-    }
-    ~OwnSink()
-    {
-        if (!module.isEmpty())
-            QProcess::execute("pactl", {"unload-module", module});
-        rereadDevicesForTests();
-    }
-    OwnSink(const OwnSink&) = delete;
-    OwnSink& operator=(const OwnSink&) = delete;
-};
 
 // What a WAV file's header says and what the file holds.
 struct WavSizes {
@@ -340,7 +317,7 @@ TEST_F(LessonVoice, OnASoundServerTheVoiceStartsWithThePictures)
     constexpr double kBeepSeconds = 0.3;
     if (microphoneSourced("kestrova_source") < 0 || QStandardPaths::findExecutable("paplay").isEmpty())
         GTEST_SKIP() << "no private sound server";
-    const OwnSink sink;
+    const kestrova::test::OwnNullSink sink("beeps");   // other programs' sound never mixes in
     ASSERT_FALSE(sink.module.isEmpty()) << "the server took no sink of the test's own";
     const struct {
         QString source;

@@ -4,6 +4,8 @@
 // recorder asks the server for no latency, so the server may hold seconds of sound before it
 // plays it, as it does on a desktop; a recorder that asks for little latency would shorten that
 // queue and hide what it does to the sound.
+#include "controls/cameradevices.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
@@ -16,7 +18,7 @@
 namespace kestrova::test {
 
 // A null sink loaded on the sound server while it lives; `module` is empty when none was loaded
-// (no server answers, or no pactl).
+// (no server answers, or no pactl). The program's device lists are read again as it comes and goes.
 struct OwnNullSink {
     QString name;
     QString module;
@@ -30,11 +32,13 @@ struct OwnNullSink {
         load.start("pactl", {"load-module", "module-null-sink", "sink_name=" + name});
         if (load.waitForFinished(60000) && load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0)
             module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        rereadDevicesForTests();
     }
     ~OwnNullSink()
     {
         if (!module.isEmpty())
             QProcess::execute("pactl", {"unload-module", module});
+        rereadDevicesForTests();
     }
     OwnNullSink(const OwnNullSink&) = delete;
     OwnNullSink& operator=(const OwnNullSink&) = delete;
