@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "controls/audiodecoder.h"
+#include "controls/heardcount.h"
 #include "controls/soundsink_p.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 
@@ -150,8 +150,7 @@ struct AudioPlayback::Stream {
     QAudioSink* sink = nullptr;   // owns the queue's device
     double fromMs = 0;            // time of the file the sound starts at
     int sampleRate = 0;
-    qint64 lastHeardUs = -1;      // what the sink said it had played, and since when
-    QElapsedTimer heardSince;
+    HeardCount heard;
 
     ~Stream()
     {
@@ -162,18 +161,6 @@ struct AudioPlayback::Stream {
             retireSink(sink);
     }
 };
-
-namespace {
-
-QAudioDevice outputDevice(long index)
-{
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    if (index >= 0 && index < outputs.size())
-        return outputs[index];
-    return QMediaDevices::defaultAudioOutput(); // also for an index that is gone
-}
-
-} // namespace
 
 QStringList audioOutputNames()
 {
@@ -200,7 +187,7 @@ void AudioPlayback::setFile(const QString& path)
 
 void AudioPlayback::setDeviceIndex(long index)
 {
-    deviceIndex_ = index;
+    deviceId_ = outputIdAt(index);
 }
 
 void AudioPlayback::setVolume(double volume)
@@ -237,7 +224,7 @@ void AudioPlayback::start(double fromMs)
     // The sound is opened with or without a device, so a damaged one is told of either way.
     if (!ensureDecoder())
         return;
-    const QAudioDevice device = outputDevice(deviceIndex_);
+    const QAudioDevice device = outputDevice(deviceId_);
     if (device.isNull())
         return;
     QAudioFormat format;
@@ -269,25 +256,19 @@ qint64 AudioPlayback::soundPlayedUs() const
     return stream_ ? stream_->sink->processedUSecs() : 0;
 }
 
-// The sink's count of what it played is the server's: what it read less what it still holds
-// ahead of the speakers (up to seconds on a sound server).
 std::optional<double> AudioPlayback::heardMs()
 {
-    if (!stream_ || stream_->sink->state() == QAudio::StoppedState)
+    if (!stream_)
         return std::nullopt;
     Stream& stream = *stream_;
-    const qint64 heardUs = stream.sink->processedUSecs();
-    if (heardUs != stream.lastHeardUs) {
-        stream.lastHeardUs = heardUs;
-        stream.heardSince.start();
-    } else if (stream.heardSince.elapsed() > kSilentOutputMs) {
+    const std::optional<qint64> heardUs = stream.heard.heardUs(*stream.sink);
+    if (!heardUs)
         return std::nullopt;
-    }
     const std::optional<qint64> taken = stream.queue->allTaken();
     const qint64 bytesPerSecond = qint64(stream.sampleRate) * AudioDecoder::kBytesPerFrame;
-    if (taken && heardUs + 1000 >= *taken * 1000000 / bytesPerSecond)
+    if (taken && *heardUs + 1000 >= *taken * 1000000 / bytesPerSecond)
         return std::nullopt;
-    return stream.fromMs + double(heardUs) / 1000.0;
+    return stream.fromMs + double(*heardUs) / 1000.0;
 }
 
 void AudioPlayback::stop()

@@ -3,6 +3,7 @@
 // PCM queue that a QAudioSink pulls from. Silent, never an error, without a device or a sound
 // stream. The object and its sink live on the window thread. Every entry may be called again
 // from inside another: a sink may run events while it starts or is destroyed.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ public:
     ~AudioPlayback() override;
 
     void setFile(const QString& path); // "" = no sound; stops
-    void setDeviceIndex(long index);   // -1 the default output, else an index into the outputs
+    void setDeviceIndex(long index);   // -1 the default output, else an index into the outputs now
     void setMuted(bool muted);
     void setVolume(double volume);     // 0 .. 1
     void start(double fromMs);         // (re)starts the sound at a time of the file, ms
@@ -34,9 +35,8 @@ public:
     // The time of the file whose sound is heard now, ms, from the last start until its last
     // sample has been heard: held at the start until the output sounds the first one. Empty when
     // nothing plays, the output failed, all the sound was heard, or the output sounded nothing
-    // new for kSilentOutputMs.
+    // new for HeardCount::kSilentOutputMs.
     std::optional<double> heardMs();
-    static constexpr qint64 kSilentOutputMs = 5000;
 
 private:
     struct Stream;
@@ -45,7 +45,7 @@ private:
     QString path_;
     bool decoderTried_ = false;             // opened at the first start, once per file
     std::shared_ptr<AudioDecoder> decoder_; // used by the feeder thread while it runs
-    long deviceIndex_ = -1;
+    QByteArray deviceId_;                   // of the output chosen; empty: the default one
     bool muted_ = false;
     double volume_ = 1.0;
 

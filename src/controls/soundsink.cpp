@@ -2,6 +2,7 @@
 
 #include <QAudioSink>
 #include <QIODevice>
+#include <QMediaDevices>
 
 #include <atomic>
 #include <utility>
@@ -41,6 +42,21 @@ void retireSink(QAudioSink* sink)
 {
     sink->stop();
     sink->deleteLater();
+}
+
+QByteArray outputIdAt(long index)
+{
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    return index >= 0 && index < outputs.size() ? outputs[index].id() : QByteArray();
+}
+
+QAudioDevice outputDevice(const QByteArray& id)
+{
+    if (!id.isEmpty())
+        for (const QAudioDevice& output : QMediaDevices::audioOutputs())
+            if (output.id() == id)
+                return output;
+    return QMediaDevices::defaultAudioOutput();
 }
 
 void setSinkStartHookForTests(std::function<void()> hook)

@@ -6,6 +6,7 @@
 // waits on a sink's destruction. Private to the media layer.
 #include <QAudioDevice>
 #include <QAudioFormat>
+#include <QByteArray>
 
 #include <functional>
 
@@ -19,6 +20,13 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
 
 // Stops `sink` and destroys it, with its source, once control is back in the event loop.
 void retireSink(QAudioSink* sink);
+
+// The output at `index` in the list of outputs as it stands now, kept by what it is: outputs
+// that come and go (a headset plugged in, another program's sink) move the others in the list.
+// Empty for -1 or an index past the list: the default output.
+QByteArray outputIdAt(long index);
+// The output of that identity; the default output when it is empty or gone.
+QAudioDevice outputDevice(const QByteArray& id);
 
 // Tests: `hook` runs inside every start of a sink once it plays, as it would in a sound system
 // that serves the event loop while it opens an output; empty runs nothing.

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace kestrova {
 
@@ -68,6 +69,10 @@ public:
     virtual void setFitToControl(bool fit) = 0;
     virtual void setAudioDeviceIndex(long index) = 0; // -1 = default device; on a camera view
                                                       // kNoSoundDevice records no sound
+    // A sound played beside the video (a lesson's voice file): at the normal rate the pictures
+    // follow what is heard of it, as they follow their own sound, while `heardMs` gives the
+    // time of the video heard now. Empty: none.
+    virtual void followSound(std::function<std::optional<double>()>) {}
     void setUseVmr9(int) {}                     // a renderer choice with no meaning here
     virtual void setProcessingMode(long mode) = 0;    // 0 raw, 1 processing path
     virtual void setDeinterlace(int on) = 0;          // 1 = deinterlace interlaced frames

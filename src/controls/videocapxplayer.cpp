@@ -405,14 +405,23 @@ void VideoCapXPlayer::setAudioDeviceIndex(long index)
         syncAudio();
 }
 
+void VideoCapXPlayer::followSound(std::function<std::optional<double>()> heardMs)
+{
+    followed_ = std::move(heardMs);
+}
+
 // While the sound leads, the pictures show what is heard: a sound server may hold seconds of
 // sound before it plays it, and whatever it holds when the sound stops is never heard. So the
 // pictures wait for the first sound and end when the last one up to their end was heard, and a
-// loop that starts again hears each pass whole. The play clock follows the sound, so that it
-// goes on from there once the sound has ended or the output fails.
+// loop that starts again hears each pass whole. The play clock follows the sound (the video's
+// own, else one played beside it), so that it goes on from there once the sound has ended or
+// the output fails.
 double VideoCapXPlayer::playNowMs()
 {
-    if (const std::optional<double> heard = audio_.heardMs()) {
+    std::optional<double> heard = audio_.heardMs();
+    if (!heard && followed_ && rate_ == kMaxRate)
+        heard = followed_();
+    if (heard) {
         clock_.start(*heard, rate_);
         return *heard;
     }

@@ -48,6 +48,7 @@ public:
     void FullScreen(long mode) override;
     void setFitToControl(bool fit) override { fitToControl_ = fit; }
     void setAudioDeviceIndex(long index) override;
+    void followSound(std::function<std::optional<double>()> heardMs) override;
     void setProcessingMode(long mode) override;
     void setDeinterlace(int on) override;
     void setFlipMode(double mode) override;
@@ -172,6 +173,7 @@ private:
 
     double rate_ = 1.0;
     AudioPlayback audio_;               // sound only while playing at rate 1.0
+    std::function<std::optional<double>()> followed_;   // a sound beside the video, if any
     PlayClock clock_;                   // follows the sound while it leads (playNowMs)
     QTimer tick_;                       // fires at the next frame's time while playing
     std::unique_ptr<PlaybackWorker> worker_; // exists while playing; declared after source_

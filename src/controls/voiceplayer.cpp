@@ -2,12 +2,13 @@
 
 #include "controls/audiodecoder.h"
 #include "controls/regularfile.h"
+#include "controls/videocapx.h"
 #include "controls/soundsink_p.h"
 #include "controls/wavlayout_p.h"
 
 #include <QAudioSink>
 #include <QFile>
-#include <QMediaDevices>
+#include <QPointer>
 
 #include <algorithm>
 #include <optional>
@@ -134,8 +135,24 @@ void VoicePlayer::SeekToMs(double ms)
 
 long VoicePlayer::PositionMs() const
 {
-    const double ms = playing_ ? startMs_ + clock_.elapsed() : startMs_;
+    const std::optional<double> heard = heardMs();
+    const double ms = heard ? *heard : playing_ ? startMs_ + clock_.elapsed() : startMs_;
     return static_cast<long>(std::min(ms, double(durationMs_)));
+}
+
+std::optional<double> VoicePlayer::heardMs() const
+{
+    if (!playing_ || !sink_)
+        return std::nullopt;
+    const std::optional<qint64> heardUs = heard_.heardUs(*sink_);
+    if (!heardUs || *heardUs + 1000 >= sinkSoundUs_)
+        return std::nullopt;
+    return startMs_ + double(*heardUs) / 1000.0;
+}
+
+void VoicePlayer::setDeviceIndex(long index)
+{
+    deviceId_ = outputIdAt(index);
 }
 
 qint64 VoicePlayer::soundPlayedUs() const
@@ -154,11 +171,13 @@ void VoicePlayer::startSink()
 {
     stopSink();
     const quint64 command = sinkCommands_;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = outputDevice(deviceId_);
     if (device.isNull() || !device.isFormatSupported(format_))
         return; // silent: the clock alone keeps the position
     const qint64 frameBytes = format_.bytesPerFrame();
     const qint64 offset = format_.bytesForDuration(static_cast<qint64>(startMs_ * 1000)) / frameBytes * frameBytes;
+    sinkSoundUs_ = std::max<qint64>(0, dataBytes_ - offset) / frameBytes * 1000000 / format_.sampleRate();
+    heard_ = HeardCount();
     QAudioSink* sink = startedSink(device, format_, new SampleRange(fileName_, dataStart_ + offset, dataStart_ + dataBytes_),
                                    volume_);
     // A call made while the sink started (its events ran) overtook this one.
@@ -173,6 +192,13 @@ void VoicePlayer::stopSink()
     ++sinkCommands_;
     if (QAudioSink* sink = std::exchange(sink_, nullptr))
         retireSink(sink);
+}
+
+void keepPicturesWithVoice(VideoCapX& video, VoicePlayer& voice)
+{
+    video.followSound([voice = QPointer(&voice)]() -> std::optional<double> {
+        return voice ? voice->heardMs() : std::nullopt;
+    });
 }
 
 } // namespace kestrova

@@ -1,17 +1,25 @@
 #pragma once
 // Plays a lesson's voice file (16-bit PCM WAV) beside the video, in the lesson player and the
-// lesson review, with the same commands as the video player. Without a sound device it keeps
-// time on its own clock, so the position still follows play, pause and seeks. Every entry may
-// be called again from inside another: a sink may run events while it starts or is destroyed.
+// lesson review, with the same commands as the video player. Its position is what is heard of
+// it, which a sound server may hold seconds behind what it was given; without a sound device
+// it keeps time on its own clock, so the position still follows play, pause and seeks. Every
+// entry may be called again from inside another: a sink may run events while it starts or is
+// destroyed.
+#include "controls/heardcount.h"
+
 #include <QAudioFormat>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <optional>
 
 class QAudioSink;
 
 namespace kestrova {
+
+class VideoCapX;
 
 class VoicePlayer : public QObject {
     Q_OBJECT
@@ -35,6 +43,11 @@ public:
     bool playing() const { return playing_; }
     qint64 soundPlayedUs() const;  // of the sound since the last play or seek; 0 when silent
     void SetVolume(long level);  // 0 .. 100
+    void setDeviceIndex(long index);   // -1 the default output, else an index into the outputs now
+    // The time of the voice heard now, ms, while it plays: held where it started until the
+    // output sounds the first sample. Empty without a sound, once all of it was heard, or when
+    // the output fails.
+    std::optional<double> heardMs() const;
 
 private:
     void startSink();
@@ -49,9 +62,16 @@ private:
     bool playing_ = false;
     double startMs_ = 0;        // position when the clock was last started
     QElapsedTimer clock_;
+    QByteArray deviceId_;       // of the output chosen; empty: the default one
+    qint64 sinkSoundUs_ = 0;    // of the voice the sink was given, from startMs_ to the end
+    mutable HeardCount heard_;
     double volume_ = 0.95;
     QAudioSink* sink_ = nullptr;    // playing the samples it owns; retired, never deleted here
     quint64 sinkCommands_ = 0;      // sink starts and stops so far
 };
+
+// Lets the pictures of `video` follow what is heard of `voice` while both play, so that the
+// voice is heard whole and in step however long the sound server holds it.
+void keepPicturesWithVoice(VideoCapX& video, VoicePlayer& voice);
 
 } // namespace kestrova

@@ -90,6 +90,7 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
     VideoCapX1->Move(0, 0, 8400 - 100, 4695 - 1200);
     VideoCapX2 = new kestrova::VoicePlayer(this);
     VideoCapX2->setObjectName("VideoCapX2");
+    kestrova::keepPicturesWithVoice(*VideoCapX1, *VideoCapX2);
 
     Command1 = new QPushButton("Play", area);
     Command1->setObjectName("Command1");

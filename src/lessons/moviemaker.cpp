@@ -57,6 +57,7 @@ void MovieMaker::buildReviewControls()
     videoBox_ = VideoCapX1->geometry();
     VideoCapX2 = new VoicePlayer(this);
     VideoCapX2->setObjectName("VideoCapX2");
+    keepPicturesWithVoice(*VideoCapX1, *VideoCapX2);
     const struct { QPushButton*& button; const char* name; const char* caption; long left; } buttons[] = {
         {Command1, "Command1", "Replay", 810}, {Command2, "Command2", "Discard", 1860}, {Command3, "Command3", "Save", 2910}};
     for (const auto& b : buttons) {

@@ -1,7 +1,9 @@
 #include "corvane/form1.h"
+#include "controls/audioplayback.h"
 #include "controls/soundrateclips.h"
 #include "controls/voiceplayer.h"
 #include "support/pipes.h"
+#include "support/soundmonitor.h"
 #include "support/waiting.h"
 
 #include "app/services.h"
@@ -379,5 +381,56 @@ TEST(LessonPlayerWithRealVideo, SoundOfARateNoDeviceMakesIsSaid)
     EXPECT_EQ(hooks.messages[0].text, "The lesson's voice " + voice + " cannot be played: its header states a sample "
                                       "rate that no sound device makes.\nThe lesson plays without it.");
     EXPECT_FALSE(window.VideoCapX2->isOpen());
+    kestrova::removeServiceHooks();
+}
+
+// A lesson whose voice lies beside it, looped on a sound server that holds seconds of sound
+// before it plays it (as a desktop's does): every pass's voice is heard whole and in step with
+// its pictures. Heard on the monitor of a sink of the test's own.
+TEST(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInStep)
+{
+    using kestrova::test::MonitorRecording;
+    namespace beeps = kestrova::test::beeps;
+    if (kestrova::audioOutputNames().isEmpty() || !MonitorRecording::available())
+        GTEST_SKIP() << "no sound server answers here, or no parecord to hear what it plays";
+    const kestrova::test::OwnNullSink sink("lesson");
+    if (sink.module.isEmpty())
+        GTEST_SKIP() << "the sound server took no sink of the test's own";
+    ASSERT_TRUE(kestrova::test::waitUntil([&] { return kestrova::test::outputIndexOf(sink.name) >= 0; }));
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+    QTemporaryDir dir;
+    const QString lesson = dir.filePath("Beeps-LESSON.avi");
+    beeps::make(lesson, dir.filePath("Beeps-LESSON.wav"));
+
+    Form1 window;
+    window.VideoCapX2->setDeviceIndex(kestrova::test::outputIndexOf(sink.name));
+    MonitorRecording recording(sink.name);
+    ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
+    ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
+    constexpr int kPasses = 3;
+    int pass = 0;
+    beeps::ShownFrames shown(kPasses);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pass < kPasses)
+            shown.see(pass, window.VideoCapX1->CurrentFrame());
+    });
+    QObject::connect(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded, [&] {
+        if (++pass == kPasses)
+            window.stop_Click();   // the window has already started the next pass
+    });
+    watch.start(2);
+    hooks.fileAnswers = {lesson};
+    window.Open_Click();
+    ASSERT_TRUE(kestrova::test::waitUntil([&] { return pass >= kPasses; }));
+    watch.stop();
+    const double endedAt = recording.seconds();
+    ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
+
+    const QList<double> heard = recording.soundStarts();
+    EXPECT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << kestrova::test::secondsListed(heard);
+    const QList<double> lags = shown.lagsOf(heard);
+    EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds)
+        << "beeps lag their pictures by" << kestrova::test::secondsListed(lags);
     kestrova::removeServiceHooks();
 }

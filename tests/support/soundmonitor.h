@@ -5,15 +5,23 @@
 // plays it, as it does on a desktop; a recorder that asks for little latency would shorten that
 // queue and hide what it does to the sound.
 #include "controls/cameradevices.h"
+#include "support/testvideo.h"
 
+#include <QAudioDevice>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace kestrova::test {
 
@@ -43,6 +51,91 @@ struct OwnNullSink {
     OwnNullSink(const OwnNullSink&) = delete;
     OwnNullSink& operator=(const OwnNullSink&) = delete;
 };
+
+// The program's sound output that plays to `sink`, counted in the outputs as they stand now;
+// -1 when it is not listed.
+inline long outputIndexOf(const QString& sink)
+{
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    for (qsizetype k = 0; k < outputs.size(); ++k)
+        if (outputs[k].id() == sink.toUtf8())
+            return long(k);
+    return -1;
+}
+
+// Two seconds of pictures at kBeepFps frames a second with a 100 ms beep at 0.2, 0.7, 1.2 and
+// 1.7 s: in the clip's own sound, or, given `voice`, in a 16-bit WAV beside a silent clip.
+namespace beeps {
+constexpr int kFps = 20;
+constexpr int kCount = 4;
+constexpr double kFirstSeconds = 0.2;
+constexpr double kEverySeconds = 0.5;
+// How far apart any two beeps may lie from the pictures they belong to: what the server says it
+// played may be off by a little, and a frame is shown at its tick.
+constexpr double kInStepSeconds = 0.25;
+
+inline int frameOf(int beep)
+{
+    return int(std::lround((kFirstSeconds + beep * kEverySeconds) * kFps));
+}
+
+inline void make(const QString& clip, const QString& voice = {})
+{
+    const QStringList pictures = {"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1:duration=2").arg(kFps)};
+    const QStringList sound = {"-f", "lavfi", "-i",
+                               "aevalsrc=0.8*sin(2*PI*1000*t)*lt(mod(t+0.3\\,0.5)\\,0.1):d=2:s=44100"};
+    const QStringList pictureCodec = {"-c:v", "mjpeg", "-q:v", "5"};
+    if (voice.isEmpty()) {
+        runAndRead("ffmpeg", QStringList{"-v", "error", "-y"} + pictures + sound + pictureCodec
+                                 + QStringList{"-c:a", "pcm_s16le", "-ac", "2", clip});
+        return;
+    }
+    runAndRead("ffmpeg", QStringList{"-v", "error", "-y"} + pictures + pictureCodec + QStringList{clip});
+    runAndRead("ffmpeg", QStringList{"-v", "error", "-y"} + sound + QStringList{"-c:a", "pcm_s16le", voice});
+}
+// When each pass of a looped beeping clip first showed the frame of each beep, in seconds of
+// one clock.
+class ShownFrames {
+public:
+    explicit ShownFrames(int passes) : shownAt_(passes, QList<double>(kCount, -1)) { clock_.start(); }
+
+    // Pass `pass` shows `frame` now.
+    void see(int pass, double frame)
+    {
+        for (int b = 0; b < kCount; ++b)
+            if (shownAt_[pass][b] < 0 && frame >= frameOf(b))
+                shownAt_[pass][b] = double(clock_.nsecsElapsed()) / 1e9;
+    }
+    // How far behind its frame each beep was heard, given where the beeps of every pass were
+    // heard in order: sound and pictures drift apart by the spread of these.
+    QList<double> lagsOf(const QList<double>& heard) const
+    {
+        QList<double> lags;
+        for (qsizetype p = 0; p < shownAt_.size(); ++p)
+            for (int b = 0; b < kCount; ++b)
+                lags << heard.value(p * kCount + b) - shownAt_[p][b];
+        return lags;
+    }
+
+private:
+    QElapsedTimer clock_;
+    QList<QList<double>> shownAt_;
+};
+
+inline double spreadOf(const QList<double>& values)
+{
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    return values.isEmpty() ? 0 : *most - *least;
+}
+} // namespace beeps
+
+inline std::string secondsListed(const QList<double>& seconds)
+{
+    std::ostringstream out;
+    for (const double s : seconds)
+        out << ' ' << s;
+    return out.str();
+}
 
 // `parecord` recording a sink's monitor as 16-bit mono at kRate while it lives.
 class MonitorRecording {
@@ -88,6 +181,18 @@ public:
             quiet = 0;
         }
         return found;
+    }
+
+    // Where separate sounds begin: a loud sound coming back sooner than `sameSound` seconds
+    // after one began is that one, broken by an output that ran dry for a moment on a busy
+    // machine.
+    QList<double> soundStarts(double sameSound = 0.25) const
+    {
+        QList<double> starts;
+        for (const double at : onsets())
+            if (starts.isEmpty() || at - starts.last() >= sameSound)
+                starts << at;
+        return starts;
     }
 
 private:
