@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 
 namespace kestrova {
 
@@ -28,11 +29,6 @@ const QString kLineName = QStringLiteral("Microphone");
 
 // A device that is no longer listed (unplugged, or a stored choice from a longer list) gives way
 // to the default device, the first listed.
-long listedOrDefault(long device, qsizetype listed)
-{
-    return device < listed ? device : 0;
-}
-
 WaveFormat formatAt(long index)
 {
     const int variant = int(index % kFormatsPerRate);
@@ -50,12 +46,13 @@ class DeviceAudioRecorder final : public AudioRecorder {
 public:
     long GetDeviceCount() const override { return long(audioInputDevices().size()); }
     QString GetDeviceName(long index) const override { return audioInputDevices().value(index).name; }
-    long GetDevice() const override { return listedOrDefault(device_, GetDeviceCount()); }
+    long GetDevice() const override { return audioInputIndexOf(chosen_, audioInputDevices()); }
     bool SetDevice(long index) override
     {
-        if (index < 0 || index >= GetDeviceCount())
+        const std::optional<AudioInputDevice> chosen = audioInputAt(index);
+        if (!chosen)
             return false;
-        device_ = index;
+        chosen_ = chosen;
         line_ = 0;
         return true;
     }
@@ -98,7 +95,7 @@ public:
             error_ = "no sound input";
             return false;
         }
-        session_ = AudioCaptureSession::open(devices[listedOrDefault(device_, devices.size())], formatAt(format_),
+        session_ = AudioCaptureSession::open(devices[audioInputIndexOf(chosen_, devices)], formatAt(format_),
                                              fileName_, &error_);
         if (!session_)
             return false;
@@ -183,7 +180,7 @@ private:
             failureHandler_(why);
     }
 
-    long device_ = 0;
+    std::optional<AudioInputDevice> chosen_;   // none: the first input
     long line_ = 0;
     long format_ = 15;
     QString fileName_;     // empty: levels only, no file

@@ -242,6 +242,20 @@ QList<AudioInputDevice> audioInputDevices()
     return inputs;
 }
 
+std::optional<AudioInputDevice> audioInputAt(long index)
+{
+    const QList<AudioInputDevice> inputs = audioInputDevices();
+    return index >= 0 && index < inputs.size() ? std::optional(inputs[index]) : std::nullopt;
+}
+
+long audioInputIndexOf(const std::optional<AudioInputDevice>& chosen, const QList<AudioInputDevice>& inputs)
+{
+    for (qsizetype i = 0; chosen && i < inputs.size(); ++i)
+        if (inputs[i].kind == chosen->kind && inputs[i].source == chosen->source)
+            return long(i);
+    return 0;
+}
+
 void setScriptedSoundInputForTests(const QString& name, ScriptedSoundScript script)
 {
     ScriptedInputs& inputs = scriptedInputs();

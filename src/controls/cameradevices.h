@@ -42,6 +42,14 @@ struct AudioInputDevice {
                                        // device name when scripted (tests)
 };
 
+// An input chosen by its place in audioInputDevices() is kept by what it is: inputs that come
+// and go (a headset plugged in, another program's sink and its monitor) move the others in the
+// list. Empty for an index past the list.
+std::optional<AudioInputDevice> audioInputAt(long index);
+// Where `chosen` stands among the inputs listed now; the first (the default) when none was
+// chosen or it is gone.
+long audioInputIndexOf(const std::optional<AudioInputDevice>& chosen, const QList<AudioInputDevice>& inputs);
+
 // The cameras, real ones first, in a stable order (V4L2 by node number, then FireWire).
 // The lists are read afresh when the last reading is older than two seconds, or when
 // KESTROVA_TEST_DEVICES changed since.

@@ -195,14 +195,14 @@ namespace kestrova {
 
 namespace {
 
-// The sound of a recording: the chosen input; the default (the first listed) for -1 and for an
-// input no longer listed; none for kNoSoundDevice.
-std::optional<AudioInputDevice> recordingSound(long index)
+// The sound of a recording: the chosen input; the default (the first listed) when none was
+// chosen or it is no longer listed; none when turned off.
+std::optional<AudioInputDevice> recordingSound(bool off, const std::optional<AudioInputDevice>& chosen)
 {
     const QList<AudioInputDevice> inputs = audioInputDevices();
-    if (index == kNoSoundDevice || inputs.isEmpty())
+    if (off || inputs.isEmpty())
         return std::nullopt;
-    return index >= 0 && index < inputs.size() ? inputs[index] : inputs.first();
+    return inputs[audioInputIndexOf(chosen, inputs)];
 }
 
 std::function<void(bool)>& busyPointerObserver()
@@ -260,7 +260,7 @@ bool CameraView::startRecording(const RecordingOptions& options, QString* error)
     plan.fileName = options.fileName;
     plan.compressorIndex = options.compressorIndex;
     plan.audioCompressorIndex = options.audioCompressorIndex;
-    plan.audio = recordingSound(audioDevice_);
+    plan.audio = recordingSound(soundOff_, soundInput_);
     plan.silentWhenSoundFails = true;
     plan.size = session_->size();
     plan.sampleAspect = session_->sampleAspect();

@@ -56,8 +56,13 @@ public:
     long inputIndex() const { return input_; }
     void setStandardIndex(long index) { standard_ = index; }
     long standardIndex() const { return standard_; }
-    void setAudioDeviceIndex(long index) { audioDevice_ = index; }
-    long audioDeviceIndex() const { return audioDevice_; }
+    // An index into audioInputDevices(), kept as the input it names; kNoSoundDevice: no sound;
+    // another: the first input.
+    void setAudioDeviceIndex(long index)
+    {
+        soundOff_ = index == kNoSoundDevice;
+        soundInput_ = audioInputAt(index);
+    }
     // The rate a device that announces its rates is asked for at the next connection (0: the
     // format row's own); a recording from a device that names no rate counts on it.
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
@@ -131,7 +136,8 @@ private:
     long deviceIndex_ = -1;
     long input_ = -1;
     long standard_ = -1;
-    long audioDevice_ = -1;
+    bool soundOff_ = false;
+    std::optional<AudioInputDevice> soundInput_;   // none: the first input
     double frameRate_ = 0;
     bool previewOn_ = true;
     CaptureFormat chosen_;                       // 0 x 0: the device's default

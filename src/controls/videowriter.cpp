@@ -34,7 +34,7 @@ struct VideoWriter::Private {
     bool keepWhatWasWritten = true;
     bool recording = false;
 
-    bool open(QSize firstFrame);
+    bool open(QSize firstFrame, SampleAspect pixelShape);
     template <typename Frame> bool add(const Frame& frame);
     AudioPlan audioPlan(QLatin1String container) const;
     bool finish();
@@ -42,7 +42,7 @@ struct VideoWriter::Private {
     void discard();
 };
 
-bool VideoWriter::Private::open(QSize firstFrame)
+bool VideoWriter::Private::open(QSize firstFrame, SampleAspect pixelShape)
 {
     if (fileName.isEmpty()) {
         error = "no output file name";
@@ -52,7 +52,7 @@ bool VideoWriter::Private::open(QSize firstFrame)
     partName = createTemporaryBeside(target, &error, recording ? TemporaryUse::Recording : TemporaryUse::Replacement);
     if (partName.isEmpty())
         return false;
-    OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond);
+    OutputPlan plan = planOutput(target, compressor, requested, firstFrame, framesPerSecond, pixelShape);
     plan.picturesAtOnce = recording;
     encoder = VideoEncoder::open(plan, audioPlan(QLatin1String(plan.container)), partName, target, &error);
     if (encoder && recording)   // a recording the disk cuts short is kept, and plays with its length
@@ -188,6 +188,16 @@ void VideoWriter::setFrameRate(double framesPerSecond)
 namespace {
 QSize sizeOf(const QImage& picture) { return picture.size(); }
 QSize sizeOf(const DecodedFrame& decoded) { return QSize(decoded.frame->width, decoded.frame->height); }
+
+// A picture's pixels are of a shape nobody stated. A decoded frame's are of the shape it states,
+// or square, as the players show it: a cut of a DV frame keeps its 4:3 or 16:9 in any codec, and
+// a square frame at DV's size keeps its shape in DV.
+SampleAspect pixelShapeOf(const QImage&) { return {}; }
+SampleAspect pixelShapeOf(const DecodedFrame& decoded)
+{
+    const AVRational shape = decoded.frame->sample_aspect_ratio;
+    return shape.num > 0 && shape.den > 0 ? SampleAspect{shape.num, shape.den} : SampleAspect{1, 1};
+}
 } // namespace
 
 template <typename Frame>
@@ -195,7 +205,7 @@ bool VideoWriter::Private::add(const Frame& frame)
 {
     if (failed)
         return false;
-    if (!encoder && !open(sizeOf(frame)))
+    if (!encoder && !open(sizeOf(frame), pixelShapeOf(frame)))
         return false;
     if (encoder->write(frame, &error))
         return true;

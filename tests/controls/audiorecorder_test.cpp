@@ -449,6 +449,21 @@ TEST_F(AudioRecorderTest, SoundHandedOverTwiceIsWrittenOnce)
     EXPECT_NEAR(apart, 1.0, 0.005 + 0.010) << "the sound handed over twice was written twice";
 }
 
+// An input listed before the chosen one goes before the recording starts (a headset pulled out,
+// another program's sink and its monitor gone): the voice still comes from the input chosen.
+TEST_F(AudioRecorderTest, TheChosenInputRecordsWhenAnInputListedBeforeItGoes)
+{
+    std::optional<kestrova::test::ScriptedMicrophone> before(std::in_place, "Microphone Listed First");
+    kestrova::test::ScriptedMicrophone chosen("Microphone Chosen");
+    recorder->SetDevice(test::microphoneNumber("Microphone Chosen"));
+    before.reset();
+    EXPECT_EQ(recorder->GetDeviceName(recorder->GetDevice()), QString("Microphone Chosen"));
+    recorder->SetFileName(path("chosen.wav"));
+    ASSERT_TRUE(recorder->Start(2, 17640)) << recorder->lastError().toStdString();
+    EXPECT_EQ(chosen.opened(), 1) << "the voice comes from another input";
+    EXPECT_TRUE(recorder->Stop()) << recorder->lastError().toStdString();
+}
+
 // The tool's voice holds exactly the length asked for, to the sample, however late a busy
 // machine lets it end the recording: a half second, and a length that ends inside a block of
 // the microphone's sound.

@@ -5,6 +5,7 @@
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
 #include "support/offeredpictures.h"
+#include "support/scriptedsound.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 
@@ -304,6 +305,20 @@ TEST_F(CameraRecordingTest, AStartRefusedForItsFileSaysNothingOfTheSound)
     qInstallMessageHandler(previous);
     const std::lock_guard lock(logged);
     EXPECT_EQ(log.filter("without sound"), QStringList());
+}
+
+// An input listed before the chosen one goes before the recording starts (a headset pulled out,
+// another program's sink and its monitor gone): the sound still comes from the input chosen.
+TEST_F(CameraRecordingTest, TheChosenSoundRecordsWhenAnInputListedBeforeItGoes)
+{
+    std::optional<test::ScriptedMicrophone> before(std::in_place, "Microphone Listed First");
+    test::ScriptedMicrophone chosen("Microphone Chosen");
+    VideoCapXPlayer view;
+    ASSERT_TRUE(prepare(view, "Test Camera B", "Microphone Chosen", "MJPEG Compressor", path("chosen.avi")));
+    before.reset();
+    ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
+    EXPECT_EQ(chosen.opened(), 1) << "the sound comes from another input";
+    view.StopCapture();
 }
 
 // On the processing path the recording carries the overlay; raw, it records the bare picture.

@@ -1,10 +1,12 @@
 // Cuts with the default settings keep every frame at its own time, whatever the source's rate,
-// and cuts of MPEG-4 Part 2 AVIs with B-frames hold exactly the frames of their range.
+// cuts of MPEG-4 Part 2 AVIs with B-frames hold exactly the frames of their range, and a cut
+// shows at the shape of its source whatever codec writes it.
 #include "controls/codectable.h"
 #include "controls/videowriter.h"
 #include "support/testvideo.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -160,5 +162,38 @@ TEST_F(CutRates, MpegFourBFrameAvisCutToExactlyTheirFrames)
             ASSERT_EQ(result.exitCode, 0);
             EXPECT_EQ(framesOf(out), run(60, 89));
         }
+    }
+}
+
+// A disc round as the source is shown stays round as the cut is shown, its pixels' shape applied
+// the way a player applies it: a DV frame or a frame of stated pixel shape cut through MJPEG keeps
+// that shape, and a square frame at DV's own size keeps its shape inside DV's 4:3.
+TEST_F(CutRates, ACutShowsAtItsSourcesShapeInEveryCodec)
+{
+    const struct {
+        const char* label;
+        QString source;
+        const char* codec;
+        const char* displayAspect;
+    } cases[] = {
+        {"16:9 DV through MJPEG", makeWideDiscClip(), "MJPEG Compressor", "16:9"},
+        {"4:3 of 8:9 pixels through MJPEG", makeDiscClip({720, 480}, 8, 9), "MJPEG Compressor", "4:3"},
+        {"square 720x480 through DV", makeDiscClip({720, 480}), "DV Video Encoder", "4:3"},
+        {"16:9 DV through DV", makeWideDiscClip(), "DV Video Encoder", "16:9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrova", "Kestrova");
+        store.setValue("settings/preferredcodec", c.codec);
+        store.sync();
+        const QString out = dir.filePath("shape.avi");
+        ASSERT_EQ(cut(c.source, 0, 99999, out).exitCode, 0);
+        EXPECT_EQ(probeVideo(out).displayAspect, QString(c.displayAspect));
+        const QString shown = dir.filePath("shown.png");
+        runAndRead("ffmpeg", {"-loglevel", "error", "-y", "-i", out, "-frames:v", "1", "-vf",
+                              "scale=trunc(iw*sar/2)*2:ih", shown});
+        const QRect disc = brightBounds(QImage(shown));
+        ASSERT_FALSE(disc.isEmpty());
+        EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.03) << disc.width() << "x" << disc.height();
     }
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 using namespace kestrova;
+using kestrova::test::chooseOutput;
 using kestrova::test::MonitorRecording;
 using kestrova::test::outputIndexOf;
 using kestrova::test::OwnNullSink;
@@ -53,7 +54,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         SCOPED_TRACE(loop.name);
         VideoCapXPlayer player;
         ASSERT_EQ(player.OpenFile(clip), 0);
-        player.setAudioDeviceIndex(outputIndexOf(sink.name));   // counted as the list stands now
+        chooseOutput(sink.name, [&](long index) { player.setAudioDeviceIndex(index); });
         MonitorRecording recording(sink.name);
         ASSERT_TRUE(waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
         ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
@@ -106,14 +107,15 @@ TEST(LoopedSound, TheChosenOutputKeepsTheSoundWhenAnOutputListedBeforeItGoes)
     const OwnNullSink sink("chosen");
     if (before->module.isEmpty() || sink.module.isEmpty())
         GTEST_SKIP() << "the sound server took no sinks of the test's own";
-    long output = -1;
-    ASSERT_TRUE(waitUntil([&] { return outputIndexOf(before->name) >= 0 && (output = outputIndexOf(sink.name)) >= 0; }));
-    ASSERT_LT(outputIndexOf(before->name), output) << "the sink loaded first is not listed first";
+    ASSERT_TRUE(waitUntil([&] { return outputIndexOf(before->name) >= 0 && outputIndexOf(sink.name) >= 0; }));
     QTemporaryDir dir;
     VideoCapXPlayer player;
     beeps::make(dir.filePath("beeps.avi"));
     ASSERT_EQ(player.OpenFile(dir.filePath("beeps.avi")), 0);
-    player.setAudioDeviceIndex(output);
+    chooseOutput(sink.name, [&](long index) {
+        ASSERT_LT(outputIndexOf(before->name), index) << "the sink loaded first is not listed first";
+        player.setAudioDeviceIndex(index);
+    });
 
     const QString gone = before->name;
     before.reset();

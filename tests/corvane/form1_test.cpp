@@ -403,7 +403,7 @@ TEST(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInSte
     beeps::make(lesson, dir.filePath("Beeps-LESSON.wav"));
 
     Form1 window;
-    window.VideoCapX2->setDeviceIndex(kestrova::test::outputIndexOf(sink.name));
+    kestrova::test::chooseOutput(sink.name, [&](long index) { window.VideoCapX2->setDeviceIndex(index); });
     MonitorRecording recording(sink.name);
     ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
     ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";

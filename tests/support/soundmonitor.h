@@ -63,6 +63,18 @@ inline long outputIndexOf(const QString& sink)
     return -1;
 }
 
+// Hands `choose` the index of the output that plays to `sink`, again while the list of outputs
+// changed meanwhile: other tests' sinks come and go beside this one.
+template <typename Choose>
+void chooseOutput(const QString& sink, const Choose& choose)
+{
+    long index = -1;
+    do {
+        index = outputIndexOf(sink);
+        choose(index);
+    } while (outputIndexOf(sink) != index);
+}
+
 // Two seconds of pictures at kBeepFps frames a second with a 100 ms beep at 0.2, 0.7, 1.2 and
 // 1.7 s: in the clip's own sound, or, given `voice`, in a 16-bit WAV beside a silent clip.
 namespace beeps {
