@@ -261,14 +261,10 @@ std::optional<double> AudioPlayback::heardMs()
     if (!stream_)
         return std::nullopt;
     Stream& stream = *stream_;
-    const std::optional<qint64> heardUs = stream.heard.heardUs(*stream.sink);
-    if (!heardUs)
-        return std::nullopt;
-    const std::optional<qint64> taken = stream.queue->allTaken();
     const qint64 bytesPerSecond = qint64(stream.sampleRate) * AudioDecoder::kBytesPerFrame;
-    if (taken && *heardUs + 1000 >= *taken * 1000000 / bytesPerSecond)
-        return std::nullopt;
-    return stream.fromMs + double(*heardUs) / 1000.0;
+    const std::optional<qint64> taken = stream.queue->allTaken();
+    return stream.heard.heardMs(*stream.sink, stream.fromMs,
+                                taken ? std::optional(*taken * 1000000 / bytesPerSecond) : std::nullopt);
 }
 
 void AudioPlayback::stop()

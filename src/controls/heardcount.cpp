@@ -4,7 +4,7 @@
 
 namespace kestrova {
 
-std::optional<qint64> HeardCount::heardUs(const QAudioSink& sink)
+std::optional<double> HeardCount::heardMs(const QAudioSink& sink, double fromMs, std::optional<qint64> lastsUs)
 {
     if (sink.state() == QAudio::StoppedState)
         return std::nullopt;
@@ -15,7 +15,9 @@ std::optional<qint64> HeardCount::heardUs(const QAudioSink& sink)
     } else if (since_.elapsed() > kSilentOutputMs) {
         return std::nullopt;
     }
-    return heard;
+    if (lastsUs && heard + 1000 >= *lastsUs)
+        return std::nullopt;
+    return fromMs + double(heard) / 1000.0;
 }
 
 } // namespace kestrova

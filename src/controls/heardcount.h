@@ -10,11 +10,14 @@ namespace kestrova {
 
 // How much of what a sink plays has been heard: the sink's count of what it played is the
 // server's, what it read less what it still holds ahead of the speakers (up to seconds on a
-// sound server). Empty once the output sounded nothing new for kSilentOutputMs: it has failed.
+// sound server).
 class HeardCount {
 public:
     static constexpr qint64 kSilentOutputMs = 5000;
-    std::optional<qint64> heardUs(const QAudioSink& sink);
+    // The time heard now of a sound that started at `fromMs`, ms. Empty when the sink stopped,
+    // once all of a sound `lastsUs` long (when that is known) was heard, or once the output
+    // sounded nothing new for kSilentOutputMs: it has failed.
+    std::optional<double> heardMs(const QAudioSink& sink, double fromMs, std::optional<qint64> lastsUs);
 
 private:
     qint64 lastUs_ = -1;

@@ -144,10 +144,7 @@ std::optional<double> VoicePlayer::heardMs() const
 {
     if (!playing_ || !sink_)
         return std::nullopt;
-    const std::optional<qint64> heardUs = heard_.heardUs(*sink_);
-    if (!heardUs || *heardUs + 1000 >= sinkSoundUs_)
-        return std::nullopt;
-    return startMs_ + double(*heardUs) / 1000.0;
+    return heard_.heardMs(*sink_, startMs_, sinkSoundUs_);
 }
 
 void VoicePlayer::setDeviceIndex(long index)
