@@ -1,11 +1,12 @@
 #include "app/form1.h"
 #include "controls/largeblocks.h"
+#include "controls/processend.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+namespace {
+int runUntilTheMainWindowCloses(int argc, char* argv[])
 {
-    kestrova::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Kestrova");
@@ -19,4 +20,11 @@ int main(int argc, char* argv[])
     window.Form_Load();
     window.show();
     return app.exec();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    kestrova::returnLargeBlocksWhenFreed();
+    kestrova::endProcess(runUntilTheMainWindowCloses(argc, argv));
 }

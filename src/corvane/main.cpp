@@ -1,11 +1,12 @@
 #include "corvane/form1.h"
 #include "controls/largeblocks.h"
+#include "controls/processend.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+namespace {
+int runUntilTheWindowCloses(int argc, char* argv[])
 {
-    kestrova::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationName("Corvane");
@@ -13,4 +14,11 @@ int main(int argc, char* argv[])
     window.Form_Load();
     window.show();
     return app.exec();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    kestrova::returnLargeBlocksWhenFreed();
+    kestrova::endProcess(runUntilTheWindowCloses(argc, argv));
 }

@@ -1,5 +1,7 @@
 // Entry point of every test program: headless Qt, and folders of its own for the drive root,
 // the settings, the runtime files and temporary files, so tests never touch the user's files.
+#include "controls/processend.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -35,11 +37,9 @@ void printStackOnFatalSignals()
         std::signal(signal, printStackAndDie);
 #endif
 }
-} // namespace
 
-int main(int argc, char* argv[])
+int runTests(int argc, char* argv[])
 {
-    printStackOnFatalSignals();
     // A screen of a given size and dpi may be asked for ("offscreen:configfile=screen.json").
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -59,4 +59,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Kestrova");
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    printStackOnFatalSignals();
+    kestrova::endProcess(runTests(argc, argv));
 }
