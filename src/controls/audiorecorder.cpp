@@ -27,8 +27,6 @@ constexpr long kFormatCount = long(kRates.size()) * kFormatsPerRate;
 // Every device is recorded as a whole: libavdevice does not tell its ports apart.
 const QString kLineName = QStringLiteral("Microphone");
 
-// A device that is no longer listed (unplugged, or a stored choice from a longer list) gives way
-// to the default device, the first listed.
 WaveFormat formatAt(long index)
 {
     const int variant = int(index % kFormatsPerRate);

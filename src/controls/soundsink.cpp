@@ -46,8 +46,10 @@ void retireSink(QAudioSink* sink)
 
 QByteArray outputIdAt(long index)
 {
+    if (index < 0)
+        return {};   // the default output: no need to ask the sound system for its list
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    return index >= 0 && index < outputs.size() ? outputs[index].id() : QByteArray();
+    return index < outputs.size() ? outputs[index].id() : QByteArray();
 }
 
 QAudioDevice outputDevice(const QByteArray& id)
