@@ -736,6 +736,18 @@ public:
     void zoomOut(int& count);
     bool zoomVideoInStep();                   // false when the step was refused
     bool zoomVideoOutStep();
+    // What a frame-by-frame export changes of the zoom while it writes at the output size; it
+    // gives it back when it ends, so that the level the pointer is corrected by is the picture's.
+    struct ZoomView {
+        int level = 1;                        // zoomLevel
+        int imageLevel = 1;                   // ImageZoomLevel
+        QSize picture;                        // Image1, pixels
+        bool stretched = false;               // Image1 scales its picture
+        QSize panFrame;                       // frm, pixels
+        QString caption;                      // ZoomText
+    };
+    ZoomView zoomView() const;
+    void showZoomView(const ZoomView& view);
     void Flip_Click();
     void reloadVideos();
     void FullScreen1_Click();
@@ -946,6 +958,7 @@ public:
     void SaveVideo_Click();
     void prepareMovieWriter();
     void exportSelection(bool extractVideo);
+    void exportMarkedRange(bool extractVideo);   // from the start of the range to the end step
     void setCompression(VideoCapX* writer, const QString& codecName);
     void openDeinterlacedScript();
     ExportNext directExport(const QString& target);
@@ -964,7 +977,8 @@ public:
         bool rememberFolder = false;  // the folder also becomes lastImageLibrary
     };
     ExportNext frameByFrameRun(const FrameExportSetup& setup);
-    void moveToExportStart();         // the left player to Mark In, or the canister to its loop start
+    ExportNext frameByFrameSteps(const FrameExportSetup& setup);   // the run, without giving the zoom back
+    void moveToExportStart();         // the players to their Mark In, or the canister to its loop start
     void offerNewVideo(const QString& target);
     void endExport();
 

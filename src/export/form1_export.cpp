@@ -9,6 +9,7 @@
 #include "app/services.h"
 #include "app/shellops.h"
 #include "app/twips.h"
+#include "app/vbcompat.h"
 #include "controls/videocapx.h"
 #include "drawing/overlayrenderer.h"
 #include "drawing/stopwatch.h"
@@ -44,6 +45,30 @@ bool videoHasFrames(const QString& path)
         return false;
     const std::unique_ptr<VideoCapX> probe(createVideoCapX());
     return probe->OpenFile(path) >= 0 && probe->FrameCount() > 0;
+}
+
+// Where the coach had the analysis players before an export moved them.
+struct PlayerPlace {
+    QString video;   // the left video then: a new one opened afterwards has places of its own
+    int left = 0;    // Slider1
+    int right = 0;   // Slider3
+};
+
+PlayerPlace playerPlace(const form1& w) { return {w.lastVideoFile, w.Slider1->value(), w.Slider3->value()}; }
+
+// The left player first, measured from its own place so that the dual lock does not move the
+// right one, then the right one.
+void returnPlayers(form1& w, const PlayerPlace& place)
+{
+    if (w.SStab->Tab() != 1 || w.lastVideoFile != place.video)
+        return;
+    w.Slider1->Tag = numericText(place.left);
+    w.Slider1->setValue(place.left);
+    w.Slider1_Scroll();
+    if (w.VideoCapX3->Visible()) {
+        w.Slider3->setValue(place.right);
+        w.Slider3_Scroll();
+    }
 }
 
 } // namespace
@@ -102,19 +127,26 @@ void form1::setCompression(VideoCapX* writer, const QString& codecName)
 
 void form1::exportSelection(bool extractVideo)
 {
-    bmporjpg* options = bmporjpg::instance();
     extractingVideo = extractVideo;
     if (playing)
         Pause_Click();
     if (dontusefilter->isChecked())
         dontusefilter->setChecked(false);   // its handler brings back the mode overlays work in
-    if (options->SNAP->isChecked()) {
+    if (bmporjpg::instance()->SNAP->isChecked()) {
         // A snapshot takes the view as it is: no dialog, no positioning.
         if (frameByFrameExport() != ExportNext::Leave)
             endExport();
         return;
     }
+    // However the run ends, the players are left where the coach had them.
+    const PlayerPlace place = playerPlace(*this);
+    exportMarkedRange(extractVideo);
+    returnPlayers(*this, place);
+}
 
+void form1::exportMarkedRange(bool extractVideo)
+{
+    bmporjpg* options = bmporjpg::instance();
     moveToExportStart();
 
     SaveDialogText text;
@@ -168,6 +200,12 @@ void form1::moveToExportStart()
     if (SStab->Tab() == 1) {
         Slider1->setValue(int(std::nearbyint(markin)));
         Slider1_Scroll();
+        // The comparison video starts at its own Mark In, wherever an earlier run left it: the
+        // dual lock moves it only by the left one's step.
+        if (VideoCapX3->Visible()) {
+            Slider3->setValue(markToSlider(markin3, Slider3->maximum()));
+            Slider3_Scroll();
+        }
         return;
     }
     HScroll1->setValue(autoreverseStart);

@@ -74,7 +74,17 @@ form1::ExportNext form1::frameByFrameExport()
     return next;
 }
 
+// The run writes at the output size with the zoom level at 1; however it ends, the zoom the coach
+// had comes back, so that drawings and measures read the level of the picture on the screen.
 form1::ExportNext form1::frameByFrameRun(const FrameExportSetup& setup)
+{
+    const ZoomView kept = zoomView();
+    const ExportNext next = frameByFrameSteps(setup);
+    showZoomView(kept);
+    return next;
+}
+
+form1::ExportNext form1::frameByFrameSteps(const FrameExportSetup& setup)
 {
     bmporjpg* options = bmporjpg::instance();
     if (setup.refuseWmv && !DoAVI) {
@@ -206,8 +216,7 @@ form1::ExportNext form1::cancelFrameExport(const QString& target)
     bmporjpg* options = bmporjpg::instance();
     if (!extractingVideo && options->PictureSequence->isChecked() && options->BMP->isChecked())
         finishBmpSequence();
-    imagereset_Click();
-    restoreCanState();
+    restoreCanState();   // the zoom comes back as the run found it, not reset
     emptyProgressBars({ProgressBar1, msgForm()->ProgressBar1});
     if (MsgBox("Delete the file that was being created?", vbYesNo, vendorProduct, this) == vbYes) {
         // Picture exports create no file of the dialog's name: nothing of theirs is deleted.

@@ -160,6 +160,22 @@ void form1::autoZoomVideo()
     layoutNudgeBar();
 }
 
+form1::ZoomView form1::zoomView() const
+{
+    return {zoomLevel, ImageZoomLevel, Image1->size(), Image1->hasScaledContents(), frm->size(), ZoomText->text()};
+}
+
+// The players' display size is not part of it: an export leaves it alone.
+void form1::showZoomView(const ZoomView& view)
+{
+    zoomLevel = view.level;
+    ImageZoomLevel = view.imageLevel;
+    Image1->setScaledContents(view.stretched);
+    Image1->resize(view.picture);
+    frm->resize(view.panFrame);
+    showZoom(ZoomText, view.caption);
+}
+
 void form1::AutoZoomMenu_Click()
 {
     if (AutoZoomMenu->isChecked()) {
