@@ -216,7 +216,7 @@ form1::ExportNext form1::cancelFrameExport(const QString& target)
     bmporjpg* options = bmporjpg::instance();
     if (!extractingVideo && options->PictureSequence->isChecked() && options->BMP->isChecked())
         finishBmpSequence();
-    restoreCanState();   // the zoom comes back as the run found it, not reset
+    restoreCanState();   // the zoom is given back as the run found it (frameByFrameRun), not reset
     emptyProgressBars({ProgressBar1, msgForm()->ProgressBar1});
     if (MsgBox("Delete the file that was being created?", vbYesNo, vendorProduct, this) == vbYes) {
         // Picture exports create no file of the dialog's name: nothing of theirs is deleted.
