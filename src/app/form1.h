@@ -12,6 +12,7 @@
 #include "player/marks.h"
 #include "player/playrate.h"
 #include "player/positionslider.h"
+#include "drawing/calibration.h"
 #include "drawing/form1hosts.h"
 #include "drawing/kitetail.h"
 #include "export/exportflow.h"
@@ -641,6 +642,8 @@ public:
     void endMeasuresOfLastVideo();
     void clearSpeedTexts();
     FileIdentity openedVideo;   // the left player's file as it was last opened
+    // The right video's own calibration, in force again when a swap brings it to the left.
+    KeptCalibration rightVideoCalibration;
     void loadNewFile();
     void clearClipList();
     void nextClip();

@@ -57,6 +57,7 @@ void form1::closeComparison()
     player2selected = false;
     VideoCapX3->Pause();
     VideoCapX3->CloseFile();
+    rightVideoCalibration.forget();
     useStep3 = false;
     for (QCheckBox* box : SwapCheck)
         box->hide();
