@@ -819,6 +819,7 @@ public:
     void OpenText_Click();
     void StopWatch_Click();
     void updateStopwatchText();
+    double stopwatchFrameLenMS() const;   // a frame of the left video on the stopwatch, ms
 
     // Kite tail: entry on the canister picture, replay, and its line items.
     KiteTailLayer* KiteTailLines = nullptr;   // KiteTailLines(0..100), drawn over Image1
