@@ -12,6 +12,7 @@
 #include "player/marks.h"
 #include "player/playrate.h"
 #include "player/positionslider.h"
+#include "drawing/calibration.h"
 #include "drawing/form1hosts.h"
 #include "drawing/kitetail.h"
 #include "export/exportflow.h"
@@ -641,6 +642,8 @@ public:
     void endMeasuresOfLastVideo();
     void clearSpeedTexts();
     FileIdentity openedVideo;   // the left player's file as it was last opened
+    // The right video's own calibration, in force again when a swap brings it to the left.
+    KeptCalibration rightVideoCalibration;
     void loadNewFile();
     void clearClipList();
     void nextClip();
@@ -828,6 +831,7 @@ public:
     void OpenText_Click();
     void StopWatch_Click();
     void updateStopwatchText();
+    double stopwatchFrameLenMS() const;   // a frame of the left video on the stopwatch, ms
 
     // Kite tail: entry on the canister picture, replay, and its line items.
     KiteTailLayer* KiteTailLines = nullptr;   // KiteTailLines(0..100), drawn over Image1

@@ -47,8 +47,10 @@ void form1::openRecentRight(int entry)
 {
     Slider3->setSelectRange(false);
     const QString path = recentEntry(LastFile[entry + 4]);
-    if (!path.isEmpty())
-        openRightVideo(path);
+    if (path.isEmpty())
+        return;
+    rightVideoCalibration.forget();   // another opening: the video on the right measures anew
+    openRightVideo(path);
 }
 
 void form1::LastFile1_Click() { openRecentLeft(0); }

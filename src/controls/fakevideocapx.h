@@ -17,6 +17,7 @@ public:
         long durationMs = 4000;
         long width = 320;
         long height = 240;
+        double frameRate = 0;   // the stream's own rate; 0: it states none
     };
 
     // What the fake offers as a camera view. Connecting to a device in failingDevices, or to
@@ -51,6 +52,7 @@ public:
     void SetRate(double rate) override;
     double FrameCount() const override { return open_.frameCount; }
     long DurationMs() const override { return open_.durationMs; }
+    double FrameRate() const override { return open_.frameRate; }
     void GetVideoSize(long& width, long& height) const override;
     void SetDisplaySize(long& width, long& height) override;
     QImage CurrentPicture() const override;

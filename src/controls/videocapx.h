@@ -57,6 +57,9 @@ public:
     virtual void SetRate(double rate) = 0;      // 1.0 normal; native play 0.1 .. 1.0
     virtual double FrameCount() const = 0;
     virtual long DurationMs() const = 0;        // 0 = nothing playable
+    // The stream's own rate, frames a second, where its frames last DurationMs at it; 0 when it
+    // states none (a frame then lasts DurationMs / FrameCount).
+    virtual double FrameRate() const { return 0; }
     virtual void GetVideoSize(long& width, long& height) const = 0; // native size, pixels
     virtual void SetDisplaySize(long& width, long& height) = 0;     // shown size, pixels
     // The shown frame at native size; on the processing path with deinterlace, flip, the

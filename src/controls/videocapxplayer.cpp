@@ -236,6 +236,11 @@ void VideoCapXPlayer::StepFrame()
     showFrame(current_ + 1);
 }
 
+double VideoCapXPlayer::FrameRate() const
+{
+    return info_.rateNum > 0 && info_.rateDen > 0 ? double(info_.rateNum) / double(info_.rateDen) : 0.0;
+}
+
 void VideoCapXPlayer::GetVideoSize(long& width, long& height) const
 {
     width = info_.width;

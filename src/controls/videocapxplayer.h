@@ -39,6 +39,7 @@ public:
     void SetRate(double rate) override;
     double FrameCount() const override { return double(info_.frameCount); }
     long DurationMs() const override { return long(info_.durationMs); }
+    double FrameRate() const override;
     void GetVideoSize(long& width, long& height) const override;
     QSize pictureDisplaySize() const override;
     void SetDisplaySize(long& width, long& height) override;

@@ -59,6 +59,40 @@ CalibrationOutcome applyCalibration(CalibrationState& cal, const QString& distan
     return {true, kCalibrationDone};
 }
 
+VideoCalibration calibrationOf(const CalibrationState& cal)
+{
+    return {cal.calibrationSet, cal.PixelsPerUnit, cal.calibratedPixels, cal.userDistance, cal.frameLenMS};
+}
+
+void putInForce(CalibrationState& cal, const std::optional<VideoCalibration>& own, double frameLenMS)
+{
+    const VideoCalibration c = own.value_or(VideoCalibration{false, 0, 0, 0, frameLenMS});
+    cal.calibrationSet = c.calibrationSet;
+    cal.PixelsPerUnit = c.PixelsPerUnit;
+    cal.calibratedPixels = c.calibratedPixels;
+    cal.userDistance = c.userDistance;
+    cal.frameLenMS = c.frameLenMS;
+}
+
+std::optional<VideoCalibration> KeptCalibration::exchange(const QString& leftFile, const VideoCalibration& leftOwn,
+                                                          const QString& rightFile)
+{
+    std::optional<VideoCalibration> rightOwn;
+    if (calibration_ && file_ == rightFile && identity_ == fileIdentity(rightFile))
+        rightOwn = calibration_;
+    file_ = leftFile;
+    identity_ = fileIdentity(leftFile);
+    calibration_ = leftOwn;
+    return rightOwn;
+}
+
+void KeptCalibration::forget()
+{
+    file_.clear();
+    identity_ = {};
+    calibration_.reset();
+}
+
 long speedFontFromText(const QString& text)
 {
     return static_cast<long>(roundHalfEven(readAsNumber(text)));

@@ -2,6 +2,7 @@
 // Calibration turns screen lengths into inches: a reference line drawn along an object of known
 // size gives the screen length per inch. With the frame length it turns each kite-tail segment
 // into a swing speed in miles per hour, written next to the segment over the video.
+#include "app/pathhelpers.h"
 #include "drawing/speedtextslots.h"
 
 #include <QList>
@@ -51,6 +52,39 @@ struct CalibrationState {
     long speedindex = 0;                 // index of the next swing speed text
     unsigned int nextSpeedColour = kSpeedTextOrange;
     long swingSlotsWritten = 0;          // swing speed slots written since the last clear
+};
+
+// What a calibration measures with, apart from the reference line on the screen.
+struct VideoCalibration {
+    bool calibrationSet = false;
+    double PixelsPerUnit = 0;
+    double calibratedPixels = 0;
+    double userDistance = 0;
+    double frameLenMS = 0;
+    bool operator==(const VideoCalibration&) const = default;
+};
+VideoCalibration calibrationOf(const CalibrationState& cal);
+
+// Puts a video's own calibration in force; without one, none is: the video measures nothing
+// until it is calibrated, and a line sent to calibrate it counts frames of `frameLenMS`.
+void putInForce(CalibrationState& cal, const std::optional<VideoCalibration>& own, double frameLenMS);
+
+// The calibration of the video in the right player, set while it was on the left and kept for
+// when a swap brings it back there. It belongs to that file: a file of another name, or one
+// written anew under the same name, never takes it.
+class KeptCalibration {
+public:
+    // A swap: keeps `leftOwn` for `leftFile`, now on the right, and gives what was kept for
+    // `rightFile`, now on the left.
+    std::optional<VideoCalibration> exchange(const QString& leftFile, const VideoCalibration& leftOwn,
+                                             const QString& rightFile);
+    // The right video was closed or replaced.
+    void forget();
+
+private:
+    QString file_;
+    FileIdentity identity_;
+    std::optional<VideoCalibration> calibration_;
 };
 
 // Screen length of a line in twips; vertical distances count 1.11 times.

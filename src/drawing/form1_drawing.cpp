@@ -110,8 +110,13 @@ void form1::updateStopwatchText()
 {
     if (!StopWatch->isChecked())
         return;
-    TextForm::setText(textForm()->TimerText, stopwatchText(Slider1->value(), markin, frameLenMS));
+    TextForm::setText(textForm()->TimerText, stopwatchText(Slider1->value(), markin, stopwatchFrameLenMS()));
     refreshPicturebox();
+}
+
+double form1::stopwatchFrameLenMS() const
+{
+    return stopwatchFrameLength(VideoCapX1->FrameRate(), frameLenMS);
 }
 
 void form1::StopWatch_Click()

@@ -11,6 +11,11 @@ QString stopwatchText(double sliderValue, double markin, double frameLenMS)
     return formatPattern(seconds, QStringLiteral("0.000")) + QLatin1Char('s');
 }
 
+double stopwatchFrameLength(double framesPerSecond, double frameLenMS)
+{
+    return framesPerSecond > 0 ? 1000.0 / framesPerSecond : frameLenMS;
+}
+
 StopwatchOverlay stopwatchOverlays(const DrawingModel& model, const OverlayTexts& texts, const OverlayStyle& style,
                                    QSize video, double markin, double frameLenMS)
 {

@@ -15,6 +15,11 @@ namespace kestrova {
 
 QString stopwatchText(double sliderValue, double markin, double frameLenMS);
 
+// The ms a frame lasts on the stopwatch: at the video's own rate (frames a second), or
+// `frameLenMS` when the video states none. A duration kept in whole ms makes frameLenMS a
+// little off (33.330 for 30 fps), which adds up over a long time.
+double stopwatchFrameLength(double framesPerSecond, double frameLenMS);
+
 // The overlay over each frame of the left video (`video` in pixels) while the stopwatch shows:
 // `base`, the drawings and texts as they stand with the stopwatch at Mark In, and for each frame
 // (frame numbers are slider values) the part of it holding the texts, redrawn with that frame's

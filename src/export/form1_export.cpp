@@ -245,7 +245,7 @@ form1::ExportNext form1::directExport(const QString& target)
     // now, with each frame's texts redrawn over them.
     if (StopWatch->isChecked()) {
         StopwatchOverlay stopwatch = stopwatchOverlays(drawing, drawingHosts.overlayTexts(),
-                                                       drawingHosts.redrawState().style, video, markin, frameLenMS);
+                                                       drawingHosts.redrawState().style, video, markin, stopwatchFrameLenMS());
         writer->SetWriterOverlay(stopwatch.base, 0xFFFFFF);
         writer->SetWriterFrameOverlay(std::move(stopwatch.patchOfFrame));
     }

@@ -57,6 +57,7 @@ void form1::closeComparison()
     player2selected = false;
     VideoCapX3->Pause();
     VideoCapX3->CloseFile();
+    rightVideoCalibration.forget();
     useStep3 = false;
     for (QCheckBox* box : SwapCheck)
         box->hide();
@@ -177,6 +178,11 @@ void form1::openRightVideo(const QString& fileName)
         Sound->setChecked(false);
         Sound_Click();
     }
+    // The left player's resize above redrew the overlay before the pair was laid out, handing the
+    // right player the left's half (its texts, the stopwatch) at the old offset: both players get
+    // theirs again now.
+    if (overlay.lastDrawn())
+        refreshPicturebox();
 }
 
 void form1::layoutNudgeBar()

@@ -9,6 +9,7 @@
 #include "app/twips.h"
 #include "app/vbcompat.h"
 #include "controls/videocapx.h"
+#include "drawing/calibrationform.h"
 #include "export/bmporjpg.h"
 #include "export/mergedwindow.h"
 #include "player/comparelogic.h"
@@ -125,12 +126,17 @@ void form1::SwapCompare_Click()
     const SideState left = keep(lastVideoFile, markin, markout, Slider1);
     const SideState right = keep(lastVideoFile3, markin3, markout3, Slider3);
 
+    // Each video keeps its own calibration through the swap; the speeds on the left player's
+    // picture were measured on the other video and end.
+    const VideoCalibration leftCalibration = calibrationOf(calibrationForm()->cal);
     QString rightFile = right.file;
-    Start(rightFile, VideoOpening::NewVideo);   // the left player's speeds were measured on the other video
+    Start(rightFile, VideoOpening::NewVideo);
     markin = right.markin;
     markout = right.markout;
     restore(Slider1, right);
     openRightVideo(left.file);
+    putInForce(calibrationForm()->cal, rightVideoCalibration.exchange(left.file, leftCalibration, right.file),
+               frameLenMS);
     markin3 = left.markin;
     markout3 = left.markout;
     restore(Slider3, left);
@@ -174,10 +180,12 @@ void form1::NudgeFrame_OLEDragDrop(const QStringList& files, float x)
 {
     if (!takeDroppedFile(files))
         return;
-    if (x > leftTwips(NudgePicture))
+    if (x > leftTwips(NudgePicture)) {
+        rightVideoCalibration.forget();
         openRightVideo(dlg.FileName);
-    else
+    } else {
         loadNewFile();
+    }
 }
 
 } // namespace kestrova

@@ -1,7 +1,11 @@
 #include "drawing/calibration.h"
 
 #include "controls/fakevideocapx.h"
+#include "drawing/calibrationprint.h"
 #include "drawing/kitetail.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -241,4 +245,45 @@ TEST(SpeedFont, TakesTheTypedNumberMadeWhole)
     EXPECT_EQ(speedFontFromText("12.5"), 12);
     EXPECT_EQ(speedFontFromText("13.5 pt"), 14);
     EXPECT_EQ(speedFontFromText("big"), 0);
+}
+
+// Each video of a comparison keeps its own calibration through swaps; the kept one goes only to
+// its own file, never to another file or one written anew under the same name.
+TEST(KeptCalibration, GoesBackOnlyToItsOwnVideo)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.avi"), b = dir.filePath("b.avi"), written = dir.filePath("new.avi");
+    for (const QString& name : {a, b, written}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("video") == 5);
+    }
+    const VideoCalibration ofA{true, 125, 1500, 12, 40};
+    const VideoCalibration ofB{true, 250, 3000, 12, 33.3667};
+    KeptCalibration kept;
+    EXPECT_EQ(kept.exchange(a, ofA, b), std::nullopt) << "b was never calibrated";
+    EXPECT_EQ(kept.exchange(b, ofB, a), ofA) << "swapped back";
+    EXPECT_EQ(kept.exchange(a, ofA, b), ofB);
+    EXPECT_EQ(kept.exchange(b, ofB, dir.filePath("c.avi")), std::nullopt) << "another file";
+    kept.forget();
+    EXPECT_EQ(kept.exchange(a, ofA, b), std::nullopt) << "forgotten";
+    ASSERT_TRUE(QFile::remove(a) && QFile::rename(written, a));
+    EXPECT_EQ(kept.exchange(b, ofB, a), std::nullopt) << "a written anew";
+}
+
+TEST(KeptCalibration, AVideoWithoutOneOfItsOwnMeasuresNothing)
+{
+    CalibrationState cal = calibratedAt(125, 40);
+    sendLineToCalibration(cal, 1500, 1500, 3000, 1500, 40);
+    cal.calibratedPixels = 1500;
+    cal.userDistance = 12;
+    const VideoCalibration own = calibrationOf(cal);
+
+    putInForce(cal, std::nullopt, 33.3667);
+    EXPECT_EQ(calibrationOf(cal), (VideoCalibration{false, 0, 0, 0, 33.3667}));
+    EXPECT_EQ(showSpeedRefusal(cal, true), kSwingSpeedNeedsCalibration);
+    EXPECT_EQ(cal.x2 - cal.x1, 1500) << "the line on the screen stays to calibrate it with";
+
+    putInForce(cal, own, 33.3667);
+    EXPECT_EQ(calibrationOf(cal), own);
+    EXPECT_EQ(showSpeedRefusal(cal, true), QString());
 }

@@ -26,6 +26,23 @@ TEST(Stopwatch, TimeFromMarkInEitherSide)
         EXPECT_EQ(stopwatchText(c.slider, c.markin, c.frameLenMS), c.text) << c.slider << " " << c.markin;
 }
 
+// A frame lasts as long as the video's own rate says; a frame length from a duration in whole
+// ms (3333 ms for 100 frames at 30 fps) only stands in where the video states no rate.
+TEST(Stopwatch, FramesLastAsLongAsTheVideosOwnRateSays)
+{
+    struct Case {
+        double rate, frameLenMS;
+        const char* text;   // frame 89 with Mark In 30: 59 frames
+    };
+    const Case cases[] = {
+        {30, 33.33, "1.967s"},
+        {30000.0 / 1001, 33.367, "1.969s"},
+        {0, 33.33, "1.966s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stopwatchText(89, 30, stopwatchFrameLength(c.rate, c.frameLenMS)), c.text) << c.rate;
+}
+
 namespace {
 
 // The overlay over the left video as a whole redraw with the stopwatch at `frame` leaves it.
