@@ -97,7 +97,7 @@ TEST_F(ComparisonFit, BothPicturesLieWholeInTheWindow)
                                      .arg(left.width()).arg(left.height()).arg(right.width()).arg(right.height())
                                      .arg(maximised ? "maximised" : "default", player->objectName())
                                      .toStdString());
-                    EXPECT_EQ(shownPart(player), pictureInWindow(player)) << "shown: " << shownShare(player);
+                    EXPECT_DOUBLE_EQ(shownShare(player), 1.0);
                     EXPECT_TRUE(cornersUncovered(player));
                 }
                 EXPECT_EQ(w.ZoomText->text(), QString("Zoom = %1").arg(w.zoomLevel, 2));
