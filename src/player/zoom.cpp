@@ -13,6 +13,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <limits>
+
 namespace kestrova {
 
 namespace {
@@ -52,6 +54,59 @@ bool applyZoomStep(form1& w, std::optional<DisplaySize> next, double knobFactor)
         w.refreshPlayer();
     return true;
 }
+
+// Zoom out `count` steps, the level and the kite tail's level going no lower than `lowest`.
+void zoomOutAbove(form1& w, int count, int lowest)
+{
+    if (w.SStab->Tab() == 0 && w.filmStripMode) {
+        w.filmZoom = "smaller";
+        w.layoutFilmStrip();
+        return;
+    }
+    for (int i = 0; i < count && w.zoomLevel > lowest; ++i) {
+        // The level moves even when the display is too small for the step.
+        w.zoomLevel = levelDown(w.zoomLevel);
+        w.zoomVideoOutStep();
+    }
+    w.Image1->resize(w.VideoCapX1->size());
+    w.frm->resize(w.Image1->size());
+    showZoom(w.ZoomText, zoomCaption(w.zoomLevel));
+    w.Image1->setScaledContents(true);
+    if (w.KiteTailExists)
+        for (int i = 0; i < count && w.ImageZoomLevel > lowest; ++i) {
+            w.ImageZoomLevel = levelDown(w.ImageZoomLevel);
+            w.kiteTail.scaleAbout(kZoomOutFactor, leftTwips(w.Image1), topTwips(w.Image1));
+        }
+    w.showKiteTailLines();
+    w.layoutNudgeBar();
+}
+
+// The part of the panel inside the window (pixels, the panel's own; the panel is laid out a
+// little wider than the window's inside): in a comparison less the nudge bar's height, so the bar
+// stays in sight under the pictures.
+QSize visiblePanel(const form1& w, bool pair)
+{
+    const QWidget* panel = w.videoFrame;
+    QRect shown = panel->rect() & w.rect().translated(-panel->mapTo(&w, QPoint()));
+    if (pair)
+        shown.setBottom(shown.bottom() - w.NudgeFrame->height());
+    return shown.isValid() ? shown.size() : QSize(0, 0);
+}
+
+AutoZoomScene autoZoomScene(const form1& w, bool pair)
+{
+    AutoZoomScene scene;
+    scene.display = {w.playerVideoWidth, w.playerVideoHeight};
+    scene.level = w.zoomLevel;
+    scene.pair = pair;
+    scene.rightLeft = w.NudgePicture->x();
+    scene.leftPicture = w.VideoCapX1->pictureDisplaySize();
+    scene.rightPicture = w.VideoCapX3->pictureDisplaySize();
+    scene.panel = w.videoFrame->size();
+    scene.visible = visiblePanel(w, pair);
+    return scene;
+}
+
 } // namespace
 
 void form1::ZoomIn_Click()
@@ -107,30 +162,7 @@ void form1::zoomIn(int& count)
     showKiteTailLines();
 }
 
-void form1::zoomOut(int& count)
-{
-    if (SStab->Tab() == 0 && filmStripMode) {
-        filmZoom = "smaller";
-        layoutFilmStrip();
-        return;
-    }
-    for (int i = 0; i < count && zoomLevel >= kMinZoomLevel + 1; ++i) {
-        // The level moves even when the display is too small for the step.
-        zoomLevel = levelDown(zoomLevel);
-        zoomVideoOutStep();
-    }
-    Image1->resize(VideoCapX1->size());
-    frm->resize(Image1->size());
-    showZoom(ZoomText, zoomCaption(zoomLevel));
-    Image1->setScaledContents(true);
-    if (KiteTailExists)
-        for (int i = 0; i < count && ImageZoomLevel >= kMinZoomLevel + 1; ++i) {
-            ImageZoomLevel = levelDown(ImageZoomLevel);
-            kiteTail.scaleAbout(kZoomOutFactor, leftTwips(Image1), topTwips(Image1));
-        }
-    showKiteTailLines();
-    layoutNudgeBar();
-}
+void form1::zoomOut(int& count) { zoomOutAbove(*this, count, kMinZoomLevel); }
 
 void form1::autoZoomVideo()
 {
@@ -142,18 +174,16 @@ void form1::autoZoomVideo()
     const bool analysis = SStab->Tab() == 1;
     if (analysis)
         VideoCapX3->hide();
-    const long panelWidth = widthTwips(videoFrame);
-    const long panelHeight = heightTwips(videoFrame);
-    const AutoZoomWay way =
-        autoZoomWay(VideoCapX1->Width(), VideoCapX1->Height(), panelWidth, panelHeight, rightShown);
-    for (int pass = 0; pass < kAutoZoomPasses; ++pass) {
-        if (!autoZoomPassSteps(way, VideoCapX1->Width(), VideoCapX1->Height(), panelWidth, panelHeight, rightShown))
-            continue;
-        if (way == AutoZoomWay::In)
+    const AutoZoomPlan plan = planAutoZoom(autoZoomScene(*this, rightShown));
+    for (int i = 0; i < plan.steps; ++i) {
+        if (plan.way == AutoZoomWay::In)
             ZoomIn_Click();
         else
             zoomout_Click();
     }
+    // Steps out for a picture that does not fit yet may pass the lowest level.
+    if (plan.fitSteps > 0)
+        zoomOutAbove(*this, plan.fitSteps, std::numeric_limits<int>::min());
     VideoCapX1->show();
     if (analysis)
         VideoCapX3->setVisible(rightShown);

@@ -1,6 +1,8 @@
 #include "player/zoomlogic.h"
 
+#include "app/twips.h"
 #include "app/vbcompat.h"
+#include "controls/picturecomposer.h"
 
 namespace kestrova {
 
@@ -49,6 +51,80 @@ bool autoZoomPassSteps(AutoZoomWay way, long playerWidth, long playerHeight, lon
     if (way == AutoZoomWay::In)
         return playerHeight * kZoomInFactor < panelHeight;
     return playerHeight > panelHeight;
+}
+
+QList<QRect> scenePictures(const AutoZoomScene& scene)
+{
+    const QSize box(int(scene.display.width), int(scene.display.height));
+    QList<QRect> pictures{pictureRectIn(scene.leftPicture, box)};
+    if (scene.pair)
+        pictures << pictureRectIn(scene.rightPicture, box).translated(int(scene.rightLeft), 0);
+    return pictures;
+}
+
+bool picturesWhole(const AutoZoomScene& scene)
+{
+    const QRect visible(QPoint(), scene.visible);
+    for (const QRect& picture : scenePictures(scene))
+        if (!visible.contains(picture))
+            return false;
+    return true;
+}
+
+namespace {
+
+// One step as the window takes it: the display size, the level and the right player's place
+// (the nudge bar's knob, moved in twips and placed on whole pixels).
+void step(AutoZoomScene& s, std::optional<DisplaySize> next, double factor)
+{
+    if (!next)
+        return;
+    s.display = *next;
+    s.rightLeft = toPixels(long(roundHalfEven(toTwips(int(s.rightLeft)) * factor)));
+}
+
+bool passSteps(const AutoZoomScene& s, AutoZoomWay way)
+{
+    return autoZoomPassSteps(way, toTwips(int(s.display.width)), toTwips(int(s.display.height)),
+                             toTwips(s.panel.width()), toTwips(s.panel.height()), s.pair);
+}
+
+} // namespace
+
+AutoZoomPlan planAutoZoom(const AutoZoomScene& scene)
+{
+    AutoZoomPlan plan;
+    AutoZoomScene& s = plan.result;
+    s = scene;
+    plan.way = autoZoomWay(toTwips(int(s.display.width)), toTwips(int(s.display.height)), toTwips(s.panel.width()),
+                           toTwips(s.panel.height()), s.pair);
+    for (int pass = 0; pass < kAutoZoomPasses; ++pass) {
+        if (!passSteps(s, plan.way))
+            continue;
+        ++plan.steps;
+        if (plan.way == AutoZoomWay::In) {
+            // A refused step leaves the level where it was.
+            const std::optional<DisplaySize> next = zoomedIn(s.display);
+            if (next)
+                s.level = levelUp(s.level);
+            step(s, next, kZoomInFactor);
+        } else if (s.level > kMinZoomLevel) {
+            // The level moves even when the display is too small for the step.
+            s.level = levelDown(s.level);
+            step(s, zoomedOut(s.display), kZoomOutFactor);
+        }
+    }
+    // A comparison picture partly outside the panel is no fit: smaller still, past the lowest
+    // level if need be (4K beside a phone video needs far more steps than small videos do).
+    while (s.pair && !picturesWhole(s)) {
+        const std::optional<DisplaySize> next = zoomedOut(s.display);
+        if (!next)
+            break;
+        ++plan.fitSteps;
+        s.level = levelDown(s.level);
+        step(s, next, kZoomOutFactor);
+    }
+    return plan;
 }
 
 } // namespace kestrova

@@ -1,5 +1,9 @@
 #pragma once
 // Zoom steps of the players' display size, the zoom level's stepping and AutoZoom's tests.
+#include <QList>
+#include <QRect>
+#include <QSize>
+
 #include <optional>
 
 namespace kestrova {
@@ -38,5 +42,33 @@ bool autoZoomPassSteps(AutoZoomWay way, long playerWidth, long playerHeight, lon
                        bool pair);
 // AutoZoom's passes: each re-reads the size; a pass whose test fails steps nothing.
 constexpr int kAutoZoomPasses = 11;
+
+// What AutoZoom fits, in the panel's pixels. The left player stands at the panel's corner; in a
+// comparison the right player has the left one's size and stands at rightLeft. Each player
+// shows its picture whole and centred at the picture's own shape.
+struct AutoZoomScene {
+    DisplaySize display;   // the left player's display size
+    int level = 1;         // zoomLevel
+    bool pair = false;
+    long rightLeft = 0;    // the right player's Left
+    QSize leftPicture;     // the pictures' display sizes (their shapes)
+    QSize rightPicture;
+    QSize panel;           // the Video Analysis panel
+    QSize visible;         // the part of the panel the pictures must lie whole in
+};
+
+// The pictures' places in the panel: the left one's, then the right one's in a comparison.
+QList<QRect> scenePictures(const AutoZoomScene& scene);
+bool picturesWhole(const AutoZoomScene& scene);
+
+// AutoZoom's steps: the passes' steps one way, then, in a comparison, steps out while a picture
+// still lies partly outside the visible part, below the lowest level where no higher level fits.
+struct AutoZoomPlan {
+    AutoZoomWay way = AutoZoomWay::In;
+    int steps = 0;      // passes whose test held: one zoom step each
+    int fitSteps = 0;   // steps out after the passes
+    AutoZoomScene result;
+};
+AutoZoomPlan planAutoZoom(const AutoZoomScene& scene);
 
 } // namespace kestrova

@@ -8,6 +8,7 @@
 #include "support/greenpixels.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,6 +67,45 @@ TEST_F(OverlayOnScreen, FreeHandReachesTheFarCornerAfterAComparisonCloses)
     for (double f : {0.1, 0.5, 0.9}) {
         EXPECT_TRUE(greenNear(picture, QPoint(int(f * 1920), int(f * 1080)), 12)) << f;
         EXPECT_TRUE(greenNear(screen, QPoint(int(f * shown.width()), int(f * shown.height())), 4)) << f;
+    }
+}
+
+// Two 1080p videos side by side in the default window: AutoZoom takes them below the lowest
+// level a zoom out reaches. The caption shows the level used, and a free-hand stroke lands where
+// the pointer was at that level, after a zoom in, and after a zoom out (refused there).
+TEST_F(OverlayOnScreen, FreeHandLandsWhereThePointerWasBelowTheLowestZoomOutLevel)
+{
+    form1& w = openVideo(test::hdClip(), {800, 600});
+    w.show();
+    hooks->fileAnswers << test::hdClip();
+    w.compare->setChecked(true);
+    ASSERT_TRUE(w.VideoCapX3->Visible());
+    ASSERT_LT(w.zoomLevel, -11);
+    w.DrawGridOrBox_Click(2);
+
+    using Zoom = void (form1::*)();
+    const struct {
+        Zoom zoom;
+        QPointF from, to;   // the stroke, in parts of the picture
+    } strokes[] = {
+        {nullptr, {0, 0}, {1, 1}},
+        {&form1::ZoomIn_Click, {1, 0}, {0, 1}},
+        {&form1::zoomout_Click, {0, 0.25}, {1, 0.25}},
+    };
+    for (const auto& stroke : strokes) {
+        if (stroke.zoom)
+            (w.*stroke.zoom)();
+        SCOPED_TRACE(w.zoomLevel);
+        EXPECT_EQ(w.ZoomText->text(), QString("Zoom = %1").arg(w.zoomLevel));
+        const QSizeF shown = w.VideoCapX1->size() - QSizeF(1, 1);
+        const auto onPlayer = [&](QPointF p) { return QPointF(p.x() * shown.width(), p.y() * shown.height()); };
+        drag(w, onPlayer(stroke.from), onPlayer(stroke.to), 16);
+        const QImage picture = w.VideoCapX1->CurrentPicture();
+        ASSERT_EQ(picture.size(), QSize(1920, 1080));
+        for (double f : {0.1, 0.9}) {
+            const QPointF at = stroke.from + (stroke.to - stroke.from) * f;
+            EXPECT_TRUE(greenNear(picture, QPoint(int(at.x() * 1920), int(at.y() * 1080)), 12)) << f;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The comparison's and the zoom's plain rules: the right video's frame model, ReSync's ranges,
 // the nudge bar's bounds, zoom steps and levels, and the overlay player's rate and size steps.
+#include "drawing/pointerrouter.h"
 #include "player/comparelogic.h"
 #include "player/overlayplayer.h"
 #include "player/zoomlogic.h"
@@ -88,6 +89,83 @@ TEST(Zoom, StepsRoundToWholePixelsAndStopAtTheirBounds)
     EXPECT_EQ(levelUp(-1), 1);
     EXPECT_EQ(levelUp(3), 4);
     EXPECT_EQ(levelDown(-3), -4);
+}
+
+// AutoZoom on a comparison as it opens (each video at its own size, the right player at the left
+// one's edge), in the Video Analysis panel of the default window (the same on every screen) and
+// of a maximised one on 1366x768 and 1920x1080: both pictures lie whole in the part of the panel
+// the window shows, from small videos to 4K and upright phone video, either way round; no step
+// smaller than that needs, and the level says the size, as the pointer's correction reads it.
+TEST(AutoZoom, BothPicturesOfAComparisonLieWholeInThePanel)
+{
+    const QSize hd(1920, 1080), uhd(3840, 2160), sd(640, 480), dv(720, 480), phone(1080, 1920), phone4k(2160, 3840);
+    const std::pair<QSize, QSize> pairs[] = {{hd, sd}, {uhd, dv}, {phone, hd}, {phone4k, sd}, {dv, phone},
+                                             {uhd, phone4k}, {hd, hd}, {sd, sd}, {phone, phone}};
+    const struct {
+        const char* name;
+        QSize panel, visible;   // the visible part less the nudge bar under the pictures
+    } windows[] = {
+        {"default window", {799, 412}, {796, 399}},
+        {"maximised on 1366x768", {1365, 580}, {1362, 567}},
+        {"maximised on 1920x1080", {1919, 892}, {1916, 879}},
+    };
+    for (const auto& window : windows)
+        for (const auto& [first, second] : pairs)
+            for (const bool swapped : {false, true}) {
+                const QSize left = swapped ? second : first, right = swapped ? first : second;
+                SCOPED_TRACE(testing::Message() << window.name << ": " << left.width() << "x" << left.height()
+                                                << " beside " << right.width() << "x" << right.height());
+                AutoZoomScene scene;
+                scene.display = {left.width(), left.height()};
+                scene.pair = true;
+                scene.rightLeft = left.width();
+                scene.leftPicture = left;
+                scene.rightPicture = right;
+                scene.panel = window.panel;
+                scene.visible = window.visible;
+                const AutoZoomPlan plan = planAutoZoom(scene);
+                const AutoZoomScene& fitted = plan.result;
+                const QRect visible(QPoint(), window.visible);
+                for (const QRect& picture : scenePictures(fitted))
+                    EXPECT_TRUE(visible.contains(picture)) << picture.x() << "," << picture.y() << " "
+                                                           << picture.width() << "x" << picture.height();
+                if (plan.fitSteps > 0) {
+                    AutoZoomScene larger = fitted;
+                    larger.display = *zoomedIn(fitted.display);
+                    larger.rightLeft = larger.display.width;
+                    EXPECT_FALSE(picturesWhole(larger)) << "level " << fitted.level;
+                }
+                const QPointF own = zoomCorrected(fitted.level, float(fitted.display.width), float(fitted.display.height));
+                EXPECT_NEAR(own.x(), left.width(), left.width() / 100.0) << "level " << fitted.level;
+                EXPECT_NEAR(own.y(), left.height(), left.height() / 100.0) << "level " << fitted.level;
+            }
+}
+
+// Where the passes already fit the pair whole, AutoZoom takes no more steps; a lone player is
+// fitted as before, even when the lowest level leaves it taller than the panel.
+TEST(AutoZoom, TakesNoFurtherStepsWhereThePassesFit)
+{
+    AutoZoomScene scene;
+    scene.display = {640, 480};
+    scene.pair = true;
+    scene.rightLeft = 640;
+    scene.leftPicture = {640, 480};
+    scene.rightPicture = {2160, 3840};
+    scene.panel = {799, 412};
+    scene.visible = {796, 399};
+    AutoZoomPlan plan = planAutoZoom(scene);
+    EXPECT_EQ(plan.way, AutoZoomWay::Out);
+    EXPECT_EQ(plan.steps, 4);
+    EXPECT_EQ(plan.fitSteps, 0);
+    EXPECT_EQ(plan.result.level, -4);
+    EXPECT_EQ(plan.result.display, (DisplaySize{419, 315}));
+
+    scene.display = {3840, 2160};
+    scene.leftPicture = {3840, 2160};
+    scene.pair = false;
+    plan = planAutoZoom(scene);
+    EXPECT_EQ(plan.fitSteps, 0);
+    EXPECT_EQ(plan.result.level, kMinZoomLevel);
 }
 
 TEST(OverlayPlayer, LayerRatesStepAsSinglesBetweenAboutPointOneAndOne)

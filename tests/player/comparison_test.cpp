@@ -418,33 +418,39 @@ TEST_F(Comparison, AutoZoomFitsThePlayerOrThePairIntoThePanel)
 {
     struct Case {
         QString label;
-        QSize video, panel;   // pixels
+        QSize video, right, panel;   // pixels
         bool pair;
         long width, height;   // the left player after AutoZoom, pixels
         int level;
     };
     const Case cases[] = {
-        {"grows while a step still fits", {320, 240}, {800, 480}, false, 603, 453, 7},
-        {"within one step: unchanged", {320, 240}, {800, 260}, false, 320, 240, 1},
-        {"shrinks until it fits", {720, 480}, {800, 300}, false, 425, 284, -5},
-        {"a pair grows across", {320, 240}, {1600, 480}, true, 744, 559, 9},
-        {"a pair may overhang 11 per cent", {720, 480}, {1000, 480}, true, 525, 350, -3},
+        {"grows while a step still fits", {320, 240}, {}, {800, 480}, false, 603, 453, 7},
+        {"within one step: unchanged", {320, 240}, {}, {800, 260}, false, 320, 240, 1},
+        {"shrinks until it fits", {720, 480}, {}, {800, 300}, false, 425, 284, -5},
+        {"a pair grows across", {320, 240}, {320, 240}, {1600, 700}, true, 744, 559, 9},
+        {"the players may overhang 11 per cent, their pictures whole", {720, 480}, {270, 480}, {1000, 480}, true,
+         525, 350, -3},
+        {"a picture cut by the overhang: one step more", {720, 480}, {720, 480}, {1000, 480}, true, 472, 315, -4},
+        {"below the lowest level where no higher one fits", {1920, 1080}, {1920, 1080}, {800, 480}, true, 396, 222,
+         -15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
         FilePlayer::files[kLeft].width = c.video.width();
         FilePlayer::files[kLeft].height = c.video.height();
-        FilePlayer::files[kRight].width = c.video.width();
-        FilePlayer::files[kRight].height = c.video.height();
+        FilePlayer::files[kRight].width = c.right.width();
+        FilePlayer::files[kRight].height = c.right.height();
         if (c.pair)
             openBoth();
         else
             openLeft();
+        form->resize(2000, 1200);   // the panel lies inside the window
         form->videoFrame->resize(c.panel);
         form->autoZoomVideo();
         EXPECT_EQ(form->playerVideoWidth, c.width);
         EXPECT_EQ(form->playerVideoHeight, c.height);
         EXPECT_EQ(form->zoomLevel, c.level);
+        EXPECT_EQ(form->ZoomText->text(), QString("Zoom = %1").arg(c.level, 2));
         EXPECT_EQ(form->VideoCapX3->Visible(), c.pair);
         if (c.pair) {
             EXPECT_EQ(form->VideoCapX3->size(), form->VideoCapX1->size());
