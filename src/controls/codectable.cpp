@@ -226,7 +226,9 @@ OutputPlan planOutput(const QString& fileName, int compressorIndex, QSize reques
     plan.rate = frameRateFromDouble(framesPerSecond);
     const bool sizeRequested = requested.width() > 0 && requested.height() > 0;
     const QSize picture = sizeRequested ? requested : firstFrame;
-    const SampleAspect aspect = sizeRequested ? SampleAspect{} : pictureAspect;
+    // A requested size is filled with square pixels (a composed canvas, a frame shown at its
+    // display size): at DV's own size it is a 3:2 picture, not a DV frame.
+    const SampleAspect aspect = sizeRequested ? SampleAspect{1, 1} : pictureAspect;
     plan.size = plan.codec->evenSize ? evenSize(picture) : picture;
     if (plan.codec->conform == Conform::Dv) {
         conformToDv(plan, picture, aspect);

@@ -81,7 +81,8 @@ bool canWriteContainer(const QString& fileName);
 // QuickTime targets are written with H.264 whatever the index.
 // `pictureAspect` is the shape of the first frame's pixels (1:1 square, 0:0 not stated and taken
 // as square): pictures kept at their size keep the display aspect they show at, their pixels'
-// shape stated in the file; a requested size is filled with square pixels. DV output keeps the
+// shape stated in the file; a requested size is filled with square pixels, and shows at its own
+// width:height in DV too (a 720x480 canvas: 4:3 DV with bands above and below). DV output keeps the
 // picture's display shape: a picture nearer (by ratio) 16:9 than 4:3 becomes wide DV, any other
 // 4:3 DV, with black bands where the shape differs (a 3:2 picture: 4:3 DV with bands above and
 // below); a picture of unstated pixels already at a DV frame size is stored as a 4:3 DV frame.

@@ -47,8 +47,8 @@ TEST(CodecTable, FrameRatesBecomeExactRationals)
 // Pictures of non-square pixels keep the display aspect they show at: a codec that keeps their
 // size states their pixels' shape (made good for a trimmed odd width), DV states the shape of its
 // 4:3 or 16:9 frame. Square pixels and a requested size state none. DV keeps a square picture's
-// shape in bands inside its nearest frame (a 3:2 camera's 720x480); a picture at a DV frame size
-// whose pixels nobody stated is taken for a 4:3 DV frame.
+// shape in bands inside its nearest frame (a 3:2 camera's 720x480, a canvas requested at 720x480);
+// a picture at a DV frame size whose pixels nobody stated is taken for a 4:3 DV frame.
 TEST(CodecTable, OutputKeepsThePicturesDisplayAspect)
 {
     const int mjpeg = int(videoCompressorNames().indexOf("MJPEG Compressor"));
@@ -76,6 +76,7 @@ TEST(CodecTable, OutputKeepsThePicturesDisplayAspect)
         {"unstated DV frame", dv, {}, {720, 480}, {}, {720, 480}, {8, 9}, {0, 0, 720, 480}},
         {"3:2 square camera into DV", dv, {}, {720, 480}, {1, 1}, {720, 480}, {8, 9}, {0, 26, 720, 426}},
         {"5:4 square camera into PAL DV", dv, {}, {720, 576}, {1, 1}, {720, 576}, {16, 15}, {20, 0, 676, 576}},
+        {"DV's size requested", dv, {720, 480}, {720, 480}, {}, {720, 480}, {8, 9}, {0, 26, 720, 426}},
     };
     ASSERT_GE(mjpeg, 0);
     ASSERT_GE(dv, 0);

@@ -189,10 +189,7 @@ TEST_F(CutRates, ACutShowsAtItsSourcesShapeInEveryCodec)
         const QString out = dir.filePath("shape.avi");
         ASSERT_EQ(cut(c.source, 0, 99999, out).exitCode, 0);
         EXPECT_EQ(probeVideo(out).displayAspect, QString(c.displayAspect));
-        const QString shown = dir.filePath("shown.png");
-        runAndRead("ffmpeg", {"-loglevel", "error", "-y", "-i", out, "-frames:v", "1", "-vf",
-                              "scale=trunc(iw*sar/2)*2:ih", shown});
-        const QRect disc = brightBounds(QImage(shown));
+        const QRect disc = brightBounds(firstFrameAsShown(out));
         ASSERT_FALSE(disc.isEmpty());
         EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.03) << disc.width() << "x" << disc.height();
     }

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, WriterRoundTrip, ::testing::Values(
     RoundTrip{"dv_ntsc_from_small", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 29.97, "dvvideo", {720, 480}, "30000/1001", "4:3"},
     RoundTrip{"dv_ntsc_wide_whatever_rate", "dv.avi", "DV Video Encoder", {640, 360}, {640, 360}, 12, "dvvideo", {720, 480}, "30000/1001", "16:9"},
     RoundTrip{"dv_pal_by_rate", "dv.avi", "DV Video Encoder", {320, 240}, {0, 0}, 25, "dvvideo", {720, 576}, "25/1", "4:3"},
-    RoundTrip{"dv_pal_by_height", "dv.avi", "DV Video Encoder", {360, 288}, {720, 576}, 30, "dvvideo", {720, 576}, "25/1", "4:3"},
+    RoundTrip{"dv_pal_by_height", "dv.avi", "DV Video Encoder", {384, 288}, {768, 576}, 30, "dvvideo", {720, 576}, "25/1", "4:3"},
     RoundTrip{"dv_pal_wide", "dv.avi", "DV Video Encoder", {1024, 576}, {0, 0}, 25, "dvvideo", {720, 576}, "25/1", "16:9"},
     RoundTrip{"mpeg4_odd_size_made_even", "m4.avi", "MPEG-4 Part 2 Video", {321, 241}, {0, 0}, 12.5, "mpeg4", {320, 240}, "25/2"},
     RoundTrip{"ffv1_keeps_odd_size", "ffv1.avi", "FFV1 lossless codec", {321, 241}, {0, 0}, 30, "ffv1", {321, 241}, "30/1"},

@@ -1,10 +1,23 @@
-// A 16:9 picture composed onto a 4:3 export or lesson frame keeps its shape: it is letterboxed,
-// never stretched, in every layout.
+// A picture keeps its shape wherever it is composed: a 16:9 picture on a 4:3 export or lesson
+// frame is letterboxed, never stretched, in every layout; an exported video shows its picture at
+// the source's shape through every codec, DV's frame of non-square pixels included.
+#include "app/formfixture.h"
+
 #include "controls/framesource.h"
+#include "controls/videowriter.h"
+#include "export/bmporjpg.h"
 #include "export/exportcanvas.h"
 #include "lessons/lessoncomposer.h"
 
+#include "support/files.h"
 #include "support/testvideo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +92,72 @@ TEST(PictureShape, AWideDiscStaysRoundInExportAndLessonFrames)
             const QRect disc = brightBounds(frame.copy(area));
             ASSERT_FALSE(disc.isEmpty());
             EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.04) << disc.width() << "x" << disc.height();
+        }
+    }
+}
+
+namespace {
+
+class ExportedShape : public test::StartedForm {
+protected:
+    // Exports frames 0-2 of the open video as a new AVI with `codec`, at the video's own size on
+    // the direct road, or on the frame-by-frame road at the custom size `customSize`.
+    void exportWith(const QString& codec, const QString& customSize, const QString& target)
+    {
+        form->UserCodec = codec;
+        form->markin = 0;
+        form->markout = 2;
+        hooks->fileAnswers = {target};
+        hooks->messageAnswers = {vbNo};   // the new video stays closed
+        QTimer::singleShot(0, [customSize] {
+            bmporjpg* options = bmporjpg::instance();
+            options->AVI->setChecked(true);
+            options->Check1->setChecked(!customSize.isEmpty());
+            if (!customSize.isEmpty())
+                options->WidthHeight->setCurrentText(customSize);
+            options->OKButton->click();
+        });
+        form->SaveVideo_Click();
+    }
+
+    test::CurrentFolderKept currentFolder;
+    QTemporaryDir out;
+};
+
+} // namespace
+
+// A round disc of square pixels stays round as the exported file is shown, its pixels' shape
+// applied as the file states it, through every codec on both roads: DV's 720x480 frame of 4:3
+// shows a 3:2 picture in bands above and below it, never squeezed across.
+TEST_F(ExportedShape, ADiscStaysRoundThroughEveryCodecAndRoad)
+{
+    start();
+    const struct {
+        const char* label;
+        QSize source;
+        const char* customSize;   // empty: the direct road at the video's own size
+    } roads[] = {
+        {"720x480 direct", {720, 480}, ""},
+        {"720x480 at custom size 720x480", {720, 480}, "720x480"},
+        {"640x480 at custom size 720x480", {640, 480}, "720x480"},
+    };
+    for (const auto& road : roads) {
+        // A second of 29.97 fps: the rate read from its length is one DV keeps.
+        form->dlg.FileName = test::makeDiscClip(road.source, 1, 1, "30000/1001", 30);
+        form->loadNewFile();
+        ASSERT_EQ(form->numframes, 30);
+        for (const QString& codec : videoCompressorNames()) {
+            SCOPED_TRACE(std::string(road.label) + " through " + codec.toStdString());
+            hooks->messages.clear();
+            const QString target = out.filePath("shape.avi");
+            exportWith(codec, road.customSize, target);
+            QStringList told;
+            for (const auto& m : hooks->messages)
+                told << m.text;
+            ASSERT_EQ(told, QStringList{"Open the new video file now?"});   // written with the codec chosen
+            const QRect disc = test::brightBounds(test::firstFrameAsShown(target));
+            ASSERT_FALSE(disc.isEmpty());
+            EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.03) << disc.width() << "x" << disc.height();
         }
     }
 }

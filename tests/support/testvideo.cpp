@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -190,16 +191,19 @@ QString makeWideWhiteClip()
                                                   "-c:v", "mjpeg", "-q:v", "2"});
 }
 
-QString makeDiscClip(QSize size, int sarNum, int sarDen)
+QString makeDiscClip(QSize size, int sarNum, int sarDen, const QString& rate, int frames)
 {
     const int w = size.width(), h = size.height();
     // Round in display pixels: x stretched by the pixels' shape, as the file is shown.
     const QString disc = QString("format=gray,geq=lum='if(lt(hypot(X*%1/%2-%3\\,Y-%4)\\,%5)\\,235\\,16)',"
                                  "format=yuvj420p,setsar=%1/%2")
                              .arg(sarNum).arg(sarDen).arg(double(w) * sarNum / sarDen / 2).arg(h / 2).arg(h / 4);
-    return cachedClip(QString("disc_%1x%2_sar%3-%4").arg(w).arg(h).arg(sarNum).arg(sarDen), "avi",
-                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", QString("color=c=black:s=%1x%2:r=25").arg(w).arg(h),
-                                                  "-vf", disc, "-frames:v", "3", "-c:v", "mjpeg", "-q:v", "2"});
+    const QString name = QString("disc_%1x%2_sar%3-%4").arg(w).arg(h).arg(sarNum).arg(sarDen)
+                         + (rate == "25" && frames == 3 ? QString() : QString("_%1_%2").arg(rate).arg(frames).remove('/'));
+    return cachedClip(name, "avi",
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", QString("color=c=black:s=%1x%2:r=%3").arg(w).arg(h).arg(rate),
+                                                  "-vf", disc, "-frames:v", QString::number(frames), "-c:v", "mjpeg",
+                                                  "-q:v", "2"});
 }
 
 QPoint clipMark(QSize size, int which) { return {size.width() * (which == 0 ? 1 : 3) / 4, size.height() / 2}; }
@@ -224,6 +228,15 @@ QRect brightBounds(const QImage& picture, int above)
             if (qGray(picture.pixel(x, y)) > above)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
+}
+
+QImage firstFrameAsShown(const QString& path)
+{
+    const QTemporaryDir dir;
+    const QString shown = dir.filePath("shown.png");
+    runAndRead("ffmpeg", ffmpegStart() + QStringList{"-i", path, "-frames:v", "1", "-vf", "scale=trunc(iw*sar/2)*2:ih",
+                                                     shown});
+    return QImage(shown);
 }
 
 int readFrameIndex(const QImage& frame)

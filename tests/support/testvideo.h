@@ -40,9 +40,10 @@ constexpr int kWideDiscDiameter = 300;
 // A 16:9 clip of white frames (640x360, MJPEG): its picture is the bright part of a view.
 QString makeWideWhiteClip();
 
-// A clip of `size` pixels of shape sarNum:sarDen (MJPEG, 3 frames) showing a white disc on
-// black, round at its display aspect, its diameter half the picture's height.
-QString makeDiscClip(QSize size, int sarNum = 1, int sarDen = 1);
+// A clip of `size` pixels of shape sarNum:sarDen (MJPEG, `frames` frames at `rate`, as ffmpeg
+// reads it) showing a white disc on black, round at its display aspect, its diameter half the
+// picture's height.
+QString makeDiscClip(QSize size, int sarNum = 1, int sarDen = 1, const QString& rate = "25", int frames = 3);
 
 // A clip of `size` square pixels (MJPEG, 3 frames) showing two white 9x9 marks on black, centred
 // at clipMark(size, 0) and clipMark(size, 1): a quarter and three quarters across, half-way down.
@@ -51,6 +52,9 @@ QPoint clipMark(QSize size, int which);
 
 // The bounding box of the picture's bright pixels (grey above `above`); empty when there are none.
 QRect brightBounds(const QImage& picture, int above = 128);
+// A video's first frame decoded by the ffmpeg program at the display aspect its file states (its
+// pixels' shape applied across, as a player applies it); null when it cannot be decoded.
+QImage firstFrameAsShown(const QString& path);
 
 // The index a frame carries, read from its bar code; -1 for a picture without one.
 int readFrameIndex(const QImage& frame);
