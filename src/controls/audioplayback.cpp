@@ -170,7 +170,12 @@ QStringList audioOutputNames()
     return names;
 }
 
-AudioPlayback::AudioPlayback(QObject* parent) : QObject(parent) {}
+// The output is held ready from the start, so that neither the first Play nor any start after
+// it waits for the server to wake it.
+AudioPlayback::AudioPlayback(QObject* parent) : QObject(parent), standby_(std::make_unique<StandbyOutput>())
+{
+    standby_->keep(outputDevice(deviceId_));
+}
 
 AudioPlayback::~AudioPlayback()
 {
@@ -188,6 +193,7 @@ void AudioPlayback::setFile(const QString& path)
 void AudioPlayback::setDeviceIndex(long index)
 {
     deviceId_ = outputIdAt(index);
+    standby_->keep(outputDevice(deviceId_));
 }
 
 void AudioPlayback::setVolume(double volume)

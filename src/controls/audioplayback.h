@@ -14,6 +14,7 @@
 namespace kestrova {
 
 class AudioDecoder;
+class StandbyOutput;
 
 // The names of the sound outputs, in the order that setDeviceIndex counts them.
 QStringList audioOutputNames();
@@ -49,6 +50,7 @@ private:
     bool muted_ = false;
     double volume_ = 1.0;
 
+    std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     std::unique_ptr<Stream> stream_;        // the sound playing, if any
     quint64 commands_ = 0;                  // starts and stops so far: a start that another
                                             // command overtook does not keep its sound

@@ -5,6 +5,7 @@
 #include <QMediaDevices>
 
 #include <atomic>
+#include <map>
 #include <utility>
 
 namespace kestrova {
@@ -42,6 +43,73 @@ void retireSink(QAudioSink* sink)
 {
     sink->stop();
     sink->deleteLater();
+}
+
+namespace {
+
+// Gives no sound: the paused stream it feeds asks for none.
+class NoSound : public QIODevice {
+public:
+    NoSound() { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return 0; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+struct HeldOutput {
+    QAudioSink* sink = nullptr;   // retired, never deleted here
+    int holders = 0;
+};
+
+std::map<QByteArray, HeldOutput>& heldOutputs()
+{
+    static std::map<QByteArray, HeldOutput> outputs;
+    return outputs;
+}
+
+// A paused sink on `device`, or null when it takes no format it prefers.
+QAudioSink* pausedSink(const QAudioDevice& device)
+{
+    const QAudioFormat format = device.preferredFormat();
+    if (!device.isFormatSupported(format))
+        return nullptr;
+    auto* sink = new QAudioSink(device, format);
+    auto* source = new NoSound;
+    source->setParent(sink);
+    sink->start(source);
+    sink->suspend();
+    return sink;
+}
+
+} // namespace
+
+void StandbyOutput::keep(const QAudioDevice& device)
+{
+    if (held_ && !device.isNull() && device.id() == id_)
+        return;
+    release();
+    if (device.isNull())
+        return;
+    id_ = device.id();
+    held_ = true;
+    HeldOutput& held = heldOutputs()[id_];
+    if (held.holders++ == 0)
+        held.sink = pausedSink(device);
+}
+
+void StandbyOutput::release()
+{
+    if (!std::exchange(held_, false))
+        return;
+    const auto held = heldOutputs().find(id_);
+    if (held == heldOutputs().end() || --held->second.holders > 0)
+        return;
+    QAudioSink* sink = held->second.sink;
+    heldOutputs().erase(held);
+    if (sink)
+        retireSink(sink);
 }
 
 QByteArray outputIdAt(long index)

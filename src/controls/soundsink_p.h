@@ -21,6 +21,27 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
 // Stops `sink` and destroys it, with its source, once control is back in the event loop.
 void retireSink(QAudioSink* sink);
 
+// Holds a silent, paused stream on the output a player plays to, for as long as the player
+// lives. A sound server whose output is left with no stream goes back to its longest latency (a
+// null sink renders two seconds ahead), and a sound started there next is heard only once that
+// has played: the first Play, every Play after a pause, every seek and every pass of a loop
+// would wait for it. One stream per output serves every holder in the program; paused, it costs
+// the server nothing and lets an idle output sleep. Window thread only.
+class StandbyOutput {
+public:
+    StandbyOutput() = default;
+    ~StandbyOutput() { release(); }
+    StandbyOutput(const StandbyOutput&) = delete;
+    StandbyOutput& operator=(const StandbyOutput&) = delete;
+
+    void keep(const QAudioDevice& device);   // holds `device` from now on; nothing for a null one
+    void release();
+
+private:
+    QByteArray id_;                 // of the output held
+    bool held_ = false;
+};
+
 // The output at `index` in the list of outputs as it stands now, kept by what it is: outputs
 // that come and go (a headset plugged in, another program's sink) move the others in the list.
 // Empty for -1 or an index past the list: the default output.

@@ -65,7 +65,12 @@ private:
 
 } // namespace
 
-VoicePlayer::VoicePlayer(QObject* parent) : QObject(parent) {}
+// The output is held ready from the start, so that neither the first Play nor any start after
+// it waits for the server to wake it.
+VoicePlayer::VoicePlayer(QObject* parent) : QObject(parent), standby_(std::make_unique<StandbyOutput>())
+{
+    standby_->keep(outputDevice(deviceId_));
+}
 VoicePlayer::~VoicePlayer() { stopSink(); }
 
 long VoicePlayer::OpenFile(const QString& fileName)
@@ -150,6 +155,7 @@ std::optional<double> VoicePlayer::heardMs() const
 void VoicePlayer::setDeviceIndex(long index)
 {
     deviceId_ = outputIdAt(index);
+    standby_->keep(outputDevice(deviceId_));
 }
 
 qint64 VoicePlayer::soundPlayedUs() const

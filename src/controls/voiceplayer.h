@@ -13,12 +13,14 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QAudioSink;
 
 namespace kestrova {
 
+class StandbyOutput;
 class VideoCapX;
 
 class VoicePlayer : public QObject {
@@ -66,6 +68,7 @@ private:
     qint64 sinkSoundUs_ = 0;    // of the voice the sink was given, from startMs_ to the end
     mutable HeardCount heard_;
     double volume_ = 0.95;
+    std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     QAudioSink* sink_ = nullptr;    // playing the samples it owns; retired, never deleted here
     quint64 sinkCommands_ = 0;      // sink starts and stops so far
 };

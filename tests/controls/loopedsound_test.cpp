@@ -6,14 +6,17 @@
 // is nothing to hear.
 #include "controls/audioplayback.h"
 #include "controls/videocapxplayer.h"
+#include "controls/voiceplayer.h"
 #include "support/soundmonitor.h"
 #include "support/waiting.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace kestrova;
@@ -28,6 +31,50 @@ namespace beeps = kestrova::test::beeps;
 namespace {
 
 constexpr int kPasses = 3;
+
+// How much later than due a start may show the picture half a second on: the output's latency
+// (about a tenth of a second on the test's server) with room for a busy machine. A start that
+// waits for the server to wake an output left with no stream comes up to two seconds late.
+constexpr double kLateSeconds = 1.0;
+
+// When each start of a player showed the picture half a second on from where it started, by
+// the wall clock, in seconds.
+class StartTimes {
+public:
+    static constexpr double kOnSeconds = 0.5;
+
+    StartTimes() { clock_.start(); }
+    void played(double fromFrame) { start_ = Start{now(), fromFrame}; }
+    // The picture shows `frame` now.
+    void see(double frame)
+    {
+        if (!start_ || frame < start_->frame + kOnSeconds * beeps::kFps)
+            return;
+        reached_ << now();
+        lates_ << reached_.last() - start_->at - kOnSeconds;
+        start_.reset();
+    }
+    // How late the picture got there after each Play.
+    const QList<double>& lates() const { return lates_; }
+    // From one start's getting there to the next one's.
+    QList<double> periods() const
+    {
+        QList<double> out;
+        for (qsizetype k = 1; k < reached_.size(); ++k)
+            out << reached_[k] - reached_[k - 1];
+        return out;
+    }
+
+private:
+    struct Start {
+        double at = 0;
+        double frame = 0;
+    };
+    double now() const { return double(clock_.nsecsElapsed()) / 1e9; }
+    QElapsedTimer clock_;
+    std::optional<Start> start_;
+    QList<double> reached_, lates_;
+};
 
 } // namespace
 
@@ -130,4 +177,71 @@ TEST(LoopedSound, TheChosenOutputKeepsTheSoundWhenAnOutputListedBeforeItGoes)
     const double endedAt = recording.seconds();
     ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
     EXPECT_EQ(recording.soundStarts().size(), beeps::kCount) << "beeps heard at" << secondsListed(recording.soundStarts());
+}
+
+// After the first Play, every start of the sound finds the output ready: each pass of a loop
+// begins as soon as the last one ended and takes the clip's length, and Play after Pause moves
+// the picture at once, with the clip's own sound and with a voice beside it. A sound server
+// whose output was left with no stream plays up to two seconds of silence before a new one,
+// and the pictures, which follow what is heard, waited for it at every start.
+TEST(LoopedSound, EveryStartAfterTheFirstMovesThePictureAtOnce)
+{
+    if (audioOutputNames().isEmpty())
+        GTEST_SKIP() << "no sound server answers here";
+    const OwnNullSink sink("start");
+    if (sink.module.isEmpty())
+        GTEST_SKIP() << "the sound server took no sink of the test's own";
+    ASSERT_TRUE(waitUntil([&] { return outputIndexOf(sink.name) >= 0; })) << "the test's sink is not listed";
+    QTemporaryDir dir;
+    beeps::make(dir.filePath("beeps.avi"));
+    beeps::make(dir.filePath("silent.avi"), dir.filePath("voice.wav"));
+    const double clipSeconds = 2.0;
+
+    for (const bool besideVoice : {false, true}) {
+        SCOPED_TRACE(besideVoice ? "a voice beside the clip" : "the clip's own sound");
+        VideoCapXPlayer player;
+        VoicePlayer voice;
+        ASSERT_EQ(player.OpenFile(dir.filePath(besideVoice ? "silent.avi" : "beeps.avi")), 0);
+        if (besideVoice) {
+            ASSERT_EQ(voice.OpenFile(dir.filePath("voice.wav")), 0);
+            keepPicturesWithVoice(player, voice);
+        }
+        chooseOutput(sink.name, [&](long index) {
+            player.setAudioDeviceIndex(index);
+            voice.setDeviceIndex(index);
+        });
+        StartTimes times;
+        const std::function<void()> play = [&] {
+            times.played(player.CurrentFrame());
+            player.Play();
+            voice.Play();
+        };
+        int pass = 0;
+        QObject::connect(&player, &VideoCapX::PlayEnded, [&] {
+            if (++pass == kPasses)
+                return;
+            player.SeekToMs(0);
+            voice.SeekToMs(0);
+            play();
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { times.see(player.CurrentFrame()); });
+        watch.start(1);
+        play();
+        ASSERT_TRUE(waitUntil([&] { return pass >= kPasses; }));
+        voice.Pause();
+        player.SeekToMs(0);
+        voice.SeekToMs(0);
+        play();
+        ASSERT_TRUE(waitUntil([&] { return times.lates().size() > kPasses; }));
+        player.Pause();
+        voice.Pause();
+
+        const QList<double> lates = times.lates().mid(1);
+        for (const double seconds : lates)
+            EXPECT_LT(seconds, kLateSeconds) << "the picture moved late by" << secondsListed(lates);
+        const QList<double> periods = times.periods().mid(0, kPasses - 1);
+        for (const double seconds : periods)
+            EXPECT_LT(seconds, clipSeconds + kLateSeconds) << "passes of a 2 s clip took" << secondsListed(periods);
+    }
 }
