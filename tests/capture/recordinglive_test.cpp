@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -242,6 +243,46 @@ TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
         EXPECT_TRUE(w.VideoCapX3->Visible());
         EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
         EXPECT_GT(test::probeVideo(driveRoot() + QString("/dual%1-CAM2.avi").arg(take)).frames, 0);
+    }
+}
+
+// Each camera's file states the rate its camera delivers: the camcorder's 29.97 as NTSC's
+// 30000/1001 beside a 30 fps camera, copied or composed with the drawings.
+TEST_F(LiveRecording, ATwoCameraRecordingKeepsEachCamerasRate)
+{
+    const struct {
+        const char* camera1;
+        const char* camera2;
+        bool drawingsEmbedded;
+        const char* rate1;
+        const char* rate2;
+    } cases[] = {
+        {"Test DV Camcorder", "Test Camera A", true, "30000/1001", "30/1"},
+        {"Test Camera A", "Test DV Camcorder", false, "30/1", "30000/1001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera1);
+        form.reset();
+        test::clearSettings();
+        form1& w = start();
+        chooseCameras(c.camera1, c.camera2);
+        w.DualCam->trigger();
+        w.Option1[2]->click();
+        ASSERT_EQ(cameraShown(0), c.camera1);
+        ASSERT_EQ(cameraShown(1), c.camera2);
+        if (c.drawingsEmbedded) {
+            w.MagicMirrorMenu->trigger();
+            w.RecLines->click();
+        }
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
+        waitForFrames(10, 2);
+        w.Direction->click();
+        ASSERT_TRUE(waitForQuestion());
+        EXPECT_EQ(test::probeVideo(driveRoot() + "/capture.avi").rate, QString(c.rate1));
+        EXPECT_EQ(test::probeVideo(driveRoot() + "/capture-CAM2.avi").rate, QString(c.rate2));
     }
 }
 
