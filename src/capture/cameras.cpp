@@ -140,6 +140,11 @@ void form1::applyVideoSize(int c)
     VideoCapX* camera1 = VideoCapX2[0];
     VideoCapX* camera2 = VideoCapX2[1];
     const bool pair = !camera2->isHidden();
+    // The pair shares the box at zoom level 1: camera 1's view, still at the size an earlier
+    // zoom gave it, takes that box too, so that the level and the views agree when the layout
+    // zooms them.
+    if (pair && c == 1)
+        camera1->resize(camera->size());
     // The overlay canvas and the free-hand layer cover camera 1's view, or both views, at zoom
     // level 1, where pointer positions are brought: sized before the layout zooms the views.
     drawing.resizeCanvas(camera1->width() * (pair ? 2 : 1), camera1->height());

@@ -158,11 +158,10 @@ void form1::closeComparisonQuietly()
 void form1::startCamera(int c)
 {
     VideoCapX* camera = VideoCapX2[c];
-    const bool drawingsEmbedded =
-        c == 0 && RecLines->checkState() != Qt::Unchecked && MagicMirrorMenu->isChecked();
+    const bool embedded = c == 0 && drawingsEmbedded(RecLines->checkState(), MagicMirrorMenu->isChecked());
     const bool noCodec = camera->VideoCompressorIndex() == -1;
     const bool rawAllowed = noCodec && (c == 1 || extensionOf(camera->OutputFileName()) != "wmv");
-    const CameraStart start = cameraStart(sizeIndex[c] > 0, drawingsEmbedded, rawAllowed);
+    const CameraStart start = cameraStart(sizeIndex[c] > 0, embedded, rawAllowed);
     if (start.processingMode)
         camera->setProcessingMode(*start.processingMode);
     const bool started = start.raw ? camera->StartCaptureRaw() : camera->StartCapture();

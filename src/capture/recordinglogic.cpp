@@ -55,6 +55,11 @@ QString timeLimitRefusal()
     return QString("Type the time limit as a whole number of seconds from 1 to %1.").arg(kLongestTimeLimit);
 }
 
+bool drawingsEmbedded(Qt::CheckState embedDrawings, bool magicMirror)
+{
+    return embedDrawings != Qt::Unchecked && magicMirror;
+}
+
 CameraStart cameraStart(bool otherSize, bool drawingsEmbedded, bool rawAllowed)
 {
     if (otherSize || drawingsEmbedded)

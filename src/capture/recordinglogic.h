@@ -3,6 +3,7 @@
 // camera offset, how each camera starts, how the DV tape is parked, and the names a saved
 // recording takes.
 #include <QDateTime>
+#include <QtCore/qnamespace.h>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,10 @@ struct CameraStart {
     std::optional<long> processingMode;
     bool raw = false;
 };
+// Whether camera 1 records with the drawings laid over its pictures: "Embed Drawings" ticked
+// (or grey) in Magic Mirror Mode.
+bool drawingsEmbedded(Qt::CheckState embedDrawings, bool magicMirror);
+
 // otherSize: a capture size other than the first listed; drawingsEmbedded: "Embed Drawings"
 // with Magic Mirror Mode (camera 1 only); rawAllowed: no codec chosen (and, for camera 1, not a
 // WMV output).

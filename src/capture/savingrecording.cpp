@@ -15,6 +15,7 @@
 #include "sports/tagstore.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -127,6 +128,10 @@ void form1::saveRecording()
             break;
         }
     }
+    // A recording that carries the drawings opens without them laid over it a second time, at
+    // the places they had on the camera's view.
+    if (drawingsEmbedded(RecLines->checkState(), MagicMirrorMenu->isChecked()))
+        eraseAllDrawings();
     // Video Analysis opens the recording. A recording stopped by switching to that panel finds
     // it open already, showing what the players held before: they open the recording afresh.
     if (SStab->Tab() == 1)

@@ -7,6 +7,10 @@
 
 #include <QFile>
 
+extern "C" {
+#include <libavutil/parseutils.h>
+}
+
 #include <cmath>
 
 #include <sys/stat.h>
@@ -78,9 +82,23 @@ std::optional<QByteArray> urlOf(const CaptureRequest& request, QString* error)
     return request.virtualSource.toLatin1();
 }
 
-// The encoder a virtual camcorder's packets come from, set up for its pictures.
+// The rate a device's stream announces; else the rate it was opened at (a lavfi source, opened
+// without probing, announces none: its graph makes the rate of its format row); 0/0 when unknown.
+AVRational statedRate(const AVStream& stream, const QString& openedAt)
+{
+    for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate})
+        if (rate.num > 0 && rate.den > 0)
+            return rate;
+    AVRational rate{0, 0};
+    if (openedAt.isEmpty() || av_parse_video_rate(&rate, openedAt.toLatin1().constData()) < 0 || rate.num <= 0
+        || rate.den <= 0)
+        return {0, 0};
+    return rate;
+}
+
+// The encoder a virtual camcorder's packets come from, set up for its pictures at `rate`.
 template <typename Device>
-bool openPacketEncoder(Device& device, const char* encoderName)
+bool openPacketEncoder(Device& device, const char* encoderName, AVRational rate)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     const AVCodecContext& decoder = *device.decoder;
@@ -90,12 +108,11 @@ bool openPacketEncoder(Device& device, const char* encoderName)
     if (!device.packetEncoder || !device.packetParameters || !device.encoded)
         return false;
     AVCodecContext& encoder = *device.packetEncoder;
-    const AVStream* stream = device.format->streams[device.stream];
     encoder.width = decoder.width;
     encoder.height = decoder.height;
     encoder.pix_fmt = decoder.pix_fmt;
     encoder.sample_aspect_ratio = decoder.sample_aspect_ratio; // the DV header states 4:3 or 16:9 from it
-    encoder.time_base = av_inv_q(stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : AVRational{30, 1});
+    encoder.time_base = av_inv_q(rate.num > 0 ? rate : AVRational{30, 1});
     encoder.framerate = av_inv_q(encoder.time_base);
     return avcodec_open2(&encoder, codec, nullptr) >= 0
         && avcodec_parameters_from_context(device.packetParameters.get(), &encoder) >= 0;
@@ -217,7 +234,9 @@ std::unique_ptr<CaptureSession> CaptureSession::open(const CaptureRequest& reque
         setError(error, QString("cannot decode the pictures of %1").arg(request.device.name));
         return nullptr;
     }
-    if (request.device.virtualPacketEncoder && !openPacketEncoder(device, request.device.virtualPacketEncoder)) {
+    session->rate_ = statedRate(*raw->streams[device.stream], request.rate);
+    if (request.device.virtualPacketEncoder
+        && !openPacketEncoder(device, request.device.virtualPacketEncoder, session->rate_)) {
         setError(error, QString("%1 cannot make its packets").arg(request.device.name));
         return nullptr;
     }
@@ -252,16 +271,6 @@ bool CaptureSession::deliversCompressedPackets() const
 {
     const AVCodecID codec = packetParameters()->codec_id;
     return codec == AV_CODEC_ID_DVVIDEO || codec == AV_CODEC_ID_MJPEG;
-}
-
-AVRational CaptureSession::frameRate() const
-{
-    const AVStream* stream = device_->format->streams[device_->stream];
-    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
-        return stream->avg_frame_rate;
-    if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0)
-        return stream->r_frame_rate;
-    return {0, 0};
 }
 
 namespace {

@@ -57,7 +57,7 @@ public:
 struct CaptureRequest {
     CameraDevice device;
     QSize size;              // empty: the device's default
-    QString rate;            // frames per second ("30", "30000/1001"); empty: default
+    QString rate;            // frames per second ("30", "30000/1001", "29.97"); empty: default
     QString pixelFormat;     // the format row's pixel format; empty: the driver picks
     QString virtualSource;   // the lavfi graph of a virtual camera's chosen format
     long input = -1;         // V4L2 input; -1 leaves it as it is
@@ -117,8 +117,8 @@ public:
     // camcorder's DV), and whether they are DV or MJPEG that a file can carry unchanged.
     const AVCodecParameters* packetParameters() const;
     bool deliversCompressedPackets() const;
-    // The rate the device announced; 0/0 when none.
-    AVRational frameRate() const;
+    // The rate the device announced, else the rate it was opened at; 0/0 when neither is known.
+    AVRational frameRate() const { return rate_; }
     // The shape of the pictures' pixels, as the latest picture states it (before the first, as
     // the device announced it); 0/1 when unknown (square).
     AVRational sampleAspect() const { return sampleAspect_; }
@@ -132,6 +132,7 @@ private:
 
     std::unique_ptr<Device> device_;     // FFmpeg objects; the worker's alone once started
     QSize size_;
+    AVRational rate_{0, 0};
     std::atomic<AVRational> sampleAspect_{AVRational{0, 1}}; // written by the worker once started
     LatestFrameSlot slot_;
     std::function<void()> frameWaiting_;

@@ -43,8 +43,10 @@ CaptureRequest captureRequestFor(const CameraDevice& device, const DeviceAnswers
     if (device.kind == CameraKind::Virtual) {
         request.size = QSize();
         const qsizetype source = row.value_or(0);
-        if (source < device.virtualFormats.size())
+        if (source < device.virtualFormats.size()) {
             request.virtualSource = QString::fromLatin1(device.virtualFormats[source].source);
+            request.rate = device.virtualFormats[source].format.rate;   // what its source makes
+        }
         return request;
     }
     if (row) {

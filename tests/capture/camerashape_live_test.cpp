@@ -10,7 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -194,4 +197,65 @@ TEST_F(CameraViewShape, ARectangleOverAllOfCamera1ReachesEveryEdge)
             ASSERT_TRUE(test::waitUntil([&] { return w.VideoCapX2[0]->Tag.isEmpty(); }));
         }
     }
+}
+
+// Dual Camera Mode after the cameras were chosen one after the other (the camcorder for camera 2,
+// then for camera 1, and camera 2 given the 4:3 camera): a zoom step out and back leaves both
+// views as they were, Record moves neither, and a rectangle over the whole of camera 1's picture
+// is recorded on the picture's edges.
+TEST_F(CameraViewShape, AfterCameraChoicesTheDrawingIsRecordedWhereItShows)
+{
+    form1& w = start();
+    chooseCameras("Test Camera A", "Test Camera B");
+    w.DualCam->trigger();
+    w.Option1[2]->click();
+    w.show();
+    auto choose = [&](int c, const QString& name) {
+        w.SelCam1[size_t(c)]->click();
+        w.cams->setCurrentIndex(w.cams->findText(name));
+        w.SaveCamSettings->click();
+        ASSERT_EQ(cameraShown(c), name);
+    };
+    choose(1, "Test DV Camcorder");
+    w.MagicMirrorMenu->trigger();
+    choose(0, "Test DV Camcorder");
+    choose(1, "Test Camera A");
+    VideoCapX* view = w.VideoCapX2[0];
+    ASSERT_TRUE(showsLive(view));
+    auto placed = [&] {
+        QStringList places;
+        for (const QRect r : {w.VideoCapX2[0]->geometry(), w.VideoCapX2[1]->geometry(), view->pictureRect()})
+            places << QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return places.join(" / ");   // camera 1's view, camera 2's view, camera 1's picture
+    };
+    const QString before = placed();
+    const QRect shown = view->pictureRect();
+    w.SquareOpt->click();
+    QTest::mousePress(view, Qt::LeftButton, {}, shown.topLeft());
+    QTest::mouseMove(view, shown.center());
+    QTest::mouseMove(view, shown.bottomRight());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, shown.bottomRight());
+    w.zoomout_Click();
+    w.ZoomIn_Click();
+    EXPECT_EQ(placed(), before) << "after a zoom step out and back";
+    EXPECT_EQ(sidesWithoutGreen(view->grab().toImage(), view->pictureRect(), 3), "") << "on the screen";
+    w.RecLines->click();
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(view->Capturing()) << view->CaptureError().toStdString();
+    EXPECT_EQ(placed(), before) << "when Record started";
+    ASSERT_TRUE(test::waitUntil([&] {
+        long a = 0, b = 0, frames = 0, dropped = 0, ms = 0, f = 0;
+        view->GetCaptureStats(a, b, frames, dropped, ms, f);
+        return frames >= 10;
+    }));
+    w.Direction->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !hooks->messages.isEmpty() && hooks->messages.last().text == "Save this recording?"; }));
+
+    std::unique_ptr<VideoCapX> player(createVideoCapX());
+    ASSERT_GE(player->OpenFile(driveRoot() + "/capture.avi"), 0);
+    player->SeekToMs(100);
+    const QImage recorded = player->CurrentPicture();
+    ASSERT_FALSE(recorded.isNull());
+    EXPECT_EQ(sidesWithoutGreen(recorded, recorded.rect(), 4), "") << "in the recording";
 }

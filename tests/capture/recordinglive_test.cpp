@@ -12,11 +12,13 @@
 #include "sports/tagstore.h"
 #include "support/filedialogs.h"
 #include "support/files.h"
+#include "support/greenpixels.h"
 #include "support/filesizelimit.h"
 #include "support/testvideo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -242,6 +244,100 @@ TEST_F(LiveRecording, EveryRecordOfTwoCamerasRecordsAfterASavedOne)
         EXPECT_TRUE(w.VideoCapX3->Visible());
         EXPECT_GT(w.VideoCapX3->FrameCount(), 0);
         EXPECT_GT(test::probeVideo(driveRoot() + QString("/dual%1-CAM2.avi").arg(take)).frames, 0);
+    }
+}
+
+// Each camera's file states the rate its camera delivers: the camcorder's 29.97 as NTSC's
+// 30000/1001 beside a 30 fps camera, copied or composed with the drawings.
+TEST_F(LiveRecording, ATwoCameraRecordingKeepsEachCamerasRate)
+{
+    const struct {
+        const char* camera1;
+        const char* camera2;
+        bool drawingsEmbedded;
+        const char* rate1;
+        const char* rate2;
+    } cases[] = {
+        {"Test DV Camcorder", "Test Camera A", true, "30000/1001", "30/1"},
+        {"Test Camera A", "Test DV Camcorder", false, "30/1", "30000/1001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera1);
+        form.reset();
+        test::clearSettings();
+        form1& w = start();
+        chooseCameras(c.camera1, c.camera2);
+        w.DualCam->trigger();
+        w.Option1[2]->click();
+        ASSERT_EQ(cameraShown(0), c.camera1);
+        ASSERT_EQ(cameraShown(1), c.camera2);
+        if (c.drawingsEmbedded) {
+            w.MagicMirrorMenu->trigger();
+            w.RecLines->click();
+        }
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbNo};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
+        waitForFrames(10, 2);
+        w.Direction->click();
+        ASSERT_TRUE(waitForQuestion());
+        EXPECT_EQ(test::probeVideo(driveRoot() + "/capture.avi").rate, QString(c.rate1));
+        EXPECT_EQ(test::probeVideo(driveRoot() + "/capture-CAM2.avi").rate, QString(c.rate2));
+    }
+}
+
+// In Magic Mirror Mode the drawings stay through a recording: a saved recording that carries
+// them opens in Video Analysis without them laid over it again; one recorded bare keeps them
+// over the player.
+TEST_F(LiveRecording, ASavedRecordingShowsItsDrawingOnce)
+{
+    // The pixels the player's overlay changes in the recorded picture.
+    auto overlaid = [](const QImage& shown, const QImage& recorded) {
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixel(x, y) != recorded.pixel(x, y) ? 1 : 0;
+        return count;
+    };
+    for (const bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded ? "Embed Drawings" : "drawings not embedded");
+        ASSERT_TRUE(onFreshCapturePanel(false));
+        form1& w = *form;
+        w.show();
+        w.MagicMirrorMenu->trigger();
+        VideoCapX* view = w.VideoCapX2[0];
+        ASSERT_TRUE(test::waitUntil([&] { return !view->CurrentPicture().isNull() && !view->pictureRect().isEmpty(); }));
+        const QRect shown = view->pictureRect();
+        const QRect square(shown.left() + shown.width() / 4, shown.top() + shown.height() / 4, shown.width() / 2,
+                           shown.height() / 2);
+        w.SquareOpt->click();
+        QTest::mousePress(view, Qt::LeftButton, {}, square.topLeft());
+        QTest::mouseMove(view, square.center());
+        QTest::mouseMove(view, square.bottomRight());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, square.bottomRight());
+        if (embedded)
+            w.RecLines->click();
+        hooks->messages.clear();
+        hooks->messageAnswers = {vbYes};
+        hooks->fileAnswers = {driveRoot() + "/take.avi"};
+        w.Direction->click();
+        ASSERT_TRUE(w.VideoCapX2[0]->Capturing()) << w.VideoCapX2[0]->CaptureError().toStdString();
+        waitForFrames(10);
+        w.Direction->click();
+        ASSERT_TRUE(test::waitUntil([&] { return w.SStab->Tab() == 1 && w.VideoCapX1->FrameCount() > 0; }));
+
+        const QImage withOverlay = w.VideoCapX1->CurrentPicture();
+        w.VideoCapX1->setProcessingMode(0);
+        const QImage recorded = w.VideoCapX1->CurrentPicture();
+        w.VideoCapX1->setProcessingMode(1);
+        ASSERT_EQ(withOverlay.size(), recorded.size());
+        EXPECT_EQ(overlaid(withOverlay, recorded) > 0, !embedded) << "the live drawing over the player";
+        if (embedded) {
+            const QPoint corner((square.left() - shown.left()) * recorded.width() / shown.width(),
+                                (square.top() - shown.top()) * recorded.height() / shown.height());
+            EXPECT_TRUE(test::greenNear(recorded, corner, 4)) << "the drawing in the recording";
+        }
     }
 }
 
