@@ -10,11 +10,13 @@
 //       "frames=N dropped=D elapsed_ms=E", a line per camera. NAME as the codec table names it
 //       (default: its MJPEG entry); R is asked of the camera (the slowest rate it announces
 //       at or above R) and used when it announces none; without R the format's own rate.
-// With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones. Any failure: a
+// FFmpeg's own errors show on stderr; with --verbose (anywhere among the options) its warnings
+// and notes too. With KESTROVA_TEST_DEVICES=1 the virtual test devices follow the real ones. Any failure: a
 // message on stderr and exit code 2. A recording that cannot keep room on its disk beside the
 // program's other processes records as ever and says so once on stderr, before its own messages.
 #include "controls/audiorecorder.h"
 #include "controls/cameradevices.h"
+#include "controls/ffmpegmessages.h"
 #include "controls/roomsharing.h"
 #include "controls/temporaryfile.h"
 #include "controls/timedrecording.h"
@@ -298,7 +300,10 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the views record; nothing is shown
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    // An encoder's warnings (MS MPEG-4 clips a coefficient at almost every picture) drown the
+    // tool's own lines: shown only when asked for.
+    showFfmpegMessages(args.removeAll("--verbose") > 0 ? FfmpegMessages::All : FfmpegMessages::Errors);
     if (args == QStringList{"--list"})
         return listDevices();
     // Read as text, a name that is not UTF-8 would be written under another name.
@@ -323,7 +328,7 @@ int main(int argc, char* argv[])
     }
     QTextStream(stderr) << "usage: vcxcapture --list\n"
                            "       vcxcapture --video K [--video2 K2] [--audio A] [--codec NAME] [--size WxH]"
-                           " [--rate R] --seconds S --out FILE\n"
-                           "       vcxcapture --audio A --seconds S --out FILE.wav\n";
+                           " [--rate R] --seconds S --out FILE [--verbose]\n"
+                           "       vcxcapture --audio A --seconds S --out FILE.wav [--verbose]\n";
     return kFailure;
 }

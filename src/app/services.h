@@ -91,6 +91,7 @@ struct ServiceHooks {
     QStringList openedAddresses;  // web addresses and folders
     bool cancelProgress = false;  // a progress dialog is cancelled at its first step
     bool renameCrossesDisks = false;  // a move's rename reports another disk (EXDEV), as onto a stick
+    std::function<void()> whileCopying;  // runs as each part of a copy is written (a stick taken away)
 };
 
 // Installs fresh hooks (replacing any) and returns them; nullptr while not installed.

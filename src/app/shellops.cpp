@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -60,6 +61,15 @@ CopyJob planJob(const QString& source, const QString& destination, bool pattern)
     return job;
 }
 
+// The progress window's words for a file on its way: its name, and the folder it goes into
+// (the whole target where it takes another name).
+QString progressText(int operation, const QString& from, const QString& to)
+{
+    const QFileInfo source(from), target(to);
+    const QString where = source.fileName() == target.fileName() ? target.absolutePath() : target.absoluteFilePath();
+    return QString("%1 \"%2\"\nto \"%3\"").arg(operation == shellMove ? "Moving" : "Copying", source.fileName(), where);
+}
+
 class Progress {
 public:
     explicit Progress(qint64 total)
@@ -71,11 +81,20 @@ public:
         dialog_->setMinimumDuration(500);
         total_ = std::max<qint64>(total, 1);
     }
+    // Says which file goes where.
+    void showFile(int operation, const QString& from, const QString& to)
+    {
+        if (dialog_)
+            dialog_->setLabelText(progressText(operation, from, to));
+    }
     // False when the user cancelled.
     bool advance(qint64 bytes)
     {
-        if (ServiceHooks* h = serviceHooks())
+        if (ServiceHooks* h = serviceHooks()) {
+            if (h->whileCopying)
+                h->whileCopying();
             return !h->cancelProgress;
+        }
         done_ += bytes;
         dialog_->setValue(static_cast<int>(done_ * 1000 / total_));
         QApplication::processEvents();
@@ -100,27 +119,65 @@ QString whyWriteFailed(const QFile& out)
     return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
 }
 
-// A failed copy or move sets *why to the system's reason.
+// The folder a copy writes into, held open from the copy's start: a stick taken away while the
+// copy runs no longer answers to the folder's name, but still to this handle as long as the
+// system keeps it, so the partial copy can be removed through it.
+class TargetFolder {
+public:
+    explicit TargetFolder(const QString& target)
+        : fd_(::open(QFile::encodeName(QFileInfo(target).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~TargetFolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TargetFolder(const TargetFolder&) = delete;
+    TargetFolder& operator=(const TargetFolder&) = delete;
+
+    // Removes the partial copy `partial`, written into this folder; false when it may be left.
+    bool removePartial(const QString& partial) const
+    {
+        if (fd_ < 0)
+            return removeTemporary(partial);
+        releaseTemporary(partial);
+        const QByteArray name = QFile::encodeName(QFileInfo(partial).fileName());
+        return ::unlinkat(fd_, name.constData(), 0) == 0 || errno == ENOENT;
+    }
+
+private:
+    int fd_;
+};
+
+// `reason`, with a word on the partial copy `partial` when it could not be removed.
+QString withPartialLeft(const QString& reason, bool removed, const QString& partial)
+{
+    if (removed)
+        return reason;
+    const QString left = "a partial copy may be left as \"" + partial + "\"";
+    return reason.isEmpty() ? left : reason + "; " + left;
+}
+
+// A failed copy or move sets *why to the system's reason; a cancelled one leaves it empty unless
+// its partial copy may be left.
 Outcome copyOne(const QString& from, const QString& to, Progress& progress, QString* why)
 {
     QFile in;
     if (openRegularFile(in, from, QIODevice::ReadOnly, why) != FileKind::Regular)
         return Outcome::failed;
+    const TargetFolder folder(to);
     const QString partial = createTemporaryBeside(to, why, TemporaryUse::Replacement, {from});
     if (partial.isEmpty())
         return Outcome::failed;
     QFile out(partial);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *why = out.errorString();
-        removeTemporary(partial);
-        return Outcome::failed;
-    }
     auto abandon = [&](Outcome outcome, const QString& reason) {
-        *why = reason;
         out.close();
-        removeTemporary(partial);
+        *why = withPartialLeft(reason, folder.removePartial(partial), partial);
         return outcome;
     };
+    if (!out.open(QIODevice::WriteOnly))
+        return abandon(Outcome::failed, out.errorString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
@@ -141,12 +198,10 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress, QStr
     if (in.error() != QFileDevice::NoError)
         return abandon(Outcome::failed, in.errorString());
     out.close();
-    // rename replaces an earlier file in one step: the target is never missing.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        removeTemporary(partial);
-        return Outcome::failed;
-    }
+    // rename replaces an earlier file in one step: the target is never missing. It goes by the
+    // names given, so a copy whose folder went away meanwhile (a stick taken out) fails here.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0)
+        return abandon(Outcome::failed, QString::fromLocal8Bit(std::strerror(errno)));
     releaseTemporary(partial);
     return Outcome::done;
 }
@@ -214,13 +269,16 @@ bool shellFileOperation(int operation, const QString& source, const QString& des
     Progress progress(job.totalBytes);
     for (int i = 0; i < job.sources.size(); ++i) {
         QString why;
+        progress.showFile(operation, job.sources[i], job.targets[i]);
         const Outcome outcome = transferOne(operation, job.sources[i], job.targets[i], progress, &why);
-        if (outcome == Outcome::aborted)
-            MsgBox("The copy operation did not complete!", vbOKOnly, productCaption());
-        else if (outcome == Outcome::failed)
+        if (outcome == Outcome::aborted) {
+            const QString left = why.isEmpty() ? QString() : "\n" + why.left(1).toUpper() + why.mid(1) + ".";
+            MsgBox("The copy operation did not complete!" + left, vbOKOnly, productCaption());
+        } else if (outcome == Outcome::failed) {
             MsgBox("Cannot " + QString(operation == shellMove ? "move" : "copy") + " \""
                        + job.sources[i] + "\" to \"" + job.targets[i] + "\": " + why + ".",
                    vbOKOnly | vbCritical, productCaption());
+        }
         if (outcome != Outcome::done)
             return false;
     }

@@ -14,8 +14,11 @@ enum ShellOperation { shellMove = 1, shellCopy = 2 };
 // file under a temporary name beside its target and renames it into place when complete. A move
 // is the system's rename; across disks it is that copy, and deletes its source only after the
 // copy is complete. A file at the target is replaced only by a complete file; a copy that failed
-// or was cancelled leaves nothing beside it. Returns true when every file arrived. A cancel or a
-// "No" to the replace question shows "The copy operation did not complete!".
+// or was cancelled leaves nothing beside it, removed through its folder even when the folder no
+// longer answers to its name (a stick taken away), and where the system keeps it all the same,
+// the message names the partial copy left. Returns true when every file arrived. A cancel or a
+// "No" to the replace question shows "The copy operation did not complete!". The progress window
+// names each file and where it goes.
 bool shellFileOperation(int operation, const QString& source, const QString& destination,
                         bool sourceIsPattern = false);
 bool copyFiles(const QString& source, const QString& destination, bool sourceIsPattern = false);

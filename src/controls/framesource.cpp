@@ -1,6 +1,7 @@
 #include "controls/framesource.h"
 
 #include "controls/ffmpegframesource_p.h"
+#include "controls/ffmpegmessages.h"
 #include "controls/regularfile.h"
 #include "controls/sourcescript_p.h"
 
@@ -32,7 +33,7 @@ constexpr qint64 kMaxScriptBytes = 64 * 1024;
 void quietenFfmpeg()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] { quietenFfmpegUnlessChosen(); });
 }
 
 std::optional<av::SourceScript> readScript(const QString& path)

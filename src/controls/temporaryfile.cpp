@@ -362,15 +362,16 @@ bool mendVoice(const QString& leftover)
     return openRegularFile(file, leftover, QIODevice::ReadWrite) == FileKind::Regular && mendWavSizes(file);
 }
 
-// Keeps a recording's leftover beside `target` under a name of its own: a voice with its header
-// mended; a video rewritten whole (with a header and an index that every player reads) where its
-// pictures can be read, else as it is. Empty when it was not kept, or when `progress` stopped
-// the rewriting (the leftover then stays). A file that holds neither sound nor a picture is no
-// recording, whatever its name: it is left alone, unnamed.
+// Keeps a recording's leftover beside `target` under a name of its own: a voice (a name ending
+// in .wav) with its header mended; a video rewritten whole (with a header and an index that every
+// player reads) where its pictures can be read, else as it is. Empty when it was not kept, or
+// when `progress` stopped the rewriting (the leftover then stays). A file that does not hold what
+// its name says (a voice's sound, a video's pictures) is no recording, whatever its name: it is
+// left alone, unnamed, as a coach's video named like a voice must not be rewritten as one.
 QString recoverRecording(const QString& leftover, const QString& target, const RecoveryProgress& progress)
 {
-    if (mendVoice(leftover))
-        return keepUnderOwnName(leftover, target, "recovered");
+    if (target.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+        return mendVoice(leftover) ? keepUnderOwnName(leftover, target, "recovered") : QString();
     if (av::firstPicture(leftover, {}).isNull())
         return {};
     bool stopped = false;

@@ -79,7 +79,8 @@ using RecoveryProgress = std::function<bool(const QString& recording, int percen
 // or any other writer's is removed. A file that a running writer still holds is left alone, and
 // so is every file not named exactly as these temporary names, with an extension a writer gives
 // them (a recording's: avi, wmv, wav; any other writer's: those and mp4, m4v, mov, mdb, exe, inf,
-// in any letter case), and a recording's that holds neither a picture nor sound.
+// in any letter case), and a recording's that does not hold what its name says: a voice's sound
+// for a name ending in .wav, pictures for a video's.
 // A recording named as earlier versions named them ("<base>.<8 hex digits>.recording.part.<ext>",
 // without "kestrova-") is recovered the same way, but no other file of such a name is touched:
 // it may be a coach's own. Nothing is touched on a file system whose locks are not reliable

@@ -4,6 +4,7 @@
 #include "app/captionfit.h"
 #include "app/screenfit.h"
 #include "controls/videomixerx.h"
+#include "support/files.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 
@@ -13,13 +14,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <tuple>
@@ -185,6 +189,27 @@ TEST_F(ScreenFit, ExportOptionsShowsWithItsTitleBarOnTheScreen)
                                : options->geometry().marginsAdded(frame);
     EXPECT_TRUE(available.contains(outer)) << rectText(outer).toStdString() << " in " << rectText(available).toStdString();
     options->hide();
+}
+
+// The same on a screen whose windows have no frame yet, as on a desktop before the window
+// manager frames a window showing for the first time: this program again, on such a screen.
+TEST(ScreenFitUnframed, ExportOptionsShowsWithItsTitleBarOnTheScreen)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath("unframed.json");
+    ASSERT_TRUE(test::putFile(config, R"({"windowFrameMargins": false, "screens": [{"name": "screen", "x": 0, "y": 0,
+        "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})"));
+    QProcess unframed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+    unframed.setProcessEnvironment(environment);
+    unframed.setProcessChannelMode(QProcess::MergedChannels);
+    unframed.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenFit.ExportOptions*"});
+    ASSERT_TRUE(unframed.waitForFinished(test::kPatienceMs));
+    const QString out = QString::fromUtf8(unframed.readAll());
+    EXPECT_EQ(unframed.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 
 // The bright part of what a window shows of `view` (grey above `above`): the picture a video

@@ -4,13 +4,22 @@
 #include "support/filesizelimit.h"
 #include "support/smalldisk.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace kestrova;
 
@@ -217,6 +226,47 @@ TEST_F(ShellOps, AMoveAcrossDisksReplacesOnlyByAWholeCopy)
     }
 }
 
+// A stick taken away while a copy onto it runs: the stick's folder no longer answers to its name
+// (an empty folder stands there, where it was mounted), and the copy fails. The stick keeps no
+// partial copy, and the coach is told why the copy failed.
+TEST_F(ShellOps, ACopyOntoAStickTakenAwayLeavesNothingOnIt)
+{
+    const QString source = write("here/capture.avi", QByteArray(5 << 20, 'r'));   // two parts at least
+    const QString stick = dir.filePath("stick"), away = dir.filePath("away");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const QString target = stick + "/capture.avi";
+    hooks->whileCopying = [&] {
+        if (!QFileInfo::exists(away))
+            ASSERT_TRUE(QDir().rename(stick, away) && QDir().mkpath(stick));
+    };
+    EXPECT_FALSE(copyFiles(source, target));
+    EXPECT_EQ(messageTexts(), QStringList{"Cannot copy \"" + source + "\" to \"" + target + "\": No such file or directory."});
+    EXPECT_EQ(QDir(away).entryList(QDir::Files | QDir::Hidden), QStringList()) << "on the stick taken away";
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The progress window names the file on its way and the folder it goes into, or the whole
+// target where it takes another name.
+TEST_F(ShellOps, TheProgressWindowSaysWhatGoesWhere)
+{
+    removeServiceHooks();   // the real progress window
+    const QString source = write("here/capture 1.avi", QByteArray(5 << 20, 'r'));
+    const QString stick = dir.filePath("stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    QStringList shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && !shown.contains(progress->labelText()))
+                shown << progress->labelText();
+    });
+    look.start(0);
+    ASSERT_TRUE(copyFiles(source, stick));
+    ASSERT_TRUE(copyFiles(source, stick + "/renamed.avi"));
+    EXPECT_EQ(shown, QStringList({"Copying \"capture 1.avi\"\nto \"" + stick + "\"",
+                                  "Copying \"capture 1.avi\"\nto \"" + stick + "/renamed.avi\""}));
+}
+
 constexpr char kStickVariable[] = "KESTROVA_TEST_STICK";
 
 // Run by the test below with a small disk of its own mounted on $KESTROVA_TEST_STICK: a full
@@ -275,6 +325,59 @@ TEST_F(ShellOps, AMoveOntoAFullStickLeavesItsFilesWhole)
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(QDir(kept).entryList(QDir::Files | QDir::Hidden), QStringList{"coach.avi"});
     EXPECT_EQ(read(kept + "/coach.avi"), QByteArray(512 << 10, 's'));
+}
+
+// Run by the test below with a disk of its own mounted on $KESTROVA_TEST_STICK: the disk is taken
+// away (unmounted lazily, as a desktop does when a stick is pulled) while a copy onto it runs;
+// then, mounted again, it refuses to let a partial copy go (a file is mounted over it).
+TEST_F(ShellOps, DISABLED_CopiesOntoAStickTakenAway)
+{
+    const QString stick = qEnvironmentVariable(kStickVariable);
+    ASSERT_FALSE(stick.isEmpty());
+    const QByteArray place = QFile::encodeName(stick);
+    const QString source = write("capture.avi", QByteArray(5 << 20, 'r'));   // two parts at least
+    const QString target = stick + "/capture.avi";
+    const QString failed = "Cannot copy \"" + source + "\" to \"" + target + "\": ";
+    // What the stick holds once taken away, seen through a folder handle that outlives the mount.
+    const int held = ::open(place.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    bool taken = false;
+    hooks->whileCopying = [&] { taken = taken || ::umount2(place.constData(), MNT_DETACH) == 0; };
+    EXPECT_FALSE(copyFiles(source, target));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(messageTexts(), QStringList{failed + "No such file or directory."});
+    EXPECT_EQ(QDir(QString("/proc/self/fd/%1").arg(held)).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "on the stick taken away";
+    ::close(held);
+
+    ASSERT_EQ(::mount("kestrova-test", place.constData(), "tmpfs", 0, "size=16m"), 0) << std::strerror(errno);
+    hooks->messages.clear();
+    QString partial;
+    hooks->whileCopying = [&] {
+        if (!partial.isEmpty())
+            return;
+        partial = stick + "/" + QDir(stick).entryList({"*.part.avi"}, QDir::Files | QDir::Hidden).value(0);
+        ASSERT_EQ(::mount("/dev/null", QFile::encodeName(partial).constData(), nullptr, MS_BIND, nullptr), 0)
+            << std::strerror(errno);
+    };
+    EXPECT_FALSE(copyFiles(source, target));
+    EXPECT_EQ(messageTexts(), QStringList{failed + "Device or resource busy; a partial copy may be left as \"" + partial + "\"."});
+    ::umount2(QFile::encodeName(partial).constData(), MNT_DETACH);
+}
+
+// The copy onto a disk of its own taken away, where the system really unmounts it.
+TEST_F(ShellOps, ACopyOntoAStickPulledOutSaysWhatItLeft)
+{
+    const QString stick = dir.filePath("stick"), kept = dir.filePath("kept");
+    ASSERT_TRUE(QDir().mkpath(stick) && QDir().mkpath(kept));
+    qputenv(kStickVariable, stick.toUtf8());
+    const test::SmallDiskRun run =
+        test::runOnSmallDisk(16 << 20, stick, kept, QCoreApplication::applicationFilePath(),
+                             {"--gtest_also_run_disabled_tests", "--gtest_filter=ShellOps.DISABLED_CopiesOntoAStickTakenAway"});
+    qunsetenv(kStickVariable);
+    if (!run.mounted)
+        GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 }
 
 TEST_F(ShellOps, ShortcutIsASymbolicLink)

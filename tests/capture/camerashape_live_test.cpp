@@ -259,3 +259,28 @@ TEST_F(CameraViewShape, AfterCameraChoicesTheDrawingIsRecordedWhereItShows)
     ASSERT_FALSE(recorded.isNull());
     EXPECT_EQ(sidesWithoutGreen(recorded, recorded.rect(), 4), "") << "in the recording";
 }
+
+// Camera 1 set again in Dual Camera Mode, in a window where the layout shows both views smaller
+// than their pictures: at once, before any redraw, the canvas drawings go on covers camera 1's
+// picture at zoom level 1, where pointer positions are brought, so a first stroke is not cut.
+TEST_F(CameraViewShape, TheCanvasCoversCamera1AsSoonAsItIsSetBesideCamera2)
+{
+    ASSERT_TRUE(onCapturePanel(true));
+    form1& w = *form;
+    w.show();
+    w.resize(800, 600);
+    VideoCapX* camera1 = w.VideoCapX2[0];
+    ASSERT_TRUE(showsLive(camera1));
+    w.SelCam1[0]->click();
+    w.SaveCamSettings->click();
+    const QSize canvas = w.drawing.Picture1.size();
+    SCOPED_TRACE(QString("canvas %1x%2, view %3x%4, zoom %5")
+                     .arg(canvas.width())
+                     .arg(canvas.height())
+                     .arg(camera1->width())
+                     .arg(camera1->height())
+                     .arg(w.zoomLevel)
+                     .toStdString());
+    EXPECT_GE(canvas.width(), 2 * camera1->VideoWidthPixels());
+    EXPECT_GE(canvas.height(), camera1->VideoHeightPixels());
+}

@@ -102,6 +102,16 @@ long indexOf(long count, const std::function<QString(long)>& name, const QString
     return -1;
 }
 
+// A camera recorded through a codec, and the shapes its picture shows at live and in the file.
+struct ShapeCase {
+    const char* camera;
+    const char* codec;
+    QSize live;      // the live picture's display size
+    QSize stored;
+    QSize shown;     // the played frame's display size, bands included
+    QString displayAspect;
+};
+
 class CameraRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +143,38 @@ protected:
     }
 
     QString path(const QString& name) const { return folder.filePath(name); }
+
+    // Records half a second of the case's camera through its codec and plays the file back.
+    void expectShapeKept(const ShapeCase& c)
+    {
+        SCOPED_TRACE(QString("%1 through %2").arg(c.camera, c.codec).toStdString());
+        VideoCapXPlayer view;
+        const QString file = path(QString("%1-%2.avi").arg(c.camera, c.codec).replace(' ', '-'));
+        ASSERT_TRUE(prepare(view, c.camera, "", c.codec, file));
+        QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
+        view.setTimeLimitSeconds(0.5);
+        view.setTimeLimitFlag(true);
+        ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
+        ASSERT_TRUE(finished.wait(kPatienceMs));
+        ASSERT_EQ(view.CaptureError(), "");
+        EXPECT_EQ(view.pictureDisplaySize(), c.live) << "the live picture";
+        const QList<StreamInfo> streams = probe(file);
+        ASSERT_EQ(streams.size(), 1);
+        EXPECT_EQ(QSize(streams[0].width, streams[0].height), c.stored);
+        EXPECT_EQ(streams[0].displayAspect, c.displayAspect);
+        VideoCapXPlayer player;
+        ASSERT_EQ(player.OpenFile(file), 0);
+        EXPECT_EQ(player.pictureDisplaySize(), c.shown);
+        // The lit part of the played frame (the picture, without bands) shows at the live shape.
+        const QImage frame = player.CurrentPicture();
+        const QRect lit = test::brightBounds(frame, 24);
+        ASSERT_FALSE(lit.isEmpty());
+        const double shownWidth = double(lit.width()) * c.shown.width() / frame.width();
+        const double shownHeight = double(lit.height()) * c.shown.height() / frame.height();
+        EXPECT_NEAR(shownWidth / shownHeight, double(c.live.width()) / c.live.height(), 0.02)
+            << "picture " << lit.width() << "x" << lit.height() << " at " << lit.x() << "," << lit.y() << " of "
+            << frame.width() << "x" << frame.height();
+    }
 
     QTemporaryDir folder;
 };
@@ -379,14 +421,7 @@ TEST_F(CameraRecordingTest, RawRecordingCopiesTheCamcordersDvPackets)
 // camera's picture keeps its shape inside a 4:3 frame, with black bands above and below it.
 TEST_F(CameraRecordingTest, CodecRecordingsKeepTheCamerasDisplayAspect)
 {
-    const struct {
-        const char* camera;
-        const char* codec;
-        QSize live;      // the live picture's display size
-        QSize stored;
-        QSize shown;     // the played frame's display size, bands included
-        QString displayAspect;
-    } cases[] = {
+    const ShapeCase cases[] = {
         {"Test DV Camcorder", "MJPEG Compressor", {854, 480}, {720, 480}, {854, 480}, "16:9"},
         {"Test DV Camcorder", "DV Video Encoder", {854, 480}, {720, 480}, {854, 480}, "16:9"},
         {"Test Camera A", "MJPEG Compressor", {640, 480}, {640, 480}, {640, 480}, ""},
@@ -394,35 +429,20 @@ TEST_F(CameraRecordingTest, CodecRecordingsKeepTheCamerasDisplayAspect)
         {"Test Camera B", "MJPEG Compressor", {720, 480}, {720, 480}, {720, 480}, ""},
         {"Test Camera B", "DV Video Encoder", {720, 480}, {720, 480}, {640, 480}, "4:3"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(QString("%1 through %2").arg(c.camera, c.codec).toStdString());
-        VideoCapXPlayer view;
-        const QString file = path(QString("%1-%2.avi").arg(c.camera, c.codec).replace(' ', '-'));
-        ASSERT_TRUE(prepare(view, c.camera, "", c.codec, file));
-        QSignalSpy finished(&view, &VideoCapX::CaptureFinished);
-        view.setTimeLimitSeconds(0.5);
-        view.setTimeLimitFlag(true);
-        ASSERT_TRUE(view.StartCapture()) << view.CaptureError().toStdString();
-        ASSERT_TRUE(finished.wait(kPatienceMs));
-        ASSERT_EQ(view.CaptureError(), "");
-        EXPECT_EQ(view.pictureDisplaySize(), c.live) << "the live picture";
-        const QList<StreamInfo> streams = probe(file);
-        ASSERT_EQ(streams.size(), 1);
-        EXPECT_EQ(QSize(streams[0].width, streams[0].height), c.stored);
-        EXPECT_EQ(streams[0].displayAspect, c.displayAspect);
-        VideoCapXPlayer player;
-        ASSERT_EQ(player.OpenFile(file), 0);
-        EXPECT_EQ(player.pictureDisplaySize(), c.shown);
-        // The lit part of the played frame (the picture, without bands) shows at the live shape.
-        const QImage frame = player.CurrentPicture();
-        const QRect lit = test::brightBounds(frame, 24);
-        ASSERT_FALSE(lit.isEmpty());
-        const double shownWidth = double(lit.width()) * c.shown.width() / frame.width();
-        const double shownHeight = double(lit.height()) * c.shown.height() / frame.height();
-        EXPECT_NEAR(shownWidth / shownHeight, double(c.live.width()) / c.live.height(), 0.02)
-            << "picture " << lit.width() << "x" << lit.height() << " at " << lit.x() << "," << lit.y() << " of "
-            << frame.width() << "x" << frame.height();
-    }
+    for (const ShapeCase& c : cases)
+        expectShapeKept(c);
+}
+
+// A camera that states no pixel shape (every virtual one states one; a webcam may not) shows
+// square pixels live and is recorded so: through DV its 3:2 picture keeps its shape inside a
+// 4:3 frame, as Test Camera B's does, rather than being stretched to fill the frame.
+TEST_F(CameraRecordingTest, ACameraStatingNoPixelShapeIsRecordedAsSquare)
+{
+    const CameraDevice shapeless{"Shapeless Camera", CameraKind::Virtual, {},
+                                 {{{720, 480, "30", "yuv420p"}, "smptebars=size=720x480:rate=30,setsar=0,realtime"}},
+                                 {"Colour Bars"}, {}};
+    setVirtualCamerasForTests(QList<CameraDevice>{shapeless});
+    expectShapeKept({"Shapeless Camera", "DV Video Encoder", {720, 480}, {720, 480}, {640, 480}, "4:3"});
 }
 
 // A camera that stops delivering ends the recording: the file keeps what came, and the end is
@@ -471,28 +491,31 @@ TEST_F(CameraRecordingTest, TapeCommandsReachTheVirtualCamcorderInOrder)
     EXPECT_EQ(virtualCamcorderTape().log(), (QList<long>{1, 2, 1, 3, 12, 13, 10, 3}));
 }
 
+// Runs the recording tool with the virtual devices: its exit code, -1 when it did not end.
+int runTool(const QStringList& args, QString* out, QString* err)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTROVA_TEST_DEVICES", "1");
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
+    if (!tool.waitForFinished(2 * kPatienceMs))
+        return -1;
+    *out = QString::fromUtf8(tool.readAllStandardOutput());
+    *err = QString::fromUtf8(tool.readAllStandardError());
+    return tool.exitCode();
+}
+
 // The tool records one or two cameras through the same views and prints their statistics.
 TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
 {
-    auto run = [](const QStringList& args, QString* out, QString* err) {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("KESTROVA_TEST_DEVICES", "1");
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
-        if (!tool.waitForFinished(2 * kPatienceMs))
-            return -1;
-        *out = QString::fromUtf8(tool.readAllStandardOutput());
-        *err = QString::fromUtf8(tool.readAllStandardError());
-        return tool.exitCode();
-    };
     VideoCapXPlayer lister;
     const long cameraA = indexOf(lister.VideoDeviceCount(), [&](long i) { return lister.VideoDeviceName(i); }, "Test Camera A");
     const long cameraB = indexOf(lister.VideoDeviceCount(), [&](long i) { return lister.VideoDeviceName(i); }, "Test Camera B");
     const long tone = indexOf(lister.AudioDeviceCount(), [&](long i) { return lister.AudioDeviceName(i); }, "Test Tone");
     const QString file = path("tool.avi");
     QString out, err;
-    ASSERT_EQ(run({"--video", QString::number(cameraA), "--video2", QString::number(cameraB), "--audio",
+    ASSERT_EQ(runTool({"--video", QString::number(cameraA), "--video2", QString::number(cameraB), "--audio",
                    QString::number(tone), "--seconds", "1.5", "--out", file}, &out, &err), 0) << err.toStdString();
     const QStringList lines = out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << out.toStdString();
@@ -520,8 +543,26 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
         {{"--video", QString::number(cameraA), "--seconds", "1"}},
     };
     for (const Failure& failure : failures) {
-        EXPECT_EQ(run(failure.args, &out, &err), 2) << failure.args.join(' ').toStdString();
+        EXPECT_EQ(runTool(failure.args, &out, &err), 2) << failure.args.join(' ').toStdString();
         EXPECT_FALSE(err.trimmed().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path("f.avi")));
+}
+
+// Of FFmpeg's own messages the tool shows the errors; its warnings only when asked: MS MPEG-4
+// says it clips coefficients at almost every picture of the test pattern.
+TEST_F(CameraRecordingTest, ToolShowsFfmpegWarningsOnlyWhenAsked)
+{
+    VideoCapXPlayer lister;
+    const long camera = indexOf(lister.VideoDeviceCount(), [&](long i) { return lister.VideoDeviceName(i); }, "Test Camera A");
+    const QStringList recording = {"--video", QString::number(camera), "--codec", "Microsoft MPEG-4 Video Codec V3",
+                                   "--seconds", "1", "--out", path("msmpeg4.avi")};
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "with --verbose" : "without --verbose");
+        QString out, err;
+        ASSERT_EQ(runTool(recording + (verbose ? QStringList{"--verbose"} : QStringList{}), &out, &err), 0)
+            << err.toStdString();
+        EXPECT_EQ(err.contains("dct coefficients"), verbose) << err.left(400).toStdString();
+        EXPECT_TRUE(out.startsWith("frames=")) << out.toStdString();
+    }
 }

@@ -256,7 +256,8 @@ TEST_F(Leftover, OnlyAbandonedTemporaryFilesAreTouched)
 
 // A start touches only the exact names its writers give, with an extension they write (in any
 // letter case): a name that merely looks like one, whatever it holds, is the coach's and stays,
-// and so does a playable video named as a recording with an extension no recording has.
+// and so does a playable video named as a recording with an extension no recording has, or as a
+// voice recording, and a voice named as a video recording.
 TEST_F(Leftover, NamesThatOnlyLookLikeOursAreLeftAlone)
 {
     const QString clip = makeTestClip({"leftover_recording", "avi", 160, 120, "25", 50, {"-c:v", "mjpeg"}});
@@ -264,10 +265,12 @@ TEST_F(Leftover, NamesThatOnlyLookLikeOursAreLeftAlone)
         "A.kestrova-1a2b3c4d.part.avi~",   "A.kestrova-1a2b3c4d.part.txt",   "A.kestrova-1a2b3c4d.part.docx",
         "A.kestrova-1a2b3c4d.part.bak",    "A.kestrova-1a2b3c4d.part.avi#1", "A.kestrova-1a2b3c4d.part",
         "A.kestrova-1a2b3c4d.part.mkv",    "B.kestrova-1a2b3c4d.recording.part.mkv",
-        "C.1a2b3c4d.recording.part.mkv",
+        "C.1a2b3c4d.recording.part.mkv",   "G.1a2b3c4d.recording.part.wav",  "H.kestrova-1a2b3c4d.recording.part.wav",
     };
     for (const QString& name : lookAlikes)
         ASSERT_TRUE(QFile::copy(clip, path(name)));
+    const QByteArray voice = wavHeader(kBytesPerSecond) + QByteArray(kBytesPerSecond, '\x10');
+    ASSERT_TRUE(putFile(path("I.1a2b3c4d.recording.part.avi"), voice));
     const QStringList removable = {"A.kestrova-1a2b3c4d.part.avi", "A.kestrova-1a2b3c4d.part.AVI",
                                    "A.kestrova-1a2b3c4d.part.wmv", "A.kestrova-1a2b3c4d.part.mp4",
                                    "A.kestrova-1a2b3c4d.part.m4v", "A.kestrova-1a2b3c4d.part.mov",
@@ -289,7 +292,8 @@ TEST_F(Leftover, NamesThatOnlyLookLikeOursAreLeftAlone)
     expectedRemoved.sort();
     EXPECT_EQ(removed, expectedRemoved);
     EXPECT_EQ(kept, (QStringList{path("D-recovered.avi"), path("E-recovered.WMV"), path("F-recovered.avi")}));
-    QStringList left = lookAlikes + QStringList{"D-recovered.avi", "E-recovered.WMV", "F-recovered.avi"};
+    QStringList left = lookAlikes + QStringList{"D-recovered.avi", "E-recovered.WMV", "F-recovered.avi",
+                                                "I.1a2b3c4d.recording.part.avi"};
     left.sort();
     QStringList found = files();
     found.sort();
@@ -297,6 +301,7 @@ TEST_F(Leftover, NamesThatOnlyLookLikeOursAreLeftAlone)
     const QByteArray original = fileBytes(clip);
     for (const QString& name : lookAlikes)
         EXPECT_TRUE(fileBytes(path(name)) == original) << name.toStdString();
+    EXPECT_TRUE(fileBytes(path("I.1a2b3c4d.recording.part.avi")) == voice);
 }
 
 // A recovery says how far it is, by the name the recording was made for; a stop (the program

@@ -4,11 +4,15 @@
 // are silent and every call here is harmless.
 #include "controls/audioplayback.h"
 #include "controls/soundsink_p.h"
+#include "controls/videocapxplayer.h"
 #include "controls/voiceplayer.h"
+#include "support/soundmonitor.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -178,4 +182,36 @@ TEST(SoundPlayers, AStopArrivingWhileTheSoundStartsLeavesNothingPlaying)
             road.stop();
         }
     }
+}
+
+// An output that takes the sound but never plays it (a sink the server keeps suspended): the
+// pictures wait for the first sound only a while, then play on, as a clip with sound reaches its
+// end, and so does a voice's time.
+TEST(SoundPlayers, AnOutputThatNeverSoundsHoldsThePicturesOnlyAWhile)
+{
+    if (audioOutputNames().isEmpty())
+        GTEST_SKIP() << "no sound output answers here";
+    const test::OwnNullSink sink("mute");
+    if (sink.module.isEmpty())
+        GTEST_SKIP() << "the sound server took no sink of the test's own";
+    ASSERT_TRUE(test::waitUntil([&] { return test::outputIndexOf(sink.name) >= 0; }));
+    ASSERT_EQ(QProcess::execute("pactl", {"suspend-sink", sink.name, "1"}), 0);
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("beeps.avi"), voiceFile = dir.filePath("voice.wav");
+    test::beeps::make(clip);                                   // its sound in the clip
+    test::beeps::make(dir.filePath("silent.avi"), voiceFile);   // a voice beside a silent clip
+
+    VideoCapXPlayer player;
+    ASSERT_EQ(player.OpenFile(clip), 0);
+    test::chooseOutput(sink.name, [&](long index) { player.setAudioDeviceIndex(index); });
+    QSignalSpy ended(&player, &VideoCapX::PlayEnded);
+    player.Play();
+    EXPECT_TRUE(test::waitUntil([&] { return !ended.isEmpty(); })) << "held at frame " << player.CurrentFrame();
+
+    VoicePlayer voice;
+    ASSERT_EQ(voice.OpenFile(voiceFile), 0);
+    test::chooseOutput(sink.name, [&](long index) { voice.setDeviceIndex(index); });
+    voice.Play();
+    EXPECT_TRUE(test::waitUntil([&] { return voice.PositionMs() > 1000; })) << "held at " << voice.PositionMs() << " ms";
+    voice.Pause();
 }

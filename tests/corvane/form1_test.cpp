@@ -243,11 +243,19 @@ TEST(VoicePlayer, RefusesWhatIsNotPcmWav)
     EXPECT_EQ(voice.errorString(), "its header states a sample rate that no sound device makes");
 }
 
+// The real player's window, with the services' hooks installed for the test's whole run: they
+// are removed however the test ends, so that a failed assertion leaves none to later tests.
+class LessonPlayerWithRealVideo : public ::testing::Test {
+protected:
+    ~LessonPlayerWithRealVideo() override { kestrova::removeServiceHooks(); }
+
+    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
+};
+
 // A lesson made of a frame-index video and a tone of the same length, played by the real
 // player: it reaches its end, starts again from the first frame and keeps playing with its voice.
-TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
+TEST_F(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
 {
-    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
     QTemporaryDir dir;
     const QString lesson = makeShortLesson(dir);
     ASSERT_FALSE(lesson.isEmpty());
@@ -277,14 +285,12 @@ TEST(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     EXPECT_LE(window.VideoCapX1->CurrentFrame(), since / 40 + 1);
     EXPECT_LE(window.VideoCapX2->PositionMs(), since + 10);
     EXPECT_EQ(window.Command1->text(), "Pause");
-    kestrova::removeServiceHooks();
 }
 
 // A 16:9 lesson keeps its shape in the window at the lesson's size and in windows of other
 // shapes (maximised): its disc is round, in the middle of the view.
-TEST(LessonPlayerWithRealVideo, TheLessonKeepsItsShapeInAnyWindow)
+TEST_F(LessonPlayerWithRealVideo, TheLessonKeepsItsShapeInAnyWindow)
 {
-    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
     QTemporaryDir dir;
     const QString lesson = dir.filePath("Disc-LESSON.avi");
     ASSERT_TRUE(QFile::copy(kestrova::test::makeDiscClip({640, 360}), lesson));
@@ -304,14 +310,12 @@ TEST(LessonPlayerWithRealVideo, TheLessonKeepsItsShapeInAnyWindow)
         EXPECT_NEAR(disc.center().x(), window.VideoCapX1->width() / 2, 2);
         EXPECT_NEAR(disc.center().y(), window.VideoCapX1->height() / 2, 2);
     }
-    kestrova::removeServiceHooks();
 }
 
 // After a lesson that plays, one whose video cannot be read: the coach is told what the file is,
 // and neither the previous lesson's title nor its voice stays.
-TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
+TEST_F(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
 {
-    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
     QTemporaryDir dir;
     const QString lesson = makeShortLesson(dir);
     ASSERT_FALSE(lesson.isEmpty());
@@ -342,14 +346,12 @@ TEST(LessonPlayerWithRealVideo, ALessonVideoThatCannotBeReadIsSaid)
         EXPECT_FALSE(window.VideoCapX2->isOpen());
         EXPECT_EQ(window.Command1->text(), "Play");
     }
-    kestrova::removeServiceHooks();
 }
 
 // Sound left out because its header states a rate no device makes is said: a lesson video's own
 // once, however often it opens, plays and loops; a voice file's as the reason it does not play.
-TEST(LessonPlayerWithRealVideo, SoundOfARateNoDeviceMakesIsSaid)
+TEST_F(LessonPlayerWithRealVideo, SoundOfARateNoDeviceMakesIsSaid)
 {
-    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
     QTemporaryDir dir;
     // Bob's lesson: a short one whose voice states 1 Hz; Ann's: a video whose own sound does.
     const QString voiced = makeShortLesson(dir);
@@ -381,13 +383,12 @@ TEST(LessonPlayerWithRealVideo, SoundOfARateNoDeviceMakesIsSaid)
     EXPECT_EQ(hooks.messages[0].text, "The lesson's voice " + voice + " cannot be played: its header states a sample "
                                       "rate that no sound device makes.\nThe lesson plays without it.");
     EXPECT_FALSE(window.VideoCapX2->isOpen());
-    kestrova::removeServiceHooks();
 }
 
 // A lesson whose voice lies beside it, looped on a sound server that holds seconds of sound
 // before it plays it (as a desktop's does): every pass's voice is heard whole and in step with
 // its pictures. Heard on the monitor of a sink of the test's own.
-TEST(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInStep)
+TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInStep)
 {
     using kestrova::test::MonitorRecording;
     namespace beeps = kestrova::test::beeps;
@@ -397,7 +398,6 @@ TEST(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInSte
     if (sink.module.isEmpty())
         GTEST_SKIP() << "the sound server took no sink of the test's own";
     ASSERT_TRUE(kestrova::test::waitUntil([&] { return kestrova::test::outputIndexOf(sink.name) >= 0; }));
-    kestrova::ServiceHooks& hooks = kestrova::installServiceHooks();
     QTemporaryDir dir;
     const QString lesson = dir.filePath("Beeps-LESSON.avi");
     beeps::make(lesson, dir.filePath("Beeps-LESSON.wav"));
@@ -432,5 +432,4 @@ TEST(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInSte
     const QList<double> lags = shown.lagsOf(heard);
     EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds)
         << "beeps lag their pictures by" << kestrova::test::secondsListed(lags);
-    kestrova::removeServiceHooks();
 }
