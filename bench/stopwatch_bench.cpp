@@ -73,6 +73,7 @@ void benchSize(ServiceHooks& hooks, const QString& out, QSize video, int runs)
     }
     form1 w;
     w.Form_Load();
+    w.show();   // the window on the screen, as the coach has it: its players repaint
     if (w.AutoZoomMenu->isChecked())
         w.AutoZoomMenu_Click();   // the canvas at the video's own size
     w.UserCodec = "MJPEG Compressor";
