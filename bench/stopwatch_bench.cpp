@@ -1,133 +1,116 @@
-// The direct export road with the stopwatch on, against the same export without it: 301 frames
-// of a clip at 720x480, 1280x720 and 1920x1080 recompressed to MJPEG AVI with the coach's
-// drawings over every frame, and with them the stopwatch reading each frame's own time. A third
-// run redraws and lays the whole overlay for every frame, as the road did before it redrew only
-// the texts. Prints the times and the ratios to the export without the stopwatch; never fails.
+// The window's own video export with the stopwatch on, against the same export without it:
+// marks 30..90 of a 91-frame 30 fps clip at 640x480, 1280x720 and 1920x1080 written as MJPEG AVI
+// through form1::SaveVideo_Click (offscreen), by the direct road and by the frame-by-frame road
+// at the window's own pace. Runs alternate with and without the stopwatch; the median of each
+// counts (the machine may be busy). Prints the times and the ratios; never fails.
 #include "benchclip.h"
-#include "controls/recompressor.h"
-#include "controls/videowriter.h"
-#include "drawing/stopwatch.h"
+#include "app/form1.h"
+#include "app/services.h"
+#include "export/bmporjpg.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
+#include <vector>
 
 using namespace kestrova;
 
 namespace {
 
-constexpr int kFrames = 301;
-constexpr double kFrameLenMS = 1000.0 / 30;
+constexpr int kFrames = 91;
 
 QString makeClip(QSize size)
 {
     const QString dimensions = QString("%1x%2").arg(size.width()).arg(size.height());
     return bench::benchClip(QString("stopwatch_%1_%2.avi").arg(dimensions).arg(kFrames),
                             {"-f", "lavfi", "-i", "testsrc2=size=" + dimensions + ":rate=30", "-frames:v",
-                             QString::number(kFrames), "-c:v", "mpeg4", "-q:v", "3"});
+                             QString::number(kFrames), "-c:v", "mjpeg", "-q:v", "3"});
 }
 
-LineItem line(float x1, float y1, float x2, float y2, long colour)
+double median(std::vector<double> values)
 {
-    LineItem item;
-    item.Visible = true;
-    item.X1 = x1, item.Y1 = y1, item.X2 = x2, item.Y2 = y2;
-    item.BorderColor = colour;
-    return item;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// A line, an angle's lines and a circle, as a coach leaves them, twips over the video.
-DrawingModel drawings(QSize video)
+// One export of the marks as a new AVI through the window; seconds, or -1 when nothing was written.
+double timeExport(form1& w, ServiceHooks& hooks, const QString& target, bool frameByFrame)
 {
-    DrawingModel model;
-    model.resizeCanvas(video.width(), video.height());
-    const float w = float(video.width() * 15), h = float(video.height() * 15);
-    model.Lines[0] = line(w * 0.1f, h * 0.9f, w * 0.9f, h * 0.2f, 0x00FF00);
-    model.Lines[1] = line(w * 0.5f, h * 0.1f, w * 0.5f, h * 0.9f, 0x0000FF);
-    model.Lines[2] = line(w * 0.5f, h * 0.1f, w * 0.8f, h * 0.6f, 0x0000FF);
-    model.Shape1[0] = {true, w * 0.3f, h * 0.3f, h * 0.3f, h * 0.3f, 2, 0xFFFF00};
-    return model;
-}
-
-double timed(const RecompressRequest& request, RecompressResult* result)
-{
-    std::atomic<bool> cancel{false};
+    QFile::remove(target);
+    w.markin = 30;
+    w.markout = 90;
+    w.FilmSkip->setText("1");
+    hooks.fileAnswers = {target};
+    hooks.messageAnswers = {vbNo, vbNo, vbNo};   // the source stays open
+    QTimer::singleShot(0, [frameByFrame] {
+        bmporjpg* options = bmporjpg::instance();
+        if (!options->AVI->isChecked())
+            options->AVI->click();
+        options->ExportWithSkip->setChecked(frameByFrame);
+        options->OKButton->click();
+    });
     QElapsedTimer timer;
     timer.start();
-    *result = recompress(request, cancel);
-    return double(timer.nsecsElapsed()) / 1e9;
+    w.SaveVideo_Click();
+    const double s = double(timer.nsecsElapsed()) / 1e9;
+    return QFileInfo(target).size() > 0 ? s : -1;
 }
 
-// The whole overlay as each frame's patch: what laying a full redraw per frame costs.
-std::function<OverlayPatch(qint64)> wholeRedraws(DrawingModel model, OverlayTexts texts, const OverlayStyle& style,
-                                                 QSize video)
-{
-    return [model = std::move(model), texts = std::move(texts), style, video](qint64 frame) mutable {
-        texts.TimerText = stopwatchText(double(frame), 0, kFrameLenMS);
-        paintOverlay(model, texts, style);
-        return OverlayPatch{leftVideoOverlay(model.Picture1, video), QPoint()};
-    };
-}
-
-void benchSize(QSize video, int runs)
+void benchSize(ServiceHooks& hooks, const QString& out, QSize video, int runs)
 {
     const QString clip = makeClip(video);
     if (clip.isEmpty()) {
         std::printf("stopwatch_bench: the ffmpeg program could not make the clip\n");
         return;
     }
-    const DrawingModel model = drawings(video);
-    OverlayStyle style;
-    style.origVidHeight = video.height();
-    OverlayTexts texts;   // the stopwatch alone, as the window shows it
-    DrawingModel shown = model;
-    paintOverlay(shown, texts, style);
-
-    RecompressRequest without;
-    without.source = clip;
-    without.target = bench::benchMediaDir() + "/stopwatch_export.avi";
-    without.compressorIndex = int(videoCompressorNames().indexOf("MJPEG Compressor"));
-    without.overlay = leftVideoOverlay(shown.Picture1, video);
-
-    RecompressRequest with = without;
-    StopwatchOverlay stopwatch = stopwatchOverlays(model, texts, style, video, 0, kFrameLenMS);
-    with.overlay = stopwatch.base;
-    with.overlayPatchOfFrame = stopwatch.patchOfFrame;
-
-    RecompressRequest whole = with;
-
-    // Alternating runs; the best of each counts (the least disturbed by other work).
-    double best[3] = {1e9, 1e9, 1e9};
-    RecompressResult results[3];
-    for (int run = 0; run < runs; ++run) {
-        with.overlayPatchOfFrame = stopwatchOverlays(model, texts, style, video, 0, kFrameLenMS).patchOfFrame;
-        whole.overlayPatchOfFrame = wholeRedraws(model, texts, style, video);
-        best[0] = std::min(best[0], timed(without, &results[0]));
-        best[1] = std::min(best[1], timed(with, &results[1]));
-        best[2] = std::min(best[2], timed(whole, &results[2]));
+    form1 w;
+    w.Form_Load();
+    w.show();   // the window on the screen, as the coach has it: its players repaint
+    if (w.AutoZoomMenu->isChecked())
+        w.AutoZoomMenu_Click();   // the canvas at the video's own size
+    w.UserCodec = "MJPEG Compressor";
+    w.dlg.FileName = clip;
+    w.loadNewFile();
+    std::printf("%dx%d, marks 30..90 of %d frames, MJPEG AVI (median of %d)\n", video.width(), video.height(),
+                kFrames, runs);
+    for (const bool frameByFrame : {false, true}) {
+        std::vector<double> times[2];   // without, with the stopwatch
+        for (int run = 0; run < runs; ++run)
+            for (int with = 0; with < 2; ++with) {
+                w.StopWatch->setChecked(with == 1);
+                times[with].push_back(timeExport(w, hooks, out + "/stopwatch.avi", frameByFrame));
+            }
+        w.StopWatch->setChecked(false);
+        const double without = median(times[0]), with = median(times[1]);
+        std::printf("  %-15s: without %7.3f s  with %7.3f s  ratio %5.2f%s\n",
+                    frameByFrame ? "frame by frame" : "direct", without, with, with / without,
+                    without < 0 || with < 0 ? "  (an export failed)" : "");
+        std::fflush(stdout);
     }
-    std::printf("%dx%d, %d frames, MJPEG AVI (best of %d)\n", video.width(), video.height(), kFrames, runs);
-    const char* labels[3] = {"without the stopwatch", "with the stopwatch", "whole redraw per frame"};
-    for (int i = 0; i < 3; ++i) {
-        const bool done = results[i].outcome == RecompressOutcome::Completed;
-        std::printf("  %-24s: %7.3f s  ratio %5.2f%s%s\n", labels[i], best[i], best[i] / best[0],
-                    done ? "" : "  failed: ", qPrintable(results[i].error));
-    }
-    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);   // the stopwatch is drawn with the system's fonts
+    const bench::Sandbox sandbox;
+    QDir(sandbox.path()).mkpath("drive");
+    QDir(sandbox.path()).mkpath("config");
+    QDir(sandbox.path()).mkpath("out");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    std::printf("direct export: with the stopwatch against without it (target ratio <= 1.3)\n");
-    for (const QSize size : {QSize(720, 480), QSize(1280, 720), QSize(1920, 1080)})
-        benchSize(size, runs);
+    ServiceHooks& hooks = installServiceHooks();
+    std::printf("the window's export: with the stopwatch against without it (target ratio <= 1.3)\n");
+    for (const QSize size : {QSize(640, 480), QSize(1280, 720), QSize(1920, 1080)})
+        benchSize(hooks, sandbox.path() + "/out", size, runs);
+    removeServiceHooks();
     return 0;
 }
