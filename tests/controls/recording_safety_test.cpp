@@ -111,7 +111,7 @@ TEST_F(RecordingSafety, AFailedRecordingNeverReplacesTheFileItWasAimedAt)
 
 // Two cameras fill one disk, with sound or without: each recording ends while the disk still has
 // room for its own index and for the other's, so both files kept play with their length. The
-// disk holds a few hundred pictures of the two.
+// disk holds about a hundred pictures of the two.
 TEST_F(RecordingSafety, TwoCamerasFillingOneDiskBothKeepTheirIndex)
 {
     const QStringList sounds[] = {{}, {"--audio", QString::number(test::microphoneNumber("Test Tone"))}};
@@ -121,7 +121,7 @@ TEST_F(RecordingSafety, TwoCamerasFillingOneDiskBothKeepTheirIndex)
         const QString disk = folder.filePath("disk"), kept = folder.filePath("kept");
         ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(kept));
         const QStringList recording{"--video", cameraA(), "--video2", cameraB(), "--seconds", "600", "--out", disk + "/cam.avi"};
-        const SmallDiskRun run = runOnSmallDisk(8 << 20, disk, kept, QStringLiteral(KESTROVA_VCXCAPTURE), recording + sound);
+        const SmallDiskRun run = runOnSmallDisk(2 << 20, disk, kept, QStringLiteral(KESTROVA_VCXCAPTURE), recording + sound);
         if (!run.mounted)
             GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();

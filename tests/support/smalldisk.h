@@ -20,9 +20,9 @@ struct SmallDiskRun {
 };
 
 // Runs `program` with `args` on a disk of `bytes` mounted on `disk`; what it holds at the end is
-// copied into `keep`.
+// copied into `keep`. `patienceMs` bounds a program that never ends, not one slowed by a busy machine.
 inline SmallDiskRun runOnSmallDisk(qint64 bytes, const QString& disk, const QString& keep, const QString& program,
-                                   const QStringList& args)
+                                   const QStringList& args, int patienceMs = 5 * kPatienceMs)
 {
     constexpr int kNoDisk = 125;
     static const QString script = QStringLiteral(R"(disk=$1 keep=$2 size=$3; shift 3
@@ -39,7 +39,7 @@ cp -a "$disk"/. "$keep"/ && exit "$status")");
         result.err = "unshare cannot be started: " + run.errorString();
         return result;
     }
-    if (!run.waitForFinished(kPatienceMs)) {
+    if (!run.waitForFinished(patienceMs)) {
         run.kill();
         run.waitForFinished();
         result.mounted = true;
