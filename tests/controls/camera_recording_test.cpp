@@ -464,7 +464,8 @@ TEST_F(CameraRecordingTest, ACameraThatStopsEndsTheRecordingWithAPlayableFile)
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
     EXPECT_GT(player.FrameCount(), 0);
-    EXPECT_EQ(player.FrameCount(), statsOf(view).frames); // every frame taken is in the file
+    // Every frame taken is in the file, and the places up to the end repeat the last of them.
+    EXPECT_EQ(player.FrameCount(), statsOf(view).frames + statsOf(view).dropped);
 }
 
 // Commands reach the virtual camcorder's tape in order; other devices have no tape.
