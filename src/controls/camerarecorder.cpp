@@ -50,6 +50,10 @@ struct QueuedFrame {
 // A source that stops delivering (or lags this far behind) still ends a timed recording this
 // long after its limit.
 constexpr double kLimitGraceSeconds = 2;
+// A picture whose stamp puts it further than this behind its arrival comes from a source that
+// fell behind the clock (a virtual camera on a busy machine delivers fewer pictures than its
+// stamps count): it is placed this far behind. A camera's own buffering stays well within it.
+constexpr double kMostSecondsBehind = 0.25;
 
 } // namespace
 
@@ -67,6 +71,7 @@ struct CameraRecorder::Private {
     std::deque<AudioBlock> audio;         // guarded by mutex
     std::optional<Composition> composition; // guarded by mutex
     bool stopRequested = false;           // guarded by mutex
+    Clock::time_point stopAt;             // guarded by mutex: when stop() was asked, once stopRequested
     bool closed = false;                  // guarded by mutex: the encoder takes nothing more
     long picturesWritten = 0;             // guarded by mutex: pictures with a place in the file
     long dropped = 0;                     // guarded by mutex: frame places no picture of their own filled
@@ -118,6 +123,7 @@ struct CameraRecorder::Private {
     bool addAudioStream(QString* error);
     bool writeFrame(QueuedFrame& frame, int64_t pts, QString* error);
     bool repeatLastFrame(int64_t pts, QString* error);
+    bool holdUntil(Clock::time_point end, QString* error);
     bool writePacket(AVPacket& packet, AVRational timeBase, AVStream* stream, QString* error);
     enum class Bytes { Picture, Sound, LastSound };
     bool roomFor(qint64 bytes, Bytes what);
@@ -212,7 +218,10 @@ bool CameraRecorder::Private::addAudioStream(QString* error)
 // Where the picture's device stamp puts it, in frames since the first picture (its arrival
 // when it has no stamp). A picture is never taken after it arrived, so a stamp that puts it more
 // than a frame past its arrival, or one that goes backwards, means the stamps jumped (or the
-// anchor itself came late): the picture becomes the anchor at its arrival.
+// anchor itself came late): the picture becomes the anchor at its arrival. A stamp that puts it
+// far behind its arrival means the source fell behind the clock: the picture becomes the anchor
+// as far behind as a picture may lag, so that the places follow the clock and those the source
+// left empty repeat the picture before.
 double CameraRecorder::Private::stampPlaceOf(const QueuedFrame& frame, double clockPlace)
 {
     const double seconds = frame.deviceSeconds;
@@ -221,11 +230,13 @@ double CameraRecorder::Private::stampPlaceOf(const QueuedFrame& frame, double cl
     const bool backwards = seconds < lastDeviceSeconds;
     lastDeviceSeconds = seconds;
     const double place = anchorPlace + (seconds - anchorDeviceSeconds) * av_q2d(rate);
-    if (std::isfinite(place) && !backwards && place <= clockPlace + 1)
+    const double mostBehind = kMostSecondsBehind * av_q2d(rate);
+    if (std::isfinite(place) && !backwards && place <= clockPlace + 1 && place >= clockPlace - mostBehind)
         return place;
+    const bool fellBehind = std::isfinite(place) && !backwards && place < clockPlace - mostBehind;
     anchorDeviceSeconds = seconds;
-    anchorPlace = clockPlace;
-    return clockPlace;
+    anchorPlace = fellBehind ? clockPlace - mostBehind : clockPlace;
+    return anchorPlace;
 }
 
 // The picture's frame number: its stamp's place, and at least the one after the last frame. A
@@ -343,6 +354,13 @@ bool CameraRecorder::Private::repeatLastFrame(int64_t pts, QString* error)
         ++dropped;
     }
     return true;
+}
+
+// A recording holds the time it ran, as its statistics tell it: the places from its last picture
+// to `end` (a camera that fell behind, or stopped delivering) repeat that picture.
+bool CameraRecorder::Private::holdUntil(Clock::time_point end, QString* error)
+{
+    return repeatLastFrame(std::llround(secondsBetween(start, end) * av_q2d(rate)), error);
 }
 
 bool CameraRecorder::Private::writeFrame(QueuedFrame& frame, int64_t pts, QString* error)
@@ -639,6 +657,7 @@ bool CameraRecorder::stop()
     {
         std::lock_guard lock(d->mutex);
         d->stopRequested = true;
+        d->stopAt = Clock::now();
         d->wake.notify_all();
     }
     if (d->worker.joinable())
@@ -656,10 +675,11 @@ void CameraRecorder::run()
     bool byItself = false;
     const auto limit = std::chrono::duration<double>(p.plan.timeLimitSeconds);
     bool overLimit = false;
+    bool stopping = false;
+    Clock::time_point stopAt;
     while (true) {
         std::deque<QueuedFrame> frames;
         std::deque<AudioBlock> audio;
-        bool stopping = false;
         {
             std::unique_lock lock(p.mutex);
             p.wake.wait_for(lock, kWakeInterval, [&] {
@@ -669,6 +689,7 @@ void CameraRecorder::run()
             audio.swap(p.audio);
             p.queuedBytes = 0;
             stopping = p.stopRequested;
+            stopAt = p.stopAt;
         }
         for (AudioBlock& block : audio)
             p.takeAudio(std::move(block));
@@ -710,14 +731,17 @@ void CameraRecorder::run()
         if (stopping)
             break;
     }
+    const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
+    const Clock::time_point end = overLimit ? limitEnd : stopping ? stopAt : Clock::now();
     {
         std::lock_guard lock(p.mutex);
         p.closed = true;
         p.frames.clear();
         p.audio.clear();
-        const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
-        p.endedAt = overLimit ? limitEnd : Clock::now();
+        p.endedAt = end;
     }
+    if (failure.isEmpty() && !p.holdUntil(end, &failure))
+        byItself = true;
     if (p.sound && byItself)
         p.sound->stop();
     if (!p.finish(failure.isEmpty(), &failure) && failure.isEmpty())

@@ -69,7 +69,8 @@ public:
     // a picture captured before it is left out.
     std::chrono::steady_clock::time_point startedAt() const;
     // Writes what is queued, completes and closes the file and puts it under its name; returns
-    // when that is done. False when the file could not be completed (error() says why; the
+    // when that is done. The file holds the time until this call (or the time limit): the places
+    // no picture of its own came for repeat the picture before. False when the file could not be completed (error() says why; the
     // frames written so far are kept). Later calls return the first one's result.
     bool stop();
     QString error() const;

@@ -668,3 +668,45 @@ TEST_F(LiveRecording, StoppingLargeRecordingsShowsTheBusyPointerUntilTheFilesAre
         EXPECT_GT(test::probeVideo(files[1]).frames, 0);
     }
 }
+
+// A camera that falls behind the clock (a busy machine; here a source paced at half its rate)
+// delivers fewer pictures than its stamps count. In Dual Camera Mode each file still holds the
+// time its camera recorded, the places left empty repeating the picture before, and the time
+// the caption shows is camera 1's file's.
+TEST_F(LiveRecording, BothFilesHoldTheTimeRecordedWhenACameraFallsBehind)
+{
+    setVirtualCamerasForTests(QList<CameraDevice>{
+        {"Test Camera A", CameraKind::Virtual, {}, {{{320, 240, "30", "rgb24"}, "testsrc=size=320x240:rate=30,realtime"}},
+         {"Test Pattern"}, {}},
+        {"Test Camera B", CameraKind::Virtual, {},
+         {{{320, 240, "30", "yuv420p"}, "smptebars=size=320x240:rate=30,realtime=speed=0.5"}}, {"Colour Bars"}, {}},
+    });
+    const auto builtIn = qScopeGuard([] { setVirtualCamerasForTests(std::nullopt); });
+    ASSERT_TRUE(onFreshCapturePanel(true));
+    form1& w = *form;
+    setTimeLimit(600);
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(w.VideoCapX2[1]->Capturing()) << w.VideoCapX2[1]->CaptureError().toStdString();
+    waitForFrames(30, 2);   // camera B is a second behind by then
+    w.Direction->click();
+    ASSERT_TRUE(waitForQuestion());
+
+    const QRegularExpression caption(R"(^(\d+) frames \((\d+) dropped\) - (\d+\.\d\d) sec\.$)");
+    const QRegularExpressionMatch shown = caption.match(w.caplabel->text());
+    ASSERT_TRUE(shown.hasMatch()) << w.caplabel->text().toStdString();
+    const QString files[] = {driveRoot() + "/capture.avi", driveRoot() + "/capture-CAM2.avi"};
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(files[c].toStdString());
+        long a = 0, b = 0, frames = 0, dropped = 0, ms = 0, f = 0;
+        w.VideoCapX2[c]->GetCaptureStats(a, b, frames, dropped, ms, f);
+        const qint64 held = test::probeVideo(files[c]).frames;
+        EXPECT_EQ(held, frames + dropped);
+        EXPECT_NEAR(held, 30 * durationSeconds(files[c]), 1);
+        EXPECT_NEAR(held, 30 * ms / 1000.0, 2) << "the file holds " << held / 30.0 << " s of the " << ms / 1000.0 << " s recorded";
+        if (c == 0) {
+            EXPECT_NEAR(held, 30 * shown.captured(3).toDouble(), 2) << w.caplabel->text().toStdString();
+        }
+    }
+}

@@ -238,7 +238,8 @@ TEST_F(CameraRecordingTest, TimedRecordingsHoldWhatTheirStatisticsReport)
 // Pictures offered straight to a recorder, with the times they arrived and their device stamps
 // chosen: whatever the stamps, the file holds as many frames as its time limit. Pictures that
 // would run ahead of the clock are counted dropped; after a jump in the stamps the pictures are
-// placed by their arrival; one read before the start is left out.
+// placed by their arrival, and stamps that fall behind it leave places repeating the picture
+// before; one read before the start is left out.
 TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
 {
     constexpr double kLimit = 1;
@@ -261,6 +262,8 @@ TEST_F(CameraRecordingTest, RecordingsFollowTheClockWhateverTheStamps)
              return Picture{(i + 1) / kRate, (i + 1) / kRate};
          }, true},
         {"stamps reset to zero", [](int i) { return Picture{i / kRate, (i < 12 ? i : i - 12) / kRate}; }, false},
+        // A source that fell behind: its pictures come at half its rate, stamped a frame apart.
+        {"stamps fall behind the clock", [](int i) { return Picture{2 * i / kRate, i / kRate}; }, true},
         {"stamps jump ten seconds ahead", [](int i) { return Picture{i / kRate, i / kRate + (i < 12 ? 0 : 10)}; }, false},
         {"first picture read before the start", [](int i) {
              return i == 0 ? Picture{-0.5, 0} : Picture{(i - 1) / kRate, 0.5 + (i - 1) / kRate};
@@ -464,7 +467,8 @@ TEST_F(CameraRecordingTest, ACameraThatStopsEndsTheRecordingWithAPlayableFile)
     VideoCapXPlayer player;
     ASSERT_GE(player.OpenFile(file), 0);
     EXPECT_GT(player.FrameCount(), 0);
-    EXPECT_EQ(player.FrameCount(), statsOf(view).frames); // every frame taken is in the file
+    // Every frame taken is in the file, and the places up to the end repeat the last of them.
+    EXPECT_EQ(player.FrameCount(), statsOf(view).frames + statsOf(view).dropped);
 }
 
 // Commands reach the virtual camcorder's tape in order; other devices have no tape.

@@ -77,7 +77,7 @@ TEST(RecorderLatePicture, PicturesAheadOfTheClockAreNeverCounted)
     ASSERT_TRUE(recorder->stop()) << recorder->error().toStdString();
 
     const qint64 held = decodedFrameCount(plan.fileName);
-    EXPECT_LT(held, 6) << "the burst found places of its own";
+    EXPECT_LT(recorder->stats().frames, 6) << "the burst found places of its own";
     EXPECT_EQ(recorder->stats().frames + recorder->stats().dropped, held);
     EXPECT_LE(mostCounted, recorder->stats().frames);
 }
