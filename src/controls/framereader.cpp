@@ -1,5 +1,6 @@
 #include "controls/framereader_p.h"
 
+#include "controls/framepatch_p.h"
 #include "controls/imageconvert_p.h"
 #include "controls/videowriter.h"
 
@@ -62,9 +63,10 @@ QSize stretchedSize(const FrameSourceInfo& info, const AVFrame& frame)
     return shown == QSize(frame.width, frame.height) ? QSize() : shown;
 }
 
-// The reading thread's frames. Frames something is laid over become pictures converted here
-// into buffers the writer has let go of: a picture per frame would be allocated (and faulted
-// in) anew, and copied again at the first stroke while the source still shares it.
+// The reading thread's frames. A frame something is laid over keeps its decoded samples where
+// it can, only the part laid over being painted in its planes; else it becomes a picture,
+// converted here into a buffer the writer has let go of: a picture per frame would be allocated
+// (and faulted in) anew, and copied again at the first stroke while the source still shares it.
 class FrameMaker {
 public:
     explicit FrameMaker(const FrameTouch& touch) : touch_(touch) {}
@@ -76,13 +78,23 @@ public:
             return picture(source, index);
         if (!touch_)
             return frame;
+        const FrameLayer layer = touch_(index);
+        if (layer.area.isEmpty())
+            return frame;
+        const AVFrame& decoded = *frame.decoded.frame;
+        const QSize stretched = stretchedSize(source.info(), decoded);
+        if (stretched.isEmpty()) {
+            if (av::SharedFrame patched = patcher_.patched(decoded, layer.area, layer.paint)) {
+                frame.decoded.frame = std::move(patched);
+                return frame;
+            }
+        }
         QImage* slot = freeSlot();
-        frame.picture = converter_.toImage(*frame.decoded.frame, slot ? std::move(*slot) : QImage(),
-                                           stretchedSize(source.info(), *frame.decoded.frame));
+        frame.picture = converter_.toImage(decoded, slot ? std::move(*slot) : QImage(), stretched);
         frame.decoded = {};
         if (frame.picture.isNull())
             return std::nullopt;
-        touch_(frame.picture, index);
+        layer.paint(frame.picture, QPoint());
         if (slot)
             *slot = frame.picture;
         return frame;
@@ -95,8 +107,11 @@ private:
         frame.picture = source.frame(index);
         if (frame.picture.isNull())
             return std::nullopt;
-        if (touch_)
-            touch_(frame.picture, index);
+        if (touch_) {
+            const FrameLayer layer = touch_(index);
+            if (!layer.area.isEmpty())
+                layer.paint(frame.picture, QPoint());
+        }
         return frame;
     }
     // A kept picture no queued frame shares any more.
@@ -111,6 +126,7 @@ private:
 
     const FrameTouch& touch_;
     av::ImageConverter converter_;
+    av::FramePatcher patcher_;
     // The queue's frames, the one being written and the one being made.
     std::array<QImage, FrameQueue::kCapacity + 2> slots_;
 };

@@ -6,6 +6,7 @@
 #include "controls/framesource.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <atomic>
@@ -63,9 +64,17 @@ struct FrameStretch {
 // faulted in) for every frame while a large cache fills.
 void keepFewFrames(FrameSource& source);
 
-// Changes a frame before it is queued (an overlay laid over it), given the frame's number in its
-// source; may be empty.
-using FrameTouch = std::function<void(QImage&, qint64 index)>;
+// What is laid over one frame: the frame pixels it may change (empty: none), and the painting,
+// given a picture that holds the frame's pixels from `origin` on, `area` among them: the whole
+// frame, or only a part round `area` while the rest keeps its decoded samples.
+struct FrameLayer {
+    QRect area;
+    std::function<void(QImage& picture, QPoint origin)> paint;
+};
+
+// What is laid over each frame before it is queued, asked for with the frame's number in its
+// source, in order; may be empty.
+using FrameTouch = std::function<FrameLayer(qint64 index)>;
 
 // Reads every stretch in order and queues its frames, then finishes the queue; sets *error
 // when a frame cannot be read. Runs on the reading thread.
