@@ -43,13 +43,15 @@ QImage keyedOverlay(const QImage& overlay, QRgb key)
     return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QRect drawnRect(const QImage& premultiplied)
+// The rectangle round the pixels of a 32-bit picture for which `drawn` holds; empty when none do.
+template <typename Drawn>
+QRect boundsWhere(const QImage& picture, Drawn drawn)
 {
-    int left = premultiplied.width(), right = -1, top = premultiplied.height(), bottom = -1;
-    for (int y = 0; y < premultiplied.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
-        for (int x = 0; x < premultiplied.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!drawn(line[x]))
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -64,10 +66,20 @@ PreparedOverlay prepareOverlay(const QImage& overlay, long transparentColour, QS
 {
     if (overlay.isNull() || frameSize.isEmpty())
         return {};
-    QImage picture = keyedOverlay(overlay, rgbOfColourNumber(transparentColour));
-    if (picture.size() != frameSize)
-        picture = picture.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QRect drawn = drawnRect(picture);
+    const QRgb key = rgbOfColourNumber(transparentColour);
+    if (overlay.size() == frameSize) {
+        // Only the part holding drawn pixels is keyed: a canvas is mostly see-through, and keying
+        // a large one whole costs several passes over it.
+        const bool argbLayout = overlay.format() == QImage::Format_RGB32 || overlay.format() == QImage::Format_ARGB32;
+        const QImage argb = argbLayout ? overlay : overlay.convertToFormat(QImage::Format_ARGB32);
+        const QRect drawn = boundsWhere(argb, [key](QRgb p) { return (p | 0xFF000000u) != key; });
+        if (drawn.isEmpty())
+            return {};
+        return {keyedOverlay(argb.copy(drawn), key), drawn.topLeft()};
+    }
+    const QImage picture =
+        keyedOverlay(overlay, key).scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect drawn = boundsWhere(picture, [](QRgb p) { return qAlpha(p) != 0; });
     if (drawn.isEmpty())
         return {};
     return {picture.copy(drawn), drawn.topLeft()};
