@@ -1,11 +1,11 @@
 #include "controls/framereader_p.h"
 
-#include "controls/framepatch_p.h"
 #include "controls/imageconvert_p.h"
 #include "controls/videowriter.h"
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 
@@ -48,6 +48,23 @@ void keepFewFrames(FrameSource& source)
     source.setCacheBudget(qint64(info.width) * info.height * 4 * 4);
 }
 
+bool FrameLayerer::lay(ReadFrame& frame)
+{
+    if (frame.layer.area.isEmpty())
+        return true;
+    const FrameLayer layer = std::exchange(frame.layer, {});
+    if (av::SharedFrame patched = patcher_.patched(*frame.decoded.frame, layer.area, layer.paint)) {
+        frame.decoded.frame = std::move(patched);
+        return true;
+    }
+    frame.picture = converter_.toImage(*frame.decoded.frame);
+    frame.decoded = {};
+    if (frame.picture.isNull())
+        return false;
+    layer.paint(frame.picture, QPoint());
+    return true;
+}
+
 bool writeFrame(VideoWriter& writer, const ReadFrame& frame)
 {
     return frame.decoded.frame ? writer.addFrame(frame.decoded) : writer.addFrame(frame.picture);
@@ -64,9 +81,10 @@ QSize stretchedSize(const FrameSourceInfo& info, const AVFrame& frame)
 }
 
 // The reading thread's frames. A frame something is laid over keeps its decoded samples where
-// it can, only the part laid over being painted in its planes; else it becomes a picture,
-// converted here into a buffer the writer has let go of: a picture per frame would be allocated
-// (and faulted in) anew, and copied again at the first stroke while the source still shares it.
+// it can, the writing thread painting only the part laid over in its planes; else it becomes a
+// picture, converted here into a buffer the writer has let go of: a picture per frame would be
+// allocated (and faulted in) anew, and copied again at the first stroke while the source still
+// shares it.
 class FrameMaker {
 public:
     explicit FrameMaker(const FrameTouch& touch) : touch_(touch) {}
@@ -83,11 +101,9 @@ public:
             return frame;
         const AVFrame& decoded = *frame.decoded.frame;
         const QSize stretched = stretchedSize(source.info(), decoded);
-        if (stretched.isEmpty()) {
-            if (av::SharedFrame patched = patcher_.patched(decoded, layer.area, layer.paint)) {
-                frame.decoded.frame = std::move(patched);
-                return frame;
-            }
+        if (stretched.isEmpty() && !av::FramePatcher::partFor(decoded, layer.area).isEmpty()) {
+            frame.layer = layer;
+            return frame;
         }
         QImage* slot = freeSlot();
         frame.picture = converter_.toImage(decoded, slot ? std::move(*slot) : QImage(), stretched);
@@ -126,7 +142,6 @@ private:
 
     const FrameTouch& touch_;
     av::ImageConverter converter_;
-    av::FramePatcher patcher_;
     // The queue's frames, the one being written and the one being made.
     std::array<QImage, FrameQueue::kCapacity + 2> slots_;
 };

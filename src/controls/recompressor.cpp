@@ -288,9 +288,14 @@ QString Run::write()
     const qint64 total = last - first + 1;
     int reported = -1;
     QString writeError;
+    FrameLayerer layerer;
     while (std::optional<ReadFrame> frame = queue.pop()) {
         if (cancel)
             break;
+        if (!layerer.lay(*frame)) {
+            writeError = QString("frame %1 of the range cannot be converted").arg(written);
+            break;
+        }
         const qint64 soundEnd = sound ? qint64(std::llround((written + 1) * sound->sampleRate() / rate)) : 0;
         if (!writeFrame(writer, *frame) || (sound && !sound->feedTo(soundEnd, writer))) {
             writeError = writer.lastError();
