@@ -43,6 +43,9 @@ struct GraphFreer {
 struct ScalerFreer {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
+struct BufferPoolFreer {
+    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+};
 struct ResamplerFreer {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
@@ -56,6 +59,7 @@ using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersFre
 using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolFreer>;
 
 // Decoded frames are shared between the cache and the caller; the buffers are refcounted.
 using SharedFrame = std::shared_ptr<const AVFrame>;

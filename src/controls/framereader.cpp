@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 
@@ -47,6 +48,23 @@ void keepFewFrames(FrameSource& source)
     source.setCacheBudget(qint64(info.width) * info.height * 4 * 4);
 }
 
+bool FrameLayerer::lay(ReadFrame& frame)
+{
+    if (frame.layer.area.isEmpty())
+        return true;
+    const FrameLayer layer = std::exchange(frame.layer, {});
+    if (av::SharedFrame patched = patcher_.patched(*frame.decoded.frame, layer.area, layer.paint)) {
+        frame.decoded.frame = std::move(patched);
+        return true;
+    }
+    frame.picture = converter_.toImage(*frame.decoded.frame);
+    frame.decoded = {};
+    if (frame.picture.isNull())
+        return false;
+    layer.paint(frame.picture, QPoint());
+    return true;
+}
+
 bool writeFrame(VideoWriter& writer, const ReadFrame& frame)
 {
     return frame.decoded.frame ? writer.addFrame(frame.decoded) : writer.addFrame(frame.picture);
@@ -62,9 +80,11 @@ QSize stretchedSize(const FrameSourceInfo& info, const AVFrame& frame)
     return shown == QSize(frame.width, frame.height) ? QSize() : shown;
 }
 
-// The reading thread's frames. Frames something is laid over become pictures converted here
-// into buffers the writer has let go of: a picture per frame would be allocated (and faulted
-// in) anew, and copied again at the first stroke while the source still shares it.
+// The reading thread's frames. A frame something is laid over keeps its decoded samples where
+// it can, the writing thread painting only the part laid over in its planes; else it becomes a
+// picture, converted here into a buffer the writer has let go of: a picture per frame would be
+// allocated (and faulted in) anew, and copied again at the first stroke while the source still
+// shares it.
 class FrameMaker {
 public:
     explicit FrameMaker(const FrameTouch& touch) : touch_(touch) {}
@@ -76,13 +96,21 @@ public:
             return picture(source, index);
         if (!touch_)
             return frame;
+        const FrameLayer layer = touch_(index);
+        if (layer.area.isEmpty())
+            return frame;
+        const AVFrame& decoded = *frame.decoded.frame;
+        const QSize stretched = stretchedSize(source.info(), decoded);
+        if (stretched.isEmpty() && !av::FramePatcher::partFor(decoded, layer.area).isEmpty()) {
+            frame.layer = layer;
+            return frame;
+        }
         QImage* slot = freeSlot();
-        frame.picture = converter_.toImage(*frame.decoded.frame, slot ? std::move(*slot) : QImage(),
-                                           stretchedSize(source.info(), *frame.decoded.frame));
+        frame.picture = converter_.toImage(decoded, slot ? std::move(*slot) : QImage(), stretched);
         frame.decoded = {};
         if (frame.picture.isNull())
             return std::nullopt;
-        touch_(frame.picture, index);
+        layer.paint(frame.picture, QPoint());
         if (slot)
             *slot = frame.picture;
         return frame;
@@ -95,8 +123,11 @@ private:
         frame.picture = source.frame(index);
         if (frame.picture.isNull())
             return std::nullopt;
-        if (touch_)
-            touch_(frame.picture, index);
+        if (touch_) {
+            const FrameLayer layer = touch_(index);
+            if (!layer.area.isEmpty())
+                layer.paint(frame.picture, QPoint());
+        }
         return frame;
     }
     // A kept picture no queued frame shares any more.

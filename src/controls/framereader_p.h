@@ -3,9 +3,11 @@
 // stretches of frame sources on a reading thread, handed to the writing thread through a small
 // bounded queue, so decoding and encoding overlap while memory stays at a few frames.
 #include "controls/decodedframe_p.h"
+#include "controls/framepatch_p.h"
 #include "controls/framesource.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <atomic>
@@ -20,11 +22,37 @@ namespace kestrova {
 
 class VideoWriter;
 
-// A frame read: as decoded where the source gives it so and nothing is laid over it (the writer
-// then converts it straight to its own format), else as a picture.
+// What is laid over one frame: the frame pixels it may change (empty: none), and the painting,
+// given a picture that holds the frame's pixels from `origin` on, `area` among them: the whole
+// frame, or only a part round `area` while the rest keeps its decoded samples.
+struct FrameLayer {
+    QRect area;
+    std::function<void(QImage& picture, QPoint origin)> paint;
+};
+
+// What is laid over each frame, asked for on the reading thread with the frame's number in its
+// source, in order; may be empty.
+using FrameTouch = std::function<FrameLayer(qint64 index)>;
+
+// A frame read: as decoded where the source gives it so (the writer then converts it straight to
+// its own format), else as a picture. A decoded frame may come with a layer still to be laid
+// over it in its own planes, by the writing thread (FrameLayerer), which mostly waits for the
+// reading one.
 struct ReadFrame {
     DecodedFrame decoded;   // set, or else `picture`
     QImage picture;
+    FrameLayer layer;       // still to be laid over `decoded`; empty area: nothing
+};
+
+// Lays the layer a frame still carries over it, on the writing thread; false when the frame
+// cannot be made.
+class FrameLayerer {
+public:
+    bool lay(ReadFrame& frame);
+
+private:
+    av::FramePatcher patcher_;
+    av::ImageConverter converter_;
 };
 
 // Appends the frame to the writer's video.
@@ -62,10 +90,6 @@ struct FrameStretch {
 // decoder's buffers go back to its pool at once instead of new zeroed ones being made (and
 // faulted in) for every frame while a large cache fills.
 void keepFewFrames(FrameSource& source);
-
-// Changes a frame before it is queued (an overlay laid over it), given the frame's number in its
-// source; may be empty.
-using FrameTouch = std::function<void(QImage&, qint64 index)>;
 
 // Reads every stretch in order and queues its frames, then finishes the queue; sets *error
 // when a frame cannot be read. Runs on the reading thread.

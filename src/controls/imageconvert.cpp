@@ -37,6 +37,8 @@ void widenChromaRow(const uint8_t* src, uint8_t* dst, int srcWidth)
     dst[2 * last + 1] = src[last];
 }
 
+} // namespace
+
 int swsColourSpace(int space)
 {
     switch (space) {
@@ -51,7 +53,6 @@ int swsColourSpace(int space)
         return SWS_CS_DEFAULT; // BT.601, also for standard-definition video without a tag
     }
 }
-} // namespace
 
 QSize displaySizeOf(int width, int height, AVRational sampleAspect)
 {

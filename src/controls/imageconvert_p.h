@@ -14,6 +14,9 @@ namespace kestrova::av {
 // known), so such frames are converted exactly as they are.
 QSize displaySizeOf(int width, int height, AVRational sampleAspect);
 
+// The swscale matrix for a frame's colour space (AVCOL_SPC_*): BT.601 where none is stated.
+int swsColourSpace(int space);
+
 class ImageConverter {
 public:
     // Large pictures convert in bands on several threads, at most `maxThreads` (0: up to 8).

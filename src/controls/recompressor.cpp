@@ -43,13 +43,15 @@ QImage keyedOverlay(const QImage& overlay, QRgb key)
     return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QRect drawnRect(const QImage& premultiplied)
+// The rectangle round the pixels of a 32-bit picture for which `drawn` holds; empty when none do.
+template <typename Drawn>
+QRect boundsWhere(const QImage& picture, Drawn drawn)
 {
-    int left = premultiplied.width(), right = -1, top = premultiplied.height(), bottom = -1;
-    for (int y = 0; y < premultiplied.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
-        for (int x = 0; x < premultiplied.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!drawn(line[x]))
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -64,10 +66,20 @@ PreparedOverlay prepareOverlay(const QImage& overlay, long transparentColour, QS
 {
     if (overlay.isNull() || frameSize.isEmpty())
         return {};
-    QImage picture = keyedOverlay(overlay, rgbOfColourNumber(transparentColour));
-    if (picture.size() != frameSize)
-        picture = picture.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QRect drawn = drawnRect(picture);
+    const QRgb key = rgbOfColourNumber(transparentColour);
+    if (overlay.size() == frameSize) {
+        // Only the part holding drawn pixels is keyed: a canvas is mostly see-through, and keying
+        // a large one whole costs several passes over it.
+        const bool argbLayout = overlay.format() == QImage::Format_RGB32 || overlay.format() == QImage::Format_ARGB32;
+        const QImage argb = argbLayout ? overlay : overlay.convertToFormat(QImage::Format_ARGB32);
+        const QRect drawn = boundsWhere(argb, [key](QRgb p) { return (p | 0xFF000000u) != key; });
+        if (drawn.isEmpty())
+            return {};
+        return {keyedOverlay(argb.copy(drawn), key), drawn.topLeft()};
+    }
+    const QImage picture =
+        keyedOverlay(overlay, key).scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect drawn = boundsWhere(picture, [](QRgb p) { return qAlpha(p) != 0; });
     if (drawn.isEmpty())
         return {};
     return {picture.copy(drawn), drawn.topLeft()};
@@ -132,10 +144,15 @@ bool writtenAsExpected(const QString& path, qint64 frames, bool sound)
     return written && written->info().frameCount == frames && written->info().hasAudio == sound;
 }
 
-void lay(const PreparedOverlay& overlay, QImage& frame)
+// The overlay laid over a frame: where it lies, and its painting on a picture that holds the
+// frame's pixels from `origin` on.
+FrameLayer layerOf(const PreparedOverlay& overlay)
 {
-    if (!overlay.picture.isNull())
-        QPainter(&frame).drawImage(overlay.at, overlay.picture);
+    if (overlay.picture.isNull())
+        return {};
+    return {QRect(overlay.at, overlay.picture.size()), [overlay](QImage& picture, QPoint origin) {
+                QPainter(&picture).drawImage(overlay.at - origin, overlay.picture);
+            }};
 }
 
 // The overlay with the patch painted in place of its own pixels there.
@@ -148,6 +165,27 @@ QImage patched(const QImage& overlay, const OverlayPatch& patch)
     return whole;
 }
 
+// The base overlay around the patch at `part`, and the patch's own drawn pixels over it.
+FrameLayer patchedLayer(const PreparedOverlay& base, const QRect& part, const PreparedOverlay& own)
+{
+    QRect area = own.picture.isNull() ? QRect() : QRect(own.at, own.picture.size());
+    if (!base.picture.isNull())
+        area |= QRegion(QRect(base.at, base.picture.size())).subtracted(part).boundingRect();
+    if (area.isEmpty())
+        return {};
+    return {area, [base, part, own](QImage& picture, QPoint origin) {
+                QPainter painter(&picture);
+                painter.translate(-origin);
+                if (!base.picture.isNull()) {
+                    painter.setClipRegion(QRegion(QRect(origin, picture.size())).subtracted(part));
+                    painter.drawImage(base.at, base.picture);
+                    painter.setClipping(false);
+                }
+                if (!own.picture.isNull())
+                    painter.drawImage(own.at, own.picture);
+            }};
+}
+
 // Lays the overlay with each frame's patch in it. At the frame's size, the overlay is made ready
 // once and laid around the patch, and only the patch is made ready per frame; an overlay of
 // another size is patched and stretched whole for each frame.
@@ -155,23 +193,16 @@ FrameTouch patchedOverlayLayer(const RecompressRequest& request, QSize frameSize
 {
     const long key = request.transparentColour;
     if (!request.overlay.isNull() && request.overlay.size() != frameSize) {
-        return [&request, frameSize, key](QImage& frame, qint64 index) {
-            lay(prepareOverlay(patched(request.overlay, request.overlayPatchOfFrame(index)), key, frameSize), frame);
+        return [&request, frameSize, key](qint64 index) {
+            return layerOf(prepareOverlay(patched(request.overlay, request.overlayPatchOfFrame(index)), key, frameSize));
         };
     }
     PreparedOverlay base = prepareOverlay(request.overlay, key, frameSize);
-    return [&request, base = std::move(base), key](QImage& frame, qint64 index) {
+    return [&request, base = std::move(base), key](qint64 index) {
         const OverlayPatch patch = request.overlayPatchOfFrame(index);
-        const QRect part(patch.at, patch.picture.size());
-        const PreparedOverlay own = prepareOverlay(patch.picture, key, patch.picture.size());
-        QPainter painter(&frame);
-        if (!base.picture.isNull()) {
-            painter.setClipRegion(QRegion(frame.rect()).subtracted(part));
-            painter.drawImage(base.at, base.picture);
-            painter.setClipping(false);
-        }
-        if (!own.picture.isNull())
-            painter.drawImage(patch.at + own.at, own.picture);
+        PreparedOverlay own = prepareOverlay(patch.picture, key, patch.picture.size());
+        own.at += patch.at;
+        return patchedLayer(base, QRect(patch.at, patch.picture.size()), own);
     };
 }
 
@@ -184,7 +215,7 @@ FrameTouch overlayLayer(const RecompressRequest& request, QSize frameSize)
     PreparedOverlay overlay = prepareOverlay(request.overlay, request.transparentColour, frameSize);
     if (overlay.picture.isNull())
         return {};
-    return [overlay = std::move(overlay)](QImage& frame, qint64) { lay(overlay, frame); };
+    return [layer = layerOf(overlay)](qint64) { return layer; };
 }
 
 RecompressResult failed(const QString& error, qint64 written = 0)
@@ -257,9 +288,14 @@ QString Run::write()
     const qint64 total = last - first + 1;
     int reported = -1;
     QString writeError;
+    FrameLayerer layerer;
     while (std::optional<ReadFrame> frame = queue.pop()) {
         if (cancel)
             break;
+        if (!layerer.lay(*frame)) {
+            writeError = QString("frame %1 of the range cannot be converted").arg(written);
+            break;
+        }
         const qint64 soundEnd = sound ? qint64(std::llround((written + 1) * sound->sampleRate() / rate)) : 0;
         if (!writeFrame(writer, *frame) || (sound && !sound->feedTo(soundEnd, writer))) {
             writeError = writer.lastError();

@@ -9,10 +9,6 @@
 
 namespace kestrova::av {
 
-struct BufferPoolFreer {
-    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
-};
-
 class EncoderInput {
 public:
     // True when `source` can go in this way: a YUV frame with the BT.601 colours the picture path
@@ -34,7 +30,7 @@ private:
     int sourceHeight_ = 0;
     int sourceFormat_ = -1;
     bool sourceFull_ = false;
-    std::unique_ptr<AVBufferPool, BufferPoolFreer> pool_;
+    BufferPoolPtr pool_;
     int poolBytes_ = 0;
 };
 

@@ -110,8 +110,10 @@ void form1::updateStopwatchText()
 {
     if (!StopWatch->isChecked())
         return;
-    TextForm::setText(textForm()->TimerText, stopwatchText(Slider1->value(), markin, stopwatchFrameLenMS()));
-    refreshPicturebox();
+    // A new time redraws through the text box's change handler: the overlay is drawn (and handed
+    // to the players, which compose it) once a frame, not twice.
+    if (!TextForm::setText(textForm()->TimerText, stopwatchText(Slider1->value(), markin, stopwatchFrameLenMS())))
+        refreshPicturebox();
 }
 
 double form1::stopwatchFrameLenMS() const

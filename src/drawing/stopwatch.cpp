@@ -28,7 +28,11 @@ StopwatchOverlay stopwatchOverlays(const DrawingModel& model, const OverlayTexts
     // Only the canvas's part over the video is laid; beyond the canvas the overlay stays white.
     const QRect laid = own.Picture1.rect() & QRect(QPoint(), video);
     StopwatchOverlay overlay;
-    overlay.base = leftVideoOverlay(own.Picture1, video).copy();   // the redraws below draw on the canvas
+    overlay.base = leftVideoOverlay(own.Picture1, video);
+    // The parts below are drawn on a canvas of their own, not on the base's: each redraws its
+    // part whole, so the rest of that canvas is never read, nor its memory touched.
+    own.Picture1 = QImage(own.Picture1.size(), own.Picture1.format());
+    own.Picture1Drawn = own.Picture1.rect();
     // A frame's overlay differs from the base only where either's texts are: that part is
     // redrawn whole for each frame, the rest of the base stays as it is.
     const QRect baseTexts = overlayTextArea(own, shown, style) & laid;

@@ -60,10 +60,12 @@ void TextForm::Form_Load()
     Option1[1]->setChecked(true);
 }
 
-void TextForm::setText(QLineEdit* box, const QString& text)
+bool TextForm::setText(QLineEdit* box, const QString& text)
 {
-    if (box->text() != text)
-        box->setText(text);
+    if (box->text() == text)
+        return false;
+    box->setText(text);
+    return true;
 }
 
 void TextForm::setText(QPlainTextEdit* box, const QString& text)

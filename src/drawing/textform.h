@@ -32,8 +32,9 @@ public:
 
     long Label1ForeColor = 0;                 // 0xBBGGRR; decides the shadow and the vendor link's colour
 
-    // Writes a text box only when the text differs, so its change handler runs on real changes.
-    static void setText(QLineEdit* box, const QString& text);
+    // Writes a text box only when the text differs, so its change handler runs on real changes;
+    // true when it did (the handler has redrawn).
+    static bool setText(QLineEdit* box, const QString& text);
     static void setText(QPlainTextEdit* box, const QString& text);
 
     // Takes the main window's icon and selects red, which redraws: the window must be

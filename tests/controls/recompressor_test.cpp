@@ -184,6 +184,64 @@ TEST_F(Recompressor, EachFramesPatchReplacesTheOverlayUnderIt)
     }
 }
 
+// An overlay is painted into each frame's own planes where their format allows: beyond its
+// 16-pixel blocks (and one block more, for the codec's) the frames are written exactly as
+// without it, and the part repainted around the drawing keeps the picture's colours (a range
+// or matrix taken wrongly on the way back shifts its mid-tones by several levels). Frames of a
+// format it cannot repaint so (4:1:1) are converted whole and still carry the drawing.
+TEST_F(Recompressor, AnOverlayChangesOnlyThePartItCovers)
+{
+    struct Case {
+        const char* format;
+        QStringList encodeArgs;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"yuv420p", {"-c:v", "ffv1", "-pix_fmt", "yuv420p"}, true},
+        {"yuvj422p", {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj422p"}, true},
+        {"yuv444p", {"-c:v", "ffv1", "-pix_fmt", "yuv444p"}, true},
+        {"yuv411p", {"-c:v", "ffv1", "-pix_fmt", "yuv411p"}, false},
+    };
+    QImage overlay(320, 240, QImage::Format_RGB32);
+    overlay.fill(Qt::white);
+    const QRect bar(140, 120, 60, 4);   // repainted in blocks x 128..207, rows 112..127
+    QPainter(&overlay).fillRect(bar, QColor(255, 0, 0));
+    const QRect repainted(128, 112, 80, 16);
+    const QRect near = repainted.adjusted(-16, -16, 16, 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString clip = makeTestClip({QString("overlay_%1").arg(c.format), "avi", 320, 240, "25", 5, c.encodeArgs});
+        const QString with = target(QString("%1_with.avi").arg(c.format));
+        const QString without = target(QString("%1_without.avi").arg(c.format));
+        ASSERT_EQ(recompress(makeRequest(clip, with, 0, 0, "MJPEG Compressor", overlay), cancel).outcome,
+                  RecompressOutcome::Completed);
+        ASSERT_EQ(recompress(makeRequest(clip, without, 0, 0, "MJPEG Compressor"), cancel).outcome,
+                  RecompressOutcome::Completed);
+        const auto a = openFrameSource(with);
+        const auto b = openFrameSource(without);
+        ASSERT_TRUE(a && b);
+        for (const int frame : {0, 4}) {
+            const QImage drawn = a->frame(frame), plain = b->frame(frame);
+            EXPECT_TRUE(reddish(drawn.pixel(bar.center()))) << "frame " << frame;
+            int beyond = 0, around = 0;
+            double aroundDifference = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb p = drawn.pixel(x, y), q = plain.pixel(x, y);
+                    beyond += !near.contains(x, y) && p != q;
+                    if (repainted.contains(x, y) && !bar.adjusted(0, -2, 0, 2).contains(x, y)) {
+                        ++around;
+                        aroundDifference += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                                            + std::abs(qBlue(p) - qBlue(q));
+                    }
+                }
+            if (c.inPlace)
+                EXPECT_EQ(beyond, 0) << "pixels changed beyond the overlay at frame " << frame;
+            EXPECT_LT(aroundDifference / (3 * around), 3.0) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(Recompressor, DvAtAnotherSizeIsConformedToAValidDvFile)
 {
     RecompressRequest request = makeRequest(barClip(10), target("dv.avi"), 0, 0, "DV Video Encoder");

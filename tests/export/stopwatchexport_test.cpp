@@ -158,6 +158,38 @@ TEST_F(StopwatchExport, TheDirectRoadWritesEachFramesOwnTime)
     EXPECT_EQ(test::probeVideo(out.filePath("direct.avi")).frames, 61);
 }
 
+// The stopwatch changes nothing of the picture but its own place: beyond its box, widened to
+// the codec's 16-pixel blocks and one block more, the frames the direct road writes with it are
+// pixel for pixel those it writes without it (no trip of the whole frame through RGB and back).
+TEST_F(StopwatchExport, TheDirectRoadLeavesThePictureAroundTheStopwatchAsItWas)
+{
+    form1& w = startWithStopwatch();
+    w.Slider1->setValue(30);
+    w.Slider1_Scroll();
+    const QRect drawn = drawnBox(w.drawing.Picture1);
+    ASSERT_FALSE(drawn.isEmpty());
+    const auto blocksPast = [](int pixels) { return (pixels + 15) / 16 * 16 + 16; };
+    const QRect stopwatch(0, 0, blocksPast(drawn.right() + drawn.width() / 2), blocksPast(drawn.bottom() + 1));
+    ASSERT_LT(stopwatch.width() * stopwatch.height(), 320 * 240 / 4);
+
+    exportVideo(out.filePath("with.avi"), false);
+    w.StopWatch->setChecked(false);
+    exportVideo(out.filePath("without.avi"), false);
+    const QList<int> positions{0, 30, 60};
+    const QList<QImage> with = framesAt(out.filePath("with.avi"), positions);
+    const QList<QImage> without = framesAt(out.filePath("without.avi"), positions);
+    ASSERT_EQ(with.size(), 3);
+    ASSERT_EQ(without.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(shareDiffering(with[i], without[i], drawn), 0.01) << "no stopwatch at frame " << positions[i];
+        int changed = 0;
+        for (int y = 0; y < with[i].height(); ++y)
+            for (int x = 0; x < with[i].width(); ++x)
+                changed += !stopwatch.contains(x, y) && with[i].pixel(x, y) != without[i].pixel(x, y);
+        EXPECT_EQ(changed, 0) << "pixels changed beyond the stopwatch at frame " << positions[i];
+    }
+}
+
 // The 30 % layout leaves out a fifteenth of each picture's top left: the stopwatch shows in the
 // part it keeps, as whole as in the picture itself, at each frame's own time.
 TEST_F(StopwatchExport, TheClippedSideBySideShowsTheWholeStopwatch)
