@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -171,8 +172,8 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         QList<double> periods;
         for (qsizetype k = beeps::kCount; k < heard.size(); ++k)
             periods << heard[k] - heard[k - beeps::kCount];
-        for (const double seconds : periods)
-            EXPECT_GE(seconds, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+        EXPECT_GE(*std::min_element(periods.begin(), periods.end()), kClipSeconds - kOnsetSeconds)
+            << "a beep came back after" << secondsListed(periods);
     }
 }
 
