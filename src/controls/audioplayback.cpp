@@ -10,6 +10,7 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include <condition_variable>
 #include <cstring>
@@ -79,6 +80,35 @@ public:
         finished_ = true;
     }
 
+    // Empties the queue for a sound that follows the one it carried (the feeder of that one has
+    // been joined): what the sink did not take of it is dropped.
+    void restart()
+    {
+        std::lock_guard lock(mutex_);
+        chunks_.clear();
+        offset_ = 0;
+        bytes_ = 0;
+        takenBefore_ += takenTotal_ + silence_;
+        takenTotal_ = 0;
+        silence_ = 0;
+        closed_ = false;
+        finished_ = false;
+    }
+
+    // Bytes the sink took of every sound the queue carried, and of silence after them.
+    qint64 takenInAll() const
+    {
+        std::lock_guard lock(mutex_);
+        return takenBefore_ + takenTotal_ + silence_;
+    }
+
+    // The sink took `bytes` of silence after the whole sound.
+    void addSilence(qint64 bytes)
+    {
+        std::lock_guard lock(mutex_);
+        silence_ += bytes;
+    }
+
     // Bytes the sink took, once the whole sound went through the queue; empty before.
     std::optional<qint64> allTaken() const
     {
@@ -109,7 +139,9 @@ private:
     std::deque<QByteArray> chunks_;
     qint64 offset_ = 0; // bytes of the front chunk already taken
     qint64 bytes_ = 0;  // not yet taken
-    qint64 takenTotal_ = 0;
+    qint64 takenTotal_ = 0;  // of the sound it carries now
+    qint64 takenBefore_ = 0; // of the sounds it carried before
+    qint64 silence_ = 0;     // given after the sound it carries now
     bool closed_ = false;
     bool finished_ = false;
     std::function<void()> refilled_;
@@ -117,50 +149,105 @@ private:
 
 // The sink's side of the queue: a sequential device that never blocks. A sink that found it
 // empty (the decoder fell behind, as on a busy machine) stops asking until the device says
-// readyRead, so it does whenever sound comes again. The queue is filled only while the device
-// lives: the feeder is joined before the sink and its device are retired.
+// readyRead, so it does whenever sound comes again. After the whole sound it gives silence. The
+// queue is filled only while the device lives: the feeder is joined before the sink and its
+// device are retired.
 class PcmDevice : public QIODevice {
 public:
-    explicit PcmDevice(std::shared_ptr<PcmQueue> queue) : queue_(std::move(queue))
+    PcmDevice(std::shared_ptr<PcmQueue> queue, const QAudioFormat& format) : queue_(std::move(queue)), format_(format)
     {
         open(ReadOnly);
         queue_->setRefilled([this] { QMetaObject::invokeMethod(this, [this] { emit readyRead(); }, Qt::QueuedConnection); });
     }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return queue_->available() + QIODevice::bytesAvailable(); }
+    void playsOn(const QAudioSink* sink) { sink_ = sink; }
 
 protected:
     qint64 readData(char* data, qint64 max) override
     {
         const qint64 taken = queue_->take(data, max);
-        if (taken == 0)
-            countDrySoundReadForTests();
-        return taken;
+        if (taken > 0)
+            return taken;
+        if (sink_ && queue_->allTaken()) {
+            const qint64 givenUs = queue_->takenInAll() / format_.bytesPerFrame() * 1000000 / format_.sampleRate();
+            const qint64 aheadUs = givenUs - sink_->processedUSecs();
+            const qint64 silence = silenceBytes(aheadUs, format_, max);
+            std::memset(data, 0, size_t(silence));
+            queue_->addSilence(silence);
+            return silence;
+        }
+        countDrySoundReadForTests();
+        return 0;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     std::shared_ptr<PcmQueue> queue_;
+    QAudioFormat format_;
+    const QAudioSink* sink_ = nullptr;   // the sink reading it, once started
 };
 
-// One start's sound: the feeder thread decoding into the queue that the sink plays from.
+// The sound playing: the feeder thread decoding into the queue that the sink plays from. A sink
+// carries on from one start's sound into the next one's.
 struct AudioPlayback::Stream {
     std::shared_ptr<PcmQueue> queue;
     std::thread feeder;
     QAudioSink* sink = nullptr;   // owns the queue's device
-    double fromMs = 0;            // time of the file the sound starts at
+    QByteArray deviceId;          // of the output it plays to
     int sampleRate = 0;
+    double fromMs = 0;            // time of the file the sound of the last start starts at
+    qint64 afterUs = 0;           // sound the sink played before it
     HeardCount heard;
 
     ~Stream()
     {
-        queue->close();
-        if (feeder.joinable())
-            feeder.join();
+        endFeed();
         if (sink)
             retireSink(sink);
     }
+
+    // Decodes the file's sound from `ms` on into the queue.
+    void feed(std::shared_ptr<AudioDecoder> decoder, double ms)
+    {
+        fromMs = ms;
+        feeder = std::thread([decoder = std::move(decoder), queue = queue, ms] {
+            QByteArray pcm = decoder->seek(ms) ? decoder->next() : QByteArray();
+            while (!pcm.isEmpty() && queue->push(pcm))
+                pcm = decoder->next();
+            if (pcm.isEmpty())
+                queue->finish();
+        });
+    }
+
+    void endFeed()
+    {
+        queue->close();
+        if (feeder.joinable())
+            feeder.join();
+    }
+
+    // The sound from `ms` on follows what the sink was given already, in the same sink.
+    void carryOn(std::shared_ptr<AudioDecoder> decoder, double ms)
+    {
+        endFeed();
+        queue->restart();
+        afterUs = usOf(queue->takenInAll());
+        heard = HeardCount();
+        feed(std::move(decoder), ms);
+    }
+
+    qint64 usOf(qint64 bytes) const { return bytes * 1000000 / (qint64(sampleRate) * AudioDecoder::kBytesPerFrame); }
+
+    // Sound the sink was given that has not been heard yet.
+    qint64 aheadUs() const { return usOf(queue->takenInAll()) - sink->processedUSecs(); }
 };
+
+namespace {
+// How long a sink whose sound ended with the pictures is kept for a start to carry on in (the
+// next pass of a loop starts as soon as the window hears of the end).
+constexpr int kKeepEndedMs = 2000;
+} // namespace
 
 QStringList audioOutputNames()
 {
@@ -223,8 +310,11 @@ bool AudioPlayback::ensureDecoder()
     return decoder_ != nullptr;
 }
 
+// A start carries on in the sink that plays, or whose sound just ended, when all it was given is
+// about to be heard: the next pass of a loop follows the last one without a new sink to wait for.
 void AudioPlayback::start(double fromMs)
 {
+    std::unique_ptr<Stream> carried = carriedStream();
     stop();
     const quint64 command = commands_;
     // The sound is opened with or without a device, so a damaged one is told of either way.
@@ -239,19 +329,21 @@ void AudioPlayback::start(double fromMs)
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         return;
+    if (carried && carried->deviceId == device.id() && carried->sampleRate == format.sampleRate()) {
+        carried->carryOn(decoder_, fromMs);
+        carried->sink->setVolume(muted_ ? 0.0 : volume_);
+        stream_ = std::move(carried);
+        return;
+    }
+    carried.reset();
     auto stream = std::make_unique<Stream>();
     stream->queue = std::make_shared<PcmQueue>();
-    auto* source = new PcmDevice(stream->queue);   // before the feeder, which tells it of sound
-    stream->feeder = std::thread([decoder = decoder_, queue = stream->queue, fromMs] {
-        QByteArray pcm = decoder->seek(fromMs) ? decoder->next() : QByteArray();
-        while (!pcm.isEmpty() && queue->push(pcm))
-            pcm = decoder->next();
-        if (pcm.isEmpty())
-            queue->finish();
-    });
-    stream->fromMs = fromMs;
+    stream->deviceId = device.id();
     stream->sampleRate = format.sampleRate();
+    auto* source = new PcmDevice(stream->queue, format);   // before the feeder, which tells it of sound
+    stream->feed(decoder_, fromMs);
     stream->sink = startedSink(device, format, source, muted_ ? 0.0 : volume_);
+    source->playsOn(stream->sink);
     // A start or stop called while the sink started (its events ran) overtook this one.
     if (command == commands_)
         stream_ = std::move(stream);
@@ -259,7 +351,7 @@ void AudioPlayback::start(double fromMs)
 
 qint64 AudioPlayback::soundPlayedUs() const
 {
-    return stream_ ? stream_->sink->processedUSecs() : 0;
+    return stream_ ? std::max<qint64>(0, stream_->sink->processedUSecs() - stream_->afterUs) : 0;
 }
 
 std::optional<double> AudioPlayback::heardMs()
@@ -270,7 +362,7 @@ std::optional<double> AudioPlayback::heardMs()
     const qint64 bytesPerSecond = qint64(stream.sampleRate) * AudioDecoder::kBytesPerFrame;
     const std::optional<qint64> taken = stream.queue->allTaken();
     return stream.heard.heardMs(*stream.sink, stream.fromMs,
-                                taken ? std::optional(*taken * 1000000 / bytesPerSecond) : std::nullopt);
+                                taken ? std::optional(*taken * 1000000 / bytesPerSecond) : std::nullopt, stream.afterUs);
 }
 
 void AudioPlayback::stop()
@@ -278,6 +370,33 @@ void AudioPlayback::stop()
     ++commands_;
     // Taken out first: the teardown may run events that call in again, and find nothing left.
     std::unique_ptr<Stream> stream = std::move(stream_);
+    std::unique_ptr<Stream> ended = std::move(ended_);
+}
+
+void AudioPlayback::end()
+{
+    std::unique_ptr<Stream> stream = carriedStream();
+    stop();
+    if (!stream)
+        return;
+    stream->endFeed();
+    ended_ = std::move(stream);
+    QTimer::singleShot(kKeepEndedMs, this, [this, command = commands_] {
+        if (command == commands_)
+            stop();
+    });
+}
+
+// Taken out of the player: the sink whose sound ended, or the one playing when all it was given
+// is about to be heard. Null when there is none.
+std::unique_ptr<AudioPlayback::Stream> AudioPlayback::carriedStream()
+{
+    std::unique_ptr<Stream> ended = std::move(ended_);
+    if (ended && ended->sink->state() != QAudio::StoppedState)
+        return ended;
+    if (stream_ && stream_->sink->state() != QAudio::StoppedState && stream_->aheadUs() <= kCarryOnAheadUs)
+        return std::move(stream_);
+    return nullptr;
 }
 
 } // namespace kestrova

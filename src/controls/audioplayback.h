@@ -31,6 +31,9 @@ public:
     void setVolume(double volume);     // 0 .. 1
     void start(double fromMs);         // (re)starts the sound at a time of the file, ms
     void stop();
+    // The pictures ended with the sound: nothing more of it is heard, but its sink is kept a
+    // while, so that a start right after (the next pass of a loop) carries on in it.
+    void end();
     bool isRunning() const { return stream_ != nullptr; }
     qint64 soundPlayedUs() const;      // of the sound since the last start; 0 when silent
     // The time of the file whose sound is heard now, ms, from the last start until its last
@@ -42,6 +45,7 @@ public:
 private:
     struct Stream;
     bool ensureDecoder();
+    std::unique_ptr<Stream> carriedStream();
 
     QString path_;
     bool decoderTried_ = false;             // opened at the first start, once per file
@@ -52,7 +56,8 @@ private:
 
     std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     std::unique_ptr<Stream> stream_;        // the sound playing, if any
-    quint64 commands_ = 0;                  // starts and stops so far: a start that another
+    std::unique_ptr<Stream> ended_;         // a sink whose sound ended, kept for the next start
+    quint64 commands_ = 0;                  // starts, stops and ends so far: a start that another
                                             // command overtook does not keep its sound
 };
 

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <utility>
@@ -25,11 +26,13 @@ std::function<void()>& soundFeedHook()
 }
 
 std::atomic<long> drySoundReads{0};
+long sinkStarts = 0;   // window thread only
 
 } // namespace
 
 QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, QIODevice* source, double volume)
 {
+    ++sinkStarts;
     auto* sink = new QAudioSink(device, format);
     source->setParent(sink);
     sink->setVolume(volume);
@@ -37,6 +40,13 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
     if (sinkStartHook())
         sinkStartHook()();
     return sink;
+}
+
+qint64 silenceBytes(qint64 aheadUs, const QAudioFormat& format, qint64 max)
+{
+    const qint64 frame = format.bytesPerFrame();
+    const qint64 wanted = format.bytesForDuration(std::max<qint64>(0, kSilenceAheadUs - aheadUs)) / frame;
+    return std::min(std::max<qint64>(wanted, 1), max / frame) * frame;
 }
 
 void retireSink(QAudioSink* sink)
@@ -148,6 +158,11 @@ void runSoundFeedHookForTests()
 void countDrySoundReadForTests()
 {
     ++drySoundReads;
+}
+
+long sinkStartsForTests()
+{
+    return sinkStarts;
 }
 
 long drySoundReadsForTests()

@@ -21,6 +21,20 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
 // Stops `sink` and destroys it, with its source, once control is back in the event loop.
 void retireSink(QAudioSink* sink);
 
+// A sink with no more than this of what it was given still to sound is at the end of it: a
+// start of a player's sound carries on in that sink, and is heard as soon as the last has been,
+// rather than starting a sink of its own, which the server may make wait.
+constexpr qint64 kCarryOnAheadUs = 250000;
+
+// Once a sink has been given all of a player's sound it is given silence, until the next sound
+// carries on in it or it is stopped, so that it never runs dry: a server sets a stream that ran
+// dry going again only once it has a buffer's worth, and the sink's count of what was heard leaps
+// when it does. Only so much that this is still to sound, so a next sound is heard at once.
+constexpr qint64 kSilenceAheadUs = 40000;
+// Bytes of silence for a sink with `aheadUs` of what it was given still to sound: whole frames,
+// at most `max` bytes, and at least one frame, since a sink given nothing stops asking.
+qint64 silenceBytes(qint64 aheadUs, const QAudioFormat& format, qint64 max);
+
 // Holds a silent, paused stream on the output a player plays to, for as long as the player
 // lives. A sound server whose output is left with no stream goes back to its longest latency (a
 // null sink renders two seconds ahead), and a sound started there next is heard only once that
@@ -57,6 +71,9 @@ void setSinkStartHookForTests(std::function<void()> hook);
 // sink, where a busy machine may hold that thread; empty runs nothing. Set while nothing plays.
 void setSoundFeedHookForTests(std::function<void()> hook);
 void runSoundFeedHookForTests();
+
+// Tests: how many sinks players started to play sound, since the program started.
+long sinkStartsForTests();
 
 // Tests: how many times a sink asked a player for sound and found none, since the program started.
 void countDrySoundReadForTests();

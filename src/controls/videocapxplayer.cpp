@@ -459,10 +459,15 @@ void VideoCapXPlayer::startPlayback(qint64 fromIndex)
     scheduleTick(clock_.nowMs());
 }
 
-void VideoCapXPlayer::stopPlayback()
+// At the end of the clip the sound has ended with the pictures: its output is kept for a Play
+// that follows at once, the next pass of a loop, to carry on in.
+void VideoCapXPlayer::stopPlayback(bool atEnd)
 {
     tick_.stop();
-    audio_.stop();
+    if (atEnd)
+        audio_.end();
+    else
+        audio_.stop();
     if (worker_) {
         worker_.reset();
         {
@@ -509,7 +514,7 @@ void VideoCapXPlayer::scheduleTick(double nowMs)
 
 void VideoCapXPlayer::finishPlayback()
 {
-    stopPlayback();
+    stopPlayback(true);
     QMetaObject::invokeMethod(this, &VideoCapX::PlayEnded, Qt::QueuedConnection);
 }
 

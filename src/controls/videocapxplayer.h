@@ -127,7 +127,7 @@ private:
     void setSourceDeinterlace(bool on);
     // Play
     void startPlayback(qint64 fromIndex);
-    void stopPlayback();
+    void stopPlayback(bool atEnd = false);
     void onTick();
     void scheduleTick(double nowMs);
     void finishPlayback();

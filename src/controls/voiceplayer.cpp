@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -41,29 +42,46 @@ std::optional<VoiceLayout> readVoiceLayout(QFile& file)
     return out;
 }
 
-// The samples of the file from a byte offset on, as a device the sink pulls from.
-class SampleRange : public QIODevice {
+} // namespace
+
+// The samples of the file between two byte offsets, as a device the sink pulls from, and silence
+// after them. Pointed at other samples while the sink plays, it gives those next.
+class VoiceSamples : public QIODevice {
 public:
-    SampleRange(const QString& path, qint64 start, qint64 end) : end_(end)
+    VoiceSamples(const QString& path, qint64 start, qint64 end, const QAudioFormat& format) : end_(end), format_(format)
     {
         if (openRegularFile(file_, path) == FileKind::Regular && file_.seek(start))
-            open(QIODevice::ReadOnly);
+            open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
+    bool isSequential() const override { return true; }
+    void playsOn(const QAudioSink* sink) { sink_ = sink; }
+    bool restartAt(qint64 start) { return file_.seek(start); }
+    qint64 handedUs() const { return handed_ / format_.bytesPerFrame() * 1000000 / format_.sampleRate(); }
 
 protected:
     qint64 readData(char* data, qint64 max) override
     {
-        const qint64 left = end_ - file_.pos();
-        return left <= 0 ? -1 : file_.read(data, std::min(max, left));
+        qint64 read = 0;
+        if (file_.pos() < end_) {
+            read = file_.read(data, std::min(max, end_ - file_.pos()));
+        } else if (sink_) {
+            read = silenceBytes(handedUs() - sink_->processedUSecs(), format_, max);
+            std::memset(data, 0, size_t(read));
+        } else {
+            read = -1;
+        }
+        handed_ += std::max<qint64>(0, read);
+        return read;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     QFile file_;
     qint64 end_;
+    QAudioFormat format_;
+    const QAudioSink* sink_ = nullptr;   // the sink reading it, once started
+    qint64 handed_ = 0;                  // bytes given to the sink in all, silence too
 };
-
-} // namespace
 
 // The output is held ready from the start, so that neither the first Play nor any start after
 // it waits for the server to wake it.
@@ -149,7 +167,7 @@ std::optional<double> VoicePlayer::heardMs() const
 {
     if (!playing_ || !sink_)
         return std::nullopt;
-    return heard_.heardMs(*sink_, startMs_, sinkSoundUs_);
+    return heard_.heardMs(*sink_, startMs_, sinkSoundUs_, sinkAfterUs_);
 }
 
 void VoicePlayer::setDeviceIndex(long index)
@@ -160,7 +178,7 @@ void VoicePlayer::setDeviceIndex(long index)
 
 qint64 VoicePlayer::soundPlayedUs() const
 {
-    return sink_ ? sink_->processedUSecs() : 0;
+    return sink_ ? std::max<qint64>(0, sink_->processedUSecs() - sinkAfterUs_) : 0;
 }
 
 void VoicePlayer::SetVolume(long level)
@@ -170,29 +188,44 @@ void VoicePlayer::SetVolume(long level)
         sink_->setVolume(volume_);
 }
 
+// A start carries on in the sink that plays when all it was given is about to be heard: a
+// voice sought back to its start at its end (the next pass of a loop) follows on at once,
+// without a new sink to wait for.
 void VoicePlayer::startSink()
 {
-    stopSink();
-    const quint64 command = sinkCommands_;
     const QAudioDevice device = outputDevice(deviceId_);
-    if (device.isNull() || !device.isFormatSupported(format_))
-        return; // silent: the clock alone keeps the position
     const qint64 frameBytes = format_.bytesPerFrame();
     const qint64 offset = format_.bytesForDuration(static_cast<qint64>(startMs_ * 1000)) / frameBytes * frameBytes;
     sinkSoundUs_ = std::max<qint64>(0, dataBytes_ - offset) / frameBytes * 1000000 / format_.sampleRate();
     heard_ = HeardCount();
-    QAudioSink* sink = startedSink(device, format_, new SampleRange(fileName_, dataStart_ + offset, dataStart_ + dataBytes_),
-                                   volume_);
+    if (sink_ && !device.isNull() && device.id() == sinkDeviceId_ && sink_->state() != QAudio::StoppedState
+        && source_->handedUs() - sink_->processedUSecs() <= kCarryOnAheadUs && source_->restartAt(dataStart_ + offset)) {
+        ++sinkCommands_;
+        sinkAfterUs_ = source_->handedUs();
+        return;
+    }
+    stopSink();
+    const quint64 command = sinkCommands_;
+    if (device.isNull() || !device.isFormatSupported(format_))
+        return; // silent: the clock alone keeps the position
+    sinkAfterUs_ = 0;
+    auto* source = new VoiceSamples(fileName_, dataStart_ + offset, dataStart_ + dataBytes_, format_);
+    QAudioSink* sink = startedSink(device, format_, source, volume_);
+    source->playsOn(sink);
     // A call made while the sink started (its events ran) overtook this one.
-    if (command == sinkCommands_)
+    if (command == sinkCommands_) {
         sink_ = sink;
-    else
+        source_ = source;
+        sinkDeviceId_ = device.id();
+    } else {
         retireSink(sink);
+    }
 }
 
 void VoicePlayer::stopSink()
 {
     ++sinkCommands_;
+    source_ = nullptr;
     if (QAudioSink* sink = std::exchange(sink_, nullptr))
         retireSink(sink);
 }

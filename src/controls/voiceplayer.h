@@ -22,6 +22,7 @@ namespace kestrova {
 
 class StandbyOutput;
 class VideoCapX;
+class VoiceSamples;
 
 class VoicePlayer : public QObject {
     Q_OBJECT
@@ -70,6 +71,9 @@ private:
     double volume_ = 0.95;
     std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     QAudioSink* sink_ = nullptr;    // playing the samples it owns; retired, never deleted here
+    VoiceSamples* source_ = nullptr; // the samples sink_ plays, owned by it
+    QByteArray sinkDeviceId_;       // of the output sink_ plays to
+    qint64 sinkAfterUs_ = 0;        // sound sink_ played before the voice from startMs_
     quint64 sinkCommands_ = 0;      // sink starts and stops so far
 };
 

@@ -1,10 +1,12 @@
 // What the players sound through the output chosen, on a sound server that holds up to seconds
 // of sound before it plays it (as a desktop's does): a clip looped the ways the lesson player and
-// the analysis player loop it sounds whole and in step with its pictures on every pass, and the
-// chosen output keeps the sound while other outputs come and go. What is heard is recorded from
+// the analysis player loop it sounds whole and in step with its pictures on every pass, in one
+// sink that carries on from pass to pass, and the chosen output keeps the sound while other
+// outputs come and go. What is heard is recorded from
 // the monitor of a sink of the test's own with a plain recorder; without a sound server there
 // is nothing to hear.
 #include "controls/audioplayback.h"
+#include "controls/soundsink_p.h"
 #include "controls/videocapxplayer.h"
 #include "controls/voiceplayer.h"
 #include "support/soundmonitor.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -31,6 +34,9 @@ namespace beeps = kestrova::test::beeps;
 namespace {
 
 constexpr int kPasses = 3;
+constexpr double kClipSeconds = 2.0;   // the beeping clip's length
+// How far apart the recording may place two onsets of the same sound.
+constexpr double kOnsetSeconds = 0.01;
 
 // How much later than due a start may show the picture half a second on: the output's latency
 // (about a tenth of a second on the test's server) with room for a busy machine. A start that
@@ -87,21 +93,31 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         GTEST_SKIP() << "the sound server took no sink of the test's own";
     ASSERT_TRUE(waitUntil([&] { return outputIndexOf(sink.name) >= 0; })) << "the test's sink is not listed";
     QTemporaryDir dir;
-    const QString clip = dir.filePath("beeps.avi");
-    beeps::make(clip);
+    beeps::make(dir.filePath("beeps.avi"));
+    beeps::make(dir.filePath("silent.avi"), dir.filePath("voice.wav"));
 
     const struct {
         const char* name;
         bool seekBack;
+        bool besideVoice;
     } loops[] = {
-        {"played to its end, then from the start again", false},   // the lesson player; the analysis player at the end
-        {"sought back from its last frame while playing", true},   // the analysis player at Mark Out
+        {"played to its end, then from the start again", false, false},   // the analysis player at the end
+        {"sought back from its last frame while playing", true, false},   // the analysis player at Mark Out
+        {"a voice beside it, both from the start again at the end", false, true},   // the lesson player
     };
     for (const auto& loop : loops) {
         SCOPED_TRACE(loop.name);
         VideoCapXPlayer player;
-        ASSERT_EQ(player.OpenFile(clip), 0);
-        chooseOutput(sink.name, [&](long index) { player.setAudioDeviceIndex(index); });
+        VoicePlayer voice;
+        ASSERT_EQ(player.OpenFile(dir.filePath(loop.besideVoice ? "silent.avi" : "beeps.avi")), 0);
+        if (loop.besideVoice) {
+            ASSERT_EQ(voice.OpenFile(dir.filePath("voice.wav")), 0);
+            keepPicturesWithVoice(player, voice);
+        }
+        chooseOutput(sink.name, [&](long index) {
+            player.setAudioDeviceIndex(index);
+            voice.setDeviceIndex(index);
+        });
         MonitorRecording recording(sink.name);
         ASSERT_TRUE(waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
         ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
@@ -109,10 +125,13 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         int pass = 0;
         beeps::ShownFrames shown(kPasses);
         auto nextPass = [&] {
-            if (++pass < kPasses)
+            if (++pass < kPasses) {
                 player.SeekToMs(0);
-            else
+                voice.SeekToMs(0);
+            } else {
                 player.Pause();
+                voice.Pause();
+            }
         };
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -125,13 +144,20 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         });
         QObject::connect(&player, &VideoCapX::PlayEnded, [&] {
             nextPass();
-            if (pass < kPasses)
+            if (pass < kPasses) {
                 player.Play();
+                voice.Play();
+            }
         });
         watch.start(2);
+        const long sinksBefore = sinkStartsForTests();
         player.Play();
+        voice.Play();
         ASSERT_TRUE(waitUntil([&] { return pass >= kPasses; }));
         watch.stop();
+        // One sink carries the sound of every pass: a sink started anew for a pass is heard only
+        // once the server has set it going, which a busy one may take its time over.
+        EXPECT_EQ(sinkStartsForTests() - sinksBefore, 1) << "sinks started for " << kPasses << " passes";
         // Whatever the monitor had when the pictures ended reaches the recorder within its
         // fragment (up to 2 s for a recorder that asks for no latency).
         const double endedAt = recording.seconds();
@@ -141,6 +167,13 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         ASSERT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << secondsListed(heard);
         const QList<double> lags = shown.lagsOf(heard);
         EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
+        // Each pass sounds to its end before the next begins: a beep comes back no sooner than
+        // the clip's length later (a pass cut short at its last frame brings it sooner).
+        QList<double> periods;
+        for (qsizetype k = beeps::kCount; k < heard.size(); ++k)
+            periods << heard[k] - heard[k - beeps::kCount];
+        EXPECT_GE(*std::min_element(periods.begin(), periods.end()), kClipSeconds - kOnsetSeconds)
+            << "a beep came back after" << secondsListed(periods);
     }
 }
 
@@ -195,7 +228,6 @@ TEST(LoopedSound, EveryStartAfterTheFirstMovesThePictureAtOnce)
     QTemporaryDir dir;
     beeps::make(dir.filePath("beeps.avi"));
     beeps::make(dir.filePath("silent.avi"), dir.filePath("voice.wav"));
-    const double clipSeconds = 2.0;
 
     for (const bool besideVoice : {false, true}) {
         SCOPED_TRACE(besideVoice ? "a voice beside the clip" : "the clip's own sound");
@@ -242,6 +274,6 @@ TEST(LoopedSound, EveryStartAfterTheFirstMovesThePictureAtOnce)
             EXPECT_LT(seconds, kLateSeconds) << "the picture moved late by" << secondsListed(lates);
         const QList<double> periods = times.periods().mid(0, kPasses - 1);
         for (const double seconds : periods)
-            EXPECT_LT(seconds, clipSeconds + kLateSeconds) << "passes of a 2 s clip took" << secondsListed(periods);
+            EXPECT_LT(seconds, kClipSeconds + kLateSeconds) << "passes of a 2 s clip took" << secondsListed(periods);
     }
 }

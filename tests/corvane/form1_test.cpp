@@ -1,6 +1,7 @@
 #include "corvane/form1.h"
 #include "controls/audioplayback.h"
 #include "controls/soundrateclips.h"
+#include "controls/soundsink_p.h"
 #include "controls/voiceplayer.h"
 #include "support/pipes.h"
 #include "support/soundmonitor.h"
@@ -385,9 +386,10 @@ TEST_F(LessonPlayerWithRealVideo, SoundOfARateNoDeviceMakesIsSaid)
     EXPECT_FALSE(window.VideoCapX2->isOpen());
 }
 
-// A lesson whose voice lies beside it, looped on a sound server that holds seconds of sound
-// before it plays it (as a desktop's does): every pass's voice is heard whole and in step with
-// its pictures. Heard on the monitor of a sink of the test's own.
+// A lesson whose voice lies beside it or in its video, looped on a sound server that holds
+// seconds of sound before it plays it (as a desktop's does): every pass's voice is heard whole
+// and in step with its pictures, in one sink that carries on from pass to pass. Heard on the
+// monitor of a sink of the test's own.
 TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInStep)
 {
     using kestrova::test::MonitorRecording;
@@ -399,37 +401,51 @@ TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInS
         GTEST_SKIP() << "the sound server took no sink of the test's own";
     ASSERT_TRUE(kestrova::test::waitUntil([&] { return kestrova::test::outputIndexOf(sink.name) >= 0; }));
     QTemporaryDir dir;
-    const QString lesson = dir.filePath("Beeps-LESSON.avi");
-    beeps::make(lesson, dir.filePath("Beeps-LESSON.wav"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("beside") && QDir(dir.path()).mkpath("within"));
+    for (const bool besideIt : {true, false}) {
+        SCOPED_TRACE(besideIt ? "the voice beside the video" : "the voice in the video");
+        const QString lesson = dir.filePath(besideIt ? "beside/Beeps-LESSON.avi" : "within/Beeps-LESSON.avi");
+        beeps::make(lesson, besideIt ? dir.filePath("beside/Beeps-LESSON.wav") : QString());
 
-    Form1 window;
-    kestrova::test::chooseOutput(sink.name, [&](long index) { window.VideoCapX2->setDeviceIndex(index); });
-    MonitorRecording recording(sink.name);
-    ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
-    ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
-    constexpr int kPasses = 3;
-    int pass = 0;
-    beeps::ShownFrames shown(kPasses);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (pass < kPasses)
-            shown.see(pass, window.VideoCapX1->CurrentFrame());
-    });
-    QObject::connect(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded, [&] {
-        if (++pass == kPasses)
-            window.stop_Click();   // the window has already started the next pass
-    });
-    watch.start(2);
-    hooks.fileAnswers = {lesson};
-    window.Open_Click();
-    ASSERT_TRUE(kestrova::test::waitUntil([&] { return pass >= kPasses; }));
-    watch.stop();
-    const double endedAt = recording.seconds();
-    ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
+        Form1 window;
+        kestrova::test::chooseOutput(sink.name, [&](long index) {
+            window.VideoCapX1->setAudioDeviceIndex(index);
+            window.VideoCapX2->setDeviceIndex(index);
+        });
+        MonitorRecording recording(sink.name);
+        ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
+        ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
+        constexpr int kPasses = 3;
+        int pass = 0;
+        beeps::ShownFrames shown(kPasses);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (pass < kPasses)
+                shown.see(pass, window.VideoCapX1->CurrentFrame());
+        });
+        long sinksForPasses = 0;
+        const long sinksBefore = kestrova::sinkStartsForTests();
+        QObject::connect(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded, [&] {
+            if (++pass == kPasses) {
+                sinksForPasses = kestrova::sinkStartsForTests() - sinksBefore;
+                window.stop_Click();   // the window has already started the next pass
+            }
+        });
+        watch.start(2);
+        hooks.fileAnswers = {lesson};
+        window.Open_Click();
+        ASSERT_TRUE(kestrova::test::waitUntil([&] { return pass >= kPasses; }));
+        watch.stop();
+        // A sink started anew for a pass is heard only once the server has set it going, which a
+        // busy one may take its time over.
+        EXPECT_EQ(sinksForPasses, 1) << "sinks started by the end of pass " << kPasses;
+        const double endedAt = recording.seconds();
+        ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
 
-    const QList<double> heard = recording.soundStarts();
-    EXPECT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << kestrova::test::secondsListed(heard);
-    const QList<double> lags = shown.lagsOf(heard);
-    EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds)
-        << "beeps lag their pictures by" << kestrova::test::secondsListed(lags);
+        const QList<double> heard = recording.soundStarts();
+        EXPECT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << kestrova::test::secondsListed(heard);
+        const QList<double> lags = shown.lagsOf(heard);
+        EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds)
+            << "beeps lag their pictures by" << kestrova::test::secondsListed(lags);
+    }
 }
