@@ -160,22 +160,8 @@ bool FramePatcher::prepareBack(const AVFrame& frame, QSize size)
 
 FramePtr FramePatcher::writableCopy(const AVFrame& frame)
 {
-    const auto format = AVPixelFormat(frame.format);
-    const int bytes = av_image_get_buffer_size(format, frame.width, frame.height, kAlign);
-    if (bytes <= 0)
-        return nullptr;
-    if (!pool_ || bytes != poolBytes_) {
-        pool_.reset(av_buffer_pool_init(size_t(bytes), nullptr));
-        poolBytes_ = bytes;
-    }
-    FramePtr copy = newFrame();
-    if (!pool_ || !copy || !(copy->buf[0] = av_buffer_pool_get(pool_.get())))
-        return nullptr;
-    copy->format = frame.format;
-    copy->width = frame.width;
-    copy->height = frame.height;
-    if (av_image_fill_arrays(copy->data, copy->linesize, copy->buf[0]->data, format, frame.width, frame.height, kAlign) < 0
-        || av_frame_copy(copy.get(), &frame) < 0 || av_frame_copy_props(copy.get(), &frame) < 0)
+    FramePtr copy = copies_.take(AVPixelFormat(frame.format), frame.width, frame.height);
+    if (!copy || av_frame_copy(copy.get(), &frame) < 0 || av_frame_copy_props(copy.get(), &frame) < 0)
         return nullptr;
     return copy;
 }

@@ -3,6 +3,7 @@
 // through an RGB picture and back, so the rest of each frame keeps its decoded samples exactly
 // and a large frame costs no whole conversion. Private to the media layer.
 #include "controls/avowners_p.h"
+#include "controls/framepool_p.h"
 #include "controls/imageconvert_p.h"
 
 #include <QImage>
@@ -42,10 +43,7 @@ private:
     int backFormat_ = -1;
     int backSpace_ = -1;
     int backFull_ = -1;
-    // The copies handed on: their buffers come back here once the writer is done with them, so
-    // that a large frame is not allocated (and faulted in) anew each time.
-    BufferPoolPtr pool_;
-    int poolBytes_ = 0;
+    FramePool copies_;   // the copies handed on
 };
 
 } // namespace kestrova::av

@@ -4,7 +4,6 @@
 #include "controls/framecolours_p.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -12,9 +11,6 @@ extern "C" {
 namespace kestrova::av {
 
 namespace {
-
-// Rows aligned for the encoders' and the scaler's vector code.
-constexpr int kAlign = 64;
 
 bool isYuv(int format)
 {
@@ -87,7 +83,7 @@ FramePtr EncoderInput::converted(const AVFrame& source, const AVCodecContext& co
         fail(error, "cannot convert the frame");
         return nullptr;
     }
-    FramePtr frame = pooledFrame(codec);
+    FramePtr frame = pool_.take(codec.pix_fmt, codec.width, codec.height);
     if (!frame) {
         fail(error, "out of memory");
         return nullptr;
@@ -129,29 +125,6 @@ bool EncoderInput::prepareScaler(const AVFrame& source, const AVCodecContext& co
     sourceFormat_ = source.format;
     sourceFull_ = full;
     return true;
-}
-
-// A writable frame in the codec's shape whose buffer goes back to the pool when the encoder is
-// done with it, so that large frames are not allocated (and faulted in) anew each time.
-FramePtr EncoderInput::pooledFrame(const AVCodecContext& codec)
-{
-    const int bytes = av_image_get_buffer_size(codec.pix_fmt, codec.width, codec.height, kAlign);
-    if (bytes <= 0)
-        return nullptr;
-    if (!pool_ || bytes != poolBytes_) {
-        pool_.reset(av_buffer_pool_init(size_t(bytes), av_buffer_allocz));
-        poolBytes_ = bytes;
-    }
-    FramePtr frame = newFrame();
-    if (!pool_ || !frame || !(frame->buf[0] = av_buffer_pool_get(pool_.get())))
-        return nullptr;
-    frame->format = codec.pix_fmt;
-    frame->width = codec.width;
-    frame->height = codec.height;
-    if (av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, codec.pix_fmt, codec.width,
-                             codec.height, kAlign) < 0)
-        return nullptr;
-    return frame;
 }
 
 } // namespace kestrova::av

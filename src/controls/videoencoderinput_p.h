@@ -3,6 +3,7 @@
 // as they are when they already have the codec's size, format and range, else converted in one
 // scaler pass into buffers that are used again once the encoder lets go of them.
 #include "controls/avowners_p.h"
+#include "controls/framepool_p.h"
 
 #include <QRect>
 #include <QString>
@@ -23,15 +24,13 @@ private:
     FramePtr borrowed(const AVFrame& source) const;
     FramePtr converted(const AVFrame& source, const AVCodecContext& codec, QString* error);
     bool prepareScaler(const AVFrame& source, const AVCodecContext& codec);
-    FramePtr pooledFrame(const AVCodecContext& codec);
 
     ScalerPtr scaler_;
     int sourceWidth_ = 0;   // the source shape the scaler is built for
     int sourceHeight_ = 0;
     int sourceFormat_ = -1;
     bool sourceFull_ = false;
-    BufferPoolPtr pool_;
-    int poolBytes_ = 0;
+    FramePool pool_;   // the frames handed to the encoder
 };
 
 } // namespace kestrova::av
