@@ -105,6 +105,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         {"sought back from its last frame while playing", true, false},   // the analysis player at Mark Out
         {"a voice beside it, both from the start again at the end", false, true},   // the lesson player
     };
+    // The analysis player is told the range it loops over, and sounds pass after pass with no gap.
     for (const auto& loop : loops) {
         SCOPED_TRACE(loop.name);
         VideoCapXPlayer player;
@@ -113,6 +114,8 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         if (loop.besideVoice) {
             ASSERT_EQ(voice.OpenFile(dir.filePath("voice.wav")), 0);
             keepPicturesWithVoice(player, voice);
+        } else {
+            player.setLoopRangeMs(0, double(player.DurationMs()));
         }
         chooseOutput(sink.name, [&](long index) {
             player.setAudioDeviceIndex(index);
@@ -174,6 +177,10 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
             periods << heard[k] - heard[k - beeps::kCount];
         EXPECT_GE(*std::min_element(periods.begin(), periods.end()), kClipSeconds - kOnsetSeconds)
             << "a beep came back after" << secondsListed(periods);
+        // A looped range's next pass was sounding before this one ended: no silence between them.
+        if (!loop.besideVoice)
+            EXPECT_LE(*std::max_element(periods.begin(), periods.end()), kClipSeconds + kOnsetSeconds)
+                << "a beep came back after" << secondsListed(periods);
     }
 }
 
