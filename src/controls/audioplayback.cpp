@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kestrova {
 
@@ -199,6 +201,13 @@ struct AudioPlayback::Stream {
     double fromMs = 0;            // time of the file the sound of the last start starts at
     qint64 afterUs = 0;           // sound the sink played before it
     HeardCount heard;
+    std::optional<AudioPlayback::Loop> loop;   // the sound loops over it
+    qint64 firstPassBytes = 0;    // of the sound from fromMs to the loop's end
+    qint64 passBytes = 0;         // of a whole pass
+    std::mutex passMutex;
+    std::vector<qint64> passStarts;   // bytes of the sound before each pass begins; fed so far
+    size_t nextPass = 0;          // the pass the pictures are turned to: what is heard of a later
+                                  // one is held at the loop's end, of an earlier one at its start
 
     ~Stream()
     {
@@ -207,16 +216,53 @@ struct AudioPlayback::Stream {
             retireSink(sink);
     }
 
-    // Decodes the file's sound from `ms` on into the queue.
-    void feed(std::shared_ptr<AudioDecoder> decoder, double ms)
+    // Decodes the file's sound from `ms` on into the queue; with a loop, from its start again at
+    // its end, pass after pass, each pass exactly the loop's length (silence makes up for sound
+    // that ends sooner).
+    void feed(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<AudioPlayback::Loop> loopOver)
     {
         fromMs = ms;
-        feeder = std::thread([decoder = std::move(decoder), queue = queue, ms] {
-            QByteArray pcm = decoder->seek(ms) ? decoder->next() : QByteArray();
-            while (!pcm.isEmpty() && queue->push(pcm))
-                pcm = decoder->next();
-            if (pcm.isEmpty())
+        loop = loopOver && ms < loopOver->toMs ? loopOver : std::nullopt;
+        {
+            std::lock_guard lock(passMutex);
+            passStarts.assign(1, 0);
+        }
+        nextPass = 0;
+        firstPassBytes = loop ? bytesOf(loop->toMs - ms) : 0;
+        passBytes = loop ? bytesOf(loop->toMs - loop->fromMs) : 0;
+        feeder = std::thread([this, decoder = std::move(decoder), queue = queue, ms] {
+            if (!decoder->seek(ms)) {
                 queue->finish();
+                return;
+            }
+            qint64 pushed = 0;
+            qint64 passEnd = loop ? firstPassBytes : -1;
+            for (;;) {
+                QByteArray pcm = decoder->next();
+                if (passEnd < 0 && pcm.isEmpty()) {
+                    queue->finish();
+                    return;
+                }
+                if (passEnd >= 0 && (pcm.isEmpty() || pushed + pcm.size() >= passEnd)) {
+                    if (pcm.isEmpty())
+                        pcm = QByteArray(int(passEnd - pushed), '\0');
+                    pcm.truncate(int(passEnd - pushed));
+                    if (!pcm.isEmpty() && !queue->push(pcm))
+                        return;
+                    pushed = passEnd;
+                    if (!decoder->seek(loop->fromMs)) {
+                        queue->finish();
+                        return;
+                    }
+                    std::lock_guard lock(passMutex);
+                    passStarts.push_back(pushed);
+                    passEnd = pushed + passBytes;
+                    continue;
+                }
+                if (!queue->push(pcm))
+                    return;
+                pushed += pcm.size();
+            }
         });
     }
 
@@ -228,13 +274,66 @@ struct AudioPlayback::Stream {
     }
 
     // The sound from `ms` on follows what the sink was given already, in the same sink.
-    void carryOn(std::shared_ptr<AudioDecoder> decoder, double ms)
+    void carryOn(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<AudioPlayback::Loop> loopOver)
     {
         endFeed();
         queue->restart();
         afterUs = usOf(queue->takenInAll());
         heard = HeardCount();
-        feed(std::move(decoder), ms);
+        feed(std::move(decoder), ms, loopOver);
+    }
+
+    qint64 bytesOf(double ms) const
+    {
+        return std::llround(ms * sampleRate / 1000.0) * AudioDecoder::kBytesPerFrame;
+    }
+
+    // The pass heard `heardUs` into the sound, and where it began and ends, in µs of the sound.
+    struct Pass {
+        size_t index = 0;
+        qint64 beginUs = 0;
+        qint64 endUs = 0;
+    };
+    Pass passAt(qint64 heardUs)
+    {
+        std::lock_guard lock(passMutex);
+        Pass pass;
+        while (pass.index + 1 < passStarts.size() && usOf(passStarts[pass.index + 1]) <= heardUs)
+            ++pass.index;
+        const qint64 begin = passStarts[pass.index];
+        pass.beginUs = usOf(begin);
+        pass.endUs = usOf(pass.index == 0 ? firstPassBytes : begin + passBytes);
+        return pass;
+    }
+
+    // The time of the file heard `heardMs` into the sound.
+    double fileMsAt(double heardMs)
+    {
+        if (!loop)
+            return fromMs + heardMs;
+        const Pass pass = passAt(qint64(heardMs * 1000));
+        if (pass.index < nextPass)
+            return loop->fromMs;
+        if (pass.index > nextPass)
+            return loop->toMs;
+        return (pass.index == 0 ? fromMs : loop->fromMs) + heardMs - double(pass.beginUs) / 1000.0;
+    }
+
+    // A start at the loop's start at the end of a pass turns the pictures to the next one, which
+    // the sink sounds right after it; anywhere else it is a seek.
+    bool turnToNextPass()
+    {
+        const qint64 heardUs = std::max<qint64>(0, sink->processedUSecs() - afterUs);
+        const Pass pass = passAt(heardUs);
+        if (pass.index > nextPass) {
+            nextPass = pass.index;
+            return true;
+        }
+        if (pass.index == nextPass && pass.endUs - heardUs <= kCarryOnAheadUs) {
+            nextPass = pass.index + 1;
+            return true;
+        }
+        return false;
     }
 
     qint64 usOf(qint64 bytes) const { return bytes * 1000000 / (qint64(sampleRate) * AudioDecoder::kBytesPerFrame); }
@@ -273,6 +372,7 @@ void AudioPlayback::setFile(const QString& path)
 {
     stop();
     path_ = path;
+    loop_.reset();
     decoder_.reset();
     decoderTried_ = false;
 }
@@ -314,6 +414,8 @@ bool AudioPlayback::ensureDecoder()
 // about to be heard: the next pass of a loop follows the last one without a new sink to wait for.
 void AudioPlayback::start(double fromMs)
 {
+    if (turnsToNextPass(fromMs))
+        return;
     std::unique_ptr<Stream> carried = carriedStream();
     stop();
     const quint64 command = commands_;
@@ -330,7 +432,7 @@ void AudioPlayback::start(double fromMs)
     if (!device.isFormatSupported(format))
         return;
     if (carried && carried->deviceId == device.id() && carried->sampleRate == format.sampleRate()) {
-        carried->carryOn(decoder_, fromMs);
+        carried->carryOn(decoder_, fromMs, loop_);
         carried->sink->setVolume(muted_ ? 0.0 : volume_);
         stream_ = std::move(carried);
         return;
@@ -341,7 +443,7 @@ void AudioPlayback::start(double fromMs)
     stream->deviceId = device.id();
     stream->sampleRate = format.sampleRate();
     auto* source = new PcmDevice(stream->queue, format);   // before the feeder, which tells it of sound
-    stream->feed(decoder_, fromMs);
+    stream->feed(decoder_, fromMs, loop_);
     stream->sink = startedSink(device, format, source, muted_ ? 0.0 : volume_);
     source->playsOn(stream->sink);
     // A start or stop called while the sink started (its events ran) overtook this one.
@@ -361,8 +463,11 @@ std::optional<double> AudioPlayback::heardMs()
     Stream& stream = *stream_;
     const qint64 bytesPerSecond = qint64(stream.sampleRate) * AudioDecoder::kBytesPerFrame;
     const std::optional<qint64> taken = stream.queue->allTaken();
-    return stream.heard.heardMs(*stream.sink, stream.fromMs,
-                                taken ? std::optional(*taken * 1000000 / bytesPerSecond) : std::nullopt, stream.afterUs);
+    const std::optional<double> heard = stream.heard.heardMs(
+        *stream.sink, 0, taken ? std::optional(*taken * 1000000 / bytesPerSecond) : std::nullopt, stream.afterUs);
+    if (!heard)
+        return std::nullopt;
+    return stream.fileMsAt(*heard);
 }
 
 void AudioPlayback::stop()
@@ -375,16 +480,34 @@ void AudioPlayback::stop()
 
 void AudioPlayback::end()
 {
-    std::unique_ptr<Stream> stream = carriedStream();
+    // A looping sound goes on into its next pass, which a start at the loop's start turns to.
+    const bool looping = stream_ && stream_->loop && stream_->loop == loop_;
+    std::unique_ptr<Stream> stream = looping ? std::move(stream_) : carriedStream();
     stop();
     if (!stream)
         return;
-    stream->endFeed();
+    if (!looping)
+        stream->endFeed();
     ended_ = std::move(stream);
     QTimer::singleShot(kKeepEndedMs, this, [this, command = commands_] {
         if (command == commands_)
             stop();
     });
+}
+
+// The sound loops over the loop set, and a start at its start comes at the end of a pass: the
+// sound goes on as it is, into the next pass, and the pictures turn to it.
+bool AudioPlayback::turnsToNextPass(double fromMs)
+{
+    Stream* stream = stream_ ? stream_.get() : ended_.get();
+    if (!stream || !loop_ || stream->loop != loop_ || std::abs(fromMs - loop_->fromMs) > 0.5
+        || stream->sink->state() == QAudio::StoppedState || !stream->turnToNextPass())
+        return false;
+    ++commands_;
+    if (!stream_)
+        stream_ = std::move(ended_);
+    stream_->sink->setVolume(muted_ ? 0.0 : volume_);
+    return true;
 }
 
 // Taken out of the player: the sink whose sound ended, or the one playing when all it was given

@@ -41,11 +41,22 @@ public:
     // nothing plays, the output failed, all the sound was heard, or the output sounded nothing
     // new for HeardCount::kSilentOutputMs.
     std::optional<double> heardMs();
+    // While set, the sound loops over [fromMs, toMs) of the file: on reaching its end it goes on
+    // from its start in the same sink, and what is heard past the end of a pass is held at
+    // `toMs` until a start at `fromMs` turns to the next pass, which then follows with no gap.
+    struct Loop {
+        double fromMs = 0;
+        double toMs = 0;
+        bool operator==(const Loop&) const = default;
+    };
+    void setLoop(std::optional<Loop> loop) { loop_ = loop; }
+    const std::optional<Loop>& loop() const { return loop_; }
 
 private:
     struct Stream;
     bool ensureDecoder();
     std::unique_ptr<Stream> carriedStream();
+    bool turnsToNextPass(double fromMs);
 
     QString path_;
     bool decoderTried_ = false;             // opened at the first start, once per file
@@ -53,6 +64,7 @@ private:
     QByteArray deviceId_;                   // of the output chosen; empty: the default one
     bool muted_ = false;
     double volume_ = 1.0;
+    std::optional<Loop> loop_;
 
     std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     std::unique_ptr<Stream> stream_;        // the sound playing, if any

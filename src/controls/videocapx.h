@@ -76,6 +76,10 @@ public:
     // follow what is heard of it, as they follow their own sound, while `heardMs` gives the
     // time of the video heard now. Empty: none.
     virtual void followSound(std::function<std::optional<double>()>) {}
+    // Play loops over [fromMs, toMs): the window seeks back to `fromMs` when the pictures reach
+    // `toMs` (or the end). The sound of the next pass then follows with no gap. toMs <= fromMs:
+    // no loop.
+    virtual void setLoopRangeMs(double, double) {}
     void setUseVmr9(int) {}                     // a renderer choice with no meaning here
     virtual void setProcessingMode(long mode) = 0;    // 0 raw, 1 processing path
     virtual void setDeinterlace(int on) = 0;          // 1 = deinterlace interlaced frames

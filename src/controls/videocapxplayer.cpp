@@ -415,6 +415,29 @@ void VideoCapXPlayer::followSound(std::function<std::optional<double>()> heardMs
     followed_ = std::move(heardMs);
 }
 
+// The loop's ends are taken at the frames they fall on, as a seek there starts the sound at
+// that frame's time. A loop changed while its sound plays starts the sound again from the time
+// shown, so that it loops over the new one.
+void VideoCapXPlayer::setLoopRangeMs(double fromMs, double toMs)
+{
+    std::optional<AudioPlayback::Loop> loop;
+    if (isOpen() && toMs > fromMs) {
+        const double from = msOfFrame(frameIndexAtMs(fromMs, info_.frameCount, info_.durationMs), info_.frameCount,
+                                      info_.durationMs);
+        const double to = toMs >= double(info_.durationMs)
+                              ? double(info_.durationMs)
+                              : msOfFrame(frameIndexAtMs(toMs, info_.frameCount, info_.durationMs), info_.frameCount,
+                                          info_.durationMs);
+        if (to > from)
+            loop = AudioPlayback::Loop{from, to};
+    }
+    if (loop == audio_.loop())
+        return;
+    audio_.setLoop(loop);
+    if (isPlaying() && audio_.isRunning())
+        syncAudio();
+}
+
 // While the sound leads, the pictures show what is heard: a sound server may hold seconds of
 // sound before it plays it, and whatever it holds when the sound stops is never heard. So the
 // pictures wait for the first sound and end when the last one up to their end was heard, and a

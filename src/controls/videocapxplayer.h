@@ -50,6 +50,7 @@ public:
     void setFitToControl(bool fit) override { fitToControl_ = fit; }
     void setAudioDeviceIndex(long index) override;
     void followSound(std::function<std::optional<double>()> heardMs) override;
+    void setLoopRangeMs(double fromMs, double toMs) override;
     void setProcessingMode(long mode) override;
     void setDeinterlace(int on) override;
     void setFlipMode(double mode) override;

@@ -58,6 +58,8 @@ void form1::ex_timer_Timer()
 
     switch (engineMode(forwardMotion, vcxRate)) {
     case EngineMode::NativeFollow: {
+        // The left player loops between the marks: it has the next pass's sound ready by then.
+        VideoCapX1->setLoopRangeMs(markin * frameLenMS, markout * frameLenMS);
         const NativeFollow f = nativeFollowTick(state, {VideoCapX1->PositionMs(), frameLenMS, VideoCapX3->PositionMs(),
                                                         frameLenMS3, Slider3->isVisible(), Slider3->maximum()});
         Slider1->setValue(f.slider1);
@@ -126,6 +128,7 @@ void form1::stopPlayback()
     ex_timer->stop();
     Timer1->stop();
     VideoCapX1->Pause();
+    VideoCapX1->setLoopRangeMs(0, 0);
     VideoCapX3->Pause();
     // Ends a frame-by-frame file being written; a writer never loaded has nothing open.
     if (MovieMaker::loaded())

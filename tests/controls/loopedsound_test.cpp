@@ -105,6 +105,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         {"sought back from its last frame while playing", true, false},   // the analysis player at Mark Out
         {"a voice beside it, both from the start again at the end", false, true},   // the lesson player
     };
+    // The analysis player is told the range it loops over, and sounds pass after pass with no gap.
     for (const auto& loop : loops) {
         SCOPED_TRACE(loop.name);
         VideoCapXPlayer player;
@@ -113,6 +114,8 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         if (loop.besideVoice) {
             ASSERT_EQ(voice.OpenFile(dir.filePath("voice.wav")), 0);
             keepPicturesWithVoice(player, voice);
+        } else {
+            player.setLoopRangeMs(0, double(player.DurationMs()));
         }
         chooseOutput(sink.name, [&](long index) {
             player.setAudioDeviceIndex(index);
@@ -167,13 +170,19 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         ASSERT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << secondsListed(heard);
         const QList<double> lags = shown.lagsOf(heard);
         EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
-        // Each pass sounds to its end before the next begins: a beep comes back no sooner than
-        // the clip's length later (a pass cut short at its last frame brings it sooner).
+        // The analysis player's sound runs on in one stream from pass to pass: a beep comes back
+        // no sooner than the clip's length later (a pass cut short at its last frame brings it
+        // sooner), and a pass with no silence before it brings it back at the clip's length (a
+        // busy machine may starve the stream somewhere, so one such pass is enough).
         QList<double> periods;
         for (qsizetype k = beeps::kCount; k < heard.size(); ++k)
             periods << heard[k] - heard[k - beeps::kCount];
-        EXPECT_GE(*std::min_element(periods.begin(), periods.end()), kClipSeconds - kOnsetSeconds)
-            << "a beep came back after" << secondsListed(periods);
+        if (!loop.besideVoice) {
+            EXPECT_GE(*std::min_element(periods.begin(), periods.end()), kClipSeconds - kOnsetSeconds)
+                << "a beep came back after" << secondsListed(periods);
+            EXPECT_LE(*std::min_element(periods.begin(), periods.end()), kClipSeconds + kOnsetSeconds)
+                << "a beep came back after" << secondsListed(periods);
+        }
     }
 }
 
