@@ -101,6 +101,7 @@ QString headerFrameCount(const QString& file)
 // them and an index, with its sound; a later clean-up finds nothing more.
 TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 {
+    test::listDevicesWithoutSoundServer();
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE),
@@ -136,6 +137,7 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 // up to date only a few times a second), and it plays.
 TEST_F(Leftover, AKilledVoiceRecordingIsKeptUnderAReadableNameAndPlays)
 {
+    test::listDevicesWithoutSoundServer();
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", QString::number(test::microphoneNumber("Test Tone")),

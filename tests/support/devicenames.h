@@ -23,4 +23,14 @@ long placeOf(const QList<Device>& devices, const QString& name)
 inline long microphoneNumber(const QString& name) { return placeOf(audioInputDevices(), name); }
 inline long cameraNumber(const QString& name) { return placeOf(cameraDevices(), name); }
 
+// A sound server's sources come before the virtual devices and come and go as other tests make and
+// drop sinks of their own, so a microphone's number counted here may mean another device to a tool
+// started a moment later. A test that hands such a number to another process lists the devices,
+// here and in that process, without a sound server (the virtual devices need none). Called before
+// the test's first listing.
+inline void listDevicesWithoutSoundServer()
+{
+    qputenv("PULSE_SERVER", "unix:/nonexistent/kestrova-devices-listed-without-a-server");
+}
+
 } // namespace kestrova::test
