@@ -172,10 +172,7 @@ protected:
         if (taken > 0)
             return taken;
         if (sink_ && queue_->allTaken()) {
-            const qint64 givenUs = queue_->takenInAll() / format_.bytesPerFrame() * 1000000 / format_.sampleRate();
-            const qint64 aheadUs = givenUs - sink_->processedUSecs();
-            const qint64 silence = silenceBytes(aheadUs, format_, max);
-            std::memset(data, 0, size_t(silence));
+            const qint64 silence = writeSilence(data, max, queue_->takenInAll(), format_, *sink_);
             queue_->addSilence(silence);
             return silence;
         }
@@ -461,10 +458,9 @@ std::optional<double> AudioPlayback::heardMs()
     if (!stream_)
         return std::nullopt;
     Stream& stream = *stream_;
-    const qint64 bytesPerSecond = qint64(stream.sampleRate) * AudioDecoder::kBytesPerFrame;
     const std::optional<qint64> taken = stream.queue->allTaken();
-    const std::optional<double> heard = stream.heard.heardMs(
-        *stream.sink, 0, taken ? std::optional(*taken * 1000000 / bytesPerSecond) : std::nullopt, stream.afterUs);
+    const std::optional<double> heard =
+        stream.heard.heardMs(*stream.sink, 0, taken ? std::optional(stream.usOf(*taken)) : std::nullopt, stream.afterUs);
     if (!heard)
         return std::nullopt;
     return stream.fileMsAt(*heard);

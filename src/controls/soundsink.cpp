@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -42,11 +43,14 @@ QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, 
     return sink;
 }
 
-qint64 silenceBytes(qint64 aheadUs, const QAudioFormat& format, qint64 max)
+qint64 writeSilence(char* data, qint64 max, qint64 givenBytes, const QAudioFormat& format, const QAudioSink& sink)
 {
     const qint64 frame = format.bytesPerFrame();
+    const qint64 aheadUs = format.durationForBytes(givenBytes / frame * frame) - sink.processedUSecs();
     const qint64 wanted = format.bytesForDuration(std::max<qint64>(0, kSilenceAheadUs - aheadUs)) / frame;
-    return std::min(std::max<qint64>(wanted, 1), max / frame) * frame;
+    const qint64 bytes = std::min(std::max<qint64>(wanted, 1), max / frame) * frame;
+    std::memset(data, 0, size_t(bytes));
+    return bytes;
 }
 
 void retireSink(QAudioSink* sink)

@@ -31,9 +31,10 @@ constexpr qint64 kCarryOnAheadUs = 250000;
 // dry going again only once it has a buffer's worth, and the sink's count of what was heard leaps
 // when it does. Only so much that this is still to sound, so a next sound is heard at once.
 constexpr qint64 kSilenceAheadUs = 40000;
-// Bytes of silence for a sink with `aheadUs` of what it was given still to sound: whole frames,
-// at most `max` bytes, and at least one frame, since a sink given nothing stops asking.
-qint64 silenceBytes(qint64 aheadUs, const QAudioFormat& format, qint64 max);
+// Writes the silence `sink`, which was given `givenBytes` in all, is to be given now into `data`
+// and returns its bytes: whole frames, at most `max` bytes, and at least one frame, since a sink
+// given nothing stops asking.
+qint64 writeSilence(char* data, qint64 max, qint64 givenBytes, const QAudioFormat& format, const QAudioSink& sink);
 
 // Holds a silent, paused stream on the output a player plays to, for as long as the player
 // lives. A sound server whose output is left with no stream goes back to its longest latency (a

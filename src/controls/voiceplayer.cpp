@@ -11,7 +11,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -65,8 +64,7 @@ protected:
         if (file_.pos() < end_) {
             read = file_.read(data, std::min(max, end_ - file_.pos()));
         } else if (sink_) {
-            read = silenceBytes(handedUs() - sink_->processedUSecs(), format_, max);
-            std::memset(data, 0, size_t(read));
+            read = writeSilence(data, max, handed_, format_, *sink_);
         } else {
             read = -1;
         }
