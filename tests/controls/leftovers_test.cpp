@@ -101,7 +101,7 @@ QString headerFrameCount(const QString& file)
 // them and an index, with its sound; a later clean-up finds nothing more.
 TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 {
-    test::listDevicesWithoutSoundServer();
+    const test::DevicesListedWithoutSoundServer listing;
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE),
@@ -137,7 +137,7 @@ TEST_F(Leftover, AKilledRecordingIsKeptUnderAReadableNameAndPlays)
 // up to date only a few times a second), and it plays.
 TEST_F(Leftover, AKilledVoiceRecordingIsKeptUnderAReadableNameAndPlays)
 {
-    test::listDevicesWithoutSoundServer();
+    const test::DevicesListedWithoutSoundServer listing;
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QProcess tool;
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), {"--audio", QString::number(test::microphoneNumber("Test Tone")),

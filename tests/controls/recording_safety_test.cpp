@@ -41,11 +41,7 @@ struct ToolRun {
 
 class RecordingSafety : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        listDevicesWithoutSoundServer();
-        qputenv("KESTROVA_TEST_DEVICES", "1");
-    }
+    void SetUp() override { qputenv("KESTROVA_TEST_DEVICES", "1"); }
     void TearDown() override { qunsetenv("KESTROVA_TEST_DEVICES"); }
 
     QString path(const QString& name) const { return folder.filePath(name); }
@@ -73,6 +69,7 @@ protected:
         return run;
     }
 
+    const DevicesListedWithoutSoundServer listing;
     QTemporaryDir folder;
 };
 

@@ -218,7 +218,7 @@ TEST_F(RoomAccount, WithoutARuntimeFolderOfTheUsersOwnTheClaimsStayThisProcesssO
 // its room is not shared, however many of its recordings found it so.
 TEST_F(RoomAccount, ARecordingThatCannotShareItsRoomSaysSoOnce)
 {
-    listDevicesWithoutSoundServer();
+    const DevicesListedWithoutSoundServer listing;
     qputenv("KESTROVA_TEST_DEVICES", "1");
     QTemporaryDir runtime;
     ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
