@@ -1,4 +1,5 @@
-// Plays a 5 s clip with sound looped in the main window and a 4 s lesson looped in the lesson
+// Plays a 5 s clip with sound looped in the main window (and a 4 s one beside it, on the right)
+// and a 4 s lesson looped in the lesson
 // player (its voice in the video and beside it), and prints how long after Play the picture
 // moves and how long each pass of the loop takes, as seen in the pictures shown. Run it with a
 // sound server and without one (PULSE_SERVER=unix:/nonexistent/x) to compare.
@@ -12,6 +13,7 @@
 #include "benchclip.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
@@ -92,7 +94,9 @@ struct Watch {
     }
 };
 
-void mainWindow(const QString& clip, int waitBeforePlayMs, const char* label)
+// With `right`, it is compared beside the clip, each looping on its own (the left one short of
+// its end, which would start both again), and the right player is watched.
+void mainWindow(const QString& clip, int waitBeforePlayMs, const char* label, const QString& right = {})
 {
     form1 form;
     form.Form_Load();
@@ -100,14 +104,20 @@ void mainWindow(const QString& clip, int waitBeforePlayMs, const char* label)
     form.show();
     form.dlg.FileName = clip;
     form.loadNewFile();
+    if (!right.isEmpty()) {
+        form.openRightVideo(right);
+        form.dualLock->setChecked(false);
+        form.markout = form.markout - 10;
+    }
     while (form.vcxRate < 1.0 - 1e-9)
         form.increasePlaybackRate();
     if (form.playing)   // the last step up the rates plays
         form.Pause_Click();
     form.VideoCapX1->Pause();
     form.VideoCapX1->SeekToMs(0);
+    form.VideoCapX3->SeekToMs(0);
     waitMs(waitBeforePlayMs);
-    Watch watch(form.VideoCapX1);
+    Watch watch(right.isEmpty() ? form.VideoCapX1 : form.VideoCapX3);
     watch.play([&] { form.Pause_Click(); });
     form.Pause_Click();
     watch.print(label);
@@ -150,6 +160,7 @@ int main(int argc, char** argv)
 
     mainWindow(clip, 0, "kestrova 5 s clip, Play at once");
     mainWindow(clip, 3000, "kestrova 5 s clip, Play after 3 s");
+    mainWindow(clip, 0, "kestrova 4 s clip on the right, Play at once", within);
     lessonPlayer(within, 0, "corvane 4 s lesson, voice in the video, opened");
     lessonPlayer(within, 3000, "corvane 4 s lesson, voice in the video, 3 s");
     lessonPlayer(beside, 0, "corvane 4 s lesson, voice beside it, opened");

@@ -663,6 +663,7 @@ public:
     void VideoCapX1_PlayEnded();
     void VideoCapX3_PlayEnded();
     void stopPlayback();
+    void setLoopRanges();
 
     // Play, pause, rate and direction.
     void Pause_Click();

@@ -4,6 +4,7 @@
 
 #include "controls/audiodecoder.h"
 #include "controls/heardcount.h"
+#include "controls/looppasses.h"
 #include "controls/soundsink_p.h"
 
 #include <QAudioDevice>
@@ -21,7 +22,6 @@
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace kestrova {
 
@@ -198,13 +198,7 @@ struct AudioPlayback::Stream {
     double fromMs = 0;            // time of the file the sound of the last start starts at
     qint64 afterUs = 0;           // sound the sink played before it
     HeardCount heard;
-    std::optional<AudioPlayback::Loop> loop;   // the sound loops over it
-    qint64 firstPassBytes = 0;    // of the sound from fromMs to the loop's end
-    qint64 passBytes = 0;         // of a whole pass
-    std::mutex passMutex;
-    std::vector<qint64> passStarts;   // bytes of the sound before each pass begins; fed so far
-    size_t nextPass = 0;          // the pass the pictures are turned to: what is heard of a later
-                                  // one is held at the loop's end, of an earlier one at its start
+    LoopPasses passes;            // of the sound that loops, if it does
 
     ~Stream()
     {
@@ -216,24 +210,18 @@ struct AudioPlayback::Stream {
     // Decodes the file's sound from `ms` on into the queue; with a loop, from its start again at
     // its end, pass after pass, each pass exactly the loop's length (silence makes up for sound
     // that ends sooner).
-    void feed(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<AudioPlayback::Loop> loopOver)
+    void feed(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<SoundLoop> loopOver)
     {
         fromMs = ms;
-        loop = loopOver && ms < loopOver->toMs ? loopOver : std::nullopt;
-        {
-            std::lock_guard lock(passMutex);
-            passStarts.assign(1, 0);
-        }
-        nextPass = 0;
-        firstPassBytes = loop ? bytesOf(loop->toMs - ms) : 0;
-        passBytes = loop ? bytesOf(loop->toMs - loop->fromMs) : 0;
+        passes.begin(ms, loopOver, sampleRate, AudioDecoder::kBytesPerFrame);
         feeder = std::thread([this, decoder = std::move(decoder), queue = queue, ms] {
             if (!decoder->seek(ms)) {
                 queue->finish();
                 return;
             }
+            const std::optional<SoundLoop> loop = passes.loop();
             qint64 pushed = 0;
-            qint64 passEnd = loop ? firstPassBytes : -1;
+            qint64 passEnd = loop ? passes.firstPassBytes() : -1;
             for (;;) {
                 QByteArray pcm = decoder->next();
                 if (passEnd < 0 && pcm.isEmpty()) {
@@ -251,9 +239,8 @@ struct AudioPlayback::Stream {
                         queue->finish();
                         return;
                     }
-                    std::lock_guard lock(passMutex);
-                    passStarts.push_back(pushed);
-                    passEnd = pushed + passBytes;
+                    passes.passBegins(pushed);
+                    passEnd = pushed + passes.passBytes();
                     continue;
                 }
                 if (!queue->push(pcm))
@@ -271,7 +258,7 @@ struct AudioPlayback::Stream {
     }
 
     // The sound from `ms` on follows what the sink was given already, in the same sink.
-    void carryOn(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<AudioPlayback::Loop> loopOver)
+    void carryOn(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<SoundLoop> loopOver)
     {
         endFeed();
         queue->restart();
@@ -280,57 +267,11 @@ struct AudioPlayback::Stream {
         feed(std::move(decoder), ms, loopOver);
     }
 
-    qint64 bytesOf(double ms) const
-    {
-        return std::llround(ms * sampleRate / 1000.0) * AudioDecoder::kBytesPerFrame;
-    }
-
-    // The pass heard `heardUs` into the sound, and where it began and ends, in µs of the sound.
-    struct Pass {
-        size_t index = 0;
-        qint64 beginUs = 0;
-        qint64 endUs = 0;
-    };
-    Pass passAt(qint64 heardUs)
-    {
-        std::lock_guard lock(passMutex);
-        Pass pass;
-        while (pass.index + 1 < passStarts.size() && usOf(passStarts[pass.index + 1]) <= heardUs)
-            ++pass.index;
-        const qint64 begin = passStarts[pass.index];
-        pass.beginUs = usOf(begin);
-        pass.endUs = usOf(pass.index == 0 ? firstPassBytes : begin + passBytes);
-        return pass;
-    }
-
-    // The time of the file heard `heardMs` into the sound.
-    double fileMsAt(double heardMs)
-    {
-        if (!loop)
-            return fromMs + heardMs;
-        const Pass pass = passAt(qint64(heardMs * 1000));
-        if (pass.index < nextPass)
-            return loop->fromMs;
-        if (pass.index > nextPass)
-            return loop->toMs;
-        return (pass.index == 0 ? fromMs : loop->fromMs) + heardMs - double(pass.beginUs) / 1000.0;
-    }
-
     // A start at the loop's start at the end of a pass turns the pictures to the next one, which
     // the sink sounds right after it; anywhere else it is a seek.
     bool turnToNextPass()
     {
-        const qint64 heardUs = std::max<qint64>(0, sink->processedUSecs() - afterUs);
-        const Pass pass = passAt(heardUs);
-        if (pass.index > nextPass) {
-            nextPass = pass.index;
-            return true;
-        }
-        if (pass.index == nextPass && pass.endUs - heardUs <= kCarryOnAheadUs) {
-            nextPass = pass.index + 1;
-            return true;
-        }
-        return false;
+        return passes.turnToNextPass(std::max<qint64>(0, sink->processedUSecs() - afterUs), kCarryOnAheadUs);
     }
 
     qint64 usOf(qint64 bytes) const { return bytes * 1000000 / (qint64(sampleRate) * AudioDecoder::kBytesPerFrame); }
@@ -463,7 +404,7 @@ std::optional<double> AudioPlayback::heardMs()
         stream.heard.heardMs(*stream.sink, 0, taken ? std::optional(stream.usOf(*taken)) : std::nullopt, stream.afterUs);
     if (!heard)
         return std::nullopt;
-    return stream.fileMsAt(*heard);
+    return stream.passes.fileMsAt(qint64(*heard * 1000));
 }
 
 void AudioPlayback::stop()
@@ -477,7 +418,7 @@ void AudioPlayback::stop()
 void AudioPlayback::end()
 {
     // A looping sound goes on into its next pass, which a start at the loop's start turns to.
-    const bool looping = stream_ && stream_->loop && stream_->loop == loop_;
+    const bool looping = stream_ && stream_->passes.loop() && stream_->passes.loop() == loop_;
     std::unique_ptr<Stream> stream = looping ? std::move(stream_) : carriedStream();
     stop();
     if (!stream)
@@ -496,7 +437,7 @@ void AudioPlayback::end()
 bool AudioPlayback::turnsToNextPass(double fromMs)
 {
     Stream* stream = stream_ ? stream_.get() : ended_.get();
-    if (!stream || !loop_ || stream->loop != loop_ || std::abs(fromMs - loop_->fromMs) > 0.5
+    if (!stream || !loop_ || stream->passes.loop() != loop_ || std::abs(fromMs - loop_->fromMs) > 0.5
         || stream->sink->state() == QAudio::StoppedState || !stream->turnToNextPass())
         return false;
     ++commands_;

@@ -3,6 +3,8 @@
 // PCM queue that a QAudioSink pulls from. Silent, never an error, without a device or a sound
 // stream. The object and its sink live on the window thread. Every entry may be called again
 // from inside another: a sink may run events while it starts or is destroyed.
+#include "controls/looppasses.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -44,11 +46,7 @@ public:
     // While set, the sound loops over [fromMs, toMs) of the file: on reaching its end it goes on
     // from its start in the same sink, and what is heard past the end of a pass is held at
     // `toMs` until a start at `fromMs` turns to the next pass, which then follows with no gap.
-    struct Loop {
-        double fromMs = 0;
-        double toMs = 0;
-        bool operator==(const Loop&) const = default;
-    };
+    using Loop = SoundLoop;
     void setLoop(std::optional<Loop> loop) { loop_ = loop; }
     const std::optional<Loop>& loop() const { return loop_; }
 

@@ -5,6 +5,7 @@
 #include "controls/videocapx.h"
 
 #include <QList>
+#include <QPair>
 #include <QSet>
 
 namespace kestrova {
@@ -39,6 +40,7 @@ public:
     // What a failed OpenFile (or one of a script without frames) reports the file to be.
     VideoFileProblem openProblem = VideoFileProblem::Undecodable;
     QStringList calls;         // every operation, e.g. "OpenFile(a.avi)", "SeekToMs(40)"
+    QPair<double, double> loopRangeMs{0, 0};   // the range it was last told it loops over
 
     long OpenFile(const QString& fileName) override;
     void CloseFile() override;
@@ -60,6 +62,7 @@ public:
     void FullScreen(long mode) override;
     void setFitToControl(bool fit) override;
     void setAudioDeviceIndex(long index) override;
+    void setLoopRangeMs(double fromMs, double toMs) override { loopRangeMs = {fromMs, toMs}; }
     void setProcessingMode(long mode) override;
     void setDeinterlace(int on) override;
     void setFlipMode(double mode) override;

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -44,25 +46,44 @@ std::optional<VoiceLayout> readVoiceLayout(QFile& file)
 } // namespace
 
 // The samples of the file between two byte offsets, as a device the sink pulls from, and silence
-// after them. Pointed at other samples while the sink plays, it gives those next.
+// after them. Pointed at other samples while the sink plays, it gives those next. With a loop it
+// goes on from the loop's start at the loop's end, pass after pass, each pass exactly the loop's
+// length (silence makes up for a voice that ends sooner).
 class VoiceSamples : public QIODevice {
 public:
-    VoiceSamples(const QString& path, qint64 start, qint64 end, const QAudioFormat& format) : end_(end), format_(format)
+    VoiceSamples(const QString& path, qint64 dataStart, qint64 dataEnd, const QAudioFormat& format)
+        : dataStart_(dataStart), end_(dataStart + (dataEnd - dataStart) / format.bytesPerFrame() * format.bytesPerFrame()),
+          format_(format)
     {
-        if (openRegularFile(file_, path) == FileKind::Regular && file_.seek(start))
+        if (openRegularFile(file_, path) == FileKind::Regular)
             open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
     void playsOn(const QAudioSink* sink) { sink_ = sink; }
-    bool restartAt(qint64 start) { return file_.seek(start); }
+    // The voice from `ms` on follows what was given so far; over `loop` pass after pass if set.
+    bool restartAt(double ms, std::optional<SoundLoop> loop)
+    {
+        soundStart_ = handed_;
+        passes_.begin(ms, loop, format_.sampleRate(), format_.bytesPerFrame());
+        passEnd_ = passes_.loop() ? soundStart_ + passes_.firstPassBytes() : -1;
+        return file_.seek(byteAt(ms));
+    }
     qint64 handedUs() const { return handed_ / format_.bytesPerFrame() * 1000000 / format_.sampleRate(); }
+    LoopPasses& passes() { return passes_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override
     {
+        if (passEnd_ >= 0 && handed_ >= passEnd_)
+            beginNextPass();
+        if (passEnd_ >= 0)
+            max = std::min(max, passEnd_ - handed_);
         qint64 read = 0;
         if (file_.pos() < end_) {
             read = file_.read(data, std::min(max, end_ - file_.pos()));
+        } else if (passEnd_ >= 0) {
+            read = max;
+            std::memset(data, 0, size_t(read));
         } else if (sink_) {
             read = writeSilence(data, max, handed_, format_, *sink_);
         } else {
@@ -74,11 +95,27 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    qint64 byteAt(double ms) const
+    {
+        const qint64 frame = format_.bytesPerFrame();
+        return dataStart_ + format_.bytesForDuration(static_cast<qint64>(ms * 1000)) / frame * frame;
+    }
+    void beginNextPass()
+    {
+        file_.seek(byteAt(passes_.loop()->fromMs));
+        passes_.passBegins(handed_ - soundStart_);
+        passEnd_ = handed_ + passes_.passBytes();
+    }
+
     QFile file_;
-    qint64 end_;
+    qint64 dataStart_;
+    qint64 end_;                         // of the last whole frame
     QAudioFormat format_;
     const QAudioSink* sink_ = nullptr;   // the sink reading it, once started
     qint64 handed_ = 0;                  // bytes given to the sink in all, silence too
+    qint64 soundStart_ = 0;              // of handed_, where the voice of the last restart begins
+    LoopPasses passes_;
+    qint64 passEnd_ = -1;                // of handed_, where the pass ends; -1 without a loop
 };
 
 // The output is held ready from the start, so that neither the first Play nor any start after
@@ -123,6 +160,7 @@ void VoicePlayer::CloseFile()
     dataBytes_ = 0;
     durationMs_ = 0;
     startMs_ = 0;
+    loop_.reset();
 }
 
 void VoicePlayer::Play()
@@ -147,6 +185,11 @@ void VoicePlayer::SeekToMs(double ms)
 {
     if (!isOpen())
         return;
+    if (playing_ && turnsToNextPass(ms)) {
+        startMs_ = ms;
+        clock_.start();
+        return;
+    }
     startMs_ = std::clamp(ms, 0.0, double(durationMs_));
     if (playing_) {
         startSink();
@@ -165,7 +208,12 @@ std::optional<double> VoicePlayer::heardMs() const
 {
     if (!playing_ || !sink_)
         return std::nullopt;
-    return heard_.heardMs(*sink_, startMs_, sinkSoundUs_, sinkAfterUs_);
+    if (!source_->passes().loop())
+        return heard_.heardMs(*sink_, startMs_, sinkSoundUs_, sinkAfterUs_);
+    const std::optional<double> heard = heard_.heardMs(*sink_, 0, std::nullopt, sinkAfterUs_);
+    if (!heard)
+        return std::nullopt;
+    return source_->passes().fileMsAt(qint64(*heard * 1000));
 }
 
 void VoicePlayer::setDeviceIndex(long index)
@@ -197,7 +245,7 @@ void VoicePlayer::startSink()
     sinkSoundUs_ = std::max<qint64>(0, dataBytes_ - offset) / frameBytes * 1000000 / format_.sampleRate();
     heard_ = HeardCount();
     if (sink_ && !device.isNull() && device.id() == sinkDeviceId_ && sink_->state() != QAudio::StoppedState
-        && source_->handedUs() - sink_->processedUSecs() <= kCarryOnAheadUs && source_->restartAt(dataStart_ + offset)) {
+        && source_->handedUs() - sink_->processedUSecs() <= kCarryOnAheadUs && source_->restartAt(startMs_, loop_)) {
         ++sinkCommands_;
         sinkAfterUs_ = source_->handedUs();
         return;
@@ -207,7 +255,8 @@ void VoicePlayer::startSink()
     if (device.isNull() || !device.isFormatSupported(format_))
         return; // silent: the clock alone keeps the position
     sinkAfterUs_ = 0;
-    auto* source = new VoiceSamples(fileName_, dataStart_ + offset, dataStart_ + dataBytes_, format_);
+    auto* source = new VoiceSamples(fileName_, dataStart_, dataStart_ + dataBytes_, format_);
+    source->restartAt(startMs_, loop_);
     QAudioSink* sink = startedSink(device, format_, source, volume_);
     source->playsOn(sink);
     // A call made while the sink started (its events ran) overtook this one.
@@ -218,6 +267,26 @@ void VoicePlayer::startSink()
     } else {
         retireSink(sink);
     }
+}
+
+// At the end of a pass a seek to the loop's start turns to the next pass, which the sink sounds
+// right after it.
+bool VoicePlayer::turnsToNextPass(double ms)
+{
+    if (!loop_ || !sink_ || std::abs(ms - loop_->fromMs) > 0.5 || source_->passes().loop() != loop_)
+        return false;
+    const qint64 heardUs = std::max<qint64>(0, sink_->processedUSecs() - sinkAfterUs_);
+    return source_->passes().turnToNextPass(heardUs, kCarryOnAheadUs);
+}
+
+void VoicePlayer::setLoopRangeMs(double fromMs, double toMs)
+{
+    const std::optional<SoundLoop> loop = toMs > fromMs ? std::optional(SoundLoop{fromMs, toMs}) : std::nullopt;
+    if (loop == loop_)
+        return;
+    loop_ = loop;
+    if (playing_)
+        SeekToMs(PositionMs());
 }
 
 void VoicePlayer::stopSink()

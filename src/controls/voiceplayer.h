@@ -6,6 +6,7 @@
 // entry may be called again from inside another: a sink may run events while it starts or is
 // destroyed.
 #include "controls/heardcount.h"
+#include "controls/looppasses.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -47,6 +48,11 @@ public:
     qint64 soundPlayedUs() const;  // of the sound since the last play or seek; 0 when silent
     void SetVolume(long level);  // 0 .. 100
     void setDeviceIndex(long index);   // -1 the default output, else an index into the outputs now
+    // While set, the voice loops over [fromMs, toMs) as it plays (silence fills a pass past its
+    // end): at the loop's end it goes on from its start in the same sink, what is heard past the
+    // end is held at `toMs`, and a seek to `fromMs` then turns to the next pass with no gap. An
+    // empty range plays the voice through.
+    void setLoopRangeMs(double fromMs, double toMs);
     // The time of the voice heard now, ms, while it plays: held where it started until the
     // output sounds the first sample. Empty without a sound, once all of it was heard, or when
     // the output fails.
@@ -55,6 +61,7 @@ public:
 private:
     void startSink();
     void stopSink();
+    bool turnsToNextPass(double ms);
 
     QString fileName_;
     QString error_;             // why the last OpenFile failed
@@ -69,6 +76,7 @@ private:
     qint64 sinkSoundUs_ = 0;    // of the voice the sink was given, from startMs_ to the end
     mutable HeardCount heard_;
     double volume_ = 0.95;
+    std::optional<SoundLoop> loop_;
     std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     QAudioSink* sink_ = nullptr;    // playing the samples it owns; retired, never deleted here
     VoiceSamples* source_ = nullptr; // the samples sink_ plays, owned by it

@@ -197,6 +197,9 @@ void Form1::openLesson(const QString& lesson)
     // The previous lesson's voice never plays on: a lesson without a voice file plays alone.
     const QString voice = voiceFileOf(path);
     const bool voiceRefused = VideoCapX2->OpenFile(voice) < 0 && QFileInfo::exists(voice);
+    // A lesson loops: its sound, in the video or beside it, goes on into the next pass with no gap.
+    VideoCapX1->setLoopRangeMs(0, duration);
+    VideoCapX2->setLoopRangeMs(0, duration);
     Volume_Scroll();
     start_Click();
     Command1->setText("Pause");

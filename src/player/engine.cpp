@@ -58,8 +58,7 @@ void form1::ex_timer_Timer()
 
     switch (engineMode(forwardMotion, vcxRate)) {
     case EngineMode::NativeFollow: {
-        // The left player loops between the marks: it has the next pass's sound ready by then.
-        VideoCapX1->setLoopRangeMs(markin * frameLenMS, markout * frameLenMS);
+        setLoopRanges();
         const NativeFollow f = nativeFollowTick(state, {VideoCapX1->PositionMs(), frameLenMS, VideoCapX3->PositionMs(),
                                                         frameLenMS3, Slider3->isVisible(), Slider3->maximum()});
         Slider1->setValue(f.slider1);
@@ -123,6 +122,18 @@ void form1::VideoCapX3_PlayEnded()
     VideoCapX3->Play();
 }
 
+// Each player loops between its marks: it has the next pass's sound ready by the end of one.
+// The right one under the dual lock waits for the left one at its Mark Out, and is started again
+// with it.
+void form1::setLoopRanges()
+{
+    VideoCapX1->setLoopRangeMs(markin * frameLenMS, markout * frameLenMS);
+    if (VideoCapX3->Visible() && !dualLock->isChecked())
+        VideoCapX3->setLoopRangeMs(markin3 * frameLenMS3, markout3 * frameLenMS3);
+    else
+        VideoCapX3->setLoopRangeMs(0, 0);
+}
+
 void form1::stopPlayback()
 {
     ex_timer->stop();
@@ -130,6 +141,7 @@ void form1::stopPlayback()
     VideoCapX1->Pause();
     VideoCapX1->setLoopRangeMs(0, 0);
     VideoCapX3->Pause();
+    VideoCapX3->setLoopRangeMs(0, 0);
     // Ends a frame-by-frame file being written; a writer never loaded has nothing open.
     if (MovieMaker::loaded())
         MovieMaker::instance()->VideoCapX1->CloseWriter();

@@ -75,8 +75,8 @@ void form1::playStopVideo()
     restartEnginePace();
     ex_timer->start();
     if (isNativePlay(vcxRate, forwardMotion)) {
-        // Looped between the marks from the first pass on (the engine keeps the range up).
-        VideoCapX1->setLoopRangeMs(markin * frameLenMS, markout * frameLenMS);
+        // Looped between the marks from the first pass on (the engine keeps the ranges up).
+        setLoopRanges();
         VideoCapX1->Play();
         if (VideoCapX3->Visible())
             VideoCapX3->Play();

@@ -34,9 +34,8 @@ namespace beeps = kestrova::test::beeps;
 namespace {
 
 constexpr int kPasses = 3;
-constexpr double kClipSeconds = 2.0;   // the beeping clip's length
-// How far apart the recording may place two onsets of the same sound.
-constexpr double kOnsetSeconds = 0.01;
+using beeps::kClipSeconds;
+using beeps::kOnsetSeconds;
 
 // How much later than due a start may show the picture half a second on: the output's latency
 // (about a tenth of a second on the test's server) with room for a busy machine. A start that
@@ -105,7 +104,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         {"sought back from its last frame while playing", true, false},   // the analysis player at Mark Out
         {"a voice beside it, both from the start again at the end", false, true},   // the lesson player
     };
-    // The analysis player is told the range it loops over, and sounds pass after pass with no gap.
+    // The players are told the range they loop over, and sound pass after pass with no gap.
     for (const auto& loop : loops) {
         SCOPED_TRACE(loop.name);
         VideoCapXPlayer player;
@@ -114,6 +113,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         if (loop.besideVoice) {
             ASSERT_EQ(voice.OpenFile(dir.filePath("voice.wav")), 0);
             keepPicturesWithVoice(player, voice);
+            voice.setLoopRangeMs(0, double(player.DurationMs()));
         } else {
             player.setLoopRangeMs(0, double(player.DurationMs()));
         }
@@ -170,19 +170,12 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         ASSERT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << secondsListed(heard);
         const QList<double> lags = shown.lagsOf(heard);
         EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
-        // The analysis player's sound runs on in one stream from pass to pass: a beep comes back
-        // no sooner than the clip's length later (a pass cut short at its last frame brings it
-        // sooner), and a pass with no silence before it brings it back at the clip's length (a
-        // busy machine may starve the stream somewhere, so one such pass is enough).
-        QList<double> periods;
-        for (qsizetype k = beeps::kCount; k < heard.size(); ++k)
-            periods << heard[k] - heard[k - beeps::kCount];
-        if (!loop.besideVoice) {
-            EXPECT_GE(*std::min_element(periods.begin(), periods.end()), kClipSeconds - kOnsetSeconds)
-                << "a beep came back after" << secondsListed(periods);
-            EXPECT_LE(*std::min_element(periods.begin(), periods.end()), kClipSeconds + kOnsetSeconds)
-                << "a beep came back after" << secondsListed(periods);
-        }
+        // The sound runs on in one stream from pass to pass (a busy machine may starve the
+        // stream somewhere, so one pass with no silence before it is enough).
+        const QList<double> periods = beeps::periodsOf(heard);
+        const double shortest = *std::min_element(periods.begin(), periods.end());
+        EXPECT_GE(shortest, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+        EXPECT_LE(shortest, kClipSeconds + kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
     }
 }
 

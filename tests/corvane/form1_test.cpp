@@ -447,5 +447,13 @@ TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInS
         const QList<double> lags = shown.lagsOf(heard);
         EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds)
             << "beeps lag their pictures by" << kestrova::test::secondsListed(lags);
+        // The voice runs on from pass to pass with no gap (a busy machine may starve it
+        // somewhere, so one such pass is enough).
+        const QList<double> periods = beeps::periodsOf(heard);
+        const double shortest = *std::min_element(periods.begin(), periods.end());
+        EXPECT_GE(shortest, beeps::kClipSeconds - beeps::kOnsetSeconds)
+            << "a beep came back after" << kestrova::test::secondsListed(periods);
+        EXPECT_LE(shortest, beeps::kClipSeconds + beeps::kOnsetSeconds)
+            << "a beep came back after" << kestrova::test::secondsListed(periods);
     }
 }

@@ -254,6 +254,37 @@ TEST_F(Comparison, DualLockStepsBothPlayersTogetherAndKeepsTheGap)
     EXPECT_EQ(form->Slider3->value(), 81);
 }
 
+// Played at the normal rate, each player that loops on its own is told the range between its
+// marks, so that its sound goes on into the next pass with no gap; under the dual lock the right
+// one waits for the left one at its Mark Out and is started again with it.
+TEST_F(Comparison, EachPlayerLoopingOnItsOwnIsToldTheRangeBetweenItsMarks)
+{
+    openBoth();
+    while (form->vcxRate < 1.0 - 1e-9)
+        form->increasePlaybackRate();
+    if (form->playing)   // the last step up the rates plays
+        form->Pause_Click();
+    form->markin = 30;
+    form->markout = 240;
+    form->markin3 = 20;
+    form->markout3 = 200;
+    const QPair<double, double> none{0, 0};
+    const QPair<double, double> leftRange{30 * form->frameLenMS, 240 * form->frameLenMS};
+    const QPair<double, double> rightRange{20 * 40.0, 200 * 40.0};
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "dual lock" : "each on its own");
+        form->dualLock->setChecked(locked);
+        form->Pause_Click();
+        ASSERT_TRUE(form->playing);
+        form->ex_timer_Timer();
+        EXPECT_EQ(left().loopRangeMs, leftRange);
+        EXPECT_EQ(right().loopRangeMs, locked ? none : rightRange);
+        form->Pause_Click();
+        EXPECT_EQ(left().loopRangeMs, none);
+        EXPECT_EQ(right().loopRangeMs, none);
+    }
+}
+
 TEST_F(Comparison, ReSyncGivesBothRangesTheLengthAndTheGapOfThePositions)
 {
     openBoth();

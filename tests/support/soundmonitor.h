@@ -85,6 +85,9 @@ constexpr double kEverySeconds = 0.5;
 // How far apart any two beeps may lie from the pictures they belong to: what the server says it
 // played may be off by a little, and a frame is shown at its tick.
 constexpr double kInStepSeconds = 0.25;
+constexpr double kClipSeconds = 2.0;   // the beeping clip's length
+// How far apart the recording may place two onsets of the same sound.
+constexpr double kOnsetSeconds = 0.01;
 
 inline int frameOf(int beep)
 {
@@ -93,9 +96,11 @@ inline int frameOf(int beep)
 
 inline void make(const QString& clip, const QString& voice = {})
 {
-    const QStringList pictures = {"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1:duration=2").arg(kFps)};
+    const QStringList pictures = {"-f", "lavfi", "-i",
+                                  QString("testsrc=size=160x120:rate=%1:duration=%2").arg(kFps).arg(kClipSeconds)};
     const QStringList sound = {"-f", "lavfi", "-i",
-                               "aevalsrc=0.8*sin(2*PI*1000*t)*lt(mod(t+0.3\\,0.5)\\,0.1):d=2:s=44100"};
+                               QString("aevalsrc=0.8*sin(2*PI*1000*t)*lt(mod(t+0.3\\,0.5)\\,0.1):d=%1:s=44100")
+                                   .arg(kClipSeconds)};
     const QStringList pictureCodec = {"-c:v", "mjpeg", "-q:v", "5"};
     if (voice.isEmpty()) {
         runAndRead("ffmpeg", QStringList{"-v", "error", "-y"} + pictures + sound + pictureCodec
@@ -133,6 +138,17 @@ private:
     QElapsedTimer clock_;
     QList<QList<double>> shownAt_;
 };
+
+// From each beep heard to the same beep a pass later, in seconds. A looped clip whose sound runs
+// on from pass to pass brings every beep back no sooner than the clip's length (a pass cut short
+// brings it sooner), and exactly then after a pass with no silence before it.
+inline QList<double> periodsOf(const QList<double>& heard)
+{
+    QList<double> periods;
+    for (qsizetype k = kCount; k < heard.size(); ++k)
+        periods << heard[k] - heard[k - kCount];
+    return periods;
+}
 
 inline double spreadOf(const QList<double>& values)
 {
