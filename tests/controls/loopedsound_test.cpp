@@ -12,13 +12,18 @@
 #include "support/soundmonitor.h"
 #include "support/waiting.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -278,4 +283,127 @@ TEST(LoopedSound, EveryStartAfterTheFirstMovesThePictureAtOnce)
         for (const double seconds : periods)
             EXPECT_LT(seconds, kClipSeconds + kLateSeconds) << "passes of a 2 s clip took" << secondsListed(periods);
     }
+}
+
+namespace {
+
+// What the sound server reports it holds of the sound playing to `sink` now: the latency of the
+// stream playing there and of the sink, in seconds; 0 when none plays there.
+double reportedLatencySeconds(const QString& sink)
+{
+    const QString sinks = kestrova::test::runAndRead("pactl", {"list", "short", "sinks"});
+    QString index;
+    for (const QString& line : sinks.split('\n'))
+        if (line.section('\t', 1, 1) == sink)
+            index = line.section('\t', 0, 0);
+    const QString inputs = kestrova::test::runAndRead("pactl", {"list", "sink-inputs"});
+    const QRegularExpression field(R"((Sink|Corked|Buffer Latency|Sink Latency): (\S+))");
+    double most = 0;
+    for (const QString& input : inputs.split("Sink Input #")) {
+        QMap<QString, QString> fields;
+        for (auto match = field.globalMatch(input); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            fields.insert(found.captured(1), found.captured(2));
+        }
+        if (fields.value("Sink") == index && fields.value("Corked") == "no")
+            most = std::max(most, (fields.value("Buffer Latency").toDouble() + fields.value("Sink Latency").toDouble()) / 1e6);
+    }
+    return most;
+}
+
+} // namespace
+
+// How much later than the output reports it holds the picture may get half a second on: the
+// time to show a picture. On this output that is less than the output's latency itself, which
+// the first sound of a new stream is heard well before, so a busy machine still has room.
+constexpr double kHeldOutputSeconds = 0.1;
+
+// The body of the test below, run in a child process whose connection to the sound server asks
+// every output to hold about a second of sound, as some desktops' servers do.
+TEST(LoopedSound, DISABLED_OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
+{
+    if (audioOutputNames().isEmpty() || !MonitorRecording::available())
+        GTEST_SKIP() << "no sound server answers here, or no parecord to hear what it plays";
+    const OwnNullSink sink("held");
+    if (sink.module.isEmpty())
+        GTEST_SKIP() << "the sound server took no sink of the test's own";
+    ASSERT_TRUE(waitUntil([&] { return outputIndexOf(sink.name) >= 0; })) << "the test's sink is not listed";
+    QTemporaryDir dir;
+    beeps::make(dir.filePath("beeps.avi"));
+    VideoCapXPlayer player;
+    ASSERT_EQ(player.OpenFile(dir.filePath("beeps.avi")), 0);
+    player.setLoopRangeMs(0, double(player.DurationMs()));
+    chooseOutput(sink.name, [&](long index) { player.setAudioDeviceIndex(index); });
+    MonitorRecording recording(sink.name);
+    ASSERT_TRUE(waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
+    ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
+
+    StartTimes times;
+    beeps::ShownFrames shown(kPasses);
+    int pass = 0;
+    // The loop runs on past the passes looked at: the sound of their end is heard whole.
+    QObject::connect(&player, &VideoCapX::PlayEnded, [&] {
+        ++pass;
+        player.SeekToMs(0);
+        player.Play();
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        times.see(player.CurrentFrame());
+        if (pass < kPasses)
+            shown.see(pass, player.CurrentFrame());
+    });
+    watch.start(1);
+    times.played(player.CurrentFrame());
+    player.Play();
+    ASSERT_TRUE(waitUntil([&] { return pass >= kPasses; }));
+    const double endedAt = recording.seconds();
+    ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
+    const QList<double> heard = recording.soundStarts().mid(0, kPasses * beeps::kCount);
+    // Play after a pause starts a new stream.
+    player.Pause();
+    player.SeekToMs(0);
+    times.played(player.CurrentFrame());
+    player.Play();
+    ASSERT_TRUE(waitUntil([&] { return times.lates().size() == 2; }));
+    const double reported = reportedLatencySeconds(sink.name);
+    player.Pause();
+
+    std::printf("the output reports %.3f s; the picture was late by%s\n", reported, secondsListed(times.lates()).c_str());
+    EXPECT_GT(reported, 0.3) << "the server reports no latency of a second's order";
+    for (const double late : times.lates())
+        EXPECT_LT(late, reported + kHeldOutputSeconds) << "the output reports " << reported
+                                                        << " s; the picture moved late by" << secondsListed(times.lates());
+    ASSERT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << secondsListed(heard);
+    const QList<double> lags = shown.lagsOf(heard);
+    EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
+    const QList<double> periods = beeps::periodsOf(heard);
+    const double shortest = *std::min_element(periods.begin(), periods.end());
+    EXPECT_GE(shortest, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+    EXPECT_LE(shortest, kClipSeconds + kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+}
+
+// On an output that holds a second of sound the pictures wait for the first sound to be heard,
+// and no longer than the output says it holds; a loop still sounds whole, in step and with no
+// gap. The output's latency is asked for when a program first connects to the server, so the
+// test runs in a process of its own.
+TEST(LoopedSound, OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
+{
+    if (audioOutputNames().isEmpty())
+        GTEST_SKIP() << "no sound server answers here";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_LATENCY_MSEC", "1000");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=LoopedSound.DISABLED_OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt"});
+    ASSERT_TRUE(child.waitForFinished(5 * kestrova::test::kPatienceMs));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (out.contains("[  SKIPPED ]"))
+        GTEST_SKIP() << out.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    for (const QString& line : out.split('\n'))
+        if (line.startsWith("the output reports"))
+            std::printf("%s\n", qPrintable(line));
 }
