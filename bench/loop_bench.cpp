@@ -114,6 +114,7 @@ void mainWindow(const QString& clip, int waitBeforePlayMs, const char* label, co
     if (form.playing)   // the last step up the rates plays
         form.Pause_Click();
     form.VideoCapX1->Pause();
+    form.VideoCapX3->Pause();   // raising the rates played it too
     form.VideoCapX1->SeekToMs(0);
     form.VideoCapX3->SeekToMs(0);
     waitMs(waitBeforePlayMs);

@@ -195,7 +195,6 @@ struct AudioPlayback::Stream {
     QAudioSink* sink = nullptr;   // owns the queue's device
     QByteArray deviceId;          // of the output it plays to
     int sampleRate = 0;
-    double fromMs = 0;            // time of the file the sound of the last start starts at
     qint64 afterUs = 0;           // sound the sink played before it
     HeardCount heard;
     LoopPasses passes;            // of the sound that loops, if it does
@@ -212,7 +211,6 @@ struct AudioPlayback::Stream {
     // that ends sooner).
     void feed(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<SoundLoop> loopOver)
     {
-        fromMs = ms;
         passes.begin(ms, loopOver, sampleRate, AudioDecoder::kBytesPerFrame);
         feeder = std::thread([this, decoder = std::move(decoder), queue = queue, ms] {
             if (!decoder->seek(ms)) {

@@ -46,9 +46,8 @@ public:
     // While set, the sound loops over [fromMs, toMs) of the file: on reaching its end it goes on
     // from its start in the same sink, and what is heard past the end of a pass is held at
     // `toMs` until a start at `fromMs` turns to the next pass, which then follows with no gap.
-    using Loop = SoundLoop;
-    void setLoop(std::optional<Loop> loop) { loop_ = loop; }
-    const std::optional<Loop>& loop() const { return loop_; }
+    void setLoop(std::optional<SoundLoop> loop) { loop_ = loop; }
+    const std::optional<SoundLoop>& loop() const { return loop_; }
 
 private:
     struct Stream;
@@ -62,7 +61,7 @@ private:
     QByteArray deviceId_;                   // of the output chosen; empty: the default one
     bool muted_ = false;
     double volume_ = 1.0;
-    std::optional<Loop> loop_;
+    std::optional<SoundLoop> loop_;
 
     std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
     std::unique_ptr<Stream> stream_;        // the sound playing, if any

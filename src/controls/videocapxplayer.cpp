@@ -420,7 +420,7 @@ void VideoCapXPlayer::followSound(std::function<std::optional<double>()> heardMs
 // shown, so that it loops over the new one.
 void VideoCapXPlayer::setLoopRangeMs(double fromMs, double toMs)
 {
-    std::optional<AudioPlayback::Loop> loop;
+    std::optional<SoundLoop> loop;
     if (isOpen() && toMs > fromMs) {
         const double from = msOfFrame(frameIndexAtMs(fromMs, info_.frameCount, info_.durationMs), info_.frameCount,
                                       info_.durationMs);
@@ -429,7 +429,7 @@ void VideoCapXPlayer::setLoopRangeMs(double fromMs, double toMs)
                               : msOfFrame(frameIndexAtMs(toMs, info_.frameCount, info_.durationMs), info_.frameCount,
                                           info_.durationMs);
         if (to > from)
-            loop = AudioPlayback::Loop{from, to};
+            loop = SoundLoop{from, to};
     }
     if (loop == audio_.loop())
         return;
