@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kPasses = 3;
 using beeps::kClipSeconds;
-using beeps::kOnsetSeconds;
 
 // How much later than due a start may show the picture half a second on: the output's latency
 // (about a tenth of a second on the test's server) with room for a busy machine. A start that
@@ -171,16 +170,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         const double endedAt = recording.seconds();
         ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
 
-        const QList<double> heard = recording.soundStarts();
-        ASSERT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << secondsListed(heard);
-        const QList<double> lags = shown.lagsOf(heard);
-        EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
-        // The sound runs on in one stream from pass to pass (a busy machine may starve the
-        // stream somewhere, so one pass with no silence before it is enough).
-        const QList<double> periods = beeps::periodsOf(heard);
-        const double shortest = *std::min_element(periods.begin(), periods.end());
-        EXPECT_GE(shortest, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
-        EXPECT_LE(shortest, kClipSeconds + kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+        beeps::expectWholeInStepAndGapless(recording.soundStarts(), shown, kPasses);
     }
 }
 
@@ -374,13 +364,7 @@ TEST(LoopedSound, DISABLED_OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
     for (const double late : times.lates())
         EXPECT_LT(late, reported + kHeldOutputSeconds) << "the output reports " << reported
                                                         << " s; the picture moved late by" << secondsListed(times.lates());
-    ASSERT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << secondsListed(heard);
-    const QList<double> lags = shown.lagsOf(heard);
-    EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
-    const QList<double> periods = beeps::periodsOf(heard);
-    const double shortest = *std::min_element(periods.begin(), periods.end());
-    EXPECT_GE(shortest, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
-    EXPECT_LE(shortest, kClipSeconds + kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+    beeps::expectWholeInStepAndGapless(heard, shown, kPasses);
 }
 
 // On an output that holds a second of sound the pictures wait for the first sound to be heard,

@@ -442,18 +442,6 @@ TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInS
         const double endedAt = recording.seconds();
         ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
 
-        const QList<double> heard = recording.soundStarts();
-        EXPECT_EQ(heard.size(), kPasses * beeps::kCount) << "beeps heard at" << kestrova::test::secondsListed(heard);
-        const QList<double> lags = shown.lagsOf(heard);
-        EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds)
-            << "beeps lag their pictures by" << kestrova::test::secondsListed(lags);
-        // The voice runs on from pass to pass with no gap (a busy machine may starve it
-        // somewhere, so one such pass is enough).
-        const QList<double> periods = beeps::periodsOf(heard);
-        const double shortest = *std::min_element(periods.begin(), periods.end());
-        EXPECT_GE(shortest, beeps::kClipSeconds - beeps::kOnsetSeconds)
-            << "a beep came back after" << kestrova::test::secondsListed(periods);
-        EXPECT_LE(shortest, beeps::kClipSeconds + beeps::kOnsetSeconds)
-            << "a beep came back after" << kestrova::test::secondsListed(periods);
+        beeps::expectWholeInStepAndGapless(recording.soundStarts(), shown, kPasses);
     }
 }

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -164,6 +166,22 @@ inline std::string secondsListed(const QList<double>& seconds)
         out << ' ' << s;
     return out.str();
 }
+
+namespace beeps {
+// The beeps of `passes` passes of a looped clip were heard whole and in step with the pictures
+// `shown`, and the sound ran on from pass to pass with no gap (a busy machine may starve the
+// stream somewhere, so one pass with no silence before it is enough).
+inline void expectWholeInStepAndGapless(const QList<double>& heard, const ShownFrames& shown, int passes)
+{
+    ASSERT_EQ(heard.size(), passes * kCount) << "beeps heard at" << secondsListed(heard);
+    const QList<double> lags = shown.lagsOf(heard);
+    EXPECT_LE(spreadOf(lags), kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
+    const QList<double> periods = periodsOf(heard);
+    const double shortest = *std::min_element(periods.begin(), periods.end());
+    EXPECT_GE(shortest, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+    EXPECT_LE(shortest, kClipSeconds + kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+}
+} // namespace beeps
 
 // `parecord` recording a sink's monitor as 16-bit mono at kRate while it lives.
 class MonitorRecording {
