@@ -310,7 +310,7 @@ constexpr double kHeldOutputSeconds = 0.1;
 
 // The body of the test below, run in a child process whose connection to the sound server asks
 // every output to hold about a second of sound, as some desktops' servers do.
-TEST(LoopedSound, DISABLED_OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
+TEST(LoopedSound, DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond)
 {
     if (audioOutputNames().isEmpty() || !MonitorRecording::available())
         GTEST_SKIP() << "no sound server answers here, or no parecord to hear what it plays";
@@ -380,7 +380,7 @@ TEST(LoopedSound, OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
     environment.insert("PULSE_LATENCY_MSEC", "1000");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=LoopedSound.DISABLED_OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt"});
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=LoopedSound.DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond"});
     ASSERT_TRUE(child.waitForFinished(5 * kestrova::test::kPatienceMs));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     if (out.contains("[  SKIPPED ]"))
