@@ -14,6 +14,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libfreeimage-dev \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
-  xvfb xauth x11-utils imagemagick pulseaudio pulseaudio-utils \
+  xvfb xauth x11-utils imagemagick pulseaudio pulseaudio-utils libpulse-dev \
   xorriso handbrake-cli \
   fonts-dejavu-core

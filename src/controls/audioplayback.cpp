@@ -7,10 +7,6 @@
 #include "controls/looppasses.h"
 #include "controls/soundsink_p.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QTimer>
 
 #include <condition_variable>
@@ -90,25 +86,9 @@ public:
         chunks_.clear();
         offset_ = 0;
         bytes_ = 0;
-        takenBefore_ += takenTotal_ + silence_;
         takenTotal_ = 0;
-        silence_ = 0;
         closed_ = false;
         finished_ = false;
-    }
-
-    // Bytes the sink took of every sound the queue carried, and of silence after them.
-    qint64 takenInAll() const
-    {
-        std::lock_guard lock(mutex_);
-        return takenBefore_ + takenTotal_ + silence_;
-    }
-
-    // The sink took `bytes` of silence after the whole sound.
-    void addSilence(qint64 bytes)
-    {
-        std::lock_guard lock(mutex_);
-        silence_ += bytes;
     }
 
     // Bytes the sink took, once the whole sound went through the queue; empty before.
@@ -142,69 +122,40 @@ private:
     qint64 offset_ = 0; // bytes of the front chunk already taken
     qint64 bytes_ = 0;  // not yet taken
     qint64 takenTotal_ = 0;  // of the sound it carries now
-    qint64 takenBefore_ = 0; // of the sounds it carried before
-    qint64 silence_ = 0;     // given after the sound it carries now
     bool closed_ = false;
     bool finished_ = false;
     std::function<void()> refilled_;
 };
 
-// The sink's side of the queue: a sequential device that never blocks. A sink that found it
-// empty (the decoder fell behind, as on a busy machine) stops asking until the device says
-// readyRead, so it does whenever sound comes again. After the whole sound it gives silence. The
-// queue is filled only while the device lives: the feeder is joined before the sink and its
-// device are retired.
-class PcmDevice : public QIODevice {
-public:
-    PcmDevice(std::shared_ptr<PcmQueue> queue, const QAudioFormat& format) : queue_(std::move(queue)), format_(format)
-    {
-        open(ReadOnly);
-        queue_->setRefilled([this] { QMetaObject::invokeMethod(this, [this] { emit readyRead(); }, Qt::QueuedConnection); });
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return queue_->available() + QIODevice::bytesAvailable(); }
-    void playsOn(const QAudioSink* sink) { sink_ = sink; }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 taken = queue_->take(data, max);
+// The sink's side of the queue, read on the sound server's thread and never waiting: what the
+// queue holds, after the whole sound silence, and nothing while the decoder has fallen behind (as
+// on a busy machine); the sink is woken when sound comes again.
+SoundFill queueFill(std::shared_ptr<PcmQueue> queue)
+{
+    return [queue = std::move(queue)](char* data, qint64 max) -> qint64 {
+        const qint64 taken = queue->take(data, max);
         if (taken > 0)
             return taken;
-        if (sink_ && queue_->allTaken()) {
-            const qint64 silence = writeSilence(data, max, queue_->takenInAll(), format_, *sink_);
-            queue_->addSilence(silence);
-            return silence;
+        if (queue->allTaken()) {
+            std::memset(data, 0, size_t(max));
+            return max;
         }
         countDrySoundReadForTests();
         return 0;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    std::shared_ptr<PcmQueue> queue_;
-    QAudioFormat format_;
-    const QAudioSink* sink_ = nullptr;   // the sink reading it, once started
-};
+    };
+}
 
 // The sound playing: the feeder thread decoding into the queue that the sink plays from. A sink
 // carries on from one start's sound into the next one's.
 struct AudioPlayback::Stream {
     std::shared_ptr<PcmQueue> queue;
     std::thread feeder;
-    QAudioSink* sink = nullptr;   // owns the queue's device
-    QByteArray deviceId;          // of the output it plays to
+    std::unique_ptr<SoundSink> sink;   // plays from the queue
     int sampleRate = 0;
-    qint64 afterUs = 0;           // sound the sink played before it
     HeardCount heard;
     LoopPasses passes;            // of the sound that loops, if it does
 
-    ~Stream()
-    {
-        endFeed();
-        if (sink)
-            retireSink(sink);
-    }
+    ~Stream() { endFeed(); }
 
     // Decodes the file's sound from `ms` on into the queue; with a loop, from its start again at
     // its end, pass after pass, each pass exactly the loop's length (silence makes up for sound
@@ -255,12 +206,11 @@ struct AudioPlayback::Stream {
             feeder.join();
     }
 
-    // The sound from `ms` on follows what the sink was given already, in the same sink.
+    // The sound from `ms` on follows in the same sink, heard as soon as what the output holds.
     void carryOn(std::shared_ptr<AudioDecoder> decoder, double ms, std::optional<SoundLoop> loopOver)
     {
         endFeed();
-        queue->restart();
-        afterUs = usOf(queue->takenInAll());
+        sink->carryOn([this] { queue->restart(); });
         heard = HeardCount();
         feed(std::move(decoder), ms, loopOver);
     }
@@ -269,13 +219,10 @@ struct AudioPlayback::Stream {
     // the sink sounds right after it; anywhere else it is a seek.
     bool turnToNextPass()
     {
-        return passes.turnToNextPass(std::max<qint64>(0, sink->processedUSecs() - afterUs), kCarryOnAheadUs);
+        return passes.turnToNextPass(sink->heardOrNoneUs(), kNextPassNearUs);
     }
 
     qint64 usOf(qint64 bytes) const { return bytes * 1000000 / (qint64(sampleRate) * AudioDecoder::kBytesPerFrame); }
-
-    // Sound the sink was given that has not been heard yet.
-    qint64 aheadUs() const { return usOf(queue->takenInAll()) - sink->processedUSecs(); }
 };
 
 namespace {
@@ -286,17 +233,15 @@ constexpr int kKeepEndedMs = 2000;
 
 QStringList audioOutputNames()
 {
-    QStringList names;
-    for (const QAudioDevice& output : QMediaDevices::audioOutputs())
-        names << output.description();
-    return names;
+    return soundOutputNames();
 }
 
 // The output is held ready from the start, so that neither the first Play nor any start after
 // it waits for the server to wake it.
 AudioPlayback::AudioPlayback(QObject* parent) : QObject(parent), standby_(std::make_unique<StandbyOutput>())
 {
-    standby_->keep(outputDevice(deviceId_));
+    standby_->keep(deviceId_);
+    onSoundServerBack(this, [this] { emit outputBack(); });
 }
 
 AudioPlayback::~AudioPlayback()
@@ -316,7 +261,7 @@ void AudioPlayback::setFile(const QString& path)
 void AudioPlayback::setDeviceIndex(long index)
 {
     deviceId_ = outputIdAt(index);
-    standby_->keep(outputDevice(deviceId_));
+    standby_->keep(deviceId_);
 }
 
 void AudioPlayback::setVolume(double volume)
@@ -346,8 +291,9 @@ bool AudioPlayback::ensureDecoder()
     return decoder_ != nullptr;
 }
 
-// A start carries on in the sink that plays, or whose sound just ended, when all it was given is
-// about to be heard: the next pass of a loop follows the last one without a new sink to wait for.
+// A start carries on in the sink that plays, or whose sound just ended: the new sound takes the
+// place of what the output has not taken yet, so it is heard as soon as a new sink's would be,
+// without a new stream for the server to set up.
 void AudioPlayback::start(double fromMs)
 {
     if (turnsToNextPass(fromMs))
@@ -358,16 +304,10 @@ void AudioPlayback::start(double fromMs)
     // The sound is opened with or without a device, so a damaged one is told of either way.
     if (!ensureDecoder())
         return;
-    const QAudioDevice device = outputDevice(deviceId_);
-    if (device.isNull())
+    const std::optional<QByteArray> output = playableOutput(deviceId_);
+    if (!output)
         return;
-    QAudioFormat format;
-    format.setSampleRate(decoder_->sampleRate());
-    format.setChannelCount(AudioDecoder::kChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return;
-    if (carried && carried->deviceId == device.id() && carried->sampleRate == format.sampleRate()) {
+    if (carried && carried->sink->outputId() == *output && carried->sampleRate == decoder_->sampleRate()) {
         carried->carryOn(decoder_, fromMs, loop_);
         carried->sink->setVolume(muted_ ? 0.0 : volume_);
         stream_ = std::move(carried);
@@ -376,12 +316,11 @@ void AudioPlayback::start(double fromMs)
     carried.reset();
     auto stream = std::make_unique<Stream>();
     stream->queue = std::make_shared<PcmQueue>();
-    stream->deviceId = device.id();
-    stream->sampleRate = format.sampleRate();
-    auto* source = new PcmDevice(stream->queue, format);   // before the feeder, which tells it of sound
+    stream->sampleRate = decoder_->sampleRate();
+    stream->sink = std::make_unique<SoundSink>(*output, stream->sampleRate, AudioDecoder::kChannels,
+                                               queueFill(stream->queue), muted_ ? 0.0 : volume_);
+    stream->queue->setRefilled([sink = stream->sink.get()] { sink->wake(); });
     stream->feed(decoder_, fromMs, loop_);
-    stream->sink = startedSink(device, format, source, muted_ ? 0.0 : volume_);
-    source->playsOn(stream->sink);
     // A start or stop called while the sink started (its events ran) overtook this one.
     if (command == commands_)
         stream_ = std::move(stream);
@@ -389,7 +328,7 @@ void AudioPlayback::start(double fromMs)
 
 qint64 AudioPlayback::soundPlayedUs() const
 {
-    return stream_ ? std::max<qint64>(0, stream_->sink->processedUSecs() - stream_->afterUs) : 0;
+    return stream_ ? stream_->sink->heardOrNoneUs() : 0;
 }
 
 std::optional<double> AudioPlayback::heardMs()
@@ -399,7 +338,7 @@ std::optional<double> AudioPlayback::heardMs()
     Stream& stream = *stream_;
     const std::optional<qint64> taken = stream.queue->allTaken();
     const std::optional<double> heard =
-        stream.heard.heardMs(*stream.sink, 0, taken ? std::optional(stream.usOf(*taken)) : std::nullopt, stream.afterUs);
+        stream.heard.heardMs(stream.sink->heardUs(), 0, taken ? std::optional(stream.usOf(*taken)) : std::nullopt);
     if (!heard)
         return std::nullopt;
     return stream.passes.fileMsAt(qint64(*heard * 1000));
@@ -436,7 +375,7 @@ bool AudioPlayback::turnsToNextPass(double fromMs)
 {
     Stream* stream = stream_ ? stream_.get() : ended_.get();
     if (!stream || !loop_ || stream->passes.loop() != loop_ || std::abs(fromMs - loop_->fromMs) > 0.5
-        || stream->sink->state() == QAudio::StoppedState || !stream->turnToNextPass())
+        || stream->sink->failed() || !stream->turnToNextPass())
         return false;
     ++commands_;
     if (!stream_)
@@ -445,14 +384,14 @@ bool AudioPlayback::turnsToNextPass(double fromMs)
     return true;
 }
 
-// Taken out of the player: the sink whose sound ended, or the one playing when all it was given
-// is about to be heard. Null when there is none.
+// Taken out of the player: the sink whose sound ended, or the one playing, while the server
+// keeps it. Null when there is none.
 std::unique_ptr<AudioPlayback::Stream> AudioPlayback::carriedStream()
 {
     std::unique_ptr<Stream> ended = std::move(ended_);
-    if (ended && ended->sink->state() != QAudio::StoppedState)
+    if (ended && !ended->sink->failed())
         return ended;
-    if (stream_ && stream_->sink->state() != QAudio::StoppedState && stream_->aheadUs() <= kCarryOnAheadUs)
+    if (stream_ && !stream_->sink->failed())
         return std::move(stream_);
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The open file's sound through the chosen output device: a worker decodes ahead into a small
-// PCM queue that a QAudioSink pulls from. Silent, never an error, without a device or a sound
+// PCM queue that a sink on the sound server pulls from. Silent, never an error, without a device or a sound
 // stream. The object and its sink live on the window thread. Every entry may be called again
 // from inside another: a sink may run events while it starts or is destroyed.
 #include "controls/looppasses.h"
@@ -48,6 +48,10 @@ public:
     // `toMs` until a start at `fromMs` turns to the next pass, which then follows with no gap.
     void setLoop(std::optional<SoundLoop> loop) { loop_ = loop; }
     const std::optional<SoundLoop>& loop() const { return loop_; }
+
+signals:
+    // The sound server came back after it went away: a sound that plays is started again.
+    void outputBack();
 
 private:
     struct Stream;

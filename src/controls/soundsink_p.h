@@ -1,47 +1,77 @@
 #pragma once
-// Starting and retiring the sinks that play sound. Qt's PulseAudio sink runs the event loop while
-// it is destroyed, so a player that destroyed its sink inside one of its own calls could be
-// called again halfway through and tear down what the new call made. A retired sink is stopped
-// at once and destroyed by the event loop later, with its source, so no call of a player ever
-// waits on a sink's destruction. Private to the media layer.
-#include <QAudioDevice>
-#include <QAudioFormat>
+// The streams that play sound, on the program's connection to the sound server. A sink is the
+// program's from its start to its last call: once its destructor returns nothing of it is called
+// again, whatever the server does meanwhile (an output unplugged, the server gone). It learns
+// from the server what it holds: what of its sound was heard, the output's latency, an
+// underflow, an end. Private to the media layer.
 #include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
-
-class QAudioSink;
-class QIODevice;
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace kestrova {
 
-// A sink playing `source` from `device`; the sink owns `source`. Volume 0 .. 1.
-QAudioSink* startedSink(const QAudioDevice& device, const QAudioFormat& format, QIODevice* source, double volume);
+// What a sink plays, read on the server's thread: writes up to `max` bytes of whole frames into
+// `data` and returns how many; 0 when none is ready now (the sink is woken when some is). After
+// the whole of a sound a fill gives silence, so that the output never runs dry: a server sets a
+// stream that ran dry going again only once it holds a buffer's worth.
+using SoundFill = std::function<qint64(char* data, qint64 max)>;
 
-// Stops `sink` and destroys it, with its source, once control is back in the event loop.
-void retireSink(QAudioSink* sink);
+class SoundSink {
+public:
+    // How much sound a sink asks the server to hold ahead of the speakers, µs: enough that a
+    // busy machine, whose threads may wait that long for a processor, does not starve it.
+    static constexpr qint64 kAheadUs = 200000;
 
-// A sink with no more than this of what it was given still to sound is at the end of it: a
-// start of a player's sound carries on in that sink, and is heard as soon as the last has been,
-// rather than starting a sink of its own, which the server may make wait.
-constexpr qint64 kCarryOnAheadUs = 250000;
+    // Plays 16-bit sound at `sampleRate` with `channels` from `fill` to the output `outputId`
+    // (empty: the default output, followed when it changes), at `volume` 0 .. 1. Without a fill
+    // the sink stands paused. It starts failed while no server answers.
+    SoundSink(const QByteArray& outputId, int sampleRate, int channels, SoundFill fill, double volume = 1.0);
+    ~SoundSink();
+    SoundSink(const SoundSink&) = delete;
+    SoundSink& operator=(const SoundSink&) = delete;
 
-// Once a sink has been given all of a player's sound it is given silence, until the next sound
-// carries on in it or it is stopped, so that it never runs dry: a server sets a stream that ran
-// dry going again only once it has a buffer's worth, and the sink's count of what was heard leaps
-// when it does. Only so much that this is still to sound, so a next sound is heard at once.
-constexpr qint64 kSilenceAheadUs = 40000;
-// Writes the silence `sink`, which was given `givenBytes` in all, is to be given now into `data`
-// and returns its bytes: whole frames, at most `max` bytes, and at least one frame, since a sink
-// given nothing stops asking.
-qint64 writeSilence(char* data, qint64 max, qint64 givenBytes, const QAudioFormat& format, const QAudioSink& sink);
+    const QByteArray& outputId() const { return outputId_; }
+    int sampleRate() const { return sampleRate_; }
+    bool failed() const;            // the server ended it, or it never started
+    // Of the sound given since the sink started or last carried on, what the output has
+    // sounded, µs; empty once the sink failed.
+    std::optional<qint64> heardUs() const;
+    qint64 heardOrNoneUs() const { return heardUs().value_or(0); }
+    qint64 latencyUs() const;       // what the server reports it holds ahead of the speakers
+    long underflows() const;        // times the output found nothing to play
+    void setVolume(double volume);
+    // A sound that follows: `pointFill` points the fill at it, with the server's thread held, and
+    // what the fill gives from then on is played from where the output reads when it comes, in
+    // place of what the sink was given and the output has not taken yet, so that it is heard as
+    // soon as what the output holds itself has been.
+    void carryOn(const std::function<void()>& pointFill);
+    // The fill has sound again after it found none: it is written at once. Any thread but the
+    // server's; never while the sink is being destroyed.
+    void wake();
 
-// Holds a silent, paused stream on the output a player plays to, for as long as the player
-// lives. A sound server whose output is left with no stream goes back to its longest latency (a
-// null sink renders two seconds ahead), and a sound started there next is heard only once that
-// has played: the first Play, every Play after a pause, every seek and every pass of a loop
-// would wait for it. One stream per output serves every holder in the program; paused, it costs
-// the server nothing and lets an idle output sleep. Window thread only.
+private:
+    struct Core;
+    QByteArray outputId_;
+    int sampleRate_ = 0;
+    std::unique_ptr<Core> core_;
+};
+
+// A start of a loop's sound this near the end of a pass, µs, or later, turns the pictures to the
+// next pass, which the sink sounds right after it.
+constexpr qint64 kNextPassNearUs = 250000;
+
+// Holds a paused stream on the output a player plays to, for as long as the player lives. A
+// sound server whose output is left with no stream goes back to its longest latency (a null
+// sink renders two seconds ahead), and a sound started there next is heard only once that has
+// played: the first Play, every Play after a pause, every seek would wait for it. One stream per
+// output serves every holder in the program, made again when the server comes back; paused, it
+// costs the server nothing and lets an idle output sleep. Window thread only.
 class StandbyOutput {
 public:
     StandbyOutput() = default;
@@ -49,7 +79,7 @@ public:
     StandbyOutput(const StandbyOutput&) = delete;
     StandbyOutput& operator=(const StandbyOutput&) = delete;
 
-    void keep(const QAudioDevice& device);   // holds `device` from now on; nothing for a null one
+    void keep(const QByteArray& outputId);   // holds that output (empty: the default) from now on
     void release();
 
 private:
@@ -57,12 +87,18 @@ private:
     bool held_ = false;
 };
 
+// The names of the sound outputs, in the order that outputIdAt counts them.
+QStringList soundOutputNames();
 // The output at `index` in the list of outputs as it stands now, kept by what it is: outputs
 // that come and go (a headset plugged in, another program's sink) move the others in the list.
 // Empty for -1 or an index past the list: the default output.
 QByteArray outputIdAt(long index);
-// The output of that identity; the default output when it is empty or gone.
-QAudioDevice outputDevice(const QByteArray& id);
+// The output to play to for the one chosen: itself while it is listed, else the default output
+// (empty). Nothing while no sound server answers.
+std::optional<QByteArray> playableOutput(const QByteArray& chosenId);
+// Calls `run` on the window thread of `context` whenever the sound server comes back after it
+// went away, while `context` lives.
+void onSoundServerBack(QObject* context, std::function<void()> run);
 
 // Tests: `hook` runs inside every start of a sink once it plays, as it would in a sound system
 // that serves the event loop while it opens an output; empty runs nothing.
@@ -75,6 +111,9 @@ void runSoundFeedHookForTests();
 
 // Tests: how many sinks players started to play sound, since the program started.
 long sinkStartsForTests();
+// Tests: how many times an output playing a player's sound found nothing to play, since the
+// program started: a busy machine starved it.
+long soundUnderflowsForTests();
 
 // Tests: how many times a sink asked a player for sound and found none, since the program started.
 void countDrySoundReadForTests();

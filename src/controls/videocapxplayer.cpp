@@ -20,6 +20,11 @@ VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &VideoCapXPlayer::onTick);
+    // The pictures went on by the clock while the server was away; the sound joins them again.
+    connect(&audio_, &AudioPlayback::outputBack, this, [this] {
+        if (isPlaying())
+            syncAudio();
+    });
 }
 
 VideoCapXPlayer::~VideoCapXPlayer()

@@ -6,13 +6,13 @@
 #include "controls/soundsink_p.h"
 #include "controls/wavlayout_p.h"
 
-#include <QAudioSink>
 #include <QFile>
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -45,35 +45,32 @@ std::optional<VoiceLayout> readVoiceLayout(QFile& file)
 
 } // namespace
 
-// The samples of the file between two byte offsets, as a device the sink pulls from, and silence
-// after them. Pointed at other samples while the sink plays, it gives those next. With a loop it
-// goes on from the loop's start at the loop's end, pass after pass, each pass exactly the loop's
-// length (silence makes up for a voice that ends sooner).
-class VoiceSamples : public QIODevice {
+// The samples of the file between two byte offsets, read by the sink on the sound server's
+// thread, and silence after them. Pointed at other samples while the sink plays, it gives those
+// next. With a loop it goes on from the loop's start at the loop's end, pass after pass, each
+// pass exactly the loop's length (silence makes up for a voice that ends sooner).
+class VoiceSamples {
 public:
     VoiceSamples(const QString& path, qint64 dataStart, qint64 dataEnd, const QAudioFormat& format)
         : dataStart_(dataStart), end_(dataStart + (dataEnd - dataStart) / format.bytesPerFrame() * format.bytesPerFrame()),
           format_(format)
     {
-        if (openRegularFile(file_, path) == FileKind::Regular)
-            open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        openRegularFile(file_, path);
     }
-    bool isSequential() const override { return true; }
-    void playsOn(const QAudioSink* sink) { sink_ = sink; }
     // The voice from `ms` on follows what was given so far; over `loop` pass after pass if set.
     bool restartAt(double ms, std::optional<SoundLoop> loop)
     {
+        std::lock_guard lock(mutex_);
         soundStart_ = handed_;
         passes_.begin(ms, loop, format_.sampleRate(), format_.bytesPerFrame());
         passEnd_ = passes_.loop() ? soundStart_ + passes_.firstPassBytes() : -1;
         return file_.seek(byteAt(ms));
     }
-    qint64 handedUs() const { return handed_ / format_.bytesPerFrame() * 1000000 / format_.sampleRate(); }
     LoopPasses& passes() { return passes_; }
 
-protected:
-    qint64 readData(char* data, qint64 max) override
+    qint64 read(char* data, qint64 max)
     {
+        std::lock_guard lock(mutex_);
         if (passEnd_ >= 0 && handed_ >= passEnd_)
             beginNextPass();
         if (passEnd_ >= 0)
@@ -81,18 +78,13 @@ protected:
         qint64 read = 0;
         if (file_.pos() < end_) {
             read = file_.read(data, std::min(max, end_ - file_.pos()));
-        } else if (passEnd_ >= 0) {
+        } else {
             read = max;
             std::memset(data, 0, size_t(read));
-        } else if (sink_) {
-            read = writeSilence(data, max, handed_, format_, *sink_);
-        } else {
-            read = -1;
         }
         handed_ += std::max<qint64>(0, read);
         return read;
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     qint64 byteAt(double ms) const
@@ -107,11 +99,11 @@ private:
         passEnd_ = handed_ + passes_.passBytes();
     }
 
+    mutable std::mutex mutex_;           // the sink reads while the window thread points it on
     QFile file_;
     qint64 dataStart_;
     qint64 end_;                         // of the last whole frame
     QAudioFormat format_;
-    const QAudioSink* sink_ = nullptr;   // the sink reading it, once started
     qint64 handed_ = 0;                  // bytes given to the sink in all, silence too
     qint64 soundStart_ = 0;              // of handed_, where the voice of the last restart begins
     LoopPasses passes_;
@@ -122,7 +114,12 @@ private:
 // it waits for the server to wake it.
 VoicePlayer::VoicePlayer(QObject* parent) : QObject(parent), standby_(std::make_unique<StandbyOutput>())
 {
-    standby_->keep(outputDevice(deviceId_));
+    standby_->keep(deviceId_);
+    // The voice went on by the clock while the server was away; it sounds again from there.
+    onSoundServerBack(this, [this] {
+        if (playing_)
+            SeekToMs(PositionMs());
+    });
 }
 VoicePlayer::~VoicePlayer() { stopSink(); }
 
@@ -209,8 +206,8 @@ std::optional<double> VoicePlayer::heardMs() const
     if (!playing_ || !sink_)
         return std::nullopt;
     if (!source_->passes().loop())
-        return heard_.heardMs(*sink_, startMs_, sinkSoundUs_, sinkAfterUs_);
-    const std::optional<double> heard = heard_.heardMs(*sink_, 0, std::nullopt, sinkAfterUs_);
+        return heard_.heardMs(sink_->heardUs(), startMs_, sinkSoundUs_);
+    const std::optional<double> heard = heard_.heardMs(sink_->heardUs(), 0, std::nullopt);
     if (!heard)
         return std::nullopt;
     return source_->passes().fileMsAt(qint64(*heard * 1000));
@@ -219,12 +216,12 @@ std::optional<double> VoicePlayer::heardMs() const
 void VoicePlayer::setDeviceIndex(long index)
 {
     deviceId_ = outputIdAt(index);
-    standby_->keep(outputDevice(deviceId_));
+    standby_->keep(deviceId_);
 }
 
 qint64 VoicePlayer::soundPlayedUs() const
 {
-    return sink_ ? std::max<qint64>(0, sink_->processedUSecs() - sinkAfterUs_) : 0;
+    return sink_ ? sink_->heardOrNoneUs() : 0;
 }
 
 void VoicePlayer::SetVolume(long level)
@@ -234,38 +231,33 @@ void VoicePlayer::SetVolume(long level)
         sink_->setVolume(volume_);
 }
 
-// A start carries on in the sink that plays when all it was given is about to be heard: a
-// voice sought back to its start at its end (the next pass of a loop) follows on at once,
-// without a new sink to wait for.
+// A start carries on in the sink that plays: the voice from the new place takes the place of what
+// the output has not taken yet, without a new stream for the server to set up.
 void VoicePlayer::startSink()
 {
-    const QAudioDevice device = outputDevice(deviceId_);
+    const std::optional<QByteArray> output = playableOutput(deviceId_);
     const qint64 frameBytes = format_.bytesPerFrame();
     const qint64 offset = format_.bytesForDuration(static_cast<qint64>(startMs_ * 1000)) / frameBytes * frameBytes;
     sinkSoundUs_ = std::max<qint64>(0, dataBytes_ - offset) / frameBytes * 1000000 / format_.sampleRate();
     heard_ = HeardCount();
-    if (sink_ && !device.isNull() && device.id() == sinkDeviceId_ && sink_->state() != QAudio::StoppedState
-        && source_->handedUs() - sink_->processedUSecs() <= kCarryOnAheadUs && source_->restartAt(startMs_, loop_)) {
+    if (sink_ && output && *output == sink_->outputId() && !sink_->failed()) {
         ++sinkCommands_;
-        sinkAfterUs_ = source_->handedUs();
+        sink_->carryOn([&] { source_->restartAt(startMs_, loop_); });
         return;
     }
     stopSink();
     const quint64 command = sinkCommands_;
-    if (device.isNull() || !device.isFormatSupported(format_))
+    if (!output)
         return; // silent: the clock alone keeps the position
-    sinkAfterUs_ = 0;
-    auto* source = new VoiceSamples(fileName_, dataStart_, dataStart_ + dataBytes_, format_);
+    auto source = std::make_shared<VoiceSamples>(fileName_, dataStart_, dataStart_ + dataBytes_, format_);
     source->restartAt(startMs_, loop_);
-    QAudioSink* sink = startedSink(device, format_, source, volume_);
-    source->playsOn(sink);
+    auto sink = std::make_unique<SoundSink>(
+        *output, format_.sampleRate(), format_.channelCount(),
+        [source](char* data, qint64 max) { return source->read(data, max); }, volume_);
     // A call made while the sink started (its events ran) overtook this one.
     if (command == sinkCommands_) {
-        sink_ = sink;
-        source_ = source;
-        sinkDeviceId_ = device.id();
-    } else {
-        retireSink(sink);
+        sink_ = std::move(sink);
+        source_ = std::move(source);
     }
 }
 
@@ -273,10 +265,9 @@ void VoicePlayer::startSink()
 // right after it.
 bool VoicePlayer::turnsToNextPass(double ms)
 {
-    if (!loop_ || !sink_ || std::abs(ms - loop_->fromMs) > 0.5 || source_->passes().loop() != loop_)
+    if (!loop_ || !sink_ || sink_->failed() || std::abs(ms - loop_->fromMs) > 0.5 || source_->passes().loop() != loop_)
         return false;
-    const qint64 heardUs = std::max<qint64>(0, sink_->processedUSecs() - sinkAfterUs_);
-    return source_->passes().turnToNextPass(heardUs, kCarryOnAheadUs);
+    return source_->passes().turnToNextPass(sink_->heardOrNoneUs(), kNextPassNearUs);
 }
 
 void VoicePlayer::setLoopRangeMs(double fromMs, double toMs)
@@ -292,9 +283,9 @@ void VoicePlayer::setLoopRangeMs(double fromMs, double toMs)
 void VoicePlayer::stopSink()
 {
     ++sinkCommands_;
-    source_ = nullptr;
-    if (QAudioSink* sink = std::exchange(sink_, nullptr))
-        retireSink(sink);
+    // Taken out first: the teardown may run events that call in again, and find nothing left.
+    std::unique_ptr<SoundSink> sink = std::move(sink_);
+    std::shared_ptr<VoiceSamples> source = std::move(source_);
 }
 
 void keepPicturesWithVoice(VideoCapX& video, VoicePlayer& voice)

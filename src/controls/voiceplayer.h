@@ -17,10 +17,9 @@
 #include <memory>
 #include <optional>
 
-class QAudioSink;
-
 namespace kestrova {
 
+class SoundSink;
 class StandbyOutput;
 class VideoCapX;
 class VoiceSamples;
@@ -78,10 +77,8 @@ private:
     double volume_ = 0.95;
     std::optional<SoundLoop> loop_;
     std::unique_ptr<StandbyOutput> standby_; // holds the chosen output ready for the next start
-    QAudioSink* sink_ = nullptr;    // playing the samples it owns; retired, never deleted here
-    VoiceSamples* source_ = nullptr; // the samples sink_ plays, owned by it
-    QByteArray sinkDeviceId_;       // of the output sink_ plays to
-    qint64 sinkAfterUs_ = 0;        // sound sink_ played before the voice from startMs_
+    std::unique_ptr<SoundSink> sink_;        // playing source_
+    std::shared_ptr<VoiceSamples> source_;   // read by sink_ on the sound server's thread
     quint64 sinkCommands_ = 0;      // sink starts and stops so far
 };
 

@@ -158,6 +158,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         });
         watch.start(2);
         const long sinksBefore = sinkStartsForTests();
+        const long underflows = soundUnderflowsForTests();
         player.Play();
         voice.Play();
         ASSERT_TRUE(waitUntil([&] { return pass >= kPasses; }));
@@ -170,7 +171,7 @@ TEST(LoopedSound, EveryPassSoundsWholeAndInStepWithItsPictures)
         const double endedAt = recording.seconds();
         ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
 
-        beeps::expectWholeInStepAndGapless(recording.soundStarts(), shown, kPasses);
+        beeps::expectWholeInStepAndGapless(recording.soundStarts(), shown, kPasses, underflows);
     }
 }
 
@@ -344,6 +345,7 @@ TEST(LoopedSound, DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond)
             shown.see(pass, player.CurrentFrame());
     });
     watch.start(1);
+    const long underflows = soundUnderflowsForTests();
     times.played(player.CurrentFrame());
     player.Play();
     ASSERT_TRUE(waitUntil([&] { return pass >= kPasses; }));
@@ -364,7 +366,7 @@ TEST(LoopedSound, DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond)
     for (const double late : times.lates())
         EXPECT_LT(late, reported + kHeldOutputSeconds) << "the output reports " << reported
                                                         << " s; the picture moved late by" << secondsListed(times.lates());
-    beeps::expectWholeInStepAndGapless(heard, shown, kPasses);
+    beeps::expectWholeInStepAndGapless(heard, shown, kPasses, underflows);
 }
 
 // On an output that holds a second of sound the pictures wait for the first sound to be heard,

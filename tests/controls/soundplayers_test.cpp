@@ -1,6 +1,6 @@
 // The two sound players against a real output when the machine has one (a sound server answering).
-// Qt's PulseAudio sink runs events while it is destroyed, so a call that was waiting in the
-// event queue can reach a player in the middle of its own stop. Without an output both players
+// A sound system may run events while a sink starts or ends, so a call that was waiting in the
+// event queue can reach a player in the middle of its own start or stop. Without an output both players
 // are silent and every call here is harmless.
 #include "controls/audioplayback.h"
 #include "controls/soundsink_p.h"
@@ -142,7 +142,7 @@ TEST(SoundPlayers, ACallArrivingDuringAStopLeavesTheSoundItStartedPlaying)
 // A stop that was waiting in the event queue when a player began to start its sound (from
 // silence, or again elsewhere while it plays) is the last call: nothing is left playing, whether
 // the stop ran inside the start or after it. The output here serves the event loop while it
-// starts, as some sound systems do; Qt's own does while a sink is destroyed. A sound left playing
+// starts, as some sound systems do. A sound left playing
 // shows beside a witness, a player started afterwards on the same output: once the witness has
 // played a while, so has it.
 TEST(SoundPlayers, AStopArrivingWhileTheSoundStartsLeavesNothingPlaying)

@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QFontMetrics>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>

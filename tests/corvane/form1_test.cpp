@@ -281,10 +281,13 @@ TEST_F(LessonPlayerWithRealVideo, PlaysTheLessonAndLoopsWithItsVoice)
     beforeTheEnd.stop();
     QTest::qWait(50);
     EXPECT_TRUE(window.VideoCapX2->playing());
-    // Both started again from the beginning: neither is further on than the time since the end.
+    // Both started again from the beginning: the pictures are no further on than the time since
+    // the end, and the voice, which goes on into its next pass as the last one ends, is in step
+    // with them.
     const qint64 since = sinceEnd.elapsed();
-    EXPECT_LE(window.VideoCapX1->CurrentFrame(), since / 40 + 1);
-    EXPECT_LE(window.VideoCapX2->PositionMs(), since + 10);
+    const long frame = window.VideoCapX1->CurrentFrame();
+    EXPECT_LE(frame, since / 40 + 1);
+    EXPECT_NEAR(window.VideoCapX2->PositionMs(), frame * 40, 250);
     EXPECT_EQ(window.Command1->text(), "Pause");
 }
 
@@ -425,6 +428,7 @@ TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInS
         });
         long sinksForPasses = 0;
         const long sinksBefore = kestrova::sinkStartsForTests();
+        const long underflows = kestrova::soundUnderflowsForTests();
         QObject::connect(window.VideoCapX1, &kestrova::VideoCapX::PlayEnded, [&] {
             if (++pass == kPasses) {
                 sinksForPasses = kestrova::sinkStartsForTests() - sinksBefore;
@@ -442,6 +446,6 @@ TEST_F(LessonPlayerWithRealVideo, EveryPassOfALoopedLessonSoundsItsWholeVoiceInS
         const double endedAt = recording.seconds();
         ASSERT_TRUE(kestrova::test::waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
 
-        beeps::expectWholeInStepAndGapless(recording.soundStarts(), shown, kPasses);
+        beeps::expectWholeInStepAndGapless(recording.soundStarts(), shown, kPasses, underflows);
     }
 }

@@ -63,13 +63,14 @@ TEST_F(ComparisonSound, TheRightPlayerLoopingOnItsOwnSoundsEveryPassWithNoGap)
             shown.see(pass, frame);
     });
     watch.start(2);
+    const long underflows = kestrova::soundUnderflowsForTests();
     w.Pause_Click();
     ASSERT_TRUE(waitUntil([&] { return pass >= kPasses; }));
     w.Pause_Click();
     watch.stop();
     const double endedAt = recording.seconds();
     ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
-    beeps::expectWholeInStepAndGapless(recording.soundStarts().mid(0, kPasses * beeps::kCount), shown, kPasses);
+    beeps::expectWholeInStepAndGapless(recording.soundStarts().mid(0, kPasses * beeps::kCount), shown, kPasses, underflows);
 }
 
 } // namespace

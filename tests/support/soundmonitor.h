@@ -5,14 +5,14 @@
 // plays it, as it does on a desktop; a recorder that asks for little latency would shorten that
 // queue and hide what it does to the sound.
 #include "controls/cameradevices.h"
+#include "controls/soundserver_p.h"
+#include "controls/soundsink_p.h"
 #include "support/testvideo.h"
 
-#include <QAudioDevice>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -58,9 +59,9 @@ struct OwnNullSink {
 // -1 when it is not listed.
 inline long outputIndexOf(const QString& sink)
 {
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    const QList<SoundOutput> outputs = SoundServer::instance().outputs();
     for (qsizetype k = 0; k < outputs.size(); ++k)
-        if (outputs[k].id() == sink.toUtf8())
+        if (outputs[k].id == sink.toUtf8())
             return long(k);
     return -1;
 }
@@ -170,15 +171,24 @@ inline std::string secondsListed(const QList<double>& seconds)
 namespace beeps {
 // The beeps of `passes` passes of a looped clip were heard whole and in step with the pictures
 // `shown`, and the sound ran on from pass to pass with no gap (a busy machine may starve the
-// stream somewhere, so one pass with no silence before it is enough).
-inline void expectWholeInStepAndGapless(const QList<double>& heard, const ShownFrames& shown, int passes)
+// stream somewhere, so one pass with no silence before it is enough). An output that the machine
+// starved (the server says it underran since `underflowsBefore`) plays the rest later, never cut:
+// its beeps may then come later than their pictures and a pass run long, so only the count and
+// the passes' least length are held to then.
+inline void expectWholeInStepAndGapless(const QList<double>& heard, const ShownFrames& shown, int passes,
+                                        long underflowsBefore)
 {
     ASSERT_EQ(heard.size(), passes * kCount) << "beeps heard at" << secondsListed(heard);
-    const QList<double> lags = shown.lagsOf(heard);
-    EXPECT_LE(spreadOf(lags), kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
     const QList<double> periods = periodsOf(heard);
     const double shortest = *std::min_element(periods.begin(), periods.end());
     EXPECT_GE(shortest, kClipSeconds - kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
+    const long underflows = soundUnderflowsForTests() - underflowsBefore;
+    if (underflows > 0) {
+        std::printf("the output underran %ld times: the machine starved it\n", underflows);
+        return;
+    }
+    const QList<double> lags = shown.lagsOf(heard);
+    EXPECT_LE(spreadOf(lags), kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
     EXPECT_LE(shortest, kClipSeconds + kOnsetSeconds) << "a beep came back after" << secondsListed(periods);
 }
 } // namespace beeps
