@@ -8,9 +8,11 @@
 #include "app/paths.h"
 #include "app/pictureform.h"
 #include "app/product.h"
+#include "app/services.h"
 #include "app/namedwidgets.h"
 #include "app/vbcompat.h"
 #include "controls/audiodecoder.h"
+#include "controls/audioplayback.h"
 #include "controls/videocapx.h"
 #include "export/bmporjpg.h"
 #include "player/positionslider.h"
@@ -64,6 +66,8 @@ form1::form1(QWidget* parent) : QMainWindow(parent)
     buildCanisterControls();
     // The window sees every key before the control that has the focus (Form_KeyPress).
     qApp->installEventFilter(this);
+    // The videos play on without sound while the sound system is away: the coach is told why.
+    onSoundOutputGone(this, [this] { showNotice(soundOutputGoneText(), vbOKOnly | vbExclamation, QString(), this); });
 }
 
 // The export options window outlives this one: what it asks of this window goes with it.

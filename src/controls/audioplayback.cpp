@@ -5,6 +5,7 @@
 #include "controls/audiodecoder.h"
 #include "controls/heardcount.h"
 #include "controls/looppasses.h"
+#include "controls/soundserver_p.h"
 #include "controls/soundsink_p.h"
 
 #include <QTimer>
@@ -98,12 +99,6 @@ public:
         if (!finished_ || bytes_ > 0)
             return std::nullopt;
         return takenTotal_;
-    }
-
-    qint64 available() const
-    {
-        std::lock_guard lock(mutex_);
-        return bytes_;
     }
 
     void close()
@@ -234,6 +229,17 @@ constexpr int kKeepEndedMs = 2000;
 QStringList audioOutputNames()
 {
     return soundOutputNames();
+}
+
+void onSoundOutputGone(QObject* context, std::function<void()> run)
+{
+    QObject::connect(&SoundServer::instance(), &SoundServer::lost, context, std::move(run));
+}
+
+QString soundOutputGoneText()
+{
+    return QStringLiteral("The sound system has stopped: the video plays on without sound, and the sound comes "
+                          "back by itself as soon as the sound system does.");
 }
 
 // The output is held ready from the start, so that neither the first Play nor any start after

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,11 @@ class StandbyOutput;
 
 // The names of the sound outputs, in the order that setDeviceIndex counts them.
 QStringList audioOutputNames();
+// Calls `run` on the window thread of `context`, while it lives, whenever the sound server the
+// program plays to goes away: the players go on without sound until it comes back.
+void onSoundOutputGone(QObject* context, std::function<void()> run);
+// What the coach is told then.
+QString soundOutputGoneText();
 
 class AudioPlayback : public QObject {
     Q_OBJECT

@@ -62,7 +62,8 @@ struct SoundServer::Private {
         pa_context_disconnect(context);
         pa_context_unref(context);
         context = nullptr;
-        ready = false;
+        if (std::exchange(ready, false))
+            QMetaObject::invokeMethod(owner, [owner = owner] { emit owner->lost(); }, Qt::QueuedConnection);
         answersDue = 0;
         readAgain = false;
         outputs.clear();

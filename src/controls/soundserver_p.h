@@ -37,6 +37,8 @@ public:
     void withContext(const std::function<void(pa_context*)>& run);
 
 signals:
+    // On the window thread: the server went away, and the sound with it.
+    void lost();
     // On the window thread: a connection was made again after the server went away.
     void reconnected();
 

@@ -54,9 +54,10 @@ struct SoundSink::Core {
     int frameBytes = 0;
     int sampleRate = 0;
     double volume = 1.0;
-    qint64 givenBytes = 0;    // where the next write sounds in the sink's sound
-    qint64 soundBytes = 0;    // where the sound given since the last carry-on begins
+    qint64 soundBytes = 0;    // where the sound given since the last carry-on begins, in the sink's sound
     bool writeAtOutput = false;   // the next write goes where the output reads, and begins a sound
+    bool soundPlaced = true;      // the server has said where that sound begins
+    qint64 bytesSinceCarry = 0;   // written since the sound began
     bool failed = true;
     long underflows = 0;
 
@@ -68,13 +69,16 @@ struct SoundSink::Core {
         return stream && pa_stream_get_time(stream, &us) == 0 ? qint64(us) : 0;
     }
 
-    // Where the output reads now, in bytes of the sink's sound: what it has sounded and what it
-    // holds itself.
-    qint64 outputReadBytes() const
+    // The server says where its next write lands: a sound written where the output read begins
+    // that much before it.
+    static void onPlaced(pa_stream* stream, int success, void* self)
     {
-        const pa_timing_info* timing = stream ? pa_stream_get_timing_info(stream) : nullptr;
-        const qint64 us = playedUs() + (timing ? qint64(timing->sink_usec) : 0);
-        return qint64(double(us) * sampleRate / 1e6) * frameBytes;
+        auto* core = static_cast<Core*>(self);
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        if (!success || !timing || timing->write_index_corrupt || core->soundPlaced)
+            return;
+        core->soundBytes = qint64(timing->write_index) - core->bytesSinceCarry;
+        core->soundPlaced = true;
     }
 
     void write(size_t wanted)
@@ -94,9 +98,12 @@ struct SoundSink::Core {
             if (pa_stream_write(stream, data, size_t(bytes), nullptr, 0,
                                 atOutput ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) < 0)
                 return;
-            if (atOutput)
-                givenBytes = soundBytes = outputReadBytes();
-            givenBytes += bytes;
+            if (atOutput) {
+                bytesSinceCarry = 0;
+                soundPlaced = false;
+                pa_operation_unref(pa_stream_update_timing_info(stream, onPlaced, this));
+            }
+            bytesSinceCarry += bytes;
             wanted -= size_t(bytes);
         }
     }
@@ -196,7 +203,9 @@ std::optional<qint64> SoundSink::heardUs() const
     std::optional<qint64> out;
     SoundServer::instance().withContext([&](pa_context*) {
         if (!core_->failed)
-            out = core_->writeAtOutput ? 0 : std::max<qint64>(0, core_->playedUs() - core_->usOf(core_->soundBytes));
+            out = core_->writeAtOutput || !core_->soundPlaced
+                      ? 0
+                      : std::max<qint64>(0, core_->playedUs() - core_->usOf(core_->soundBytes));
     });
     return out;
 }

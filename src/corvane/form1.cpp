@@ -5,6 +5,7 @@
 #include "app/services.h"
 #include "app/twips.h"
 #include "controls/audiodecoder.h"
+#include "controls/audioplayback.h"
 #include "controls/videocapx.h"
 #include "controls/voiceplayer.h"
 
@@ -91,6 +92,10 @@ Form1::Form1(kestrova::VideoCapX* video, QWidget* parent) : QMainWindow(parent)
     VideoCapX2 = new kestrova::VoicePlayer(this);
     VideoCapX2->setObjectName("VideoCapX2");
     kestrova::keepPicturesWithVoice(*VideoCapX1, *VideoCapX2);
+    // The lesson plays on without sound while the sound system is away: the coach is told why.
+    kestrova::onSoundOutputGone(this, [this] {
+        kestrova::showNotice(kestrova::soundOutputGoneText(), kestrova::vbOKOnly | kestrova::vbExclamation, QString(), this);
+    });
 
     Command1 = new QPushButton("Play", area);
     Command1->setObjectName("Command1");

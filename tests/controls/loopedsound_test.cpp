@@ -369,10 +369,66 @@ TEST(LoopedSound, DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond)
     beeps::expectWholeInStepAndGapless(heard, shown, kPasses, underflows);
 }
 
+// The body of a test below, in the same child process: a seek while the clip plays carries its
+// sound on in the same sink, from where the output reads rather than after the second of sound
+// it holds, so the beeps after the seek are heard in step with their pictures as those before.
+TEST(LoopedSound, DISABLED_ASeekIsHeardInStepOnAnOutputThatHoldsASecond)
+{
+    if (audioOutputNames().isEmpty() || !MonitorRecording::available())
+        GTEST_SKIP() << "no sound server answers here, or no parecord to hear what it plays";
+    const OwnNullSink sink("seek");
+    if (sink.module.isEmpty())
+        GTEST_SKIP() << "the sound server took no sink of the test's own";
+    ASSERT_TRUE(waitUntil([&] { return outputIndexOf(sink.name) >= 0; })) << "the test's sink is not listed";
+    QTemporaryDir dir;
+    beeps::make(dir.filePath("beeps.avi"));
+    VideoCapXPlayer player;
+    ASSERT_EQ(player.OpenFile(dir.filePath("beeps.avi")), 0);
+    chooseOutput(sink.name, [&](long index) { player.setAudioDeviceIndex(index); });
+    MonitorRecording recording(sink.name);
+    ASSERT_TRUE(waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
+    ASSERT_FALSE(recording.failed()) << "parecord did not record the sink's monitor";
+
+    // Sought back to the start once the last beep was heard, and played to the end from there.
+    constexpr int kSeekFrame = int((beeps::kFirstSeconds + (beeps::kCount - 1) * beeps::kEverySeconds + 0.15) * beeps::kFps);
+    beeps::ShownFrames shown(2);
+    int pass = 0;
+    bool ended = false;
+    QObject::connect(&player, &VideoCapX::PlayEnded, [&] { ended = true; });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const double frame = player.CurrentFrame();
+        shown.see(pass, frame);
+        if (pass == 0 && frame >= kSeekFrame) {
+            pass = 1;
+            player.SeekToMs(0);
+        }
+    });
+    watch.start(1);
+    const long sinksBefore = sinkStartsForTests();
+    const long underflows = soundUnderflowsForTests();
+    player.Play();
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    watch.stop();
+    EXPECT_EQ(sinkStartsForTests() - sinksBefore, 1) << "the seek started a sink of its own";
+    const double endedAt = recording.seconds();
+    ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
+    // The server may leave out the very start of a stream that holds this much (a plain player
+    // loses it too), so the first beep is not looked at.
+    const QList<double> heard = recording.soundStarts();
+    ASSERT_GE(heard.size(), 2 * beeps::kCount - 1) << "beeps heard at" << secondsListed(heard);
+    QList<double> lags;
+    for (int b = 1; b < 2 * beeps::kCount; ++b)
+        lags << shown.lagOf(b / beeps::kCount, b % beeps::kCount, heard[heard.size() - 2 * beeps::kCount + b]);
+    if (soundUnderflowsForTests() > underflows)
+        GTEST_SKIP() << "the output underran: the machine starved it";
+    EXPECT_LE(beeps::spreadOf(lags), beeps::kInStepSeconds) << "beeps lag their pictures by" << secondsListed(lags);
+}
+
 // On an output that holds a second of sound the pictures wait for the first sound to be heard,
 // and no longer than the output says it holds; a loop still sounds whole, in step and with no
-// gap. The output's latency is asked for when a program first connects to the server, so the
-// test runs in a process of its own.
+// gap, and a seek is heard in step. The output's latency is asked for when a program first
+// connects to the server, so the test runs in a process of its own.
 TEST(LoopedSound, OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
 {
     if (audioOutputNames().isEmpty())
@@ -382,14 +438,15 @@ TEST(LoopedSound, OnAnOutputThatHoldsASecondPlayWaitsOnlyForIt)
     environment.insert("PULSE_LATENCY_MSEC", "1000");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=LoopedSound.DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond"});
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=LoopedSound.DISABLED_PlaysLoopedOnAnOutputThatHoldsASecond"
+                                                    ":LoopedSound.DISABLED_ASeekIsHeardInStepOnAnOutputThatHoldsASecond"});
     ASSERT_TRUE(child.waitForFinished(5 * kestrova::test::kPatienceMs));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    if (out.contains("[  SKIPPED ]"))
-        GTEST_SKIP() << out.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
     for (const QString& line : out.split('\n'))
         if (line.startsWith("the output reports"))
             std::printf("%s\n", qPrintable(line));
+    if (out.contains("[  SKIPPED ]"))
+        GTEST_SKIP() << out.toStdString();
 }

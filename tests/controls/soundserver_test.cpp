@@ -2,6 +2,7 @@
 // outputs come and go, as a desktop's do: nothing crashes, the pictures go on meanwhile, and the
 // sound comes back as soon as the server does. The program connects to its sound server once,
 // at its first sound, so each body runs in a child process whose server is the test's own.
+#include "controls/audioplayback.h"
 #include "controls/soundsink_p.h"
 #include "controls/videocapxplayer.h"
 #include "controls/voiceplayer.h"
@@ -111,7 +112,7 @@ int framesShownWithin(VideoCapX& player, double seconds)
 
 } // namespace
 
-TEST(SoundServerGoneAndBack, DISABLED_SoundComesBackWhenTheServerDoes)
+TEST(SoundServerGoneAndBack, DISABLED_LoopsWhileTheServerRestarts)
 {
     PrivateSoundServer server;
     ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
@@ -123,7 +124,11 @@ TEST(SoundServerGoneAndBack, DISABLED_SoundComesBackWhenTheServerDoes)
         looping.play();
         ASSERT_TRUE(waitUntil([&] { return streamsListed(server) > 0; })) << "nothing plays on the server";
 
+        QObject told;
+        int toldGone = 0;
+        onSoundOutputGone(&told, [&] { ++toldGone; });
         server.stop();
+        EXPECT_TRUE(waitUntil([&] { return toldGone > 0; })) << "the window is not told that the sound is gone";
         // The pictures go on by the clock for two passes, and no sink is started meanwhile.
         const long sinksBefore = sinkStartsForTests();
         const int passesBefore = looping.passes;
@@ -149,13 +154,13 @@ TEST(SoundServerGoneAndBack, DISABLED_SoundComesBackWhenTheServerDoes)
 // a voice beside it.
 TEST(SoundServerGoneAndBack, SoundComesBackWhenTheServerDoes)
 {
-    runInChild("SoundServerGoneAndBack.DISABLED_SoundComesBackWhenTheServerDoes");
+    runInChild("SoundServerGoneAndBack.DISABLED_LoopsWhileTheServerRestarts");
 }
 
 // Outputs come and go on the server while the two kinds of sound loop (a headset plugged in and
 // made the default, the output that plays unplugged): nothing crashes, the pictures go on, and
 // the sound plays on the output left.
-TEST(SoundOutputsComeAndGo, DISABLED_PlayersLoopThroughThem)
+TEST(SoundOutputsComeAndGo, DISABLED_LoopWhileOutputsChange)
 {
     PrivateSoundServer server;
     ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
@@ -218,5 +223,5 @@ TEST(SoundOutputsComeAndGo, DISABLED_FramesShownAfterEachChange)
 
 TEST(SoundOutputsComeAndGo, PlayersLoopThroughThem)
 {
-    runInChild("SoundOutputsComeAndGo.DISABLED_PlayersLoopThroughThem");
+    runInChild("SoundOutputsComeAndGo.DISABLED_LoopWhileOutputsChange");
 }

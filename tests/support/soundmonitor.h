@@ -126,6 +126,8 @@ public:
             if (shownAt_[pass][b] < 0 && frame >= frameOf(b))
                 shownAt_[pass][b] = double(clock_.nsecsElapsed()) / 1e9;
     }
+    // How far behind its frame beep `beep` of pass `pass` was heard, heard at `heard`.
+    double lagOf(int pass, int beep, double heard) const { return heard - shownAt_[pass][beep]; }
     // How far behind its frame each beep was heard, given where the beeps of every pass were
     // heard in order: sound and pictures drift apart by the spread of these.
     QList<double> lagsOf(const QList<double>& heard) const
@@ -202,6 +204,10 @@ public:
     {
         QObject::connect(&recorder_, &QProcess::readyReadStandardOutput,
                          [this] { samples_ += recorder_.readAllStandardOutput(); });
+        // The recorder asks for what a plain recorder does, whatever latency the players ask for.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("PULSE_LATENCY_MSEC");
+        recorder_.setProcessEnvironment(environment);
         recorder_.start("parecord", {"--device=" + sink + ".monitor", "--raw", "--format=s16le",
                                      "--rate=" + QString::number(kRate), "--channels=1"});
     }
