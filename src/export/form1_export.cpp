@@ -180,7 +180,10 @@ void form1::exportMarkedRange(bool extractVideo)
 
     ExportNext next = ExportNext::OfferOpen;
     if (options->JustCopy->isChecked()) {
-        copyFiles(lastVideoFile, chosen);   // an incomplete copy says so itself
+        // A copy that failed or was not completed says so itself; what stands at the target then
+        // is not the copy (an earlier file of that name, or nothing), so it is not offered.
+        if (!copyFiles(lastVideoFile, chosen))
+            next = ExportNext::End;
     } else {
         MovieMaker::instance()->VideoCapX1->setProcessingMode(1);
         const RoadChoice road{options->AVI->isChecked(), HadToHack, options->frameRate(), video_framerate,
