@@ -213,6 +213,9 @@ void form1::moveToExportStart()
     }
     HScroll1->setValue(autoreverseStart);
     HScroll1_scroll();
+    // The run writes the picture shown, then steps: a step held for the player (Save holds one)
+    // would write the first picture twice.
+    canisterHoldStep = false;
     drawingHosts.hideKiteTail();
     if (!filmStripMode) {
         for (int guard = 0; zoomLevel < 1 && guard < 20; ++guard)
