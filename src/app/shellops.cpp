@@ -193,7 +193,7 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress, QStr
     };
     if (!out.open(QIODevice::WriteOnly))
         return abandon(Outcome::failed, out.errorString());
-    // A write the disk refused is told as the disk gone where it went away.
+    // A refused write on a disk that went away says so, not only the system's reason (an I/O error).
     auto writeFailed = [&](const QString& reason) {
         return abandon(Outcome::failed, folder.stillThere() ? reason : folder.wentAway());
     };
