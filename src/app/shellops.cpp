@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrova {
@@ -125,7 +126,8 @@ QString whyWriteFailed(const QFile& out)
 class TargetFolder {
 public:
     explicit TargetFolder(const QString& target)
-        : fd_(::open(QFile::encodeName(QFileInfo(target).path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+        : path_(QFileInfo(target).path()),
+          fd_(::open(QFile::encodeName(path_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~TargetFolder()
@@ -135,6 +137,18 @@ public:
     }
     TargetFolder(const TargetFolder&) = delete;
     TargetFolder& operator=(const TargetFolder&) = delete;
+
+    // True while the folder's name still leads to the folder the copy began in. A stick taken
+    // away (or the folder removed or renamed) no longer does, though writes into a file open on
+    // it may still succeed: the copy would run on to its end for nothing.
+    bool stillThere() const
+    {
+        struct stat held {}, named {};
+        return fd_ < 0
+            || (::fstat(fd_, &held) == 0 && ::stat(QFile::encodeName(path_).constData(), &named) == 0
+                && held.st_dev == named.st_dev && held.st_ino == named.st_ino);
+    }
+    QString wentAway() const { return "the disk or folder \"" + path_ + "\" went away"; }
 
     // Removes the partial copy `partial`, written into this folder; false when it may be left.
     bool removePartial(const QString& partial) const
@@ -147,6 +161,7 @@ public:
     }
 
 private:
+    QString path_;
     int fd_;
 };
 
@@ -178,25 +193,33 @@ Outcome copyOne(const QString& from, const QString& to, Progress& progress, QStr
     };
     if (!out.open(QIODevice::WriteOnly))
         return abandon(Outcome::failed, out.errorString());
+    // A refused write on a disk that went away says so, not only the system's reason (an I/O error).
+    auto writeFailed = [&](const QString& reason) {
+        return abandon(Outcome::failed, folder.stillThere() ? reason : folder.wentAway());
+    };
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunkBytes);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return abandon(Outcome::failed, in.errorString());
         errno = 0;
         if (out.write(chunk) != chunk.size())
-            return abandon(Outcome::failed, whyWriteFailed(out));
+            return writeFailed(whyWriteFailed(out));
         if (!progress.advance(chunk.size()))
             return abandon(Outcome::aborted, {});
+        if (!folder.stillThere())
+            return abandon(Outcome::failed, folder.wentAway());
     }
     errno = 0;
     if (!out.flush())
-        return abandon(Outcome::failed, whyWriteFailed(out));
+        return writeFailed(whyWriteFailed(out));
     // The copy is on the disk before it replaces a file there or its source is removed: a stick
     // pulled right after the move still holds the whole file.
     if (::fsync(out.handle()) != 0)
-        return abandon(Outcome::failed, QString::fromLocal8Bit(std::strerror(errno)));
+        return writeFailed(QString::fromLocal8Bit(std::strerror(errno)));
     if (in.error() != QFileDevice::NoError)
         return abandon(Outcome::failed, in.errorString());
+    if (!folder.stillThere())
+        return abandon(Outcome::failed, folder.wentAway());
     out.close();
     // rename replaces an earlier file in one step: the target is never missing. It goes by the
     // names given, so a copy whose folder went away meanwhile (a stick taken out) fails here.

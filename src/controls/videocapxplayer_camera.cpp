@@ -56,7 +56,14 @@ long VideoCapXPlayer::ListCount() const { return camera_ ? camera_->standards().
 QString VideoCapXPlayer::ListItemName(long index) const { return camera_ ? camera_->standards().value(index) : QString(); }
 void VideoCapXPlayer::setListSelection(long index) { camera().setStandardIndex(index); }
 QList<CaptureFormat> VideoCapXPlayer::VideoFormats() const { return camera_ ? camera_->formats() : QList<CaptureFormat>(); }
-void VideoCapXPlayer::setVideoDeviceIndex(long index) { camera().setDeviceIndex(index); }
+// A control becomes a camera view only when a device is chosen for it: releasing or disconnecting
+// a device on a writer (the codec window does both) leaves it a writer, whose size stays the
+// output size.
+void VideoCapXPlayer::setVideoDeviceIndex(long index)
+{
+    if (camera_ || index >= 0)
+        camera().setDeviceIndex(index);
+}
 void VideoCapXPlayer::setVideoInputIndex(long index) { camera().setInputIndex(index); }
 bool VideoCapXPlayer::Connected() const { return camera_ && camera_->isConnected(); }
 void VideoCapXPlayer::setPreviewOn(bool on) { camera().setPreviewOn(on); }
@@ -67,6 +74,8 @@ void VideoCapXPlayer::ShowCameraDialog() { showCameraDialog(camera(), this); }
 
 void VideoCapXPlayer::setConnected(bool on)
 {
+    if (!camera_)
+        return;   // no device was ever chosen: nothing to connect or let go
     if (on)
         camera().connectDevice();
     else

@@ -180,7 +180,10 @@ void form1::exportMarkedRange(bool extractVideo)
 
     ExportNext next = ExportNext::OfferOpen;
     if (options->JustCopy->isChecked()) {
-        copyFiles(lastVideoFile, chosen);   // an incomplete copy says so itself
+        // A copy that failed or was not completed says so itself; what stands at the target then
+        // is not the copy (an earlier file of that name, or nothing), so it is not offered.
+        if (!copyFiles(lastVideoFile, chosen))
+            next = ExportNext::End;
     } else {
         MovieMaker::instance()->VideoCapX1->setProcessingMode(1);
         const RoadChoice road{options->AVI->isChecked(), HadToHack, options->frameRate(), video_framerate,
@@ -210,6 +213,9 @@ void form1::moveToExportStart()
     }
     HScroll1->setValue(autoreverseStart);
     HScroll1_scroll();
+    // The run writes the picture shown, then steps: a step held for the player (Save holds one)
+    // would write the first picture twice.
+    canisterHoldStep = false;
     drawingHosts.hideKiteTail();
     if (!filmStripMode) {
         for (int guard = 0; zoomLevel < 1 && guard < 20; ++guard)

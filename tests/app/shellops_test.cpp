@@ -227,22 +227,41 @@ TEST_F(ShellOps, AMoveAcrossDisksReplacesOnlyByAWholeCopy)
 }
 
 // A stick taken away while a copy onto it runs: the stick's folder no longer answers to its name
-// (an empty folder stands there, where it was mounted), and the copy fails. The stick keeps no
-// partial copy, and the coach is told why the copy failed.
+// (an empty folder stands there, where it was mounted), though the file open on it still takes
+// writes. The copy stops after the part it was writing, rather than running on to its end, the
+// stick keeps no partial copy, and the coach is told that the disk went away.
 TEST_F(ShellOps, ACopyOntoAStickTakenAwayLeavesNothingOnIt)
 {
-    const QString source = write("here/capture.avi", QByteArray(5 << 20, 'r'));   // two parts at least
+    const QString source = write("here/capture.avi", QByteArray(20 << 20, 'r'));   // five parts at least
     const QString stick = dir.filePath("stick"), away = dir.filePath("away");
     ASSERT_TRUE(QDir().mkpath(stick));
     const QString target = stick + "/capture.avi";
+    int partsWritten = 0;
     hooks->whileCopying = [&] {
+        ++partsWritten;
         if (!QFileInfo::exists(away))
             ASSERT_TRUE(QDir().rename(stick, away) && QDir().mkpath(stick));
     };
     EXPECT_FALSE(copyFiles(source, target));
-    EXPECT_EQ(messageTexts(), QStringList{"Cannot copy \"" + source + "\" to \"" + target + "\": No such file or directory."});
+    EXPECT_EQ(partsWritten, 1);
+    EXPECT_EQ(messageTexts(),
+              QStringList{"Cannot copy \"" + source + "\" to \"" + target + "\": the disk or folder \"" + stick + "\" went away."});
     EXPECT_EQ(QDir(away).entryList(QDir::Files | QDir::Hidden), QStringList()) << "on the stick taken away";
     EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // A folder removed while a copy into it runs is told the same way.
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    hooks->messages.clear();
+    partsWritten = 0;
+    hooks->whileCopying = [&] {
+        ++partsWritten;
+        QDir(folder).removeRecursively();
+    };
+    EXPECT_FALSE(copyFiles(source, folder + "/capture.avi"));
+    EXPECT_EQ(partsWritten, 1);
+    EXPECT_EQ(messageTexts(), QStringList{"Cannot copy \"" + source + "\" to \"" + folder
+                                          + "/capture.avi\": the disk or folder \"" + folder + "\" went away."});
 }
 
 // The progress window names the file on its way and the folder it goes into, or the whole
@@ -345,7 +364,7 @@ TEST_F(ShellOps, DISABLED_CopiesOntoAStickTakenAway)
     hooks->whileCopying = [&] { taken = taken || ::umount2(place.constData(), MNT_DETACH) == 0; };
     EXPECT_FALSE(copyFiles(source, target));
     EXPECT_TRUE(taken);
-    EXPECT_EQ(messageTexts(), QStringList{failed + "No such file or directory."});
+    EXPECT_EQ(messageTexts(), QStringList{failed + "the disk or folder \"" + stick + "\" went away."});
     EXPECT_EQ(QDir(QString("/proc/self/fd/%1").arg(held)).entryList(QDir::Files | QDir::Hidden), QStringList())
         << "on the stick taken away";
     ::close(held);

@@ -13,10 +13,12 @@
 #include "player/positionslider.h"
 #include "support/filedialogs.h"
 #include "support/filesizelimit.h"
+#include "support/smalldisk.h"
 #include "support/files.h"
 #include "support/testvideo.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -284,6 +286,93 @@ TEST_F(ExportForm, CopyIsEqualByteForByte)
     EXPECT_EQ(a.readAll(), b.readAll());
     EXPECT_EQ(messageTexts(), QStringList{kOpenQuestion});
     EXPECT_EQ(form->lastVideoFile, clip);   // "No" keeps the current video
+}
+
+constexpr char kStickVariable[] = "KESTROVA_TEST_STICK";
+const test::TestClip kEarlierClip{"export_other", "avi", 160, 120, "25", 10, {"-c:v", "mjpeg"}};
+
+// A copy that failed or was not completed says so and offers nothing: a file that stood at the
+// target before (another video of that name) is not opened as if it were the copy.
+TEST_F(ExportForm, AFailedCopyIsNotOfferedAsTheNewVideo)
+{
+    startWithClip();
+    const QString earlier = test::makeTestClip(kEarlierClip);
+    const struct {
+        const char* what;
+        bool fileThere;
+        bool fullDisk;
+        bool cancel;
+        QList<int> answers;   // the replace question first, where a file is there
+        const char* told;     // after the replace question
+    } cases[] = {
+        {"onto a full disk", false, true, false, {}, ": File too large."},
+        {"over a file, onto a full disk", true, true, false, {vbYes}, ": File too large."},
+        {"over a file, the replace declined", true, false, false, {vbNo}, "The copy operation did not complete!"},
+        {"cancelled", false, false, true, {}, "The copy operation did not complete!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = out.filePath(QString(c.what).replace(' ', '_').remove(',') + ".avi");
+        if (c.fileThere)
+            ASSERT_TRUE(QFile::copy(earlier, target));
+        hooks->messages.clear();
+        hooks->fileAnswers = {target};
+        hooks->messageAnswers = c.answers + QList<int>{vbYes};   // Yes to any offer of the new video
+        hooks->cancelProgress = c.cancel;
+        answerOptions([](bmporjpg& o) { o.JustCopy->click(); });
+        {
+            const FileSizeLimit fullDisk(c.fullDisk ? 64 * 1024 : RLIM_INFINITY);
+            form->SaveVideo_Click();
+        }
+        hooks->cancelProgress = false;
+        QStringList told = messageTexts();
+        if (c.fileThere) {
+            ASSERT_FALSE(told.isEmpty());
+            EXPECT_TRUE(told.takeFirst().contains("already exists")) << told.join("\n").toStdString();
+        }
+        EXPECT_EQ(told.size(), 1) << told.join("\n").toStdString();
+        EXPECT_TRUE(told.value(0).endsWith(c.told)) << told.value(0).toStdString();
+        EXPECT_EQ(form->lastVideoFile, clip);
+        EXPECT_EQ(QFileInfo::exists(target), c.fileThere);   // the earlier file, as it was
+        if (c.fileThere)
+            EXPECT_EQ(QFileInfo(target).size(), QFileInfo(earlier).size());
+    }
+}
+
+// Run by the test below with a small disk of its own on $KESTROVA_TEST_STICK, which holds another
+// video of the target's name: the copy does not fit, says so, and offers nothing.
+TEST_F(ExportForm, DISABLED_CopiesOntoAFullStick)
+{
+    startWithClip();
+    const QString stick = qEnvironmentVariable(kStickVariable);
+    ASSERT_FALSE(stick.isEmpty());
+    const QString target = stick + "/swing.avi";
+    ASSERT_TRUE(QFile::copy(test::makeTestClip(kEarlierClip), target));
+    hooks->fileAnswers = {target};
+    hooks->messageAnswers = {vbYes, vbYes};   // replace it; Yes to any offer of the new video
+    answerOptions([](bmporjpg& o) { o.JustCopy->click(); });
+    form->SaveVideo_Click();
+    EXPECT_EQ(messageTexts(), (QStringList{"The file \"" + target + "\" already exists.\nDo you want to replace it?",
+                                           "Cannot copy \"" + clip + "\" to \"" + target + "\": No space left on device."}));
+    EXPECT_EQ(form->lastVideoFile, clip);
+}
+
+// The copy onto a disk of its own with room for the earlier video and not for the copy.
+TEST_F(ExportForm, ACopyOntoAFullStickIsNotOffered)
+{
+    const QString earlier = test::makeTestClip(kEarlierClip);
+    const QString stick = out.filePath("stick"), kept = out.filePath("kept");
+    ASSERT_TRUE(QDir().mkpath(stick) && QDir().mkpath(kept));
+    qputenv(kStickVariable, stick.toUtf8());
+    const test::SmallDiskRun run =
+        test::runOnSmallDisk(512 << 10, stick, kept, QCoreApplication::applicationFilePath(),
+                             {"--gtest_also_run_disabled_tests", "--gtest_filter=ExportForm.DISABLED_CopiesOntoAFullStick"});
+    qunsetenv(kStickVariable);
+    if (!run.mounted)
+        GTEST_SKIP() << "no disk of the test's own can be made here: " << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(QDir(kept).entryList(QDir::Files | QDir::Hidden), QStringList{"swing.avi"});
+    EXPECT_EQ(QFileInfo(kept + "/swing.avi").size(), QFileInfo(earlier).size());
 }
 
 // Three spellings of the open video are each refused; the fourth name is taken.

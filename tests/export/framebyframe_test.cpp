@@ -7,7 +7,9 @@
 #include "app/hiddenlists.h"
 #include "app/msgform.h"
 #include "app/panelholder.h"
+#include "controls/framesource.h"
 #include "controls/videocapx.h"
+#include "controls/videowriter.h"
 #include "drawing/kitetail.h"
 #include "export/bmporjpg.h"
 #include "export/exportcanvas.h"
@@ -569,9 +571,63 @@ TEST_F(FrameExport, CanisterExportRunsOverTheLoopRange)
     QList<int> frames;
     for (const QString& name : dir.entryList({"can-*.jpg"}, QDir::Files, QDir::Name))
         frames << test::readFrameIndex(QImage(dir.filePath(name)).scaled(320, 240));
-    // The Save command holds the sequencer's first step once, so the first picture comes twice.
-    EXPECT_EQ(frames, QList<int>{10} + range(10, 20));
+    EXPECT_EQ(frames, range(10, 20));
     EXPECT_EQ(form->ProgressBar1->minimum(), 0);
     EXPECT_EQ(form->ProgressBar1->maximum(), 10);
     EXPECT_EQ(form->msgForm()->ProgressBar1->maximum(), 10);
+}
+
+// Each picture of the canister comes in the exported video once, as in playback, through every
+// codec: three pictures loaded into it, shown as a movie, and three frames of the video.
+TEST_F(FrameExport, CanisterVideoHoldsEachPictureOnce)
+{
+    startWithClip();
+    const std::unique_ptr<FrameSource> frames = openFrameSource(clip);
+    ASSERT_TRUE(frames);
+    const QDir pictures(out.filePath("pictures"));
+    ASSERT_TRUE(pictures.mkpath("."));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(frames->frame(40 + i).save(pictures.filePath(QString("pic%1.jpg").arg(i)), nullptr, 100));
+    const struct {
+        const char* what;
+        std::function<void()> load;
+        QList<int> frames;
+    } canisters[] = {
+        {"three pictures", [&] {
+             form->Option1[0]->click();
+             hooks->fileAnswers = {pictures.filePath("pic1.jpg")};
+             form->LoadPics_Click();
+             ASSERT_TRUE(form->filmStripMode);
+             form->FilmstripButton->click();   // "Display Canister as a Film Strip" off
+         }, {41, 42, 43}},
+        {"three frames of the video", [&] {
+             form->Option1[1]->click();
+             form->markin = 10;
+             form->markout = 12;
+             form->Option1[0]->click();
+         }, {10, 11, 12}},
+    };
+    for (const auto& canister : canisters) {
+        canister.load();
+        ASSERT_EQ(form->SStab->Tab(), 0);
+        ASSERT_FALSE(form->filmStripMode);
+        ASSERT_EQ(form->fsnumframes, 3);
+        for (const QString& codec : videoCompressorNames()) {
+            SCOPED_TRACE(std::string(canister.what) + " through " + codec.toStdString());
+            form->UserCodec = codec;
+            const QString target = out.filePath("canister.avi");
+            hooks->messages.clear();
+            hooks->fileAnswers = {target};
+            hooks->messageAnswers = {vbNo};   // the new video stays closed
+            answerOptions([](bmporjpg& o) { choose(o.AVI); });
+            form->SaveVideo_Click();
+            ASSERT_EQ(messageTexts(), QStringList{kOpenQuestion});
+            const std::unique_ptr<FrameSource> written = openFrameSource(target);
+            ASSERT_TRUE(written);
+            QList<int> indexes;
+            for (qint64 i = 0; i < written->info().frameCount; ++i)
+                indexes << test::readFrameIndex(written->frame(i).scaled(320, 240));
+            EXPECT_EQ(indexes, canister.frames);
+        }
+    }
 }

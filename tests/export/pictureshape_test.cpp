@@ -3,6 +3,7 @@
 // the source's shape through every codec, DV's frame of non-square pixels included.
 #include "app/formfixture.h"
 
+#include "capture/codecs.h"
 #include "controls/framesource.h"
 #include "controls/videowriter.h"
 #include "export/bmporjpg.h"
@@ -98,6 +99,14 @@ TEST(PictureShape, AWideDiscStaysRoundInExportAndLessonFrames)
 
 namespace {
 
+// A codec as the codec window offers it: an AVI codec by name, or a Windows Media profile.
+struct OfferedCodec {
+    QString name;
+    bool wmv = false;
+};
+
+enum class Road { Direct, FrameByFrame, CustomSize720x480 };
+
 class ExportedShape : public test::StartedForm {
 protected:
     // Exports frames 0-2 of the open video as a new AVI with `codec`, at the video's own size on
@@ -118,6 +127,52 @@ protected:
             options->OKButton->click();
         });
         form->SaveVideo_Click();
+    }
+
+    // The codecs the codec window lists for AVI files, and its first Windows Media profile.
+    QList<OfferedCodec> offeredCodecs()
+    {
+        QList<OfferedCodec> codecs;
+        Codecs* window = Codecs::instance(*form);
+        for (int i = 1; i < window->AviVideo->count(); ++i)
+            codecs.append({window->AviVideo->itemText(i), false});
+        if (window->WmvVideo->count() > 1)
+            codecs.append({window->WmvVideo->itemText(1), true});
+        return codecs;
+    }
+
+    // The whole open video exported as the coach does it: File > Save Current Video Selection,
+    // Create a New Video File, Set Compression with `codec` chosen and OK, the road's Custom Size
+    // (its first entry, the video's own size, for the frame-by-frame road), OK, the file named,
+    // and the new video left closed.
+    QStringList exportThroughWindow(const OfferedCodec& codec, Road road, const QString& target)
+    {
+        form->markin = 0;
+        form->markout = form->Slider1->maximum();
+        hooks->messages.clear();
+        hooks->fileAnswers = {target};
+        hooks->messageAnswers = codec.wmv ? QList<int>{vbOK, vbNo} : QList<int>{vbNo};
+        QTimer::singleShot(0, [this, codec, road] {
+            bmporjpg* options = bmporjpg::instance();
+            options->AVI->setChecked(true);
+            QTimer::singleShot(0, [this, codec] {
+                Codecs* window = Codecs::instance(*form);
+                (codec.wmv ? window->DoWMV : window->DoAVI)->click();
+                QComboBox* list = codec.wmv ? window->WmvVideo : window->AviVideo;
+                list->setCurrentIndex(list->findText(codec.name));
+                window->OK->click();
+            });
+            options->Command2->click();
+            options->Check1->setChecked(road != Road::Direct);
+            if (road == Road::CustomSize720x480)
+                options->WidthHeight->setCurrentText("720x480");
+            options->OKButton->click();
+        });
+        form->ExportLibrary->trigger();
+        QStringList told;
+        for (const auto& m : hooks->messages)
+            told << m.text;
+        return told;
     }
 
     test::CurrentFolderKept currentFolder;
@@ -158,6 +213,52 @@ TEST_F(ExportedShape, ADiscStaysRoundThroughEveryCodecAndRoad)
             const QRect disc = test::brightBounds(test::firstFrameAsShown(target));
             ASSERT_FALSE(disc.isEmpty());
             EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.03) << disc.width() << "x" << disc.height();
+        }
+    }
+}
+
+// The same as the coach exports, the codec chosen in the codec window: through every codec it
+// offers and every road, from a camera's DV and from square pixels whether or not the file
+// states their shape. The codec window lets go of a camera on the writer it is given, and the
+// writer stays a writer: the custom size still reaches it, and a DV frame of 720x480 square
+// pixels is not taken for one of DV's own.
+TEST_F(ExportedShape, ADiscStaysRoundThroughTheCodecWindowsChoices)
+{
+    start();
+    const struct {
+        const char* label;
+        test::DiscVideo video;
+    } sources[] = {
+        {"square pixels, shape unstated", {false, false, false}},
+        {"square pixels, shape stated", {false, false, true}},
+        {"DV 4:3", {true, false, true}},
+        {"DV 16:9", {true, true, true}},
+    };
+    const struct {
+        const char* label;
+        Road road;
+    } roads[] = {
+        {"direct", Road::Direct},
+        {"frame by frame", Road::FrameByFrame},
+        {"custom size 720x480", Road::CustomSize720x480},
+    };
+    for (const auto& source : sources) {
+        form->dlg.FileName = test::makeDiscVideo(source.video);
+        form->loadNewFile();
+        ASSERT_EQ(form->numframes, 30);
+        ASSERT_NEAR(form->video_framerate, 29.97, 0.01);
+        for (const OfferedCodec& codec : offeredCodecs()) {
+            for (const auto& road : roads) {
+                if (codec.wmv && road.road != Road::Direct)
+                    continue;   // Windows Media files are written on the direct road only
+                SCOPED_TRACE(std::string(source.label) + ", " + road.label + " through " + codec.name.toStdString());
+                const QString target = out.filePath(codec.wmv ? "shape.wmv" : "shape.avi");
+                const QStringList told = exportThroughWindow(codec, road.road, target);
+                ASSERT_EQ(told.value(told.size() - 1), "Open the new video file now?") << told.join("\n").toStdString();
+                const QRect disc = test::brightBounds(test::firstFrameAsShown(target));
+                ASSERT_FALSE(disc.isEmpty());
+                EXPECT_NEAR(double(disc.width()) / disc.height(), 1.0, 0.03) << disc.width() << "x" << disc.height();
+            }
         }
     }
 }

@@ -206,6 +206,28 @@ QString makeDiscClip(QSize size, int sarNum, int sarDen, const QString& rate, in
                                                   "-q:v", "2"});
 }
 
+QString makeDiscVideo(const DiscVideo& video)
+{
+    const int sarNum = !video.dv ? 1 : video.wide ? 32 : 8, sarDen = !video.dv ? 1 : video.wide ? 27 : 9;
+    QString disc = QString("format=gray,geq=lum='if(lt(hypot(X*%1/%2-%3\\,Y-240)\\,120)\\,235\\,16)',")
+                       .arg(sarNum).arg(sarDen).arg(720.0 * sarNum / sarDen / 2);
+    QStringList encode;
+    QString name, extension = "mp4";
+    if (video.dv) {
+        disc += "format=yuv411p";
+        encode = {"-c:v", "dvvideo", "-aspect", video.wide ? "16:9" : "4:3"};
+        name = video.wide ? "disc_dv_wide" : "disc_dv";
+        extension = "avi";
+    } else {
+        disc += video.shapeStated ? "format=yuv420p,setsar=1" : "format=yuv420p,setsar=0";
+        encode = {"-c:v", "libx264", "-preset", "ultrafast"};
+        name = video.shapeStated ? "disc_h264_square" : "disc_h264_unstated";
+    }
+    return cachedClip(name, extension,
+                      ffmpegStart() + QStringList{"-f", "lavfi", "-i", "color=c=black:s=720x480:r=30000/1001", "-vf", disc,
+                                                  "-frames:v", "30"} + encode);
+}
+
 QPoint clipMark(QSize size, int which) { return {size.width() * (which == 0 ? 1 : 3) / 4, size.height() / 2}; }
 
 QString makeMarksClip(QSize size)

@@ -45,6 +45,17 @@ QString makeWideWhiteClip();
 // picture's height.
 QString makeDiscClip(QSize size, int sarNum = 1, int sarDen = 1, const QString& rate = "25", int frames = 3);
 
+// A second (30 frames) at 29.97 fps of 720x480 pixels showing a white disc on black, round at
+// its display aspect, its diameter half the picture's height, as a camera or phone writes them:
+// DV (`dv`, pixels of 8:9, or 32:27 when `wide`), else H.264 in MP4 whose square pixels' shape
+// the file states (1:1) or leaves unstated.
+struct DiscVideo {
+    bool dv = false;
+    bool wide = false;        // DV only: a 16:9 frame
+    bool shapeStated = true;  // H.264 only
+};
+QString makeDiscVideo(const DiscVideo& video);
+
 // A clip of `size` square pixels (MJPEG, 3 frames) showing two white 9x9 marks on black, centred
 // at clipMark(size, 0) and clipMark(size, 1): a quarter and three quarters across, half-way down.
 QString makeMarksClip(QSize size);
