@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,49 @@ TEST(SoundOutputsComeAndGo, DISABLED_LoopWhileOutputsChange)
     EXPECT_EQ(streamsListed(server), 2 + 1) << "the players' streams and their standby stream";
     own.player.Pause();
     beside.voice.Pause();
+}
+
+// While other outputs come and go (a headset plugged in and out), on a shell of their own so
+// that the window waits for none of it, a clip sounding on the output chosen sounds whole and in
+// step with its pictures: neither the pictures nor the sound stop for the changes.
+TEST(SoundOutputsComeAndGo, DISABLED_TheChosenOutputStaysInStep)
+{
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
+    useServer(server);
+    QTemporaryDir dir;
+    LoopingPlayer looping(dir, false);
+    test::chooseOutput(PrivateSoundServer::kSink, [&](long index) { looping.player.setAudioDeviceIndex(index); });
+    MonitorRecording recording(PrivateSoundServer::kSink);
+    ASSERT_TRUE(waitUntil([&] { return recording.seconds() > 0 || recording.failed(); }));
+    constexpr int kPasses = 3;
+    beeps::ShownFrames shown(kPasses);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (looping.passes < kPasses)
+            shown.see(looping.passes, looping.player.CurrentFrame());
+    });
+    // Every half second another output comes and goes again.
+    const QString changes = "for k in $(seq 12); do m=$(pactl load-module module-null-sink sink_name=kestrova_plugged_$k); "
+                            "sleep 0.25; pactl unload-module $m; sleep 0.25; done";
+    QProcess changing;
+    changing.start("sh", {"-c", changes});
+    watch.start(2);
+    const long underflows = soundUnderflowsForTests();
+    looping.play();
+    ASSERT_TRUE(waitUntil([&] { return looping.passes >= kPasses; }));
+    watch.stop();
+    const double endedAt = recording.seconds();
+    ASSERT_TRUE(waitUntil([&] { return recording.seconds() >= endedAt + 2.5 || recording.failed(); }));
+    beeps::expectWholeInStepAndGapless(recording.soundStarts().mid(0, kPasses * beeps::kCount), shown, kPasses,
+                                       underflows);
+    looping.player.Pause();
+    changing.waitForFinished(-1);
+}
+
+TEST(SoundOutputsComeAndGo, TheChosenOutputStaysInStep)
+{
+    runInChild("SoundOutputsComeAndGo.DISABLED_TheChosenOutputStaysInStep");
 }
 
 // Frames shown in the 4 s after each change of output, as a figure.
