@@ -101,9 +101,10 @@ TEST(AutoZoom, EveryPictureLiesWholeInThePanelAloneOrInAComparison)
 {
     const QSize hd(1920, 1080), uhd(3840, 2160), sd(640, 480), dv(720, 480), phone(1080, 1920), phone4k(2160, 3840);
     const QSize alone;
-    const std::pair<QSize, QSize> cases[] = {{hd, sd}, {uhd, dv}, {phone, hd}, {phone4k, sd}, {dv, phone},
-                                             {uhd, phone4k}, {hd, hd}, {sd, sd}, {phone, phone},
-                                             {uhd, alone}, {phone, alone}, {phone4k, alone}, {hd, alone}, {sd, alone}};
+    const std::pair<QSize, QSize> cases[] = {{hd, sd},       {uhd, dv},      {phone, hd},     {phone4k, sd},
+                                             {dv, phone},    {uhd, phone4k}, {hd, hd},        {sd, sd},
+                                             {phone, phone}, {uhd, alone},   {phone, alone},  {phone4k, alone},
+                                             {hd, alone},    {sd, alone}};
     const struct {
         const char* name;
         QSize panel, visible;   // in a comparison the visible part less the nudge bar under the pictures

@@ -154,18 +154,21 @@ TEST_F(ComparisonFit, ZoomOutComesBackToWhereAutoZoomPutThePictures)
         QSize left, right;   // no right video: the left one alone
     } cases[] = {{k4k, {}}, {kPhone, {}}, {k1080p, {}}, {k1080p, k43}, {k4k, kPhone}};
     for (const auto& c : cases) {
-        form1& w = c.right.isEmpty() ? open(makeDiscClip(c.left)) : compare(makeDiscClip(c.left), makeDiscClip(c.right));
+        const bool alone = c.right.isEmpty();
+        form1& w = alone ? open(makeDiscClip(c.left)) : compare(makeDiscClip(c.left), makeDiscClip(c.right));
+        const QString beside = alone ? "alone" : QString("beside %1x%2").arg(c.right.width()).arg(c.right.height());
         for (const bool maximised : {false, true}) {
             if (maximised)
                 maximise(w);
             SCOPED_TRACE(QString("%1x%2 %3, %4 window")
                              .arg(c.left.width()).arg(c.left.height())
-                             .arg(c.right.isEmpty() ? "alone" : QString("beside %1x%2").arg(c.right.width()).arg(c.right.height()))
-                             .arg(maximised ? "maximised" : "default")
+                             .arg(beside, maximised ? "maximised" : "default")
                              .toStdString());
             const int fitted = w.zoomLevel;
             expectWhole(w);
-            for (const auto& [in, out] : {std::pair{Through::Button, Through::Key}, std::pair{Through::Key, Through::Button}}) {
+            const std::pair<Through, Through> roads[] = {{Through::Button, Through::Key},
+                                                         {Through::Key, Through::Button}};
+            for (const auto& [in, out] : roads) {
                 zoomStep(w, true, in);
                 EXPECT_EQ(w.zoomLevel, levelUp(fitted));
                 zoomStep(w, false, out);
