@@ -13,7 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include <limits>
+#include <algorithm>
 
 namespace kestrova {
 
@@ -55,32 +55,6 @@ bool applyZoomStep(form1& w, std::optional<DisplaySize> next, double knobFactor)
     return true;
 }
 
-// Zoom out `count` steps, the level and the kite tail's level going no lower than `lowest`.
-void zoomOutAbove(form1& w, int count, int lowest)
-{
-    if (w.SStab->Tab() == 0 && w.filmStripMode) {
-        w.filmZoom = "smaller";
-        w.layoutFilmStrip();
-        return;
-    }
-    for (int i = 0; i < count && w.zoomLevel > lowest; ++i) {
-        // The level moves even when the display is too small for the step.
-        w.zoomLevel = levelDown(w.zoomLevel);
-        w.zoomVideoOutStep();
-    }
-    w.Image1->resize(w.VideoCapX1->size());
-    w.frm->resize(w.Image1->size());
-    showZoom(w.ZoomText, zoomCaption(w.zoomLevel));
-    w.Image1->setScaledContents(true);
-    if (w.KiteTailExists)
-        for (int i = 0; i < count && w.ImageZoomLevel > lowest; ++i) {
-            w.ImageZoomLevel = levelDown(w.ImageZoomLevel);
-            w.kiteTail.scaleAbout(kZoomOutFactor, leftTwips(w.Image1), topTwips(w.Image1));
-        }
-    w.showKiteTailLines();
-    w.layoutNudgeBar();
-}
-
 // The part of the panel inside the window (pixels, the panel's own; the panel is laid out a
 // little wider than the window's inside): in a comparison less the nudge bar's height, so the bar
 // stays in sight under the pictures.
@@ -105,6 +79,52 @@ AutoZoomScene autoZoomScene(const form1& w, bool pair)
     scene.panel = w.videoFrame->size();
     scene.visible = visiblePanel(w, pair);
     return scene;
+}
+
+// How low a zoom out goes.
+enum class OutFloor {
+    LowestLevel,   // to the lowest level
+    WhileCut,      // below it too while a picture lies partly outside the Video Analysis panel
+    None,          // as far as the display shrinks: AutoZoom's steps to fit, which it has counted
+};
+
+bool takesStepOut(const form1& w, OutFloor floor)
+{
+    switch (floor) {
+    case OutFloor::LowestLevel: return w.zoomLevel > kMinZoomLevel;
+    case OutFloor::WhileCut: return zoomOutSteps(autoZoomScene(w, w.VideoCapX3->Visible()));
+    case OutFloor::None: break;
+    }
+    return true;
+}
+
+// Zoom out up to `count` steps, each taken while `floor` allows it.
+void zoomOutAbove(form1& w, int count, OutFloor floor)
+{
+    if (w.SStab->Tab() == 0 && w.filmStripMode) {
+        w.filmZoom = "smaller";
+        w.layoutFilmStrip();
+        return;
+    }
+    int steps = 0;
+    for (; steps < count && takesStepOut(w, floor); ++steps) {
+        // The level moves even when the display is too small for the step.
+        w.zoomLevel = levelDown(w.zoomLevel);
+        w.zoomVideoOutStep();
+    }
+    w.Image1->resize(w.VideoCapX1->size());
+    w.frm->resize(w.Image1->size());
+    showZoom(w.ZoomText, zoomCaption(w.zoomLevel));
+    w.Image1->setScaledContents(true);
+    // The tail goes to the lowest level, and lower only with the picture.
+    const int lowest = steps > 0 ? std::min(kMinZoomLevel, w.zoomLevel) : kMinZoomLevel;
+    if (w.KiteTailExists)
+        for (int i = 0; i < count && w.ImageZoomLevel > lowest; ++i) {
+            w.ImageZoomLevel = levelDown(w.ImageZoomLevel);
+            w.kiteTail.scaleAbout(kZoomOutFactor, leftTwips(w.Image1), topTwips(w.Image1));
+        }
+    w.showKiteTailLines();
+    w.layoutNudgeBar();
 }
 
 } // namespace
@@ -162,7 +182,12 @@ void form1::zoomIn(int& count)
     showKiteTailLines();
 }
 
-void form1::zoomOut(int& count) { zoomOutAbove(*this, count, kMinZoomLevel); }
+// On the Video Analysis panel a zoom out goes on below the lowest level while a picture is cut,
+// as AutoZoom does.
+void form1::zoomOut(int& count)
+{
+    zoomOutAbove(*this, count, SStab->Tab() == 1 ? OutFloor::WhileCut : OutFloor::LowestLevel);
+}
 
 void form1::autoZoomVideo()
 {
@@ -179,11 +204,14 @@ void form1::autoZoomVideo()
         if (plan.way == AutoZoomWay::In)
             ZoomIn_Click();
         else
-            zoomout_Click();
+            zoomOutAbove(*this, 1, OutFloor::LowestLevel);
     }
-    // Steps out for a picture that does not fit yet may pass the lowest level.
+    // Steps out for a picture that does not fit yet may pass the lowest level; below it, steps in
+    // take the pictures to the largest size at which they lie whole.
     if (plan.fitSteps > 0)
-        zoomOutAbove(*this, plan.fitSteps, std::numeric_limits<int>::min());
+        zoomOutAbove(*this, plan.fitSteps, OutFloor::None);
+    for (int i = 0; i < plan.growSteps; ++i)
+        ZoomIn_Click();
     VideoCapX1->show();
     if (analysis)
         VideoCapX3->setVisible(rightShown);

@@ -91,6 +91,11 @@ bool passSteps(const AutoZoomScene& s, AutoZoomWay way)
 
 } // namespace
 
+bool zoomOutSteps(const AutoZoomScene& scene)
+{
+    return scene.level > kMinZoomLevel || (zoomedOut(scene.display) && !picturesWhole(scene));
+}
+
 AutoZoomPlan planAutoZoom(const AutoZoomScene& scene)
 {
     AutoZoomPlan plan;
@@ -114,15 +119,28 @@ AutoZoomPlan planAutoZoom(const AutoZoomScene& scene)
             step(s, zoomedOut(s.display), kZoomOutFactor);
         }
     }
-    // A comparison picture partly outside the panel is no fit: smaller still, past the lowest
-    // level if need be (4K beside a phone video needs far more steps than small videos do).
-    while (s.pair && !picturesWhole(s)) {
+    // A picture partly outside the panel is no fit: smaller still, past the lowest level if need
+    // be (a 4K or upright phone video, alone or beside another, needs more steps than the passes).
+    while (!picturesWhole(s)) {
         const std::optional<DisplaySize> next = zoomedOut(s.display);
         if (!next)
             break;
         ++plan.fitSteps;
         s.level = levelDown(s.level);
         step(s, next, kZoomOutFactor);
+    }
+    // Below the lowest level the pictures take the largest size at which they lie whole, so that
+    // a Zoom In cuts one and a Zoom Out comes back (a pair's passes fit the players' boxes, wider
+    // than a narrow picture in them).
+    while (plan.fitSteps == 0 && s.level < kMinZoomLevel) {
+        AutoZoomScene larger = s;
+        const std::optional<DisplaySize> next = zoomedIn(s.display);
+        larger.level = levelUp(s.level);
+        step(larger, next, kZoomInFactor);
+        if (!next || !picturesWhole(larger))
+            break;
+        ++plan.growSteps;
+        s = larger;
     }
     return plan;
 }

@@ -17,7 +17,8 @@ constexpr double kPairZoomMargin = 2.2222;
 constexpr long kMaxZoomSide = 4096;
 // Smallest display height a zoom out starts from, pixels.
 constexpr long kMinZoomHeight = 10;
-// The lowest zoom level.
+// The lowest zoom level; on the Video Analysis panel a level below it is taken only while a
+// picture would not otherwise lie whole in the panel.
 constexpr int kMinZoomLevel = -11;
 
 struct DisplaySize {
@@ -61,12 +62,19 @@ struct AutoZoomScene {
 QList<QRect> scenePictures(const AutoZoomScene& scene);
 bool picturesWhole(const AutoZoomScene& scene);
 
-// AutoZoom's steps: the passes' steps one way, then, in a comparison, steps out while a picture
-// still lies partly outside the visible part, below the lowest level where no higher level fits.
+// Whether Zoom Out takes one more step: down to the lowest level, and below it while a picture
+// still lies partly outside the visible part (and the display can still shrink), so that a zoom
+// in can always be undone back to where AutoZoom had put the pictures.
+bool zoomOutSteps(const AutoZoomScene& scene);
+
+// AutoZoom's steps: the passes' steps one way, then steps out while a picture still lies partly
+// outside the visible part, below the lowest level where no higher level fits; or, below the
+// lowest level with every picture whole, steps in while they stay whole.
 struct AutoZoomPlan {
     AutoZoomWay way = AutoZoomWay::In;
-    int steps = 0;      // passes whose test held: one zoom step each
-    int fitSteps = 0;   // steps out after the passes
+    int steps = 0;       // passes whose test held: one zoom step each
+    int fitSteps = 0;    // steps out after the passes
+    int growSteps = 0;   // steps in after the passes
     AutoZoomScene result;
 };
 AutoZoomPlan planAutoZoom(const AutoZoomScene& scene);

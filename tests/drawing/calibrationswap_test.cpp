@@ -46,6 +46,19 @@ protected:
         w.compare->setChecked(true);
         ASSERT_EQ(w.lastVideoFile3, right);
     }
+    // The file's entry in File > Open Recent on Right.
+    void openRecentOnRight(form1& w, const QString& file)
+    {
+        for (int i = 5; i <= 8; ++i) {
+            QAction* item = w.findChild<QAction*>(QString("LastFile%1").arg(i));
+            if (item->data().toString() == file) {
+                item->trigger();
+                ASSERT_EQ(w.lastVideoFile3, file);
+                return;
+            }
+        }
+        FAIL() << "no recent entry for " << file.toStdString();
+    }
     void swapTo(form1& w, const QString& left)
     {
         menu(w, "SwapCompare");
@@ -101,4 +114,11 @@ TEST_F(CalibrationSwap, EachVideoMeasuresWithItsOwnCalibrationThroughSwaps)
     menu(w, "MnuOpen");
     ASSERT_EQ(w.lastVideoFile, b);
     EXPECT_FALSE(w.calibrationForm()->cal.calibrationSet) << "the same file opened again";
+
+    // File > Open Recent on Right opens the file anew beside it: it has none.
+    calibrate(w, 200);
+    swapTo(w, a);
+    openRecentOnRight(w, b);
+    swapTo(w, b);
+    EXPECT_EQ(inForce(w), none(w)) << "opened anew beside it from the recent files";
 }

@@ -1,7 +1,7 @@
 // What an export leaves of the players, driven through the main window with real players: the
-// zoom the pointer is corrected by stays the picture's on every road, finished or cancelled, so
-// drawings land where the pointer was and a calibration measures as before; comparison exports
-// in a row each start both videos at their marks and leave them where the coach had them.
+// zoom the pointer is corrected by stays the picture's on every road, finished, cancelled or
+// failed, so drawings land where the pointer was and a calibration measures as before; comparison
+// exports in a row each start both videos at their marks and leave them where the coach had them.
 #include "drawing/hdform.h"
 
 #include "app/msgform.h"
@@ -193,9 +193,9 @@ protected:
 
 } // namespace
 
-// Each export road, finished and cancelled, at zooms above and below 1 and in a comparison: the
-// zoom level and its caption stay the picture's, a drag lands where the pointer was, and the
-// calibration made before measures the same line as long as before.
+// Each export road, finished, cancelled and failed, at zooms above and below 1 and in a
+// comparison: the zoom level and its caption stay the picture's, a drag lands where the pointer
+// was, and the calibration made before measures the same line as long as before.
 TEST_F(PlayersAfterExport, DrawingsAndMeasuresKeepThePicturesZoom)
 {
     const auto direct = [](bmporjpg&) {};
@@ -210,15 +210,18 @@ TEST_F(PlayersAfterExport, DrawingsAndMeasuresKeepThePicturesZoom)
         int zoomSteps;
         std::function<void(bmporjpg&)> road;
         bool cancel;
+        bool fails = false;   // into a folder that is not there: the writer refuses the first frame
     } cases[] = {
         {"direct at -2", false, -2, direct, false},
         {"direct at -2, cancelled", false, -2, direct, true},
         {"custom size at -2", false, -2, customSize, false},
         {"custom size at -2, cancelled", false, -2, customSize, true},
+        {"custom size at -2, failed", false, -2, customSize, false, true},
         {"custom size at 3", false, 2, customSize, false},
         {"custom size at 3, cancelled", false, 2, customSize, true},
         {"comparison at -4", true, -4, comparison, false},
         {"comparison at -4, cancelled", true, -4, comparison, true},
+        {"comparison at -4, failed", true, -4, comparison, false, true},
     };
     form1& w = openClip();
     for (const auto& c : cases) {
@@ -238,8 +241,9 @@ TEST_F(PlayersAfterExport, DrawingsAndMeasuresKeepThePicturesZoom)
 
         w.markin = c.cancel ? 0 : 10;
         w.markout = c.cancel ? 99 : 14;
-        exportWith(c.label, c.road, c.cancel);
-        EXPECT_EQ(hooks->messages.size(), 2) << "the calibration's message, then the export's question";
+        exportWith(c.fails ? QString("missing/") + c.label : c.label, c.road, c.cancel);
+        ASSERT_EQ(hooks->messages.size(), 2) << "the calibration's message, then the export's question or failure";
+        EXPECT_EQ(hooks->messages[1].text.startsWith("The new video file could not be written."), c.fails);
         hooks->messages.clear();
 
         EXPECT_EQ(w.zoomLevel, level);

@@ -91,45 +91,54 @@ TEST(Zoom, StepsRoundToWholePixelsAndStopAtTheirBounds)
     EXPECT_EQ(levelDown(-3), -4);
 }
 
-// AutoZoom on a comparison as it opens (each video at its own size, the right player at the left
-// one's edge), in the Video Analysis panel of the default window (the same on every screen) and
-// of a maximised one on 1366x768 and 1920x1080: both pictures lie whole in the part of the panel
-// the window shows, from small videos to 4K and upright phone video, either way round; no step
-// smaller than that needs, and the level says the size, as the pointer's correction reads it.
-TEST(AutoZoom, BothPicturesOfAComparisonLieWholeInThePanel)
+// AutoZoom on a video as it opens, alone or in a comparison (each video at its own size, the
+// right player at the left one's edge), in the Video Analysis panel of the default window (the
+// same on every screen) and of a maximised one on 1366x768 and 1920x1080: every picture lies
+// whole in the part of the panel the window shows, from small videos to 4K and upright phone
+// video, either way round; no step smaller than that needs, and the level says the size, as the
+// pointer's correction reads it.
+TEST(AutoZoom, EveryPictureLiesWholeInThePanelAloneOrInAComparison)
 {
     const QSize hd(1920, 1080), uhd(3840, 2160), sd(640, 480), dv(720, 480), phone(1080, 1920), phone4k(2160, 3840);
-    const std::pair<QSize, QSize> pairs[] = {{hd, sd}, {uhd, dv}, {phone, hd}, {phone4k, sd}, {dv, phone},
-                                             {uhd, phone4k}, {hd, hd}, {sd, sd}, {phone, phone}};
+    const QSize alone;
+    const std::pair<QSize, QSize> cases[] = {{hd, sd},       {uhd, dv},      {phone, hd},     {phone4k, sd},
+                                             {dv, phone},    {uhd, phone4k}, {hd, hd},        {sd, sd},
+                                             {phone, phone}, {uhd, alone},   {phone, alone},  {phone4k, alone},
+                                             {hd, alone},    {sd, alone}};
     const struct {
         const char* name;
-        QSize panel, visible;   // the visible part less the nudge bar under the pictures
+        QSize panel, visible;   // in a comparison the visible part less the nudge bar under the pictures
+        int nudgeBar;
     } windows[] = {
-        {"default window", {799, 412}, {796, 399}},
-        {"maximised on 1366x768", {1365, 580}, {1362, 567}},
-        {"maximised on 1920x1080", {1919, 892}, {1916, 879}},
+        {"default window", {799, 412}, {796, 412}, 13},
+        {"maximised on 1366x768", {1365, 580}, {1362, 580}, 13},
+        {"maximised on 1920x1080", {1919, 892}, {1916, 892}, 13},
     };
     for (const auto& window : windows)
-        for (const auto& [first, second] : pairs)
+        for (const auto& [first, second] : cases)
             for (const bool swapped : {false, true}) {
+                const bool pair = !second.isEmpty();
+                if (swapped && !pair)
+                    continue;
                 const QSize left = swapped ? second : first, right = swapped ? first : second;
                 SCOPED_TRACE(testing::Message() << window.name << ": " << left.width() << "x" << left.height()
-                                                << " beside " << right.width() << "x" << right.height());
+                                                << (pair ? " beside " : " alone") << right.width() << "x"
+                                                << right.height());
                 AutoZoomScene scene;
                 scene.display = {left.width(), left.height()};
-                scene.pair = true;
+                scene.pair = pair;
                 scene.rightLeft = left.width();
                 scene.leftPicture = left;
                 scene.rightPicture = right;
                 scene.panel = window.panel;
-                scene.visible = window.visible;
+                scene.visible = window.visible - QSize(0, pair ? window.nudgeBar : 0);
                 const AutoZoomPlan plan = planAutoZoom(scene);
                 const AutoZoomScene& fitted = plan.result;
-                const QRect visible(QPoint(), window.visible);
+                const QRect visible(QPoint(), scene.visible);
                 for (const QRect& picture : scenePictures(fitted))
                     EXPECT_TRUE(visible.contains(picture)) << picture.x() << "," << picture.y() << " "
                                                            << picture.width() << "x" << picture.height();
-                if (plan.fitSteps > 0) {
+                if (fitted.level < kMinZoomLevel) {
                     AutoZoomScene larger = fitted;
                     larger.display = *zoomedIn(fitted.display);
                     larger.rightLeft = larger.display.width;
@@ -141,9 +150,10 @@ TEST(AutoZoom, BothPicturesOfAComparisonLieWholeInThePanel)
             }
 }
 
-// Where the passes already fit the pair whole, AutoZoom takes no more steps; a lone player is
-// fitted as before, even when the lowest level leaves it taller than the panel.
-TEST(AutoZoom, TakesNoFurtherStepsWhereThePassesFit)
+// Where the passes already fit the pictures whole, AutoZoom takes no more steps; where the
+// lowest level still leaves a picture taller than the panel, it steps on until it is whole; below
+// the lowest level it takes the largest size at which the pictures lie whole.
+TEST(AutoZoom, StepsPastTheLowestLevelOnlyWhileAPictureIsCut)
 {
     AutoZoomScene scene;
     scene.display = {640, 480};
@@ -160,12 +170,81 @@ TEST(AutoZoom, TakesNoFurtherStepsWhereThePassesFit)
     EXPECT_EQ(plan.result.level, -4);
     EXPECT_EQ(plan.result.display, (DisplaySize{419, 315}));
 
+    // A 4K video alone: the passes stop at the lowest level, 1205 x 678 in a panel 412 high; five
+    // steps more fit it.
     scene.display = {3840, 2160};
     scene.leftPicture = {3840, 2160};
     scene.pair = false;
+    scene.visible = {796, 412};
     plan = planAutoZoom(scene);
+    EXPECT_EQ(plan.steps, kAutoZoomPasses);
+    EXPECT_EQ(plan.fitSteps, 5);
+    EXPECT_EQ(plan.result.level, -16);
+    EXPECT_EQ(plan.result.display, (DisplaySize{711, 400}));
+
+    // 4K beside a phone video as fitted in the default window, the window then maximised on
+    // 1366x768: the passes stop where two of the left player's boxes fit across, -17; the phone
+    // video's narrow picture lies whole two steps larger still.
+    scene.pair = true;
+    scene.leftPicture = {3840, 2160};
+    scene.rightPicture = {1080, 1920};
+    scene.panel = {1365, 580};
+    scene.visible = {1362, 567};
+    scene.level = -20;
+    scene.display = {466, 263};
+    scene.rightLeft = 466;
+    plan = planAutoZoom(scene);
+    EXPECT_EQ(plan.way, AutoZoomWay::In);
+    EXPECT_EQ(plan.steps, 3);
     EXPECT_EQ(plan.fitSteps, 0);
-    EXPECT_EQ(plan.result.level, kMinZoomLevel);
+    EXPECT_EQ(plan.growSteps, 2);
+    EXPECT_EQ(plan.result.level, -15);
+    EXPECT_TRUE(picturesWhole(plan.result));
+}
+
+// Zoom Out goes down to the lowest level as before, and below it only while a picture is cut
+// and the display can still shrink: from where a Zoom In took AutoZoom's fit, it comes back.
+TEST(Zoom, OutPassesTheLowestLevelOnlyWhileAPictureIsCut)
+{
+    AutoZoomScene fit;   // 1080p beside 640x480 as AutoZoom leaves them in the default window
+    fit.pair = true;
+    fit.leftPicture = {1920, 1080};
+    fit.rightPicture = {640, 480};
+    fit.panel = {799, 412};
+    fit.visible = {796, 399};
+    fit.level = -15;
+    fit.display = {395, 222};
+    fit.rightLeft = 395;
+    ASSERT_TRUE(picturesWhole(fit));
+
+    AutoZoomScene in = fit;   // one Zoom In: the right picture reaches past the panel's foot
+    in.level = -14;
+    in.display = *zoomedIn(fit.display);
+    in.rightLeft = in.display.width;
+    ASSERT_FALSE(picturesWhole(in));
+
+    AutoZoomScene tiny = in;
+    tiny.display = {16, 9};
+    tiny.panel = tiny.visible = {20, 9};
+
+    const struct {
+        const char* label;
+        AutoZoomScene scene;
+        int level;
+        bool steps;
+    } cases[] = {
+        {"at AutoZoom's fit", fit, -15, false},
+        {"a step in from it", in, -14, true},
+        {"whole, above the lowest level", fit, -10, true},
+        {"whole, at the lowest level", fit, kMinZoomLevel, false},
+        {"cut, at the lowest level", in, kMinZoomLevel, true},
+        {"cut, the display at its smallest", tiny, -20, false},
+    };
+    for (const auto& c : cases) {
+        AutoZoomScene scene = c.scene;
+        scene.level = c.level;
+        EXPECT_EQ(zoomOutSteps(scene), c.steps) << c.label;
+    }
 }
 
 TEST(OverlayPlayer, LayerRatesStepAsSinglesBetweenAboutPointOneAndOne)

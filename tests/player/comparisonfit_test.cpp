@@ -1,16 +1,21 @@
-// A comparison opened in the window as the program opens it, and in a maximised one: AutoZoom
-// leaves both pictures whole in the window, whatever their shapes and sizes, from small videos
-// to 4K and upright phone video, either way round. Real players and clips; the screen's size is
-// the platform's (the test runs again on other screens).
+// A video opened in the window as the program opens it, alone or beside another, and in a
+// maximised window: AutoZoom leaves every picture whole in the window, whatever their shapes and
+// sizes, from small videos to 4K and upright phone video, either way round, and Zoom Out brings
+// them back there after a Zoom In. Real players and clips; the screen's size is the platform's
+// (the test runs again on other screens).
 #include "app/formfixture.h"
 
 #include "controls/videocapx.h"
+#include "player/zoomlogic.h"
 #include "support/testvideo.h"
 #include "support/waiting.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 namespace kestrova::test {
 namespace {
@@ -58,16 +63,54 @@ bool cornersUncovered(VideoCapX* player)
     return true;
 }
 
+// One zoom step as the coach takes it: the toolbar's button or the key ("+" or "-").
+enum class Through { Button, Key };
+void zoomStep(form1& w, bool in, Through through)
+{
+    if (through == Through::Button)
+        (in ? w.ZoomIn : w.ZoomOut)->click();
+    else
+        QTest::keyClick(w.Slider1, in ? Qt::Key_Plus : Qt::Key_Minus);
+}
+
+void expectWhole(form1& w)
+{
+    for (VideoCapX* player : {w.VideoCapX1, w.VideoCapX3}) {
+        if (!player->Visible())
+            continue;
+        SCOPED_TRACE(player->objectName().toStdString());
+        EXPECT_DOUBLE_EQ(shownShare(player), 1.0);
+        EXPECT_TRUE(cornersUncovered(player));
+    }
+    EXPECT_EQ(w.ZoomText->text(), QString("Zoom = %1").arg(w.zoomLevel, 2));
+}
+
+// Maximised: the window fills the screen's free part with its frame (on a small screen it may
+// already do so).
+void maximise(form1& w)
+{
+    const QSize frame = w.frameGeometry().size() - w.size();
+    const QSize filled = w.screen()->availableGeometry().size() - frame;
+    w.showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return w.size() == filled; })) << w.width() << "x" << w.height();
+}
+
 class ComparisonFit : public StartedForm {
 protected:
-    // The window at the size the program gives it, `left` in the left player, `right` beside it.
-    form1& compare(const QString& left, const QString& right)
+    // The window at the size the program gives it, `video` in the left player.
+    form1& open(const QString& video)
     {
         form1& w = start();
         w.BrowseOrNot->setChecked(false);   // the open dialog, answered by the hooks
         w.show();
-        w.dlg.FileName = left;
+        w.dlg.FileName = video;
         w.loadNewFile();
+        return w;
+    }
+    // The window at the size the program gives it, `left` in the left player, `right` beside it.
+    form1& compare(const QString& left, const QString& right)
+    {
+        form1& w = open(left);
         hooks->fileAnswers << right;
         w.compare->setChecked(true);
         EXPECT_TRUE(w.VideoCapX3->Visible());
@@ -87,11 +130,8 @@ TEST_F(ComparisonFit, BothPicturesLieWholeInTheWindow)
             const QSize left = swapped ? pair.right : pair.left, right = swapped ? pair.left : pair.right;
             form1& w = compare(makeDiscClip(left), makeDiscClip(right));
             for (const bool maximised : {false, true}) {
-                if (maximised) {
-                    const QSize before = w.size();
-                    w.showMaximized();
-                    ASSERT_TRUE(waitUntil([&] { return w.size() != before; }));
-                }
+                if (maximised)
+                    maximise(w);
                 for (VideoCapX* player : {w.VideoCapX1, w.VideoCapX3}) {
                     SCOPED_TRACE(QString("%1x%2 beside %3x%4, %5 window, %6")
                                      .arg(left.width()).arg(left.height()).arg(right.width()).arg(right.height())
@@ -103,6 +143,43 @@ TEST_F(ComparisonFit, BothPicturesLieWholeInTheWindow)
                 EXPECT_EQ(w.ZoomText->text(), QString("Zoom = %1").arg(w.zoomLevel, 2));
             }
         }
+}
+
+// Zoom In then Zoom Out, by the toolbar's button and by the key, leaves the pictures whole at the
+// level AutoZoom had put them, below the lowest level where a video needs it; a further Zoom Out
+// goes no lower there, the pictures being whole.
+TEST_F(ComparisonFit, ZoomOutComesBackToWhereAutoZoomPutThePictures)
+{
+    const struct {
+        QSize left, right;   // no right video: the left one alone
+    } cases[] = {{k4k, {}}, {kPhone, {}}, {k1080p, {}}, {k1080p, k43}, {k4k, kPhone}};
+    for (const auto& c : cases) {
+        const bool alone = c.right.isEmpty();
+        form1& w = alone ? open(makeDiscClip(c.left)) : compare(makeDiscClip(c.left), makeDiscClip(c.right));
+        const QString beside = alone ? "alone" : QString("beside %1x%2").arg(c.right.width()).arg(c.right.height());
+        for (const bool maximised : {false, true}) {
+            if (maximised)
+                maximise(w);
+            SCOPED_TRACE(QString("%1x%2 %3, %4 window")
+                             .arg(c.left.width()).arg(c.left.height())
+                             .arg(beside, maximised ? "maximised" : "default")
+                             .toStdString());
+            const int fitted = w.zoomLevel;
+            expectWhole(w);
+            const std::pair<Through, Through> roads[] = {{Through::Button, Through::Key},
+                                                         {Through::Key, Through::Button}};
+            for (const auto& [in, out] : roads) {
+                zoomStep(w, true, in);
+                EXPECT_EQ(w.zoomLevel, levelUp(fitted));
+                zoomStep(w, false, out);
+                EXPECT_EQ(w.zoomLevel, fitted);
+                expectWhole(w);
+            }
+            zoomStep(w, false, Through::Button);
+            EXPECT_EQ(w.zoomLevel, fitted > kMinZoomLevel ? levelDown(fitted) : fitted);
+            expectWhole(w);
+        }
+    }
 }
 
 } // namespace kestrova::test
