@@ -89,6 +89,7 @@ public:
     bool StartCapture() override;
     bool StartCaptureRaw() override;
     void StopCapture() override;
+    void markCaptureEnd() override;
     QString CaptureError() const override;
     QString CaptureSoundFailure() const override;
     QString CaptureSoundUnavailable() const override;
