@@ -4,6 +4,7 @@
 #include "controls/cameraview.h"
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
+#include "support/devicenames.h"
 #include "support/offeredpictures.h"
 #include "support/scriptedsound.h"
 #include "support/testvideo.h"
@@ -495,12 +496,15 @@ TEST_F(CameraRecordingTest, TapeCommandsReachTheVirtualCamcorderInOrder)
     EXPECT_EQ(virtualCamcorderTape().log(), (QList<long>{1, 2, 1, 3, 12, 13, 10, 3}));
 }
 
-// Runs the recording tool with the virtual devices: its exit code, -1 when it did not end.
-int runTool(const QStringList& args, QString* out, QString* err)
+// Runs the recording tool with the virtual devices (and `variables` set): its exit code, -1 when
+// it did not end.
+int runTool(const QStringList& args, QString* out, QString* err, const QList<std::pair<QString, QString>>& variables = {})
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KESTROVA_TEST_DEVICES", "1");
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
     if (!tool.waitForFinished(2 * kPatienceMs))
@@ -551,6 +555,29 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
         EXPECT_FALSE(err.trimmed().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path("f.avi")));
+}
+
+// With no sound server answering, the tool's every road says nothing of one when it records
+// from none: a camera view plays no sound, so it never asks the sound system for its outputs.
+TEST_F(CameraRecordingTest, ToolWithoutASoundServerSaysNothingOfIt)
+{
+    const QString cameraA = QString::number(test::cameraNumber("Test Camera A"));
+    const QString cameraB = QString::number(test::cameraNumber("Test Camera B"));
+    const QString tone = QString::number(test::microphoneNumber("Test Tone"));
+    const QStringList roads[] = {
+        {"--list"},
+        {"--video", cameraA, "--seconds", "0.5", "--out", path("one.avi")},
+        {"--video", cameraA, "--video2", cameraB, "--audio", tone, "--seconds", "0.5", "--out", path("two.avi")},
+        {"--audio", tone, "--seconds", "0.5", "--out", path("tone.wav")},
+    };
+    const QRegularExpression soundServer("PulseAudio|pa_context", QRegularExpression::CaseInsensitiveOption);
+    for (const QStringList& road : roads) {
+        SCOPED_TRACE(road.join(' ').toStdString());
+        QString out, err;
+        ASSERT_EQ(runTool(road, &out, &err, {{"PULSE_SERVER", "unix:/nonexistent/x"}}), 0) << err.toStdString();
+        EXPECT_FALSE(out.isEmpty());
+        EXPECT_FALSE(err.contains(soundServer)) << err.toStdString();
+    }
 }
 
 // Of FFmpeg's own messages the tool shows the errors; its warnings only when asked: MS MPEG-4
