@@ -4,7 +4,6 @@
 #include "controls/cameraview.h"
 #include "controls/dvtape.h"
 #include "controls/videocapxplayer.h"
-#include "support/devicenames.h"
 #include "support/offeredpictures.h"
 #include "support/scriptedsound.h"
 #include "support/testvideo.h"
@@ -559,22 +558,33 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
 
 // With no sound server answering, the tool's every road says nothing of one when it records
 // from none: a camera view plays no sound, so it never asks the sound system for its outputs.
+// The devices are numbered as the tool lists them there: which microphones the machine offers
+// depends on the server.
 TEST_F(CameraRecordingTest, ToolWithoutASoundServerSaysNothingOfIt)
 {
-    const QString cameraA = QString::number(test::cameraNumber("Test Camera A"));
-    const QString cameraB = QString::number(test::cameraNumber("Test Camera B"));
-    const QString tone = QString::number(test::microphoneNumber("Test Tone"));
-    const QStringList roads[] = {
-        {"--list"},
+    const QList<std::pair<QString, QString>> noServer = {{"PULSE_SERVER", "unix:/nonexistent/x"}};
+    const QRegularExpression soundServer("PulseAudio|pa_context", QRegularExpression::CaseInsensitiveOption);
+    QString listed, err;
+    ASSERT_EQ(runTool({"--list"}, &listed, &err, noServer), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(soundServer)) << err.toStdString();
+    auto number = [&](const QString& kind, const QString& name) {
+        const QRegularExpression line(QString("^%1 (\\d+) %2$").arg(kind, QRegularExpression::escape(name)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(listed).captured(1);
+    };
+    const QString cameraA = number("video", "Test Camera A");
+    const QString cameraB = number("video", "Test Camera B");
+    const QString tone = number("audio", "Test Tone");
+    ASSERT_FALSE(cameraA.isEmpty() || cameraB.isEmpty() || tone.isEmpty()) << listed.toStdString();
+    const QStringList recordings[] = {
         {"--video", cameraA, "--seconds", "0.5", "--out", path("one.avi")},
         {"--video", cameraA, "--video2", cameraB, "--audio", tone, "--seconds", "0.5", "--out", path("two.avi")},
         {"--audio", tone, "--seconds", "0.5", "--out", path("tone.wav")},
     };
-    const QRegularExpression soundServer("PulseAudio|pa_context", QRegularExpression::CaseInsensitiveOption);
-    for (const QStringList& road : roads) {
-        SCOPED_TRACE(road.join(' ').toStdString());
-        QString out, err;
-        ASSERT_EQ(runTool(road, &out, &err, {{"PULSE_SERVER", "unix:/nonexistent/x"}}), 0) << err.toStdString();
+    for (const QStringList& recording : recordings) {
+        SCOPED_TRACE(recording.join(' ').toStdString());
+        QString out;
+        ASSERT_EQ(runTool(recording, &out, &err, noServer), 0) << err.toStdString();
         EXPECT_FALSE(out.isEmpty());
         EXPECT_FALSE(err.contains(soundServer)) << err.toStdString();
     }
