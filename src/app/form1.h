@@ -1031,6 +1031,7 @@ private:
     void showCaptureStats(long frames, long droppedNow, long elapsedMs);
     void showFinalCaptureStats();
     void startCamera(int c);
+    void stopCameras();
     void tellSoundUnavailable();
     void emptyTempTags();
     std::optional<QString> chooseCaptureFile();   // nothing when the dialog is cancelled

@@ -205,8 +205,8 @@ void form1::cameraLost(const QString& deviceName)
 
 void form1::API_StopCapturing()
 {
+    stopCameras();
     for (VideoCapX* camera : VideoCapX2) {
-        camera->StopCapture();
         camera->setConnected(false);
         camera->hide();
     }

@@ -221,10 +221,7 @@ void form1::showFinalCaptureStats()
 void form1::resetTape()
 {
     AudioForm::instance().stopMonitor();
-    for (VideoCapX* camera : VideoCapX2) {
-        if (camera->Capturing())
-            camera->StopCapture();
-    }
+    stopCameras();
     RecTimer->stop();
     const PictureForm* pictures = pictureForm();
     Pause->setIcon(pictures->PlayImage);
@@ -242,6 +239,18 @@ void form1::resetTape()
     }
     for (VideoCapX* camera : VideoCapX2)
         camera->SetVolume(0);
+}
+
+// Both cameras' recordings end at one instant: completing camera 1's file takes a while (seconds
+// on a busy machine), and camera 2 records none of that time.
+void form1::stopCameras()
+{
+    for (VideoCapX* camera : VideoCapX2)
+        camera->markCaptureEnd();
+    for (VideoCapX* camera : VideoCapX2) {
+        if (camera->Capturing())
+            camera->StopCapture();
+    }
 }
 
 bool form1::API_IsCapture() const { return false; }

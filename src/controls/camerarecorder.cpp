@@ -71,7 +71,9 @@ struct CameraRecorder::Private {
     std::deque<AudioBlock> audio;         // guarded by mutex
     std::optional<Composition> composition; // guarded by mutex
     bool stopRequested = false;           // guarded by mutex
-    Clock::time_point stopAt;             // guarded by mutex: when stop() was asked, once stopRequested
+    // Guarded by mutex: where the recording's time ends, set by markEnd() or else by stop(); no
+    // picture captured from then on is taken.
+    std::optional<Clock::time_point> endAt;
     bool closed = false;                  // guarded by mutex: the encoder takes nothing more
     long picturesWritten = 0;             // guarded by mutex: pictures with a place in the file
     long dropped = 0;                     // guarded by mutex: frame places no picture of their own filled
@@ -569,7 +571,7 @@ std::unique_ptr<CameraRecorder> CameraRecorder::start(const RecordingPlan& plan,
 void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captured, double deviceSeconds)
 {
     std::lock_guard lock(d->mutex);
-    if (d->closed || d->stopRequested || captured < d->start)
+    if (d->closed || d->stopRequested || captured < d->start || (d->endAt && captured >= *d->endAt))
         return;
     const qint64 bytes = picture.sizeInBytes();
     // A picture that finds the queue full is left out; the place it leaves empty counts as dropped.
@@ -583,7 +585,7 @@ void CameraRecorder::offerPicture(const QImage& picture, Clock::time_point captu
 void CameraRecorder::offerPacket(const AVPacket& packet, Clock::time_point captured, double deviceSeconds)
 {
     std::lock_guard lock(d->mutex);
-    if (d->closed || d->stopRequested || captured < d->start)
+    if (d->closed || d->stopRequested || captured < d->start || (d->endAt && captured >= *d->endAt))
         return;
     if (d->frames.size() >= kMaxQueuedFrames)
         return;
@@ -612,7 +614,7 @@ void CameraRecorder::setComposition(std::optional<Composition> composition)
 RecordingStats CameraRecorder::stats() const
 {
     std::lock_guard lock(d->mutex);
-    const Clock::time_point until = d->endedAt.value_or(Clock::now());
+    const Clock::time_point until = d->endedAt.value_or(d->endAt.value_or(Clock::now()));
     return {d->picturesWritten, d->dropped, long(std::chrono::duration_cast<std::chrono::milliseconds>(until - d->start).count()),
             long(d->frames.size())};
 }
@@ -645,6 +647,13 @@ QString CameraRecorder::file() const
     return d->file;
 }
 
+void CameraRecorder::markEnd()
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->endAt)
+        d->endAt = Clock::now();
+}
+
 bool CameraRecorder::stop()
 {
     if (d->stopped) {
@@ -657,7 +666,8 @@ bool CameraRecorder::stop()
     {
         std::lock_guard lock(d->mutex);
         d->stopRequested = true;
-        d->stopAt = Clock::now();
+        if (!d->endAt)
+            d->endAt = Clock::now();
         d->wake.notify_all();
     }
     if (d->worker.joinable())
@@ -676,7 +686,7 @@ void CameraRecorder::run()
     const auto limit = std::chrono::duration<double>(p.plan.timeLimitSeconds);
     bool overLimit = false;
     bool stopping = false;
-    Clock::time_point stopAt;
+    std::optional<Clock::time_point> endAt;
     while (true) {
         std::deque<QueuedFrame> frames;
         std::deque<AudioBlock> audio;
@@ -689,7 +699,7 @@ void CameraRecorder::run()
             audio.swap(p.audio);
             p.queuedBytes = 0;
             stopping = p.stopRequested;
-            stopAt = p.stopAt;
+            endAt = p.endAt;
         }
         for (AudioBlock& block : audio)
             p.takeAudio(std::move(block));
@@ -732,7 +742,10 @@ void CameraRecorder::run()
             break;
     }
     const Clock::time_point limitEnd = p.start + std::chrono::duration_cast<Clock::duration>(limit);
-    const Clock::time_point end = overLimit ? limitEnd : stopping ? stopAt : Clock::now();
+    // The end marked (or the stop), or the time limit when that came first; now after a failure.
+    Clock::time_point end = overLimit ? limitEnd : Clock::now();
+    if (endAt)
+        end = std::min(end, *endAt);
     {
         std::lock_guard lock(p.mutex);
         p.closed = true;

@@ -68,10 +68,15 @@ public:
     // The instant the recording started, by the steady clock: its time limit counts from it, and
     // a picture captured before it is left out.
     std::chrono::steady_clock::time_point startedAt() const;
+    // Ends the recording's time now, without waiting: no picture captured from now on is taken,
+    // and stop() completes the file with the time until here. Recordings that end together (two
+    // cameras) are all marked before the first is stopped, which may take a while.
+    void markEnd();
     // Writes what is queued, completes and closes the file and puts it under its name; returns
-    // when that is done. The file holds the time until this call (or the time limit): the places
-    // no picture of its own came for repeat the picture before. False when the file could not be completed (error() says why; the
-    // frames written so far are kept). Later calls return the first one's result.
+    // when that is done. The file holds the time until markEnd() or else this call (or the time
+    // limit, when that came first): the places no picture of its own came for repeat the picture
+    // before. False when the file could not be completed (error() says why; the frames written
+    // so far are kept). Later calls return the first one's result.
     bool stop();
     QString error() const;
     // Why the sound input stopped during the recording, which went on without it; empty if it

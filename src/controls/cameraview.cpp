@@ -290,6 +290,12 @@ void CameraView::stopRecording()
         finishRecording(QString());
 }
 
+void CameraView::markRecordingEnd()
+{
+    if (recorder_)
+        recorder_->markEnd();
+}
+
 // Detaches the recorder, completes its file and tells of the end, queued.
 void CameraView::finishRecording(const QString& reason)
 {

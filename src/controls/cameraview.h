@@ -96,6 +96,8 @@ public:
     // window thread waits meanwhile (up to a queue of pictures to encode), under the busy
     // pointer. Harmless when nothing records.
     void stopRecording();
+    // The recording's time ends now (see CameraRecorder::markEnd); stopRecording() follows.
+    void markRecordingEnd();
     bool isRecording() const { return recorder_ != nullptr; }
     // Of the running recording, else of the last one.
     CaptureStats recordingStats() const;

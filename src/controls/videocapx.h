@@ -157,6 +157,10 @@ public:
     // that ends by itself (time limit, the device, a full disk, an encoder failure) closes its
     // file, keeping every frame so far, and raises CaptureFinished with CaptureError set.
     virtual void StopCapture() {}                           // harmless when nothing records
+    // Ends the recording's time now; StopCapture then completes its file with the time until
+    // here. Cameras stopped together are all marked first, so that the time completing one file
+    // takes is in none of them. Harmless when nothing records.
+    virtual void markCaptureEnd() {}
     virtual QString CaptureError() const { return {}; }     // why the last recording ended early; empty if it did not
     // Why the last recording's sound input stopped while the video went on to the end; empty if
     // it did not.

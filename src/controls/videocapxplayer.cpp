@@ -50,7 +50,8 @@ long VideoCapXPlayer::OpenFile(const QString& fileName)
     source_ = std::move(source);
     filler_ = std::make_unique<CacheFiller>(*source_);
     info_ = source_->info();
-    audio_.setFile(info_.hasAudio ? mediaPathOf(fileName) : QString()); // a script sounds as its source
+    if (info_.hasAudio)
+        soundOutput().setFile(mediaPathOf(fileName)); // a script sounds as its source
     setSourceDeinterlace(deinterlace_ && processing());
     showFrame(0);
     return 0;
@@ -61,7 +62,8 @@ void VideoCapXPlayer::CloseFile()
     stopPlayback();
     filler_.reset();
     source_.reset();
-    audio_.setFile(QString());
+    if (audio_)
+        audio_->setFile(QString());
     info_ = FrameSourceInfo();
     current_ = 0;
     frame_ = QImage();
@@ -398,19 +400,24 @@ void VideoCapXPlayer::SetRate(double rate)
 void VideoCapXPlayer::SetVolume(long level)
 {
     VideoCapX::SetVolume(level);
-    audio_.setVolume(level / 100.0);
+    if (audio_)
+        audio_->setVolume(level / 100.0);
 }
 
 void VideoCapXPlayer::SetMute(long mute)
 {
-    audio_.setMuted(mute != 0);
+    muted_ = mute != 0;
+    if (audio_)
+        audio_->setMuted(muted_);
 }
 
 void VideoCapXPlayer::setAudioDeviceIndex(long index)
 {
     if (camera_)
         camera_->setAudioDeviceIndex(index); // a camera view records from it
-    audio_.setDeviceIndex(index);
+    outputIndex_ = index;
+    if (audio_)
+        audio_->setDeviceIndex(index);
     if (isPlaying())
         syncAudio();
 }
@@ -436,10 +443,10 @@ void VideoCapXPlayer::setLoopRangeMs(double fromMs, double toMs)
         if (to > from)
             loop = SoundLoop{from, to};
     }
-    if (loop == audio_.loop())
+    if (!audio_ || loop == audio_->loop())
         return;
-    audio_.setLoop(loop);
-    if (isPlaying() && audio_.isRunning())
+    audio_->setLoop(loop);
+    if (isPlaying() && audio_->isRunning())
         syncAudio();
 }
 
@@ -451,7 +458,7 @@ void VideoCapXPlayer::setLoopRangeMs(double fromMs, double toMs)
 // the output fails.
 double VideoCapXPlayer::playNowMs()
 {
-    std::optional<double> heard = audio_.heardMs();
+    std::optional<double> heard = audio_ ? audio_->heardMs() : std::nullopt;
     if (!heard && followed_ && rate_ == kMaxRate)
         heard = followed_();
     if (heard) {
@@ -464,10 +471,23 @@ double VideoCapXPlayer::playNowMs()
 // Sound plays from the clock's time at the normal rate only; other rates are silent.
 void VideoCapXPlayer::syncAudio()
 {
+    if (!audio_)
+        return;
     if (rate_ == kMaxRate)
-        audio_.start(clock_.nowMs());
+        audio_->start(clock_.nowMs());
     else
-        audio_.stop();
+        audio_->stop();
+}
+
+AudioPlayback& VideoCapXPlayer::soundOutput()
+{
+    if (!audio_) {
+        audio_ = std::make_unique<AudioPlayback>();
+        audio_->setDeviceIndex(outputIndex_);
+        audio_->setMuted(muted_);
+        audio_->setVolume(Volume() / 100.0);
+    }
+    return *audio_;
 }
 
 // Plays on from the shown frame `fromIndex`: the worker decodes from the next one.
@@ -492,10 +512,10 @@ void VideoCapXPlayer::startPlayback(qint64 fromIndex)
 void VideoCapXPlayer::stopPlayback(bool atEnd)
 {
     tick_.stop();
-    if (atEnd)
-        audio_.end();
-    else
-        audio_.stop();
+    if (audio_ && atEnd)
+        audio_->end();
+    else if (audio_)
+        audio_->stop();
     if (worker_) {
         worker_.reset();
         {

@@ -89,6 +89,7 @@ public:
     bool StartCapture() override;
     bool StartCaptureRaw() override;
     void StopCapture() override;
+    void markCaptureEnd() override;
     QString CaptureError() const override;
     QString CaptureSoundFailure() const override;
     QString CaptureSoundUnavailable() const override;
@@ -134,6 +135,7 @@ private:
     void finishPlayback();
     double playNowMs();                 // media time while playing, ms
     void syncAudio();
+    AudioPlayback& soundOutput();   // audio_, made with the choices made so far
     // Camera
     CameraView& camera();
     void showLivePicture(const QImage& picture, QSize displaySize = QSize());
@@ -174,7 +176,12 @@ private:
     QPointer<FullScreenView> fullScreen_;
 
     double rate_ = 1.0;
-    AudioPlayback audio_;               // sound only while playing at rate 1.0
+    // The file's sound, only while playing at rate 1.0. Made with the first file that has sound,
+    // so that a view that plays none (a camera view) never wakes the sound system; until then
+    // the output chosen and the mute wait here (the volume in VideoCapX).
+    std::unique_ptr<AudioPlayback> audio_;
+    long outputIndex_ = -1;
+    bool muted_ = false;
     std::function<std::optional<double>()> followed_;   // a sound beside the video, if any
     PlayClock clock_;                   // follows the sound while it leads (playNowMs)
     QTimer tick_;                       // fires at the next frame's time while playing

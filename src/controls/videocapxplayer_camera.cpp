@@ -143,6 +143,12 @@ void VideoCapXPlayer::StopCapture()
         camera_->stopRecording();
 }
 
+void VideoCapXPlayer::markCaptureEnd()
+{
+    if (camera_)
+        camera_->markRecordingEnd();
+}
+
 QString VideoCapXPlayer::CaptureError() const
 {
     if (!captureError_.isEmpty())

@@ -5,6 +5,7 @@
 #include "capture/timelimithands.h"
 #include "controls/cameradevices.h"
 #include "controls/cameraview.h"
+#include "controls/videocapxplayer.h"
 #include "support/waiting.h"
 #include "app/panelholder.h"
 #include "app/settings.h"
@@ -709,4 +710,62 @@ TEST_F(LiveRecording, BothFilesHoldTheTimeRecordedWhenACameraFallsBehind)
             EXPECT_NEAR(held, 30 * shown.captured(3).toDouble(), 2) << w.caplabel->text().toStdString();
         }
     }
+}
+
+// Stopping a two-camera recording completes camera 1's file before camera 2's is, which takes a
+// while (seconds on a busy machine); here camera 2 shows 30 more live pictures in between. Both
+// files still end at the instant Record was pressed again: each holds the time from its own
+// start to that instant, camera 2's started after camera 1's by the difference of their figures.
+TEST_F(LiveRecording, BothFilesEndWhereTheRecordingWasStopped)
+{
+    ASSERT_TRUE(onFreshCapturePanel(true));
+    form1& w = *form;
+    auto statsOf = [&](int c) {
+        long a = 0, b = 0, f = 0;
+        CaptureStats stats;
+        w.VideoCapX2[c]->GetCaptureStats(a, b, stats.frames, stats.dropped, stats.elapsedMs, f);
+        return stats;
+    };
+    const auto* camera2 = dynamic_cast<const VideoCapXPlayer*>(w.VideoCapX2[1]);
+    ASSERT_TRUE(camera2 && camera2->cameraView());
+    int camera2PicturesMeanwhile = -1;   // live pictures once camera 1's file was complete
+    const QObject counting;
+    QObject::connect(camera2->cameraView(), &CameraView::pictureArrived, &counting, [&] {
+        if (camera2PicturesMeanwhile >= 0)
+            ++camera2PicturesMeanwhile;
+    });
+    CameraView::setBusyPointerObserverForTests([&](bool busy) {
+        if (busy || camera2PicturesMeanwhile >= 0)
+            return;
+        camera2PicturesMeanwhile = 0;
+        test::waitUntil([&] { return camera2PicturesMeanwhile >= 30; });
+    });
+    const auto stopObserving = qScopeGuard([] { CameraView::setBusyPointerObserverForTests(nullptr); });
+    setTimeLimit(600);
+    hooks->messages.clear();
+    hooks->messageAnswers = {vbNo};
+    w.Direction->click();
+    ASSERT_TRUE(w.VideoCapX2[0]->Capturing() && w.VideoCapX2[1]->Capturing())
+        << w.VideoCapX2[0]->CaptureError().toStdString() << " / " << w.VideoCapX2[1]->CaptureError().toStdString();
+    waitForFrames(15, 2);
+    const long camera1Ms = statsOf(0).elapsedMs;
+    const long camera2LaterMs = camera1Ms - statsOf(1).elapsedMs;
+    w.Direction->click();
+    ASSERT_TRUE(waitForQuestion());
+    ASSERT_GE(camera2PicturesMeanwhile, 30);
+
+    const QString files[] = {driveRoot() + "/capture.avi", driveRoot() + "/capture-CAM2.avi"};
+    const CaptureStats recorded[] = {statsOf(0), statsOf(1)};
+    qint64 held[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(files[c].toStdString());
+        held[c] = test::probeVideo(files[c]).frames;
+        EXPECT_EQ(held[c], recorded[c].frames + recorded[c].dropped);
+        EXPECT_NEAR(held[c], 30 * durationSeconds(files[c]), 1);
+    }
+    const std::string figures = QString("camera 1: %1 frames, %2 ms; camera 2: %3 frames, %4 ms, started %5 ms later")
+                                    .arg(held[0]).arg(recorded[0].elapsedMs).arg(held[1]).arg(recorded[1].elapsedMs)
+                                    .arg(camera2LaterMs).toStdString();
+    EXPECT_NEAR(recorded[1].elapsedMs, recorded[0].elapsedMs - camera2LaterMs, 2) << figures;
+    EXPECT_NEAR(held[1], held[0] - 30 * camera2LaterMs / 1000.0, 2) << figures;
 }

@@ -495,12 +495,15 @@ TEST_F(CameraRecordingTest, TapeCommandsReachTheVirtualCamcorderInOrder)
     EXPECT_EQ(virtualCamcorderTape().log(), (QList<long>{1, 2, 1, 3, 12, 13, 10, 3}));
 }
 
-// Runs the recording tool with the virtual devices: its exit code, -1 when it did not end.
-int runTool(const QStringList& args, QString* out, QString* err)
+// Runs the recording tool with the virtual devices (and `variables` set): its exit code, -1 when
+// it did not end.
+int runTool(const QStringList& args, QString* out, QString* err, const QList<std::pair<QString, QString>>& variables = {})
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KESTROVA_TEST_DEVICES", "1");
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(KESTROVA_VCXCAPTURE), args);
     if (!tool.waitForFinished(2 * kPatienceMs))
@@ -551,6 +554,40 @@ TEST_F(CameraRecordingTest, ToolRecordsTwoCamerasWithSound)
         EXPECT_FALSE(err.trimmed().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(path("f.avi")));
+}
+
+// With no sound server answering, the tool's every road says nothing of one when it records
+// from none: a camera view plays no sound, so it never asks the sound system for its outputs.
+// The devices are numbered as the tool lists them there: which microphones the machine offers
+// depends on the server.
+TEST_F(CameraRecordingTest, ToolWithoutASoundServerSaysNothingOfIt)
+{
+    const QList<std::pair<QString, QString>> noServer = {{"PULSE_SERVER", "unix:/nonexistent/x"}};
+    const QRegularExpression soundServer("PulseAudio|pa_context", QRegularExpression::CaseInsensitiveOption);
+    QString listed, err;
+    ASSERT_EQ(runTool({"--list"}, &listed, &err, noServer), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(soundServer)) << err.toStdString();
+    auto number = [&](const QString& kind, const QString& name) {
+        const QRegularExpression line(QString("^%1 (\\d+) %2$").arg(kind, QRegularExpression::escape(name)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(listed).captured(1);
+    };
+    const QString cameraA = number("video", "Test Camera A");
+    const QString cameraB = number("video", "Test Camera B");
+    const QString tone = number("audio", "Test Tone");
+    ASSERT_FALSE(cameraA.isEmpty() || cameraB.isEmpty() || tone.isEmpty()) << listed.toStdString();
+    const QStringList recordings[] = {
+        {"--video", cameraA, "--seconds", "0.5", "--out", path("one.avi")},
+        {"--video", cameraA, "--video2", cameraB, "--audio", tone, "--seconds", "0.5", "--out", path("two.avi")},
+        {"--audio", tone, "--seconds", "0.5", "--out", path("tone.wav")},
+    };
+    for (const QStringList& recording : recordings) {
+        SCOPED_TRACE(recording.join(' ').toStdString());
+        QString out;
+        ASSERT_EQ(runTool(recording, &out, &err, noServer), 0) << err.toStdString();
+        EXPECT_FALSE(out.isEmpty());
+        EXPECT_FALSE(err.contains(soundServer)) << err.toStdString();
+    }
 }
 
 // Of FFmpeg's own messages the tool shows the errors; its warnings only when asked: MS MPEG-4
