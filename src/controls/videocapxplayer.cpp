@@ -20,11 +20,6 @@ VideoCapXPlayer::VideoCapXPlayer(QWidget* parent, FrameSourceFactory openSource)
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &VideoCapXPlayer::onTick);
-    // The pictures went on by the clock while the server was away; the sound joins them again.
-    connect(&audio_, &AudioPlayback::outputBack, this, [this] {
-        if (isPlaying())
-            syncAudio();
-    });
 }
 
 VideoCapXPlayer::~VideoCapXPlayer()
@@ -483,6 +478,11 @@ AudioPlayback& VideoCapXPlayer::soundOutput()
 {
     if (!audio_) {
         audio_ = std::make_unique<AudioPlayback>();
+        // The pictures went on by the clock while the server was away; the sound joins them again.
+        connect(audio_.get(), &AudioPlayback::outputBack, this, [this] {
+            if (isPlaying())
+                syncAudio();
+        });
         audio_->setDeviceIndex(outputIndex_);
         audio_->setMuted(muted_);
         audio_->setVolume(Volume() / 100.0);

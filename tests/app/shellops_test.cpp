@@ -239,8 +239,9 @@ TEST_F(ShellOps, ACopyOntoAStickTakenAwayLeavesNothingOnIt)
     int partsWritten = 0;
     hooks->whileCopying = [&] {
         ++partsWritten;
-        if (!QFileInfo::exists(away))
+        if (!QFileInfo::exists(away)) {
             ASSERT_TRUE(QDir().rename(stick, away) && QDir().mkpath(stick));
+        }
     };
     EXPECT_FALSE(copyFiles(source, target));
     EXPECT_EQ(partsWritten, 1);

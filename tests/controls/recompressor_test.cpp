@@ -235,8 +235,9 @@ TEST_F(Recompressor, AnOverlayChangesOnlyThePartItCovers)
                                             + std::abs(qBlue(p) - qBlue(q));
                     }
                 }
-            if (c.inPlace)
+            if (c.inPlace) {
                 EXPECT_EQ(beyond, 0) << "pixels changed beyond the overlay at frame " << frame;
+            }
             EXPECT_LT(aroundDifference / (3 * around), 3.0) << "frame " << frame;
         }
     }

@@ -313,8 +313,9 @@ TEST_F(ExportForm, AFailedCopyIsNotOfferedAsTheNewVideo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString target = out.filePath(QString(c.what).replace(' ', '_').remove(',') + ".avi");
-        if (c.fileThere)
+        if (c.fileThere) {
             ASSERT_TRUE(QFile::copy(earlier, target));
+        }
         hooks->messages.clear();
         hooks->fileAnswers = {target};
         hooks->messageAnswers = c.answers + QList<int>{vbYes};   // Yes to any offer of the new video
@@ -334,8 +335,9 @@ TEST_F(ExportForm, AFailedCopyIsNotOfferedAsTheNewVideo)
         EXPECT_TRUE(told.value(0).endsWith(c.told)) << told.value(0).toStdString();
         EXPECT_EQ(form->lastVideoFile, clip);
         EXPECT_EQ(QFileInfo::exists(target), c.fileThere);   // the earlier file, as it was
-        if (c.fileThere)
+        if (c.fileThere) {
             EXPECT_EQ(QFileInfo(target).size(), QFileInfo(earlier).size());
+        }
     }
 }
 
