@@ -6,6 +6,7 @@
 
 #include "controls/picturecomposer.h"
 #include "controls/videocapx.h"
+#include "controls/videocapxplayer.h"
 #include "drawing/textform.h"
 #include "export/bmporjpg.h"
 #include "support/files.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -188,6 +190,22 @@ TEST_F(StopwatchExport, TheDirectRoadLeavesThePictureAroundTheStopwatchAsItWas)
                 changed += !stopwatch.contains(x, y) && with[i].pixel(x, y) != without[i].pixel(x, y);
         EXPECT_EQ(changed, 0) << "pixels changed beyond the stopwatch at frame " << positions[i];
     }
+}
+
+// With the window on the screen, each step of the frame-by-frame road changes the shown player's
+// frame, its overlay, the overlay's drawn area and the stopwatch's text: it composes the picture
+// once for all of them (at its paint, or when the export takes it), not once for each.
+TEST_F(StopwatchExport, TheFrameByFrameRoadComposesTheShownPlayerOncePerFrame)
+{
+    form1& w = startWithStopwatch();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto* player = dynamic_cast<const VideoCapXPlayer*>(w.VideoCapX1);
+    ASSERT_NE(player, nullptr);
+    const qint64 before = player->compositions();
+    exportVideo(out.filePath("frames.avi"), true);
+    ASSERT_EQ(test::probeVideo(out.filePath("frames.avi")).frames, 61);
+    EXPECT_LE(player->compositions() - before, 61 + 4);   // and the run's start and end
 }
 
 // The 30 % layout leaves out a fifteenth of each picture's top left: the stopwatch shows in the
