@@ -168,6 +168,35 @@ TEST_F(StopwatchExport, TheDirectRoadWritesEachFramesOwnTime)
     EXPECT_EQ(test::probeVideo(out.filePath("direct.avi")).frames, 61);
 }
 
+// The direct road's stopwatch counts frames at the video's own rate, as the window's does on the
+// frame-by-frame road: 59 frames of a 30 fps clip (3333 ms in whole ms) read 1.967 s, not 1.966 s.
+TEST_F(StopwatchExport, TheDirectRoadReadsFramesAtTheVideosOwnRate)
+{
+    form1& w = start();
+    if (w.AutoZoomMenu->isChecked())
+        w.AutoZoomMenu_Click();
+    w.UserCodec = "MJPEG Compressor";
+    w.dlg.FileName = test::makeTestClip({"stopwatch_30fps_320x240", "avi", 320, 240, "30", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+    w.loadNewFile();
+    ASSERT_EQ(w.VideoCapX1->DurationMs(), 3333);
+    w.markin = 30;
+    w.markout = 90;
+    w.StopWatch->setChecked(true);
+    w.Slider1->setValue(89);
+    w.Slider1_Scroll();
+    ASSERT_EQ(w.textForm()->TimerText->text(), "1.967s");
+    const QRect drawn = drawnBox(w.drawing.Picture1);
+    ASSERT_FALSE(drawn.isEmpty());
+
+    exportVideo(out.filePath("direct.avi"), false);
+    exportVideo(out.filePath("frames.avi"), true);
+    const QList<QImage> direct = framesAt(out.filePath("direct.avi"), {59});
+    const QList<QImage> frames = framesAt(out.filePath("frames.avi"), {59});
+    ASSERT_EQ(direct.size(), 1);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_LT(shareDiffering(direct[0], frames[0], drawn), 0.005);
+}
+
 // The stopwatch changes nothing of the picture but its own place: beyond its box, widened to
 // the codec's 16-pixel blocks and one block more, the frames the direct road writes with it are
 // pixel for pixel those it writes without it (no trip of the whole frame through RGB and back).
