@@ -2,6 +2,8 @@
 
 #include "controls/framecolours_p.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -12,7 +14,7 @@ namespace kestrova::av {
 
 namespace {
 
-constexpr int kBlock = 16;   // frame pixels
+constexpr int kBlock = FramePatcher::kBlock;
 constexpr int kAlign = 64;   // rows aligned for the encoders' and the scaler's vector code
 
 bool patchedInPlace(int format)
@@ -68,75 +70,122 @@ void copyPart(const AVFrame& from, AVFrame& to, QRect part, bool intoPart)
     }
 }
 
-} // namespace
-
-QRect FramePatcher::partFor(const AVFrame& frame, QRect area)
+QRect inBlocks(QRect area)
 {
-    const QRect whole(0, 0, frame.width, frame.height);
-    const QRect inside = area & whole;
-    if (!patchedInPlace(frame.format) || inside.isEmpty())
-        return QRect();
-    const QRect part = QRect(QPoint(blockBelow(inside.left()), blockBelow(inside.top())),
-                             QPoint(blockAbove(inside.right() + 1) - 1, blockAbove(inside.bottom() + 1) - 1))
-        & whole;
-    if (qint64(part.width()) * part.height() * 2 > qint64(frame.width) * frame.height)
-        return QRect();
-    return part;
+    return QRect(QPoint(blockBelow(area.left()), blockBelow(area.top())),
+                 QPoint(blockAbove(area.right() + 1) - 1, blockAbove(area.bottom() + 1) - 1));
 }
 
-SharedFrame FramePatcher::patched(const AVFrame& frame, QRect area, const PartPainter& paint)
+// Joins rectangles that overlap into the rectangle round them until none overlap.
+std::vector<QRect> joined(std::vector<QRect> rects)
 {
-    const QRect part = partFor(frame, area);
-    if (part.isEmpty() || !cut(frame, part))
+    // A grown rectangle may overlap one already passed: each join starts the search again. Parts
+    // are few, and rarely overlap.
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < rects.size() && !again; ++i) {
+            for (size_t j = i + 1; j < rects.size() && !again; ++j) {
+                if (rects[i].intersects(rects[j])) {
+                    rects[i] |= rects[j];
+                    rects.erase(rects.begin() + ptrdiff_t(j));
+                    again = true;
+                }
+            }
+        }
+    }
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return rects;
+}
+
+} // namespace
+
+std::vector<QRect> FramePatcher::partsFor(const AVFrame& frame, const QRegion& area)
+{
+    const QRect whole(0, 0, frame.width, frame.height);
+    if (!patchedInPlace(frame.format))
+        return {};
+    std::vector<QRect> blocks;
+    for (const QRect& r : area & whole)
+        blocks.push_back(inBlocks(r) & whole);
+    std::vector<QRect> parts = joined(std::move(blocks));
+    qint64 covered = 0;
+    for (const QRect& part : parts)
+        covered += qint64(part.width()) * part.height();
+    if (covered * 2 > qint64(frame.width) * frame.height)
+        return {};
+    return parts;
+}
+
+SharedFrame FramePatcher::patched(const AVFrame& frame, const QRegion& area, const PartPainter& paint)
+{
+    const std::vector<QRect> rects = partsFor(frame, area);
+    if (rects.empty())
         return nullptr;
-    picture_ = toPicture_.toImage(*part_, std::move(picture_));
-    if (picture_.isNull() || !prepareBack(frame, part.size()))
-        return nullptr;
-    paint(picture_, part.topLeft());
-    const uint8_t* const source[4] = {picture_.constBits(), nullptr, nullptr, nullptr};
-    const int stride[4] = {int(picture_.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(back_.get(), source, stride, 0, part.height(), part_->data, part_->linesize) <= 0)
-        return nullptr;
+    if (parts_.size() < rects.size())
+        parts_.resize(rects.size());
     FramePtr copy = writableCopy(frame);
     if (!copy)
         return nullptr;
-    copyPart(*part_, *copy, part, true);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (!paintPart(frame, rects[i], parts_[i], paint, *copy))
+            return nullptr;
+    }
     return share(std::move(copy));
 }
 
-// The part's samples into part_, a frame of the part's size that keeps the frame's colours.
-bool FramePatcher::cut(const AVFrame& frame, QRect part)
+// Cuts the part at `rect` out of `frame`, paints it as a picture and writes it back into `copy`.
+bool FramePatcher::paintPart(const AVFrame& frame, QRect rect, Part& part, const PartPainter& paint, AVFrame& copy)
 {
-    if (!part_ || part_->format != frame.format || part_->width != part.width() || part_->height != part.height()) {
-        part_ = newFrame();
-        if (!part_)
+    if (!part.cut(frame, rect))
+        return false;
+    part.picture = part.toPicture.toImage(*part.samples, std::move(part.picture));
+    if (part.picture.isNull() || !part.prepareBack(frame, rect.size()))
+        return false;
+    paint(part.picture, rect.topLeft());
+    const uint8_t* const source[4] = {part.picture.constBits(), nullptr, nullptr, nullptr};
+    const int stride[4] = {int(part.picture.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(part.back.get(), source, stride, 0, rect.height(), part.samples->data, part.samples->linesize) <= 0)
+        return false;
+    copyPart(*part.samples, copy, rect, true);
+    return true;
+}
+
+// The part's samples into `samples`, a frame of the part's size that keeps the frame's colours.
+bool FramePatcher::Part::cut(const AVFrame& frame, QRect part)
+{
+    if (!samples || samples->format != frame.format || samples->width != part.width()
+        || samples->height != part.height()) {
+        samples = newFrame();
+        if (!samples)
             return false;
-        part_->format = frame.format;
-        part_->width = part.width();
-        part_->height = part.height();
-        if (av_frame_get_buffer(part_.get(), kAlign) < 0) {
-            part_.reset();
+        samples->format = frame.format;
+        samples->width = part.width();
+        samples->height = part.height();
+        if (av_frame_get_buffer(samples.get(), kAlign) < 0) {
+            samples.reset();
             return false;
         }
     }
-    part_->colorspace = frame.colorspace;
-    part_->color_range = frame.color_range;
-    copyPart(frame, *part_, part, false);
+    samples->colorspace = frame.colorspace;
+    samples->color_range = frame.color_range;
+    copyPart(frame, *samples, part, false);
     return true;
 }
 
 // The scaler from the painted picture back to the frame's samples: the matrix and range the
 // picture was converted by, so that what is not painted over comes back as it was.
-bool FramePatcher::prepareBack(const AVFrame& frame, QSize size)
+bool FramePatcher::Part::prepareBack(const AVFrame& frame, QSize size)
 {
     const int space = swsColourSpace(colourSpaceOf(frame));
     const int full = jpegFormat(frame.format) || colourRangeOf(frame) == AVCOL_RANGE_JPEG ? 1 : 0;
-    if (back_ && size == backSize_ && frame.format == backFormat_ && space == backSpace_ && full == backFull_)
+    if (back && size == backSize && frame.format == backFormat && space == backSpace && full == backFull)
         return true;
-    back_.reset(sws_alloc_context());
-    if (!back_)
+    back.reset(sws_alloc_context());
+    if (!back)
         return false;
-    SwsContext* s = back_.get();
+    SwsContext* s = back.get();
     av_opt_set_int(s, "srcw", size.width(), 0);
     av_opt_set_int(s, "srch", size.height(), 0);
     av_opt_set_int(s, "src_format", AV_PIX_FMT_RGB32, 0);
@@ -145,16 +194,16 @@ bool FramePatcher::prepareBack(const AVFrame& frame, QSize size)
     av_opt_set_int(s, "dst_format", frame.format, 0);
     av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);   // as the writer converts a picture
     if (sws_init_context(s, nullptr, nullptr) < 0) {
-        back_.reset();
+        back.reset();
         return false;
     }
     constexpr int kBrightness = 0, kContrast = 1 << 16, kSaturation = 1 << 16;   // swscale's neutral settings
     sws_setColorspaceDetails(s, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(space), full, kBrightness,
                              kContrast, kSaturation);
-    backSize_ = size;
-    backFormat_ = frame.format;
-    backSpace_ = space;
-    backFull_ = full;
+    backSize = size;
+    backFormat = frame.format;
+    backSpace = space;
+    backFull = full;
     return true;
 }
 

@@ -101,7 +101,7 @@ public:
             return frame;
         const AVFrame& decoded = *frame.decoded.frame;
         const QSize stretched = stretchedSize(source.info(), decoded);
-        if (stretched.isEmpty() && !av::FramePatcher::partFor(decoded, layer.area).isEmpty()) {
+        if (stretched.isEmpty() && !av::FramePatcher::partsFor(decoded, layer.area).empty()) {
             frame.layer = layer;
             return frame;
         }

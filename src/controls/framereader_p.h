@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <atomic>
@@ -23,10 +24,10 @@ namespace kestrova {
 class VideoWriter;
 
 // What is laid over one frame: the frame pixels it may change (empty: none), and the painting,
-// given a picture that holds the frame's pixels from `origin` on, `area` among them: the whole
-// frame, or only a part round `area` while the rest keeps its decoded samples.
+// given a picture that holds the frame's pixels from `origin` on, some of `area` among them: the
+// whole frame, or only a part round some of `area` while the rest keeps its decoded samples.
 struct FrameLayer {
-    QRect area;
+    QRegion area;
     std::function<void(QImage& picture, QPoint origin)> paint;
 };
 

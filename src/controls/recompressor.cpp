@@ -2,6 +2,7 @@
 
 #include "controls/audiodecoder.h"
 #include "controls/codectable.h"
+#include "controls/framepatch_p.h"
 #include "controls/framereader_p.h"
 #include "controls/framesource.h"
 #include "controls/picturecomposer.h"
@@ -27,6 +28,7 @@ namespace {
 struct PreparedOverlay {
     QImage picture;   // null: nothing to lay over
     QPoint at;        // frame pixels
+    QRegion drawn;    // frame pixels: the drawnBands of the picture
 };
 
 QImage keyedOverlay(const QImage& overlay, QRgb key)
@@ -62,6 +64,47 @@ QRect boundsWhere(const QImage& picture, Drawn drawn)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+int floorDivision(int value, int divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
+
+// Where a prepared picture laid at `at` is not see-through (frame pixels), as one rectangle per
+// band of the patcher's block rows round that band's drawn pixels: drawings far apart (a
+// stopwatch in one corner, a line in the other) are patched each where it lies, and a slanting
+// line only along its course, not as the frame between them.
+QRegion drawnBands(const QImage& picture, QPoint at)
+{
+    constexpr int kBand = av::FramePatcher::kBlock;
+    QRegion drawn;
+    QRect band;   // the current band's drawn pixels, picture pixels
+    int bandIndex = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const int index = floorDivision(at.y() + y, kBand);
+        if (index != bandIndex && !band.isEmpty()) {
+            drawn |= band.translated(at);
+            band = QRect();
+        }
+        bandIndex = index;
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int left = picture.width(), right = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                left = std::min(left, x);
+                right = x;
+            }
+        }
+        if (right >= 0)
+            band |= QRect(left, y, right - left + 1, 1);
+    }
+    if (!band.isEmpty())
+        drawn |= band.translated(at);
+    return drawn;
+}
+
+PreparedOverlay prepared(QImage picture, QPoint at)
+{
+    QRegion drawn = drawnBands(picture, at);
+    return {std::move(picture), at, std::move(drawn)};
+}
+
 PreparedOverlay prepareOverlay(const QImage& overlay, long transparentColour, QSize frameSize)
 {
     if (overlay.isNull() || frameSize.isEmpty())
@@ -75,14 +118,14 @@ PreparedOverlay prepareOverlay(const QImage& overlay, long transparentColour, QS
         const QRect drawn = boundsWhere(argb, [key](QRgb p) { return (p | 0xFF000000u) != key; });
         if (drawn.isEmpty())
             return {};
-        return {keyedOverlay(argb.copy(drawn), key), drawn.topLeft()};
+        return prepared(keyedOverlay(argb.copy(drawn), key), drawn.topLeft());
     }
     const QImage picture =
         keyedOverlay(overlay, key).scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect drawn = boundsWhere(picture, [](QRgb p) { return qAlpha(p) != 0; });
     if (drawn.isEmpty())
         return {};
-    return {picture.copy(drawn), drawn.topLeft()};
+    return prepared(picture.copy(drawn), drawn.topLeft());
 }
 
 // The sound written under the video: decoded from a file from a start time on and handed to the
@@ -150,7 +193,7 @@ FrameLayer layerOf(const PreparedOverlay& overlay)
 {
     if (overlay.picture.isNull())
         return {};
-    return {QRect(overlay.at, overlay.picture.size()), [overlay](QImage& picture, QPoint origin) {
+    return {overlay.drawn, [overlay](QImage& picture, QPoint origin) {
                 QPainter(&picture).drawImage(overlay.at - origin, overlay.picture);
             }};
 }
@@ -168,9 +211,9 @@ QImage patched(const QImage& overlay, const OverlayPatch& patch)
 // The base overlay around the patch at `part`, and the patch's own drawn pixels over it.
 FrameLayer patchedLayer(const PreparedOverlay& base, const QRect& part, const PreparedOverlay& own)
 {
-    QRect area = own.picture.isNull() ? QRect() : QRect(own.at, own.picture.size());
+    QRegion area = own.drawn;
     if (!base.picture.isNull())
-        area |= QRegion(QRect(base.at, base.picture.size())).subtracted(part).boundingRect();
+        area |= base.drawn.subtracted(part);
     if (area.isEmpty())
         return {};
     return {area, [base, part, own](QImage& picture, QPoint origin) {
@@ -202,6 +245,7 @@ FrameTouch patchedOverlayLayer(const RecompressRequest& request, QSize frameSize
         const OverlayPatch patch = request.overlayPatchOfFrame(index);
         PreparedOverlay own = prepareOverlay(patch.picture, key, patch.picture.size());
         own.at += patch.at;
+        own.drawn.translate(patch.at);
         return patchedLayer(base, QRect(patch.at, patch.picture.size()), own);
     };
 }

@@ -168,6 +168,8 @@ void VideoCapX::showPicture(const QImage& picture)
     update();
 }
 
+void VideoCapX::keepShownPicture(const QImage& picture) { shown_ = picture; }
+
 void VideoCapX::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -285,6 +285,8 @@ protected:
     // Implementations hand the picture to show (already at the display size or not: it is
     // drawn scaled to pictureRect, black around it).
     void showPicture(const QImage& picture);
+    // The same from within a paint of the control, which then draws it: no repaint is asked.
+    void keepShownPicture(const QImage& picture);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

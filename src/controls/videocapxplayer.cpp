@@ -148,12 +148,18 @@ void VideoCapXPlayer::showFrame(qint64 index)
 
 // The picture is composed when it is asked for or shown, once however often the frame or the
 // composition changed before: a hidden player read picture by picture (the canister load) then
-// neither composes twice nor scales for the screen.
+// neither composes twice nor scales for the screen, and a shown one composes at its next paint,
+// not at each change of a step (a seek, the overlay, its drawn area, a text: four with the
+// stopwatch on).
 void VideoCapXPlayer::recompose()
 {
     composed_ = false;
-    if (isVisible() || (fullScreen_ && fullScreen_->isVisible()))
+    if (fullScreen_ && fullScreen_->isVisible()) {
         refreshShown();
+    } else if (isVisible()) {
+        shownStale_ = true;
+        update();
+    }
 }
 
 // Slot texts are sized for the player's size on the screen, so a new size composes anew.
@@ -163,6 +169,7 @@ void VideoCapXPlayer::compose() const
     if (composed_ && (textScale == composedTextScale_ || composition_.texts.isEmpty()))
         return;
     ensureFrame();
+    ++compositions_;
     if (processing()) {
         Composition composition = composition_;
         composition.textScale = textScale;
@@ -189,8 +196,9 @@ QImage VideoCapXPlayer::CurrentPicture() const
     return picture_;
 }
 
-void VideoCapXPlayer::refreshShown()
+void VideoCapXPlayer::refreshShown(bool repaint)
 {
+    shownStale_ = false;
     syncShownSize();
     QImage shown;
     if (frame_.isNull() && !shownFrame_.isNull() && showsScaled() && shownFrame_.size() == displaySize_) {
@@ -204,7 +212,10 @@ void VideoCapXPlayer::refreshShown()
         compose();
         shown = scaler_.scale(picture_, displaySize_);
     }
-    showPicture(shown);
+    if (repaint)
+        showPicture(shown);
+    else
+        keepShownPicture(shown);
     if (fullScreen_)
         fullScreen_->setPicture(shown, pictureDisplaySize());
 }
@@ -213,6 +224,13 @@ void VideoCapXPlayer::showEvent(QShowEvent* event)
 {
     VideoCapX::showEvent(event);
     refreshShown();
+}
+
+void VideoCapXPlayer::paintEvent(QPaintEvent* event)
+{
+    if (shownStale_)
+        refreshShown(false);
+    VideoCapX::paintEvent(event);
 }
 
 // Slot texts keep their size on the screen: a new shown size draws them anew.

@@ -107,9 +107,14 @@ public:
     double rate() const { return rate_; }
     bool fitToControl() const { return fitToControl_; }
 
+    // Pictures composed so far (the frame with its overlay and texts): figures for tests and
+    // benchmarks.
+    qint64 compositions() const { return compositions_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool isOpen() const { return source_ != nullptr; }
@@ -121,10 +126,11 @@ private:
     bool plainComposition() const;
     bool showsScaled() const;
     void syncShownSize();
-    void recompose();                   // the picture is out of date; shown again when visible
+    void recompose();                   // the picture is out of date; shown again at the next paint
     void compose() const;
     QImage drawnPicture(QImage picture) const;
-    void refreshShown();                // composes and hands the picture to the screen
+    // Composes and hands the picture to the screen; `repaint` false: from within a paint.
+    void refreshShown(bool repaint = true);
     void applyDeinterlace();
     void setSourceDeinterlace(bool on);
     // Play
@@ -161,6 +167,8 @@ private:
     mutable QImage picture_;            // frame_ composed (processing path) or frame_ (raw)
     mutable bool composed_ = false;     // picture_ matches frame_ and the composition
     mutable double composedTextScale_ = 1.0; // video pixels per screen pixel picture_'s texts were sized for
+    mutable qint64 compositions_ = 0;
+    bool shownStale_ = false;           // the screen waits for the next paint to show the picture anew
     // Pictures drawn here (picture_ and the ones before it): the next is drawn over one that no
     // caller holds any more, so callers that keep the last pictures (the canister's three
     // shrinking workers, a writer, the screen) cost no new full-size picture per frame.

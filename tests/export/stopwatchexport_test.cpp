@@ -2,10 +2,11 @@
 // recompression writes over each frame the stopwatch the frame-by-frame road writes over it, and
 // keeps the sound only it carries; the side-by-side layout that cuts the pictures' top left
 // still shows it whole.
-#include "app/formfixture.h"
+#include "drawing/hdform.h"
 
 #include "controls/picturecomposer.h"
 #include "controls/videocapx.h"
+#include "controls/videocapxplayer.h"
 #include "drawing/textform.h"
 #include "export/bmporjpg.h"
 #include "support/files.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,7 +82,15 @@ QRect boxDiffering(const QImage& a, const QImage& b, const QRect& area)
     return box;
 }
 
-class StopwatchExport : public test::StartedForm {
+// The rectangle round `area` in whole 16-pixel blocks and one block more each way, for the
+// codec's own blocks.
+QRect blocksRound(const QRect& area)
+{
+    return QRect(QPoint(area.left() / 16 * 16 - 16, area.top() / 16 * 16 - 16),
+                 QPoint((area.right() / 16 + 2) * 16 - 1, (area.bottom() / 16 + 2) * 16 - 1));
+}
+
+class StopwatchExport : public test::HdForm {
 protected:
     // A 100-frame 25 fps clip with a tone under it, its stopwatch on, marks 30..90.
     form1& startWithStopwatch()
@@ -158,6 +168,35 @@ TEST_F(StopwatchExport, TheDirectRoadWritesEachFramesOwnTime)
     EXPECT_EQ(test::probeVideo(out.filePath("direct.avi")).frames, 61);
 }
 
+// The direct road's stopwatch counts frames at the video's own rate, as the window's does on the
+// frame-by-frame road: 59 frames of a 30 fps clip (3333 ms in whole ms) read 1.967 s, not 1.966 s.
+TEST_F(StopwatchExport, TheDirectRoadReadsFramesAtTheVideosOwnRate)
+{
+    form1& w = start();
+    if (w.AutoZoomMenu->isChecked())
+        w.AutoZoomMenu_Click();
+    w.UserCodec = "MJPEG Compressor";
+    w.dlg.FileName = test::makeTestClip({"stopwatch_30fps_320x240", "avi", 320, 240, "30", 100, {"-c:v", "mjpeg", "-q:v", "2"}});
+    w.loadNewFile();
+    ASSERT_EQ(w.VideoCapX1->DurationMs(), 3333);
+    w.markin = 30;
+    w.markout = 90;
+    w.StopWatch->setChecked(true);
+    w.Slider1->setValue(89);
+    w.Slider1_Scroll();
+    ASSERT_EQ(w.textForm()->TimerText->text(), "1.967s");
+    const QRect drawn = drawnBox(w.drawing.Picture1);
+    ASSERT_FALSE(drawn.isEmpty());
+
+    exportVideo(out.filePath("direct.avi"), false);
+    exportVideo(out.filePath("frames.avi"), true);
+    const QList<QImage> direct = framesAt(out.filePath("direct.avi"), {59});
+    const QList<QImage> frames = framesAt(out.filePath("frames.avi"), {59});
+    ASSERT_EQ(direct.size(), 1);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_LT(shareDiffering(direct[0], frames[0], drawn), 0.005);
+}
+
 // The stopwatch changes nothing of the picture but its own place: beyond its box, widened to
 // the codec's 16-pixel blocks and one block more, the frames the direct road writes with it are
 // pixel for pixel those it writes without it (no trip of the whole frame through RGB and back).
@@ -188,6 +227,72 @@ TEST_F(StopwatchExport, TheDirectRoadLeavesThePictureAroundTheStopwatchAsItWas)
                 changed += !stopwatch.contains(x, y) && with[i].pixel(x, y) != without[i].pixel(x, y);
         EXPECT_EQ(changed, 0) << "pixels changed beyond the stopwatch at frame " << positions[i];
     }
+}
+
+// The stopwatch top left and a line across the lower right are each patched where they lie:
+// the picture between them is pixel for pixel the one the direct road writes with neither, as it
+// is with the line alone (one rectangle round both would be most of the frame, which is then
+// converted whole).
+TEST_F(StopwatchExport, TheDirectRoadPatchesTheStopwatchAndADrawingEachWhereTheyLie)
+{
+    form1& w = startWithStopwatch();
+    w.StopWatch->setChecked(false);
+    exportVideo(out.filePath("bare.avi"), false);
+    w.LineMenu_Click();
+    const QSizeF shown = w.VideoCapX1->size();
+    drag(w, {shown.width() * 0.6, shown.height() * 0.65}, {shown.width() * 0.95, shown.height() * 0.9});
+    const QRect line = drawnBox(w.drawing.Picture1);
+    ASSERT_TRUE(QRect(160, 120, 160, 120).contains(line)) << "the line lies in the lower right quarter";
+    exportVideo(out.filePath("line.avi"), false);
+    w.StopWatch->setChecked(true);
+    w.Slider1->setValue(30);
+    w.Slider1_Scroll();
+    const QRect drawn = drawnBox(w.drawing.Picture1) & QRect(0, 0, 160, 120);
+    ASSERT_FALSE(drawn.isEmpty());
+    const QRect stopwatch(0, 0, drawn.right() + drawn.width() / 2, drawn.bottom() + 1);   // room for wider times
+    exportVideo(out.filePath("both.avi"), false);
+
+    const QList<int> positions{0, 30, 60};
+    const QList<QImage> bare = framesAt(out.filePath("bare.avi"), positions);
+    struct Case {
+        const char* file;
+        QList<QRect> parts;
+    };
+    const Case cases[] = {{"line.avi", {line}}, {"both.avi", {line, stopwatch}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QList<QImage> frames = framesAt(out.filePath(c.file), positions);
+        ASSERT_EQ(frames.size(), 3);
+        ASSERT_EQ(bare.size(), 3);
+        QRegion patched;
+        for (const QRect& part : c.parts)
+            patched |= blocksRound(part);
+        for (int i = 0; i < 3; ++i) {
+            for (const QRect& part : c.parts)
+                EXPECT_GT(shareDiffering(frames[i], bare[i], part), 0.003) << "a part missing at frame " << positions[i];
+            int changed = 0;
+            for (int y = 0; y < frames[i].height(); ++y)
+                for (int x = 0; x < frames[i].width(); ++x)
+                    changed += !patched.contains(QPoint(x, y)) && frames[i].pixel(x, y) != bare[i].pixel(x, y);
+            EXPECT_EQ(changed, 0) << "pixels changed beyond the parts at frame " << positions[i];
+        }
+    }
+}
+
+// With the window on the screen, each step of the frame-by-frame road changes the shown player's
+// frame, its overlay, the overlay's drawn area and the stopwatch's text: it composes the picture
+// once for all of them (at its paint, or when the export takes it), not once for each.
+TEST_F(StopwatchExport, TheFrameByFrameRoadComposesTheShownPlayerOncePerFrame)
+{
+    form1& w = startWithStopwatch();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto* player = dynamic_cast<const VideoCapXPlayer*>(w.VideoCapX1);
+    ASSERT_NE(player, nullptr);
+    const qint64 before = player->compositions();
+    exportVideo(out.filePath("frames.avi"), true);
+    ASSERT_EQ(test::probeVideo(out.filePath("frames.avi")).frames, 61);
+    EXPECT_LE(player->compositions() - before, 61 + 4);   // and the run's start and end
 }
 
 // The 30 % layout leaves out a fifteenth of each picture's top left: the stopwatch shows in the
