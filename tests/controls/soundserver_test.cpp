@@ -198,7 +198,7 @@ TEST(SoundOutputsComeAndGo, DISABLED_LoopWhileOutputsChange)
 // While other outputs come and go (a headset plugged in and out), on a shell of their own so
 // that the window waits for none of it, a clip sounding on the output chosen sounds whole and in
 // step with its pictures: neither the pictures nor the sound stop for the changes.
-TEST(SoundOutputsComeAndGo, DISABLED_TheChosenOutputStaysInStep)
+TEST(SoundOutputsComeAndGo, DISABLED_LoopOnTheChosenOutputWhileOthersChange)
 {
     PrivateSoundServer server;
     ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
@@ -235,7 +235,7 @@ TEST(SoundOutputsComeAndGo, DISABLED_TheChosenOutputStaysInStep)
 
 TEST(SoundOutputsComeAndGo, TheChosenOutputStaysInStep)
 {
-    runInChild("SoundOutputsComeAndGo.DISABLED_TheChosenOutputStaysInStep");
+    runInChild("SoundOutputsComeAndGo.DISABLED_LoopOnTheChosenOutputWhileOthersChange");
 }
 
 // Frames shown in the 4 s after each change of output, as a figure.
