@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QSize>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace kestrova::bench {
 
@@ -71,5 +75,20 @@ struct Sandbox {
     }
     QString path() const { return dir.path(); }
 };
+
+// A 30 fps MJPEG test picture of `size` and `frames`, named for what it holds after `prefix`.
+inline QString testPictureClip(const QString& prefix, QSize size, int frames)
+{
+    const QString dimensions = QString("%1x%2").arg(size.width()).arg(size.height());
+    return benchClip(QString("%1_%2_%3.avi").arg(prefix, dimensions).arg(frames),
+                     {"-f", "lavfi", "-i", "testsrc2=size=" + dimensions + ":rate=30", "-frames:v",
+                      QString::number(frames), "-c:v", "mjpeg", "-q:v", "3"});
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 } // namespace kestrova::bench

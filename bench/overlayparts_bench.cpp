@@ -33,20 +33,6 @@ namespace {
 
 constexpr int kFrames = 31;
 
-QString makeClip(QSize size)
-{
-    const QString dimensions = QString("%1x%2").arg(size.width()).arg(size.height());
-    return bench::benchClip(QString("overlayparts_%1_%2.avi").arg(dimensions).arg(kFrames),
-                            {"-f", "lavfi", "-i", "testsrc2=size=" + dimensions + ":rate=30", "-frames:v",
-                             QString::number(kFrames), "-c:v", "mjpeg", "-q:v", "3"});
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One direct export of the marks as a new AVI through the window; seconds, -1 when nothing was written.
 double timeExport(form1& w, ServiceHooks& hooks, const QString& target)
 {
@@ -148,7 +134,7 @@ void dragLine(form1& w, QPointF from, QPointF to)
 
 void benchSize(ServiceHooks& hooks, const QString& out, QSize video, int runs)
 {
-    const QString clip = makeClip(video);
+    const QString clip = bench::testPictureClip("overlayparts", video, kFrames);
     if (clip.isEmpty()) {
         std::printf("overlayparts_bench: the ffmpeg program could not make the clip\n");
         return;
@@ -197,12 +183,12 @@ void benchSize(ServiceHooks& hooks, const QString& out, QSize video, int runs)
         }
     }
     const QList<QImage> bare = framesOf(out + "/bare.avi");
-    const double bareTime = median(times[0]);
+    const double bareTime = bench::median(times[0]);
     std::printf("  %-10s %7.3f s\n", "bare", bareTime);
     for (int v = 1; v < 4; ++v) {
         const Beyond beyond = beyondParts(framesOf(QString("%1/%2.avi").arg(out, variants[v].name)), bare, variants[v].parts);
         std::printf("  %-10s %7.3f s  x%4.2f   beyond its blocks: %5.1f %% changed, by up to %d levels\n",
-                    variants[v].name, median(times[v]), median(times[v]) / bareTime, beyond.share * 100, beyond.levels);
+                    variants[v].name, bench::median(times[v]), bench::median(times[v]) / bareTime, beyond.share * 100, beyond.levels);
     }
     std::fflush(stdout);
 }

@@ -34,20 +34,6 @@ namespace {
 
 constexpr int kFrames = 91;
 
-QString makeClip(QSize size)
-{
-    const QString dimensions = QString("%1x%2").arg(size.width()).arg(size.height());
-    return bench::benchClip(QString("stopwatch_%1_%2.avi").arg(dimensions).arg(kFrames),
-                            {"-f", "lavfi", "-i", "testsrc2=size=" + dimensions + ":rate=30", "-frames:v",
-                             QString::number(kFrames), "-c:v", "mjpeg", "-q:v", "3"});
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Options {
     int runs = 3;
     bool screen = false;
@@ -97,7 +83,7 @@ void waitForExposure(QWidget& window)
 
 void benchSize(ServiceHooks& hooks, const QString& out, QSize video, const Options& options)
 {
-    const QString clip = makeClip(video);
+    const QString clip = bench::testPictureClip("stopwatch", video, kFrames);
     if (clip.isEmpty()) {
         std::printf("stopwatch_bench: the ffmpeg program could not make the clip\n");
         return;
@@ -124,7 +110,7 @@ void benchSize(ServiceHooks& hooks, const QString& out, QSize video, const Optio
                 composed[with] = std::max(composed[with], r.compositions);
             }
         w.StopWatch->setChecked(false);
-        const double without = median(times[0]), with = median(times[1]);
+        const double without = bench::median(times[0]), with = bench::median(times[1]);
         std::printf("  %-15s: without %7.3f s  with %7.3f s  ratio %5.2f  composed %.1f / %.1f a frame%s\n",
                     frameByFrame ? "frame by frame" : "direct", without, with, with / without, composed[0],
                     composed[1], without < 0 || with < 0 ? "  (an export failed)" : "");
