@@ -215,7 +215,8 @@ TEST(SoundOutputsComeAndGo, DISABLED_LoopOnTheChosenOutputWhileOthersChange)
         if (looping.passes < kPasses)
             shown.see(looping.passes, looping.player.CurrentFrame());
     });
-    // Every half second another output comes and goes again.
+    // Every half second another output comes and goes again; the default stays where it is.
+    server.pactl({"set-default-sink", PrivateSoundServer::kSink});
     const QString changes = "for k in $(seq 12); do m=$(pactl load-module module-null-sink sink_name=kestrova_plugged_$k); "
                             "sleep 0.25; pactl unload-module $m; sleep 0.25; done";
     QProcess changing;
