@@ -81,6 +81,12 @@ struct SoundSink::Core {
         core->soundPlaced = true;
     }
 
+    void placeAtPlayed()
+    {
+        soundBytes = playedUs() * sampleRate / 1000000 * frameBytes;
+        soundPlaced = true;
+    }
+
     void write(size_t wanted)
     {
         while (fill && wanted >= size_t(frameBytes)) {
@@ -101,7 +107,10 @@ struct SoundSink::Core {
             if (atOutput) {
                 bytesSinceCarry = 0;
                 soundPlaced = false;
-                pa_operation_unref(pa_stream_update_timing_info(stream, onPlaced, this));
+                if (pa_operation* asking = pa_stream_update_timing_info(stream, onPlaced, this))
+                    pa_operation_unref(asking);
+                else
+                    placeAtPlayed();   // the server cannot be asked: where the output sounds now
             }
             bytesSinceCarry += bytes;
             wanted -= size_t(bytes);
