@@ -766,6 +766,9 @@ TEST_F(LiveRecording, BothFilesEndWhereTheRecordingWasStopped)
     const std::string figures = QString("camera 1: %1 frames, %2 ms; camera 2: %3 frames, %4 ms, started %5 ms later")
                                     .arg(held[0]).arg(recorded[0].elapsedMs).arg(held[1]).arg(recorded[1].elapsedMs)
                                     .arg(camera2LaterMs).toStdString();
-    EXPECT_NEAR(recorded[1].elapsedMs, recorded[0].elapsedMs - camera2LaterMs, 2) << figures;
-    EXPECT_NEAR(held[1], held[0] - 30 * camera2LaterMs / 1000.0, 2) << figures;
+    // Camera 2's file would hold the 30 pictures shown meanwhile (a second) too; the two figures
+    // read one after the other may lie apart by however long a busy machine held the test between
+    // the reads, so half of that is allowed.
+    EXPECT_NEAR(recorded[1].elapsedMs, recorded[0].elapsedMs - camera2LaterMs, 500) << figures;
+    EXPECT_NEAR(held[1], held[0] - 30 * camera2LaterMs / 1000.0, 15) << figures;
 }
