@@ -88,10 +88,12 @@ struct LoopingPlayer {
     }
 };
 
-// Connects this process's sound to a server of the test's own, before its first sound.
-void useServer(const PrivateSoundServer& server)
+// Connects this process's sound to a server of the test's own, before its first sound; false
+// when that server does not answer.
+bool useServer(const PrivateSoundServer& server)
 {
     qputenv("PULSE_SERVER", server.address().toUtf8());
+    return server.answers();
 }
 
 // Frames `player` shows while `seconds` of the wall clock pass.
@@ -116,8 +118,7 @@ int framesShownWithin(VideoCapX& player, double seconds)
 TEST(SoundServerGoneAndBack, DISABLED_LoopsWhileTheServerRestarts)
 {
     PrivateSoundServer server;
-    ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
-    useServer(server);
+    ASSERT_TRUE(useServer(server)) << "the test's sound server did not start";
     for (const bool besideVoice : {false, true}) {
         SCOPED_TRACE(besideVoice ? "a voice beside the clip" : "the clip's own sound");
         QTemporaryDir dir;
@@ -164,8 +165,7 @@ TEST(SoundServerGoneAndBack, SoundComesBackWhenTheServerDoes)
 TEST(SoundOutputsComeAndGo, DISABLED_LoopWhileOutputsChange)
 {
     PrivateSoundServer server;
-    ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
-    useServer(server);
+    ASSERT_TRUE(useServer(server)) << "the test's sound server did not start";
     QTemporaryDir dir;
     LoopingPlayer own(dir, false);
     LoopingPlayer beside(dir, true);
@@ -201,8 +201,7 @@ TEST(SoundOutputsComeAndGo, DISABLED_LoopWhileOutputsChange)
 TEST(SoundOutputsComeAndGo, DISABLED_LoopOnTheChosenOutputWhileOthersChange)
 {
     PrivateSoundServer server;
-    ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
-    useServer(server);
+    ASSERT_TRUE(useServer(server)) << "the test's sound server did not start";
     QTemporaryDir dir;
     LoopingPlayer looping(dir, false);
     test::chooseOutput(PrivateSoundServer::kSink, [&](long index) { looping.player.setAudioDeviceIndex(index); });
@@ -243,8 +242,7 @@ TEST(SoundOutputsComeAndGo, TheChosenOutputStaysInStep)
 TEST(SoundOutputsComeAndGo, DISABLED_FramesShownAfterEachChange)
 {
     PrivateSoundServer server;
-    ASSERT_TRUE(server.answers()) << "the test's sound server did not start";
-    useServer(server);
+    ASSERT_TRUE(useServer(server)) << "the test's sound server did not start";
     QTemporaryDir dir;
     for (const bool besideVoice : {false, true}) {
         LoopingPlayer looping(dir, besideVoice);
